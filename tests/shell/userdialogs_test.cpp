@@ -612,7 +612,7 @@ TEST_F(UserDialogTest, OkWhileTheTableIsLockedElsewhereWritesNothing)
         auto& dlg = static_cast<NEWPASSWORDDIALOG&>(d);
         fill(dlg, {QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("hhh")});
         {
-            const FileLock other(dir_.path(), 0);
+            const FileLock other(userTableLockPath(dir_.path()), 0, FileLock::Kind::LockFile);
             EXPECT_EQ(other.state(), FileLock::State::Held);
             dlg.pbTamam->click();
             EXPECT_TRUE(dlg.isVisible());

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace zeva;
 using namespace zeva::test;
 
@@ -70,7 +73,7 @@ TEST(UserTable, FreshFolderGetsTheTableWithTheDefaultUserAndAUniqueIndex)
     FakePort port;
     ASSERT_TRUE(KONTPWDBF(port, dir.path()));
     EXPECT_TRUE(port.log.isEmpty());
-    EXPECT_EQ(folderFiles(dir.path()), (QStringList{kTable, kIndex}));
+    EXPECT_EQ(folderFiles(dir.path()), (QStringList{kUserTableLockFile, kTable, kIndex}));
 
     const QByteArray table = fileBytes(dir.file(kTable));
     ASSERT_FALSE(table.isEmpty());
@@ -99,7 +102,7 @@ TEST(UserTable, FreshFolderGetsTheTableWithTheDefaultUserAndAUniqueIndex)
     ASSERT_TRUE(KONTPWDBF(port, dir.path()));
     EXPECT_EQ(fileBytes(dir.file(kTable)), table);
     EXPECT_EQ(fileBytes(dir.file(kIndex)), indexBytes);
-    EXPECT_EQ(folderFiles(dir.path()), (QStringList{kTable, kIndex}));
+    EXPECT_EQ(folderFiles(dir.path()), (QStringList{kUserTableLockFile, kTable, kIndex}));
 }
 
 TEST(UserTable, MissingIndexIsRebuiltFromTheRecordsWithoutTheUniqueFlag)
@@ -134,7 +137,8 @@ TEST(UserTable, NamesAreFoundInAnyLetterCase)
     ASSERT_TRUE(QFile::rename(dir.file(kIndex), dir.file(QStringLiteral("kullidx.ntx"))));
     FakePort port;
     ASSERT_TRUE(KONTPWDBF(port, dir.path()));
-    EXPECT_EQ(folderFiles(dir.path()), (QStringList{QStringLiteral("KullaniciId.dbf"), QStringLiteral("kullidx.ntx")}));
+    EXPECT_EQ(folderFiles(dir.path()),
+              (QStringList{kUserTableLockFile, QStringLiteral("KullaniciId.dbf"), QStringLiteral("kullidx.ntx")}));
 
     KSERVER server(dir.path());
     ASSERT_TRUE(server.isOpen());
@@ -145,10 +149,12 @@ TEST(UserTable, FailuresAtStartAreToldAndChangeNothing)
 {
     TempDir dir;
     FakePort port;
-    // A folder that does not exist.
+    // A folder that does not exist: the reason is told.
     EXPECT_FALSE(KONTPWDBF(port, dir.file(QStringLiteral("missing"))));
     ASSERT_EQ(port.boxes.size(), 1);
-    EXPECT_EQ(port.boxes.at(0).text, kUserTableCreateError);
+    EXPECT_EQ(port.boxes.at(0).text, kUserTableCreateError + QStringLiteral("\r\r") + dir.file(QStringLiteral("missing")) +
+                                         QStringLiteral("/.KULLANICIID.LCK: ") +
+                                         QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_FALSE(port.boxes.at(0).owned);
 
     // A table that is no table, without an index: reported, left as it is.
@@ -161,7 +167,7 @@ TEST(UserTable, FailuresAtStartAreToldAndChangeNothing)
     ASSERT_EQ(port.boxes.size(), 1);
     EXPECT_EQ(port.boxes.at(0).text, kUserTableOpenError);
     EXPECT_EQ(fileBytes(dir.file(kTable)), QByteArray("not a table"));
-    EXPECT_EQ(folderFiles(dir.path()), QStringList{kTable});
+    EXPECT_EQ(folderFiles(dir.path()), (QStringList{kUserTableLockFile, kTable}));
 
     // A table without the two fields.
     DbfTable other({{QStringLiteral("ADI"), 'C', 10, 0}});
