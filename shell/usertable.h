@@ -9,8 +9,9 @@
 // sought text without blanks around it against the stored id without its
 // trailing blanks; an empty text is never found.
 //
-// The index is never read. It is rebuilt whole after every write to the table,
-// so other xBase tools sharing the folder always find it current.
+// The index is never used to find a record. It is rebuilt whole after every
+// write to the table, and the start rebuilds one that does not match the
+// table, so other xBase tools sharing the folder find it current.
 
 #include "core/userport.h"
 #include "platform/dbf.h"

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -684,6 +685,19 @@ TEST(UserTable, StartRebuildsAnIndexThatDoesNotMatchTheTable)
                   LogonAttempts::Outcome::LoggedOn)
             << c.what;
     }
+
+    // A pipe at the index's name is never read (the start does not wait on
+    // it) and is left as it is.
+    TempDir dir;
+    writeUsers(dir.path(), now);
+    ASSERT_TRUE(QFile::remove(dir.file(kIndex)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(kIndex)).constData(), 0644), 0);
+    FakePort port;
+    EXPECT_TRUE(KONTPWDBF(port, dir.path()));
+    EXPECT_TRUE(port.log.isEmpty());
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(dir.file(kIndex)).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // The start removes the temporary files that the writes of the table and its
