@@ -165,8 +165,8 @@ TEST(UserTable, FailuresAtStartAreToldAndChangeNothing)
     // A folder that does not exist: the reason is told.
     EXPECT_FALSE(KONTPWDBF(port, dir.file(QStringLiteral("missing"))));
     ASSERT_EQ(port.boxes.size(), 1);
-    EXPECT_EQ(port.boxes.at(0).text, kUserTableCreateError + QStringLiteral("\r\r") + dir.file(QStringLiteral("missing")) +
-                                         QStringLiteral("/.KULLANICIID.LCK: ") +
+    EXPECT_EQ(port.boxes.at(0).text, kUserTableCreateError + QStringLiteral("\r\r") +
+                                         dir.file(QStringLiteral("missing/.KULLANICIID.LCK: ")) +
                                          QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_FALSE(port.boxes.at(0).owned);
 
@@ -568,7 +568,8 @@ TEST(UserTableLock, NoOtherCopyWritesBetweenAnOksReadAndItsWrite)
         EXPECT_TRUE(during.ended) << c.what;
         EXPECT_EQ(during.written, 0) << c.what;
         EXPECT_EQ(during.told, QStringList{kUserTableBusy}) << c.what;
-        EXPECT_EQ(storedIds(folders.a()), (QStringList{QStringLiteral("BİRİNCİ"), QStringLiteral("QAVE")})) << c.what;
+        EXPECT_EQ(storedIds(folders.a()), (QStringList{QStringLiteral("BİRİNCİ"), QStringLiteral("QAVE")}))
+            << c.what;
 
         const OtherCopy after = OtherProcess(other, {QStringLiteral("İKİNCİ")}, 0).collect();
         EXPECT_EQ(after.written, 1) << c.what;
@@ -830,7 +831,8 @@ TEST(UserTableLock, AFolderTheUserMayNotWrite)
         CHILD_EXPECT(check, change.open(port, pad20(QStringLiteral("QAVE"))));
         CHILD_EXPECT(check, change.confirm(port, QStringLiteral("XX"), QStringLiteral("P"), QStringLiteral("P"),
                                            QStringLiteral("yeni")) == PasswordChange::Result::Refused);
-        CHILD_EXPECT(check, port.boxTexts(BOX_ERROR) == QStringList{QStringLiteral("Mevcut parola girişi geçersiz!")});
+        CHILD_EXPECT(check,
+                     port.boxTexts(BOX_ERROR) == QStringList{QStringLiteral("Mevcut parola girişi geçersiz!")});
         port.boxes.clear();
         CHILD_EXPECT(check, change.confirm(port, QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("P"),
                                            QStringLiteral("yeni")) == PasswordChange::Result::WriteFailed);
