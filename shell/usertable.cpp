@@ -1,6 +1,7 @@
 #include "shell/usertable.h"
 
 #include "core/messages.h"
+#include "platform/atomicfile.h"
 #include "platform/codec.h"
 #include "platform/filelock.h"
 #include "platform/ntx.h"
@@ -9,8 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeva {
 
@@ -20,6 +24,15 @@ const QString kFieldId = QStringLiteral("KULL_ID");
 const QString kFieldPassword = QStringLiteral("PASSWORD");
 const QByteArray kIndexKey = QByteArrayLiteral("KULL_ID");
 const QByteArray kIndexOrder = QByteArrayLiteral("KULLIDX");
+
+constexpr int kDefaultLockWait = 3000;
+int lockWait = kDefaultLockWait;
+
+std::function<void()>& beforeWrite()
+{
+    static std::function<void()> call;
+    return call;
+}
 
 QList<DbfField> userFields()
 {
@@ -69,6 +82,82 @@ void removeIndex(const QString& folder)
         QFile::remove(existing);
 }
 
+// The file a write of `path` replaces: its existing spelling, a link
+// followed.
+QString writtenFile(const QString& path)
+{
+    return linkedFilePath(pathForWriting(path));
+}
+
+// TRUE for the name of a temporary file that a write over the file `target`
+// makes beside it (see atomicfile.cpp): a dot, the target's name, a dot and
+// six letters or digits.
+bool temporaryNameOf(const QString& name, const QString& target)
+{
+    const QString stem = QLatin1Char('.') + target + QLatin1Char('.');
+    if (name.size() != stem.size() + 6 || !name.startsWith(stem, Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = stem.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    return true;
+}
+
+// Removes what a write of the table or its index that never ended left
+// behind: its temporary file, a plain file beside the file written. Only
+// under the lock, where no other copy is writing one.
+void removeLeftovers(const QString& folder)
+{
+    for (const QString& path : {userTablePath(folder), userIndexPath(folder)}) {
+        const QFileInfo target(writtenFile(path));
+        const QDir dir(target.absolutePath());
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            if (!temporaryNameOf(name, target.fileName()))
+                continue;
+            const QByteArray file = QFile::encodeName(dir.filePath(name));
+            struct stat st;
+            if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                ::unlink(file.constData());
+        }
+    }
+}
+
+// TRUE when the index at the table's side does not hold exactly the keys a
+// rebuild from `table` would give: the key expression and size, then every
+// key with its record number in order. `unique` gets the index's flag. An
+// index that cannot be read (no plain file, no permission) is not judged.
+bool indexStale(const QString& folder, const DbfTable& table, bool* unique)
+{
+    *unique = false;
+    QByteArray bytes;
+    if (readRegularFile(findExistingPath(userIndexPath(folder)), &bytes) != FileRead::Read)
+        return false;
+    NtxHeader header;
+    QList<NtxKey> keys;
+    if (!parseNtx(bytes, &header, &keys)) {
+        *unique = existingIndexUnique(folder);
+        return true;
+    }
+    *unique = header.unique;
+    if (header.keyExpression.trimmed().toUpper() != kIndexKey || header.keySize != kUserFieldWidth)
+        return true;
+    QList<NtxKey> fromTable;
+    for (int r = 0; r < table.recordCount(); ++r)
+        fromTable << NtxKey{idKey(table, r), static_cast<quint32>(r + 1)};
+    QList<NtxKey> expected;
+    parseNtx(buildNtx(kIndexKey, kUserFieldWidth, fromTable, header.unique, kIndexOrder), nullptr, &expected);
+    if (keys.size() != expected.size())
+        return true;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (keys.at(i).key != expected.at(i).key || keys.at(i).record != expected.at(i).record)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 QString userTablePath(const QString& folder)
@@ -79,6 +168,13 @@ QString userTablePath(const QString& folder)
 QString userIndexPath(const QString& folder)
 {
     return QDir(folder).filePath(kUserIndexFile);
+}
+
+QString userTableLockPath(const QString& folder)
+{
+    const QFileInfo table(writtenFile(userTablePath(folder)));
+    const QString canonical = QFileInfo(table.absolutePath()).canonicalFilePath();
+    return QDir(canonical.isEmpty() ? table.absolutePath() : canonical).filePath(kUserTableLockFile);
 }
 
 QString turkishUpper(const QString& text)
@@ -132,23 +228,46 @@ bool CREAPWDBF(const QString& folder, QString* error)
 
 bool KONTPWDBF(UserPort& port, const QString& folder)
 {
+    const FileLock lock(userTableLockPath(folder), lockWait, FileLock::Kind::LockFile);
+    // What is told when a file is missing and the lock was not had.
+    auto lockRefusal = [&lock](const QString& head) {
+        return lock.busy() ? kUserTableBusy : head + QStringLiteral("\r\r") + lock.reason();
+    };
+    if (lock.state() == FileLock::State::Held)
+        removeLeftovers(folder);
+
     if (findExistingPath(userTablePath(folder)).isEmpty()) {
+        if (!lock.mayProceed()) {
+            MESS2(port, lockRefusal(kUserTableCreateError));
+            return false;
+        }
         if (!CREAPWDBF(folder)) {
             MESS2(port, kUserTableCreateError);
             return false;
         }
         return true;
     }
-    if (!findExistingPath(userIndexPath(folder)).isEmpty())
+    const bool indexMissing = findExistingPath(userIndexPath(folder)).isEmpty();
+    if (!lock.mayProceed()) {
+        if (indexMissing) {
+            MESS2(port, lockRefusal(kUserIndexWriteError));
+            return false;
+        }
         return true;
+    }
     DbfTable table;
     if (!readUserTable(folder, &table, nullptr)) {
+        if (!indexMissing)
+            return true;  // the login tells that the table cannot be read
         const QString refusal = plainFileRefusal(findExistingPath(userTablePath(folder)));
         MESS2(port, refusal.isEmpty() ? kUserTableOpenError
                                       : kUserTableOpenError + QStringLiteral("\r\r") + refusal);
         return false;
     }
-    if (!rebuildUserIndex(folder, table, false)) {
+    bool unique = false;
+    if (!indexMissing && !indexStale(folder, table, &unique))
+        return true;
+    if (!rebuildUserIndex(folder, table, unique)) {
         MESS2(port, kUserIndexWriteError);
         return false;
     }
@@ -316,16 +435,11 @@ void LogonAttempts::cancel()
     LOGONID.clear();
 }
 
-namespace {
-
-constexpr int kDefaultLockWait = 3000;
-int lockWait = kDefaultLockWait;
-
-}  // namespace
-
 namespace testhooks {
 
 void setUserTableLockWait(int ms) { lockWait = ms < 0 ? kDefaultLockWait : ms; }
+
+void setBeforeUserTableWrite(std::function<void()> call) { beforeWrite() = std::move(call); }
 
 }  // namespace testhooks
 
@@ -341,6 +455,7 @@ enum class PasswordChange::Verdict {
     NameEmpty,
     NameTaken,
     Busy,
+    LockFailed,  // the lock could not be had for another reason: nothing written
     Unreadable,
     UserGone,
     NotWritten,
@@ -396,9 +511,9 @@ PasswordChange::Verdict PasswordChange::check(KSERVER& server, const QString& cu
 PasswordChange::Verdict PasswordChange::update(const QString& current, const QString& newPassword,
                                                const QString& retyped, const QString& newId)
 {
-    // The lock is on the folder, not on the table: the table is replaced by
-    // the write, and its index is written after it.
-    const FileLock lock(folder_, lockWait);
+    // The lock is a file of its own beside the table, not the table: the
+    // table is replaced by the write, and its index is written after it.
+    const FileLock lock(userTableLockPath(folder_), lockWait, FileLock::Kind::LockFile);
     if (lock.busy())
         return Verdict::Busy;
     KSERVER server(folder_);
@@ -417,6 +532,13 @@ PasswordChange::Verdict PasswordChange::update(const QString& current, const QSt
         server.discard();
         return verdict;
     }
+    if (!lock.mayProceed()) {
+        server.discard();
+        lockReason_ = lock.reason();
+        return Verdict::LockFailed;
+    }
+    if (beforeWrite())
+        beforeWrite()();
 
     if (addUser_)
         server.APPEND();
@@ -476,6 +598,9 @@ PasswordChange::Result PasswordChange::confirm(UserPort& port, const QString& cu
         return refuse(Field::Name);
     case Verdict::Busy:
         ERRMESS(port, kUserTableBusy);
+        return Result::WriteFailed;
+    case Verdict::LockFailed:
+        ERRMESS(port, kUserTableLockError + QStringLiteral("\r\r") + lockReason_);
         return Result::WriteFailed;
     case Verdict::Unreadable:
         ERRMESS(port, kUserTableOpenError);

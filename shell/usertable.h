@@ -9,14 +9,17 @@
 // sought text without blanks around it against the stored id without its
 // trailing blanks; an empty text is never found.
 //
-// The index is never read. It is rebuilt whole after every write to the table,
-// so other xBase tools sharing the folder always find it current.
+// The index is never used to find a record. It is rebuilt whole after every
+// write to the table, and the start rebuilds one that does not match the
+// table, so other xBase tools sharing the folder find it current.
 
 #include "core/userport.h"
 #include "platform/dbf.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace zeva {
 
@@ -32,9 +35,17 @@ inline const QString kUserIndexWriteError = QStringLiteral("Kullanıcı dizin do
 inline const QString kUserRecordMissing = QStringLiteral("Aktif kullanıcının kaydı bulunamadı!");
 inline const QString kUserTableBusy =
     QStringLiteral("Kullanıcı veri dosyası şu an kullanımda, biraz sonra tekrar deneyin!");
+inline const QString kUserTableLockError = QStringLiteral("Kullanıcı veri dosyası kilitlenemedi!");
+
+// The lock file every copy of the program takes while it reads, tests and
+// writes the user table. It lies where the table really is: when the table's
+// name is a symbolic link (data folders sharing one table), in the folder of
+// the file the link names. It is made on first use and stays.
+inline const QString kUserTableLockFile = QStringLiteral(".KULLANICIID.LCK");
 
 QString userTablePath(const QString& folder);
 QString userIndexPath(const QString& folder);
+QString userTableLockPath(const QString& folder);
 
 // Upper case with the Turkish rule, letter by letter (the length stays); a
 // letter whose capital Windows-1254 cannot hold stays as it is.
@@ -47,10 +58,17 @@ bool sameUserText(const QString& a, const QString& b);
 // False (with `error`) when a file cannot be written.
 bool CREAPWDBF(const QString& folder, QString* error = nullptr);
 
-// Run at every start: creates the table when it is missing (CREAPWDBF), and
-// rebuilds the index, without the unique flag, when only the index is missing.
-// Existing files are left alone. A failure is told in an owner-less error box
-// and the start goes on; answers whether both files exist afterwards.
+// Run at every start, under the user table's lock: creates the table when it
+// is missing (CREAPWDBF), and rebuilds the index, without the unique flag,
+// when only the index is missing. An index whose keys do not match the
+// table's records (a copy ended between writing the table and its index) is
+// rebuilt, keeping its unique flag, and the temporary files such an ended
+// write left beside the table and the index are removed. A table that is
+// there is never written. Without the lock (held elsewhere for the whole
+// wait, or not to be had) nothing is written: a missing file is told with
+// the reason, two files that are there are left as they are. A failure is
+// told in an owner-less error box and the start goes on; answers whether both
+// files exist afterwards.
 bool KONTPWDBF(UserPort& port, const QString& folder);
 
 // Rebuilds the index from the table's records. `unique` as asked.
@@ -143,12 +161,15 @@ public:
 // found when it opens, the OK tests run in order, and the write.
 //
 // Other copies of the program may change the table while the dialog is open.
-// OK therefore works on the table as it is at that moment, under an exclusive
-// lock on the data folder that every copy takes for this update: it reads the
-// table, finds the logged-on user's record again, runs the tests against it
-// and writes the one record it adds or changes together with every other
-// record as just read, then the index. The lock is let go before any message
-// is shown.
+// OK therefore works on the table as it is at that moment, under the user
+// table's lock (kUserTableLockFile) that every copy takes for this update: it
+// reads the table, finds the logged-on user's record again, runs the tests
+// against it and writes the one record it adds or changes together with every
+// other record as just read, then the index. The lock is let go before any
+// message is shown. When the lock cannot be had for another reason than a
+// holder (no permission to make the lock file, an input/output error), the
+// tests still run and refuse as they would, but nothing is written and the
+// reason is told.
 class PasswordChange {
 public:
     enum class Field { None, CurrentPassword, NewPassword, Name };
@@ -191,6 +212,7 @@ private:
                    const QString& newId);
 
     QString folder_;
+    QString lockReason_;  // why the last OK could not lock the table
     bool addUser_;
     bool open_ = false;
     QString userId_;
@@ -204,6 +226,10 @@ namespace testhooks {
 // How long OK waits for another copy's lock on the user table (3 seconds
 // unless set); a negative value puts the default back.
 void setUserTableLockWait(int ms);
+
+// Called by OK between its read of the table and its write, with the table
+// locked; an empty function removes it.
+void setBeforeUserTableWrite(std::function<void()> call);
 
 }  // namespace testhooks
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace zeva;
@@ -612,7 +614,7 @@ TEST_F(UserDialogTest, OkWhileTheTableIsLockedElsewhereWritesNothing)
         auto& dlg = static_cast<NEWPASSWORDDIALOG&>(d);
         fill(dlg, {QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("hhh")});
         {
-            const FileLock other(dir_.path(), 0);
+            const FileLock other(userTableLockPath(dir_.path()), 0, FileLock::Kind::LockFile);
             EXPECT_EQ(other.state(), FileLock::State::Held);
             dlg.pbTamam->click();
             EXPECT_TRUE(dlg.isVisible());
@@ -626,4 +628,50 @@ TEST_F(UserDialogTest, OkWhileTheTableIsLockedElsewhereWritesNothing)
     testhooks::setUserTableLockWait(-1);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(logsOn(dir_.path(), QStringLiteral("HHH"), QStringLiteral("P")));
+}
+
+namespace {
+
+int ioErrorFlock(int, int)
+{
+    errno = EIO;
+    return -1;
+}
+
+}  // namespace
+
+// A lock that fails for another reason than a holder is told with that
+// reason, not as a table in use; nothing is written and the dialog stays open
+// for another try.
+TEST_F(UserDialogTest, ALockErrorIsToldWithItsReason)
+{
+    testhooks::setFileLockCall(&ioErrorFlock);
+    const QByteArray table = tableBytes();
+    const QByteArray index = indexBytes();
+    int runs = 0;
+    ADDNEWUSER(nullptr, p_, &port_, [&](QDialog& d) {
+        ++runs;
+        auto& dlg = static_cast<NEWPASSWORDDIALOG&>(d);
+        fill(dlg, {QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("iii")});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            port_.boxes.clear();
+            dlg.pbTamam->click();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(port_.boxTexts(BOX_ERROR),
+                      QStringList{QStringLiteral("Kullanıcı veri dosyası kilitlenemedi!\r\r") +
+                                  userTableLockPath(dir_.path()) + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(std::strerror(EIO))});
+            EXPECT_EQ(tableBytes(), table);
+            EXPECT_EQ(indexBytes(), index);
+        }
+        testhooks::setFileLockCall(nullptr);
+        port_.boxes.clear();
+        dlg.pbTamam->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_TRUE(port_.boxes.isEmpty());
+        return dlg.result();
+    });
+    testhooks::setFileLockCall(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(logsOn(dir_.path(), QStringLiteral("III"), QStringLiteral("P")));
 }
