@@ -11,9 +11,9 @@
 //   there now;
 // - on a lock file of its own, made when missing and opened for reading and
 //   writing: an NFS mount grants an exclusive lock only on a descriptor open
-//   for writing, which a folder never gives. The holder removes the file when
-//   it lets go (a taker that got the lock on a removed file takes it again on
-//   the one at the name), so nothing is left beside the shared files.
+//   for writing, which a folder never gives. The file stays once made (its
+//   removal could race with another copy's lock on NFS); a taker whose lock
+//   landed on a file no longer at the name takes it again on the one there.
 //
 // "No locks here" (go on without one) is said only where the file system
 // keeps none at all; every other failure is told with its reason.
