@@ -233,3 +233,29 @@ TEST_F(RangesReportTest, NoOptimumAndFailedWrite)
     EXPECT_EQ(readFile(QStringLiteral("Data/KARMA5.ARL")), QByteArray("kept"));
     EXPECT_EQ(G().CREPORTFILE, QStringLiteral("Data/ONCEKI.TXT"));
 }
+
+// A degenerate optimum: the report says that its ranges are those of the basis
+// found.
+TEST_F(RangesReportTest, DegenerateOptimumIsStated)
+{
+    const QString note = QStringLiteral("       Optimum dejenere: aralıklar bulunan çözüm tabanına göredir");
+    const struct {
+        double protein;
+        bool degenerate;
+    } cases[] = {{10.0, true}, {12.0, false}};
+    for (const auto& c : cases) {
+        ProblemBuilder()
+            .feed("A", 1)
+            .feed("B", 2)
+            .nutrient("AGIRLIK", 1, none, none, {1, 1}, "Kg/Kg")
+            .nutrient("HP", none, c.protein, none, {10, 20})
+            .apply();
+        open(QStringLiteral("DEJENERE"));
+        FakePort port;
+        ASSERT_TRUE(run(port));
+        const QStringList lines = reportLines(readFile(QStringLiteral("Data/DEJENERE.ARL")));
+        ASSERT_GT(lines.size(), 8);
+        EXPECT_EQ(lines.at(8).startsWith(note), c.degenerate) << lines.at(8).toStdString();
+        expectWholeLines(readFile(QStringLiteral("Data/DEJENERE.ARL")));
+    }
+}
