@@ -101,7 +101,8 @@ const QList<OptionSpec>& optionTable()
              return true;
          }},
         {"--feeds-csv", "FILE",
-         "write the feeds as CSV: name, price, amount in the formula, lowest price, highest price",
+         "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
+         "lowest price, highest price",
          [](Options& o, const QString& v) { return onceText(o.feedsCsv, v); }},
         {"--limits-csv", "FILE",
          "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
