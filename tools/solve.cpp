@@ -59,7 +59,7 @@ struct Options {
 // One command-line option: its name, the name of its value (none: a switch),
 // what it does, and how it is taken. `take` answers false when the option was
 // given twice or its value is unusable.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* value;
     const char* help;
@@ -82,9 +82,9 @@ bool onceText(QString& slot, const QString& v)
     return true;
 }
 
-const QList<OptionSpec>& optionTable()
+const QList<OptionEntry>& optionTable()
 {
-    static const QList<OptionSpec> table = {
+    static const QList<OptionEntry> table = {
         {"--amount", "TEXT", "mixer capacity (compound feed) or number of animals (daily ration)",
          [](Options& o, const QString& v) { return once(o.amount, v); }},
         {"--currency", "TEXT", "currency unit", [](Options& o, const QString& v) { return once(o.currency, v); }},
@@ -115,7 +115,7 @@ const QList<OptionSpec>& optionTable()
 int usage()
 {
     std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [options]\n");
-    for (const OptionSpec& s : optionTable()) {
+    for (const OptionEntry& s : optionTable()) {
         const QString head = QString::fromLatin1(s.name)
                              + (s.value ? QStringLiteral(" ") + QString::fromLatin1(s.value) : QString());
         std::fprintf(stderr, "  %-20s %s\n", qPrintable(head), s.help);
@@ -131,18 +131,18 @@ bool parse(const QStringList& args, Options* o)
 {
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : optionTable())
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : optionTable())
             if (a == QLatin1String(s.name))
-                spec = &s;
-        if (spec) {
+                entry = &s;
+        if (entry) {
             QString value;
-            if (spec->value) {
+            if (entry->value) {
                 if (i + 1 >= args.size())
                     return false;
                 value = args.at(++i);
             }
-            if (!spec->take(*o, value))
+            if (!entry->take(*o, value))
                 return false;
         } else if (a.startsWith(QLatin1String("--")) || !o->file.isEmpty()) {
             return false;
