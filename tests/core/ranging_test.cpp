@@ -462,3 +462,37 @@ TEST(Ranging, NoOptimumGivesNoRanges)
     ASSERT_FALSE(opt->optimumFound);
     EXPECT_FALSE(computeRanges(*opt).valid);
 }
+
+// A limit that repeats another (the weight twice): an artificial column stays
+// basic at 0. The optimum is degenerate and the ranges are those of the basis
+// found: either copy of the weight moves only with the other.
+TEST(Ranging, RepeatedLimitKeepsAnArtificialColumnAtZero)
+{
+    ProblemBuilder b;
+    b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+    b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("TOPLAM"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("HP"), {}, 12.0, {}, {10.0, 20.0});
+    b.apply();
+    FakePort port;
+    const std::unique_ptr<Optimizer> opt = solve(false, port);
+    ASSERT_TRUE(opt->optimumFound);
+    bool artificialBasic = false;
+    for (int col : opt->ABASIS)
+        artificialBasic = artificialBasic || opt->isArtificial(col);
+    ASSERT_TRUE(artificialBasic);
+    const Ranges r = computeRanges(*opt);
+    ASSERT_TRUE(r.valid);
+    EXPECT_TRUE(r.degenerate);
+    EXPECT_NEAR(r.cost, 1.2, 1e-12);
+    EXPECT_NEAR(r.feeds[0].amount, 0.8, 1e-12);
+    EXPECT_NEAR(r.feeds[1].amount, 0.2, 1e-12);
+    for (const LimitRange& l : r.limits) {
+        if (l.name == QLatin1String("HP"))
+            continue;
+        SCOPED_TRACE(l.name.toStdString());
+        ASSERT_TRUE(l.lowLimit && l.highLimit);
+        EXPECT_NEAR(*l.lowLimit, 1.0, 1e-12);
+        EXPECT_NEAR(*l.highLimit, 1.0, 1e-12);
+    }
+}
