@@ -196,8 +196,10 @@ private:
         t_.add(b(7) + QStringLiteral("Gölge fiyat, sınırlık değeri aralıkta kaldıkça geçerlidir (birim değer başına"));
         t_.add(b(7) + QStringLiteral("maliyet değişimi). Bağlayıcı olmayan sınırlığın gölge fiyatı 0'dır; aralığın"));
         t_.add(b(7) + QStringLiteral("ucu, sınırlığın bağlayıcı olmaya başladığı değerdir."));
-        if (!o_.ARATIOPAIRS.empty())
-            t_.add(b(7) + QStringLiteral("Oran sınırlıklarında aralık, formülün değişmediği oran değerleridir."));
+        if (!o_.ARATIOPAIRS.empty()) {
+            t_.add(b(7) + QStringLiteral("Oran sınırlıklarında gölge fiyat, (bölünen - oran x bölen) farkının birimi"));
+            t_.add(b(7) + QStringLiteral("başınadır; aralık, formülün değişmediği oran değerleridir."));
+        }
         t_.add(b(7) + QStringLiteral("Sınırsız: aralığın o ucu yoktur."));
     }
 
