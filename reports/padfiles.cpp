@@ -39,6 +39,9 @@ PadFileKind padFileKind(const QString& name)
         return PadFileKind::RichText;
     if (ext == QLatin1String("TXT"))
         return PadFileKind::PlainText;
+    // The ranges report: text in the frame of the solution report.
+    if (name.right(4).toUpper() == QLatin1String(".ARL"))
+        return PadFileKind::PlainText;
     return PadFileKind::Other;
 }
 

@@ -25,7 +25,7 @@ bool isReportFileName(const QString& name);
 
 enum class PadFileKind { Untitled, RichText, PlainText, Other };
 // How a pad reads and writes `name`: untitled, or by its last three letters
-// ("RTF", "TXT"; any letter case).
+// ("RTF", "TXT"; any letter case); the ranges report's ".ARL" is plain text.
 PadFileKind padFileKind(const QString& name);
 
 struct PadText {

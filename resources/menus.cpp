@@ -55,6 +55,9 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3560, "&Süt Sığırı BM İhtiyaçları Raporu", "NRESTOFDC2",
          "NRC eşitlikleri ile sığır besin maddesi ihtiyaçları raporu"),
+    sep(),
+    item(3601, "Fiyat ve &Limit Aralıkları", "ARALIKRAPORU",
+         "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -122,6 +125,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 // under it must be reachable from the start.
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
+    3601,
 };
 
 // --------------------------------------------------------- StandardShellMenu

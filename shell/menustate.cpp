@@ -44,6 +44,7 @@ MenuStateChange computeMenuState(const ActiveProblem& p)
         // close, save, save as, add formula, solve, matrix report, requirement
         // entry, the three reference-matrix builders, the four entry windows
         set({3530, 3532, 3533, 3564, 3550, 3552, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537}, false);
+        set({ITEM_ARALIKRAPORU}, false);
         s.caption = kProgramTitle;
         s.emptiesProblem = true;
         return s;
@@ -67,6 +68,9 @@ MenuStateChange computeMenuState(const ActiveProblem& p)
         set({3539, 3540}, true);
     if (fullMatrix)
         set({3550, 3552}, true);
+    // The ranges follow the solve; a solve without an optimum greys them
+    // until the next change of the problem (rangesAfterSolve).
+    set({ITEM_ARALIKRAPORU}, fullMatrix);
     return s;
 }
 
@@ -77,6 +81,13 @@ MenuStateChange MI_ENADISABLE(ActiveProblem& problem)
         // Fresh empty arrays, header and last formula gone, flags lowered.
         problem.reset();
     }
+    return s;
+}
+
+MenuStateChange rangesAfterSolve(const ActiveProblem& problem, bool optimumFound)
+{
+    MenuStateChange s;
+    s.enable.append({ITEM_ARALIKRAPORU, problem.isOpen() && optimumFound});
     return s;
 }
 

@@ -30,17 +30,25 @@ struct MenuStateChange {
     MenuStateChange& operator+=(const MenuStateChange& other);
 };
 
+// "Fiyat ve &Limit Aralıkları" of "&Rapor Hazırla": the ranges report.
+constexpr int ITEM_ARALIKRAPORU = 3601;
+
 // The menu state that the active problem calls for (MI_ENADISABLE without its
 // side effects). With a file open: the problem items by the sizes of the
 // problem; 3548 is only ever enabled here (for a daily ration), and 3564 is
-// never touched. With no file open: the fourteen problem items greyed, the
-// program title as caption, and `emptiesProblem` set.
+// never touched; the ranges item goes with the solve item. With no file open:
+// the fourteen problem items and the ranges item greyed, the program title as
+// caption, and `emptiesProblem` set.
 MenuStateChange computeMenuState(const ActiveProblem& problem);
 
 // MI_ENADISABLE: the state above; with no problem file open the active problem
 // is emptied as well (tables, lists, matrix, header, last formula, flags).
 // The caller applies the answer to the main menu and caption.
 MenuStateChange MI_ENADISABLE(ActiveProblem& problem);
+
+// After a solve (the solution report's or the ranges report's): the ranges
+// item is offered only while the problem's last solve found an optimum.
+MenuStateChange rangesAfterSolve(const ActiveProblem& problem, bool optimumFound);
 
 // The reference-table selection of "Referans &Matrisler" -> "Bir Matris &Seç":
 // none, as fed (3567 ticked) or dry matter (3569 ticked), kept only in the

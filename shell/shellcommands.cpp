@@ -40,8 +40,9 @@ bool anyLimit(const Table& nutrients)
 
 // ---------------------------------------------------------------- solve
 
-bool COZUM(UserPort& port, const OptimizerOptions& options)
+bool COZUM(UserPort& port, const OptimizerOptions& options, bool* optimum)
 {
+    bool found = false;
     ActiveProblem& p = G();
     const QString type = p.APARAMS.value(PRM_TYPE);
     // A ratio the solve has to pass over is named before the solve begins.
@@ -58,11 +59,15 @@ bool COZUM(UserPort& port, const OptimizerOptions& options)
             p.AKMMDATA = optimizer.optimumFound ? optimizer.AKMM_DATA : QList<KmmPair>{};
             kept = !p.AKMMDATA.isEmpty();
         }
+        found = optimizer.optimumFound;
         optimizer.DESTROY_OLDS();
     } else if (ExactEqual(type, QStringLiteral("G"))) {
         GR_OPTIMIZER optimizer(port, options);
+        found = optimizer.optimumFound;
         optimizer.DESTROY_OLDS();
     }
+    if (optimum)
+        *optimum = found;
     // The optimisers take the box down themselves; a problem of no known type
     // never reaches one, and the box must not stay up.
     port.waitClose();

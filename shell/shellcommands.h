@@ -25,8 +25,9 @@ namespace zeva {
 // a cancelled parameter dialog, a refused solve and a problem of any other
 // type leave AKMMDATA as it was. The caller offers 3564 "&KM Esaslı Matrise
 // Ekle" exactly while AKMMDATA holds a formula. The please-wait box is always
-// down afterwards.
-bool COZUM(UserPort& port, const OptimizerOptions& options = {});
+// down afterwards. `optimum` (when given) is set to whether the solve found an
+// optimum (false for a refused solve or a problem of no known type).
+bool COZUM(UserPort& port, const OptimizerOptions& options = {}, bool* optimum = nullptr);
 
 // ---------------------------------------------------------------- requirements
 

@@ -1,32 +1,40 @@
-// zeva-solve FILE.ZVF [--amount TEXT] [--currency TEXT] [--weight TEXT]
+// zeva-solve FILE.ZVF [options]
 //
 // Solves a problem file without a display, as the solve command of the menu
 // does: opens the file with the program's reader, runs the optimiser of the
 // problem's type and answers its parameter dialog with the file's header
 // values, or with the options given as if they were typed. The report goes
 // beside the problem file, with the extension ".TXT". The problem file itself
-// is not changed.
+// is not changed. The options are listed in the usage text below.
 //
 // A ratio naming a nutrient the problem lacks is named on standard error
-// before the solve, which goes on without it.
+// before the solve, which goes on without it. So is every feed of a price
+// list (--prices) that the problem lacks; a bad line of the list stops
+// everything before anything is written.
 //
-// Exit status: 0 the report was written; 1 the solve was refused (its text on
-// standard error); 2 a usage or file error; 3 the report could not be written.
+// Exit status: 0 every file asked for was written; 1 the solve was refused
+// (its text on standard error); 2 a usage or file error; 3 a file could not be
+// written; 4 no optimum, so only the solution report was written.
 //
-// When SOURCE_DATE_EPOCH is set, the report carries that time (seconds since
+// When SOURCE_DATE_EPOCH is set, the reports carry that time (seconds since
 // 1970, UTC) instead of the current one, so that runs can be compared byte for
 // byte.
 
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
 #include "core/optimizer.h"
+#include "core/ranging.h"
+#include "platform/atomicfile.h"
+#include "platform/regularfile.h"
 #include "tools/consoleport.h"
+#include "tools/solveoutputs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace zeva;
@@ -37,11 +45,121 @@ constexpr int kWritten = 0;
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 constexpr int kNotWritten = 3;
+constexpr int kNoOptimum = 4;
+
+struct Options {
+    QString file;
+    std::optional<QString> amount, currency, weight;
+    QString feedsCsv;
+    QString limitsCsv;
+    QString prices;
+    bool ranges = false;
+};
+
+// One command-line option: its name, the name of its value (none: a switch),
+// what it does, and how it is taken. `take` answers false when the option was
+// given twice or its value is unusable.
+struct OptionEntry {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::function<bool(Options&, const QString&)> take;
+};
+
+bool once(std::optional<QString>& slot, const QString& v)
+{
+    if (slot)
+        return false;
+    slot = v;
+    return true;
+}
+
+bool onceText(QString& slot, const QString& v)
+{
+    if (!slot.isEmpty() || v.isEmpty())
+        return false;
+    slot = v;
+    return true;
+}
+
+const QList<OptionEntry>& optionTable()
+{
+    static const QList<OptionEntry> table = {
+        {"--amount", "TEXT", "mixer capacity (compound feed) or number of animals (daily ration)",
+         [](Options& o, const QString& v) { return once(o.amount, v); }},
+        {"--currency", "TEXT", "currency unit", [](Options& o, const QString& v) { return once(o.currency, v); }},
+        {"--weight", "TEXT", "weight unit", [](Options& o, const QString& v) { return once(o.weight, v); }},
+        {"--prices", "FILE.csv",
+         "take feed prices from FILE for this solve (lines \"feed name;price\" or \"feed name,price\", a header "
+         "line allowed); the problem file is not changed",
+         [](Options& o, const QString& v) { return onceText(o.prices, v); }},
+        {"--ranges", nullptr, "write the ranges report too (beside the problem file, extension .ARL)",
+         [](Options& o, const QString&) {
+             if (o.ranges)
+                 return false;
+             o.ranges = true;
+             return true;
+         }},
+        {"--feeds-csv", "FILE",
+         "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
+         "lowest price, highest price",
+         [](Options& o, const QString& v) { return onceText(o.feedsCsv, v); }},
+        {"--limits-csv", "FILE",
+         "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
+         "limit value over which it holds",
+         [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
+    };
+    return table;
+}
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [--amount TEXT] [--currency TEXT] [--weight TEXT]\n");
+    std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [options]\n");
+    for (const OptionEntry& s : optionTable()) {
+        const QString head = QString::fromLatin1(s.name)
+                             + (s.value ? QStringLiteral(" ") + QString::fromLatin1(s.value) : QString());
+        std::fprintf(stderr, "  %-20s %s\n", qPrintable(head), s.help);
+    }
+    std::fprintf(stderr,
+                 "CSV files are UTF-8, comma-separated, with a header line; an unbounded end is an empty cell.\n"
+                 "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
+                 "4 no optimum (only the solution report written)\n");
     return kUsage;
+}
+
+bool parse(const QStringList& args, Options* o)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : optionTable())
+            if (a == QLatin1String(s.name))
+                entry = &s;
+        if (entry) {
+            QString value;
+            if (entry->value) {
+                if (i + 1 >= args.size())
+                    return false;
+                value = args.at(++i);
+            }
+            if (!entry->take(*o, value))
+                return false;
+        } else if (a.startsWith(QLatin1String("--")) || !o->file.isEmpty()) {
+            return false;
+        } else {
+            o->file = a;
+        }
+    }
+    return !o->file.isEmpty();
+}
+
+bool writeOutput(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (writeFileAtomically(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
+    return false;
 }
 
 }  // namespace
@@ -49,34 +167,41 @@ int usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-
-    ConsolePort port;
-    QString file;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        std::optional<QString>* option = nullptr;
-        if (a == QLatin1String("--amount"))
-            option = &port.amount;
-        else if (a == QLatin1String("--currency"))
-            option = &port.currency;
-        else if (a == QLatin1String("--weight"))
-            option = &port.weight;
-        if (option) {
-            if (i + 1 >= args.size() || option->has_value())
-                return usage();
-            *option = args.at(++i);
-        } else if (a.startsWith(QLatin1String("--")) || !file.isEmpty()) {
-            return usage();
-        } else {
-            file = a;
-        }
-    }
-    if (file.isEmpty())
+    Options opt;
+    if (!parse(app.arguments(), &opt))
         return usage();
 
+    ConsolePort port;
+    port.amount = opt.amount;
+    port.currency = opt.currency;
+    port.weight = opt.weight;
+
+    // The price list is read whole before anything else: a bad line stops
+    // the run with nothing written.
+    PriceList prices;
+    if (!opt.prices.isEmpty()) {
+        QByteArray bytes;
+        QString error;
+        if (readRegularFile(opt.prices, &bytes, kMaxSettingsFileSize, &error) != FileRead::Read) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(opt.prices), qPrintable(error));
+            return kUsage;
+        }
+        prices = readPriceList(bytes, opt.prices);
+        if (!prices.error.isEmpty()) {
+            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(prices.error));
+            return kUsage;
+        }
+    }
+
+    const QString file = opt.file;
     if (!FileCommands(port).DOOPENFILE(QFileInfo(file).absoluteFilePath()))
         return kUsage;  // the reader's message is on standard error
+
+    if (!opt.prices.isEmpty()) {
+        for (const QString& name : applyPriceList(prices))
+            std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(opt.prices),
+                         qPrintable(name));
+    }
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
@@ -93,20 +218,54 @@ int main(int argc, char** argv)
     ActiveProblem& p = G();
     const QString type = p.APARAMS.value(PRM_TYPE);
     p.CREPORTFILE.clear();
-    std::unique_ptr<Optimizer> opt;
+
+    // After the solution report: the ranges report and the CSV files.
+    const bool extras = opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty();
+    bool solutionWritten = false;
+    bool extrasWritten = true;
+    bool optimum = false;
+    options.reportStep = [&](Optimizer& o) {
+        const bool answer = o.SONUCDOSYA();
+        solutionWritten = !p.CREPORTFILE.isEmpty();
+        optimum = o.optimumFound;
+        if (!extras || !optimum)
+            return answer;
+        const Ranges r = computeRanges(o);
+        if (!r.valid) {
+            std::fprintf(stderr, "%s\n", qPrintable(ranges_text::kNoRanges));
+            optimum = false;
+            return answer;
+        }
+        if (opt.ranges)
+            extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
+        if (!opt.feedsCsv.isEmpty())
+            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r)) && extrasWritten;
+        if (!opt.limitsCsv.isEmpty())
+            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r)) && extrasWritten;
+        return answer;
+    };
+
+    std::unique_ptr<Optimizer> solver;
     if (type == QLatin1String("K") || type == QLatin1String("G"))
         warnUnusedRatios(port);  // on standard error; the solve goes on
     if (type == QLatin1String("K"))
-        opt = std::make_unique<KY_OPTIMIZER>(port, options);
+        solver = std::make_unique<KY_OPTIMIZER>(port, options);
     else if (type == QLatin1String("G"))
-        opt = std::make_unique<GR_OPTIMIZER>(port, options);
+        solver = std::make_unique<GR_OPTIMIZER>(port, options);
     else {
         std::fprintf(stderr, "%s: problem type \"%s\" is neither K nor G\n", qPrintable(file), qPrintable(type));
         return kUsage;
     }
-    const bool refused = opt->stopReason == StopReason::NotRun;
-    opt->DESTROY_OLDS();
-    if (!p.CREPORTFILE.isEmpty())
-        return kWritten;
-    return refused ? kRefused : kNotWritten;
+    const bool refused = solver->stopReason == StopReason::NotRun;
+    solver->DESTROY_OLDS();
+    if (refused)
+        return kRefused;
+    if (!solutionWritten || !extrasWritten)
+        return kNotWritten;
+    if (extras && !optimum) {
+        QString text = ranges_text::kNoOptimum;
+        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return kNoOptimum;
+    }
+    return kWritten;
 }

@@ -3,6 +3,7 @@
 #include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/problemfile.h"
+#include "core/ranging.h"
 #include "core/ui/windowhelpers.h"
 #include "platform/ui/desktophelp.h"
 #include "platform/ui/programicons.h"
@@ -114,6 +115,7 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(QWidget* owner, UserPort* port) : QMain
         {"RMSEC_HK", &STANDARDSHELLWINDOW::RMSEC_HK},
         {"RMSEC_KME", &STANDARDSHELLWINDOW::RMSEC_KME},
         {"COZUM", &STANDARDSHELLWINDOW::COZUM},
+        {"ARALIKRAPORU", &STANDARDSHELLWINDOW::ARALIKRAPORU},
         {"NRESTOFDC1", &STANDARDSHELLWINDOW::NRESTOFDC1},
         {"NRESTOFDC2", &STANDARDSHELLWINDOW::NRESTOFDC2},
         {"HELPINDEX", &STANDARDSHELLWINDOW::HELPINDEX},
@@ -407,10 +409,20 @@ bool STANDARDSHELLWINDOW::DOOPENFILE(const QString& fileName)
 
 void STANDARDSHELLWINDOW::COZUM()
 {
-    zeva::COZUM(*port_, solveOptions_);
+    bool optimum = false;
+    zeva::COZUM(*port_, solveOptions_, &optimum);
     // The formula of the last optimum, or none after a solve that found none.
-    if (mainMenu_)
+    if (mainMenu_) {
         mainMenu_->setEnabled(kAddFormulaItem, G().isOpen() && !G().AKMMDATA.isEmpty());
+        mainMenu_->apply(rangesAfterSolve(G(), optimum));
+    }
+}
+
+void STANDARDSHELLWINDOW::ARALIKRAPORU()
+{
+    const bool optimum = zeva::ARALIKRAPORU(*port_, solveOptions_);
+    if (mainMenu_)
+        mainMenu_->apply(rangesAfterSolve(G(), optimum));
 }
 
 void STANDARDSHELLWINDOW::NRESTOFDC1()

@@ -115,6 +115,10 @@ public:
     // formula is kept and 3564 "&KM Esaslı Matrise Ekle" enabled, after a
     // compound-feed report without one both are gone.
     void COZUM();
+    // "Fiyat ve &Limit Aralıkları": solves the problem without the parameter
+    // dialog and writes the ranges report (the current report afterwards).
+    // The item stays offered only while the last solve found an optimum.
+    void ARALIKRAPORU();
     // The requirement commands; without an estimator they do nothing.
     void NRESTOFDC1();
     void NRESTOFDC2();

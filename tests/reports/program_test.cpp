@@ -3,6 +3,8 @@
 // problem, every report chosen from the main menu and every box answered on
 // screen.
 #include "core/activeproblem.h"
+#include "core/numeric.h"
+#include "core/ranging.h"
 #include "core/ui/paramdialogs.h"
 #include "editing/ui/entrywindowopeners.h"
 #include "editing/ui/entrywindows.h"
@@ -351,6 +353,73 @@ TEST_F(TextReportProgramTest, EnterAtThePadsChangedOnDiskQuestionKeepsTheRewritt
     EXPECT_EQ(readAll(report), solved);
     EXPECT_TRUE(pad->LCHANGE());
     pad->setLCHANGE(false);
+}
+
+// "Fiyat ve &Limit Aralıkları" as the program wires it, on the broiler
+// example: no parameter dialog, the ranges report beside the problem (the
+// solution report left alone), the report editor opens it; maize stays in
+// the mix up to 11.38 TL/Kg. A problem without an optimum greys the item
+// until a solve finds one again.
+TEST_F(TextReportProgramTest, RangesReportFromTheMenuOpensInTheReportEditor)
+{
+    STANDARDSHELLWINDOW& w = window();
+    ReportPads& pads = installReportPadCommands(w);
+    int dialogs = 0;
+    w.qtPort()->setDialogRunner([this, &dialogs](QDialog& d) {
+        ++dialogs;
+        d.open();
+        return test::agree(d, &boxes_, true);
+    });
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.mainMenu()->isEnabled(3601));
+    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+
+    choose(w, 3601);  // "Fiyat ve &Limit Aralıkları"
+    const QString report = data(QStringLiteral("BROYLER.ARL"));
+    ASSERT_EQ(G().CREPORTFILE, report) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(QFile::exists(data(QStringLiteral("BROYLER.TXT"))));
+    const QList<QByteArray> lines = reportLines(readAll(report));
+    QByteArray maize;
+    for (const QByteArray& l : lines)
+        if (l.startsWith("       MISIR "))
+            maize = l;
+    ASSERT_FALSE(maize.isEmpty());
+    // Name, price, share, lowest price, highest price.
+    EXPECT_EQ(maize.mid(28, 11), QByteArray("     10.500"));
+    EXPECT_EQ(maize.mid(64, 11), QByteArray("     11.380")) << maize.constData();
+
+    choose(w, 3562);  // "Rapor &Editörü"
+    PADWIN* pad = pads.activePad();
+    ASSERT_NE(pad, nullptr);
+    const QString text = pad->ODCRICHEDIT->document()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("§ FİYAT ARALIKLARI:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Rapor Dosyası.: ") + report));
+    pad->parentWidget()->close();
+    QCoreApplication::processEvents();
+
+    // Protein out of reach: no optimum, the user is told, the item greys.
+    const Table nutrients = G().ABMTABLE;
+    for (Row& r : G().ABMTABLE)
+        if (AllTrim(r[BMNAME]) == QLatin1String("HP")) {
+            r[BMLLIMIT] = SDAYA(QStringLiteral("80"), 4);
+            r[BMULIMIT] = blankCell();
+        }
+    boxes_.clear();
+    G().CREPORTFILE.clear();
+    choose(w, 3601);
+    EXPECT_EQ(boxes_, QStringList{QStringLiteral("Hata...: ") + ranges_text::kNoOptimum});
+    EXPECT_TRUE(G().CREPORTFILE.isEmpty());
+    EXPECT_FALSE(w.mainMenu()->isEnabled(3601));
+
+    // Back to the example's limits: "Yem &Formülü" finds the optimum again.
+    G().ABMTABLE = nutrients;
+    boxes_.clear();
+    choose(w, 3550);
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("BROYLER.TXT"))) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.mainMenu()->isEnabled(3601));
 }
 
 }  // namespace

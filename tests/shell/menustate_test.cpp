@@ -17,7 +17,7 @@ std::shared_ptr<ProblemServer> openFileMarker()
 }
 
 const QList<int> kProblemItems = {3530, 3532, 3533, 3537, 3538, 3539, 3540, 3543,
-                                  3545, 3546, 3548, 3550, 3552, 3564};
+                                  3545, 3546, 3548, 3550, 3552, 3564, 3601};
 
 ActiveProblem problem(bool open, const QString& type, int feeds, int nutrients, int rows, int cells)
 {
@@ -51,11 +51,11 @@ TEST(MenuState, EnaDisableTable)
         {"1 feed, 3 nutrients, rows of 1 cell", problem(true, QStringLiteral("K"), 1, 3, 3, 1),
          openItems + ids({3543, 3545, 3546}), ids({3548, 3564})},
         {"2 by 2 compound feed", problem(true, QStringLiteral("K"), 2, 2, 2, 2),
-         openItems + ids({3539, 3540, 3545, 3546, 3550, 3552}), ids({3548, 3564})},
+         openItems + ids({3539, 3540, 3545, 3546, 3550, 3552, 3601}), ids({3548, 3564})},
         {"2 by 2 daily ration", problem(true, QStringLiteral("G"), 2, 2, 2, 2),
-         openItems + ids({3539, 3540, 3545, 3546, 3548, 3550, 3552}), ids({3564})},
+         openItems + ids({3539, 3540, 3545, 3546, 3548, 3550, 3552, 3601}), ids({3564})},
         {"type compared exactly", problem(true, QStringLiteral("g"), 2, 2, 2, 2),
-         openItems + ids({3539, 3540, 3545, 3546, 3550, 3552}), ids({3548, 3564})},
+         openItems + ids({3539, 3540, 3545, 3546, 3550, 3552, 3601}), ids({3548, 3564})},
         {"new file, no header yet", problem(true, QString(), 0, 0, 0, 0), openItems + ids({3543}),
          ids({3548, 3564})},
         {"nutrients only, rows without cells", problem(true, QStringLiteral("G"), 0, 3, 3, 0),
@@ -112,6 +112,22 @@ TEST(MenuState, NoFileOpenEmptiesTheProblem)
     EXPECT_EQ(open.AYMNAMES.size(), 2);
     EXPECT_TRUE(open.LYMCHANGED);
     EXPECT_EQ(open.AKMMDATA.size(), 1);
+}
+
+// The ranges item after a solve: only an optimum of an open problem offers it.
+TEST(MenuState, RangesFollowTheLastSolve)
+{
+    const struct {
+        bool open;
+        bool optimum;
+        int want;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        const MenuStateChange s =
+            rangesAfterSolve(problem(c.open, QStringLiteral("K"), 2, 2, 2, 2), c.optimum);
+        EXPECT_EQ(s.enabledState(ITEM_ARALIKRAPORU), c.want) << c.open << c.optimum;
+        EXPECT_EQ(s.enable.size(), 1);
+    }
 }
 
 TEST(MenuState, ChangesCombineInOrder)

@@ -1,0 +1,296 @@
+// The ranges report: the price range of every feed, the entry price and the
+// entry amount of every feed left out, the shadow price of every limit with
+// the range of the limit over which it holds. Fixed-width lines in the frame
+// of the solution report, written beside the problem file as ".ARL".
+
+#include "core/ranging.h"
+
+#include "core/activeproblem.h"
+#include "core/helpers.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "core/reporttext.h"
+#include "platform/atomicfile.h"
+#include "platform/dbf.h"
+#include "platform/runtime.h"
+#include "platform/tolerance.h"
+
+#include <QFileInfo>
+
+namespace zeva {
+
+namespace ranges_text {
+const QString kNoOptimum = QStringLiteral(
+    "Optimum çözüm bulunamadı...\n\n"
+    "Fiyat ve limit aralıkları ancak bir optimum çözüm için hesaplanır.\n"
+    "Sınırlık ve imkanları kontrol ediniz.");
+const QString kNoRanges = QStringLiteral("Fiyat ve limit aralıkları hesaplanamadı...");
+}  // namespace ranges_text
+
+namespace {
+
+using namespace report;
+
+const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
+const QString kUnbounded = QStringLiteral("Sınırsız");
+
+QString endText(const OptReal& v, int decimals)
+{
+    return v ? numberField(MROUND(*v, decimals), 11, decimals) : R(kUnbounded, 11);
+}
+
+// The highest price at which a feed left out would enter, as the solution
+// report writes it.
+QString entryPriceText(double m)
+{
+    if (tol::isZero(m))
+        return R(QStringLiteral("0.000"), 11);
+    if (tol::negative(m))
+        return R(QStringLiteral("< 0.000"), 11);
+    return numberField(MROUND(m, 3), 11, 3);
+}
+
+class RangesReport {
+public:
+    RangesReport(const Optimizer& o, const Ranges& r, QString file, QString currency, QString weight)
+        : o_(o), r_(r), daily_(o.kind == ProblemKind::DailyRation), file_(std::move(file)),
+          currency_(std::move(currency)), weight_(std::move(weight))
+    {
+    }
+
+    ReportText build()
+    {
+        const QDateTime now = o_.reportTime();
+        const QString base = PROBFILEBASE();
+        t_.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
+        t_.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
+        t_.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
+                     + now.time().toString(QStringLiteral("hh:mm:ss")),
+                 kLineWidth));
+        t_.blank();
+        t_.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Veri Dosyasi..: ") + base + QStringLiteral(".ZVF"));
+        t_.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + file_);
+        t_.blank();
+        t_.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu."));
+        if (r_.degenerate) {
+            t_.add(b(7) + QStringLiteral("Optimum dejenere: aralıklar bulunan çözüm tabanına göredir; başka bir"));
+            t_.add(b(7) + QStringLiteral("taban aynı formülü başka aralıklarla verebilir."));
+        }
+        t_.blank();
+        const QString cost = AllTrim(N(MROUND(r_.cost, 3), 11, 3));
+        if (daily_)
+            t_.add(b(5) + QStringLiteral("§ MALİYET DURUMU: Günlük Maliyet = ") + cost + QStringLiteral(" ")
+                   + currency_ + QStringLiteral("/HB"));
+        else
+            t_.add(b(5) + QStringLiteral("§ MALİYET DURUMU: Birim Maliyet = ") + cost + QStringLiteral(" ")
+                   + unitText());
+        t_.blank();
+        feeds();
+        t_.blank();
+        limits();
+        t_.blank();
+        notes();
+        t_.blank();
+        t_.add(C(QStringLiteral("<>"), kLineWidth));
+        return t_;
+    }
+
+private:
+    QString unitText() const { return AllTrim(currency_) + QStringLiteral("/") + AllTrim(weight_); }
+
+    void feeds()
+    {
+        const int amountDecimals = daily_ ? 3 : 5;
+        t_.add(b(5) + QStringLiteral("§ FİYAT ARALIKLARI:"));
+        t_.add(b(7) + QStringLiteral("a) Seçilen Yem Maddeleri:"));
+        t_.add(b(7) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Birim"), 11) + b(1)
+               + C(daily_ ? QStringLiteral("KM") : QStringLiteral("Aktüel"), 11) + b(1)
+               + C(QStringLiteral("En Düşük"), 11) + b(1) + C(QStringLiteral("En Yüksek"), 11) + b(1)
+               + C(QStringLiteral("Maliyet"), 11) + b(1) + C(QStringLiteral("Maliyet"), 11));
+        t_.add(b(7) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Fiyatı"), 11) + b(1)
+               + C(daily_ ? QStringLiteral("Girişi") : QStringLiteral("Kullanım"), 11) + b(1)
+               + C(QStringLiteral("Fiyat"), 11) + b(1) + C(QStringLiteral("Fiyat"), 11) + b(1)
+               + C(QStringLiteral("(En Düşük)"), 11) + b(1) + C(QStringLiteral("(En Yüksek)"), 11));
+        const QString ruleLine = b(7) + rule(20) + QString(b(1) + rule(11)).repeated(6);
+        t_.add(ruleLine);
+        bool leftOut = false;
+        for (const FeedRange& f : r_.feeds) {
+            if (!f.inMix) {
+                leftOut = true;
+                continue;
+            }
+            t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1)
+                   + numberField(MROUND(f.amount, amountDecimals), 11, amountDecimals) + b(1)
+                   + endText(f.lowPrice, 3) + b(1) + endText(f.highPrice, 3) + b(1) + endText(f.costAtLow, 3)
+                   + b(1) + endText(f.costAtHigh, 3));
+        }
+        t_.add(ruleLine);
+        if (!leftOut)
+            return;
+        t_.blank();
+        t_.add(b(7) + QStringLiteral("b) Seçilmeyen Yem Maddeleri:"));
+        t_.add(b(7) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Birim"), 11) + b(1)
+               + C(QStringLiteral("Azami"), 11) + b(1) + C(QStringLiteral("Giriş"), 11));
+        t_.add(b(7) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Fiyatı"), 11) + b(1)
+               + C(QStringLiteral("Fiyat"), 11) + b(1) + C(QStringLiteral("Miktarı"), 11));
+        t_.add(b(7) + rule(20) + QString(b(1) + rule(11)).repeated(3));
+        for (const FeedRange& f : r_.feeds) {
+            if (f.inMix)
+                continue;
+            t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1)
+                   + entryPriceText(f.lowPrice.value_or(0.0)) + b(1) + endText(f.enterAmount, amountDecimals));
+        }
+    }
+
+    void limits()
+    {
+        t_.add(b(5) + QStringLiteral("§ SINIRLIK ARALIKLARI:"));
+        t_.add(b(7) + C(QStringLiteral("Sınırlık"), 20) + b(1) + QStringLiteral("Sınırlık") + b(1)
+               + C(QStringLiteral("İstenen"), 11) + b(1) + C(QStringLiteral("Hesaplanan"), 11) + b(1)
+               + C(QStringLiteral("Gölge"), 11) + b(1) + C(QStringLiteral("En Düşük"), 11) + b(1)
+               + C(QStringLiteral("En Yüksek"), 11));
+        t_.add(b(7) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Tipi"), 8) + b(1)
+               + C(QStringLiteral("Değer"), 11) + b(1) + C(QStringLiteral("Değer"), 11) + b(1)
+               + C(QStringLiteral("Fiyat"), 11) + b(1) + C(QStringLiteral("Değer"), 11) + b(1)
+               + C(QStringLiteral("Değer"), 11));
+        t_.add(b(7) + rule(20) + b(1) + rule(8) + QString(b(1) + rule(11)).repeated(5));
+        const struct {
+            LimitGroup group;
+            QString heading;
+        } groups[] = {
+            {LimitGroup::Nutrient, QStringLiteral("Besin Maddesi:")},
+            {LimitGroup::Ratio, QStringLiteral("Besin Maddesi Oranı:")},
+            {LimitGroup::FeedLimit, QStringLiteral("Yem Maddesi:")},
+        };
+        bool first = true;
+        for (const auto& g : groups) {
+            const int decimals = g.group == LimitGroup::FeedLimit ? (daily_ ? 3 : 5) : 4;
+            bool any = false;
+            for (const LimitRange& l : r_.limits) {
+                if (l.group != g.group)
+                    continue;
+                if (!any) {
+                    if (!first)
+                        t_.blank();
+                    t_.add(b(7) + g.heading);
+                    any = true;
+                    first = false;
+                }
+                const QString reached = l.reached ? numberField(MROUND(*l.reached, decimals), 11, decimals)
+                                                  : R(QStringLiteral("-") + b(4), 11);
+                t_.add(b(7) + L(l.name, 20) + b(1) + C(l.kind, 8) + b(1) + numberField(l.limit, 11, decimals) + b(1)
+                       + reached + b(1) + numberField(MROUND(l.shadow, 4) + 0.0, 11, 4) + b(1)
+                       + endText(l.lowLimit, decimals) + b(1) + endText(l.highLimit, decimals));
+            }
+        }
+    }
+
+    void notes()
+    {
+        t_.add(b(7) + QStringLiteral("Fiyat aralığında kalan fiyatlarla formül (yemler ve bağlayıcı sınırlıklar)"));
+        t_.add(b(7) + QStringLiteral("değişmez; maliyet, fiyat aralığın ucundayken formülün maliyetidir."));
+        if (daily_)
+            t_.add(b(7) + QStringLiteral("Fiyatlar verildiği haliyle (KM değil) birim ağırlık fiyatlarıdır."));
+        t_.add(b(7) + QStringLiteral("Azami Fiyat: yem maddesinin formüle girdiği en yüksek fiyat; Giriş Miktarı:"));
+        t_.add(b(7) + QStringLiteral("bu fiyatta formüle girdiğinde alacağı miktar."));
+        t_.add(b(7) + QStringLiteral("Gölge fiyat, sınırlık değeri aralıkta kaldıkça geçerlidir (birim değer başına"));
+        t_.add(b(7) + QStringLiteral("maliyet değişimi). Bağlayıcı olmayan sınırlığın gölge fiyatı 0'dır; aralığın"));
+        t_.add(b(7) + QStringLiteral("ucu, sınırlığın bağlayıcı olmaya başladığı değerdir."));
+        if (!o_.ARATIOPAIRS.empty()) {
+            t_.add(b(7) + QStringLiteral("Oran sınırlıklarında gölge fiyat, (bölünen - oran x bölen) farkının birimi"));
+            t_.add(b(7) + QStringLiteral("başınadır; aralık, formülün değişmediği oran değerleridir."));
+        }
+        t_.add(b(7) + QStringLiteral("Sınırsız: aralığın o ucu yoktur."));
+    }
+
+    const Optimizer& o_;
+    const Ranges& r_;
+    const bool daily_;
+    const QString file_;
+    const QString currency_;
+    const QString weight_;
+    ReportText t_;
+};
+
+}  // namespace
+
+QString rangesReportFile()
+{
+    const QString base = PROBFILEBASE();
+    return base.isEmpty() ? QString() : base + QStringLiteral(".ARL");
+}
+
+QByteArray rangesReportBytes(const Optimizer& o, const Ranges& r, const QString& reportFile,
+                             const QString& currency, const QString& weight)
+{
+    return RangesReport(o, r, reportFile, currency, weight).build().bytes();
+}
+
+bool writeRangesReport(const Optimizer& o, const Ranges& r, UserPort& port)
+{
+    QString file = rangesReportFile();
+    bool written = false;
+    if (!file.isEmpty()) {
+        // A report already there under another letter case is replaced.
+        QString shown = file;
+        if (const QString existing = findExistingPath(file); !existing.isEmpty()) {
+            file = existing;
+            shown.chop(QFileInfo(shown).fileName().size());
+            shown += QFileInfo(existing).fileName();
+        }
+        const QByteArray bytes = rangesReportBytes(o, r, shown, o.CCURRENCY, o.CWEIGHTUNIT);
+        written = writeFileAtomically(file, bytes);
+    }
+    if (written)
+        G().CREPORTFILE = file;
+    else
+        ERRMESS(port, kWriteFailed);
+    return written;
+}
+
+bool ARALIKRAPORU(UserPort& port, const OptimizerOptions& options)
+{
+    ActiveProblem& p = G();
+    const QString type = p.APARAMS.value(PRM_TYPE);
+    const bool compound = ExactEqual(type, QStringLiteral("K"));
+    if (!compound && !ExactEqual(type, QStringLiteral("G")))
+        return false;
+    warnUnusedRatios(port);
+    AALERT(port);
+    bool found = false;
+    OptimizerOptions o;
+    o.iterationCap = options.iterationCap;
+    o.clock = options.clock;
+    // In place of the parameter dialog: the units of the problem's header.
+    o.reportStep = [&](Optimizer& opt) {
+        opt.closeWait();
+        opt.CAMOUNT = p.APARAMS.value(PRM_AMOUNT);
+        opt.CCURRENCY = p.APARAMS.value(PRM_CURRENCY);
+        opt.CWEIGHTUNIT = p.APARAMS.value(PRM_WEIGHT);
+        if (!opt.optimumFound) {
+            ERRBEEP(port);
+            ERRMESS(port, ranges_text::kNoOptimum);
+            return false;
+        }
+        found = true;
+        const Ranges r = computeRanges(opt);
+        if (!r.valid) {
+            ERRBEEP(port);
+            ERRMESS(port, ranges_text::kNoRanges);
+            return false;
+        }
+        writeRangesReport(opt, r, port);
+        return true;
+    };
+    if (compound) {
+        KY_OPTIMIZER opt(port, o);
+        opt.DESTROY_OLDS();
+    } else {
+        GR_OPTIMIZER opt(port, o);
+        opt.DESTROY_OLDS();
+    }
+    port.waitClose();
+    return found;
+}
+
+}  // namespace zeva

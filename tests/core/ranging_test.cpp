@@ -1,0 +1,498 @@
+// Price and limit ranges: against an independent solver's ranging on
+// generated compound feeds and daily rations, and against solving again with
+// a price or a ratio moved just inside and just outside its range.
+
+#include "core/ranging.h"
+
+#include "core/activeproblem.h"
+#include "lpgen.h"
+#include "support/fakeport.h"
+
+#include <glpk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <set>
+
+using namespace zeva;
+using namespace zeva::test;
+
+namespace {
+
+std::unique_ptr<Optimizer> solve(bool daily, FakePort& port)
+{
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    if (daily)
+        return std::make_unique<GR_OPTIMIZER>(port, options);
+    return std::make_unique<KY_OPTIMIZER>(port, options);
+}
+
+bool close(double a, double b, double rel = 1e-6)
+{
+    return std::fabs(a - b) <= rel * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+// An end of ours against the reference's (DBL_MAX: unbounded).
+::testing::AssertionResult sameEnd(const OptReal& ours, double ref)
+{
+    const bool refUnbounded = std::fabs(ref) >= 0.5 * DBL_MAX;
+    if (!ours && refUnbounded)
+        return ::testing::AssertionSuccess();
+    if (ours && !refUnbounded && close(*ours, ref))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (ours ? std::to_string(*ours) : std::string("unbounded")) << " vs "
+                                         << (refUnbounded ? std::string("unbounded") : std::to_string(ref));
+}
+
+struct Glpk {
+    glp_prob* lp = nullptr;
+    int m = 0;
+    int n = 0;
+    bool optimal = false;
+    bool nondegenerate = false;
+    ~Glpk() { glp_delete_prob(lp); }
+};
+
+void solveWithGlpk(Glpk& g, const std::vector<double>& cost, const std::vector<LimitRow>& rows)
+{
+    g.lp = glp_create_prob();
+    glp_set_obj_dir(g.lp, GLP_MIN);
+    g.n = static_cast<int>(cost.size());
+    g.m = static_cast<int>(rows.size());
+    glp_add_cols(g.lp, g.n);
+    for (int j = 0; j < g.n; ++j) {
+        glp_set_col_bnds(g.lp, j + 1, GLP_LO, 0.0, 0.0);
+        glp_set_obj_coef(g.lp, j + 1, cost[j]);
+    }
+    glp_add_rows(g.lp, g.m);
+    std::vector<int> ind(g.n + 1);
+    std::vector<double> val(g.n + 1);
+    for (int i = 0; i < g.m; ++i) {
+        const LimitRow& r = rows[i];
+        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
+        glp_set_row_bnds(g.lp, i + 1, type, r.rhs, r.rhs);
+        int k = 0;
+        for (int j = 0; j < g.n; ++j)
+            if (r.coef[j] != 0.0) {
+                ++k;
+                ind[k] = j + 1;
+                val[k] = r.coef[j];
+            }
+        glp_set_mat_row(g.lp, i + 1, k, ind.data(), val.data());
+    }
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    glp_simplex(g.lp, &parm);
+    glp_exact(g.lp, &parm);
+    glp_simplex(g.lp, &parm);  // the factorisation the ranging needs
+    g.optimal = glp_get_status(g.lp) == GLP_OPT;
+    if (!g.optimal)
+        return;
+    if (!glp_bf_exists(g.lp))
+        glp_factorize(g.lp);
+    // Non-degenerate, primal and dual: the optimal basis is the only one.
+    const double eps = 1e-7;
+    g.nondegenerate = true;
+    for (int j = 1; j <= g.n; ++j) {
+        if (glp_get_col_stat(g.lp, j) == GLP_BS ? glp_get_col_prim(g.lp, j) < eps
+                                                 : std::fabs(glp_get_col_dual(g.lp, j)) < eps)
+            g.nondegenerate = false;
+    }
+    for (int i = 1; i <= g.m; ++i) {
+        const double b = rows[i - 1].rhs;
+        if (glp_get_row_stat(g.lp, i) == GLP_BS
+                ? std::fabs(glp_get_row_prim(g.lp, i) - b) < eps * std::max(1.0, std::fabs(b))
+                : std::fabs(glp_get_row_dual(g.lp, i)) < eps)
+            g.nondegenerate = false;
+    }
+}
+
+// From the price as entered to the cost the simplex minimises.
+double simplexPrice(const Optimizer& o, int column, double price)
+{
+    if (o.kind == ProblemKind::DailyRation && o.NKMOROW >= 0)
+        return price / o.AKMOVALUES[column] * 100.0;
+    return price;
+}
+
+OptReal simplexEnd(const Optimizer& o, int column, const OptReal& price)
+{
+    return price ? OptReal(simplexPrice(o, column, *price)) : std::nullopt;
+}
+
+}  // namespace
+
+TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
+{
+    glp_term_out(GLP_OFF);
+    ProblemGenerator gen(5501u);
+    int compared = 0, rations = 0, ratioRows = 0, feedLimits = 0, leftOut = 0, nonBinding = 0;
+    for (int t = 0; t < 400 && compared < 120; ++t) {
+        const bool daily = t % 3 == 2;
+        const GenProblem p = gen.next(3, 25, 3, 14, daily, false);
+        p.apply();
+        const std::vector<int> cols = p.columns();
+        const std::vector<LimitRow> rows = p.rows();
+        if (cols.empty() || rows.empty())
+            continue;
+        FakePort port;
+        const std::unique_ptr<Optimizer> opt = solve(daily, port);
+        const Optimizer& o = *opt;
+        if (!o.optimumFound)
+            continue;
+        Glpk g;
+        solveWithGlpk(g, p.costs(), rows);
+        if (!g.optimal || !g.nondegenerate)
+            continue;
+        SCOPED_TRACE("problem " + std::to_string(t));
+        const Ranges r = computeRanges(o);
+        ASSERT_TRUE(r.valid);
+        EXPECT_FALSE(r.degenerate);
+        ASSERT_EQ(r.feeds.size(), cols.size());
+        ASSERT_EQ(r.limits.size(), rows.size());
+        EXPECT_TRUE(close(r.cost, glp_get_obj_val(g.lp)));
+        ++compared;
+        rations += daily;
+
+        for (int j = 0; j < g.n; ++j) {
+            const FeedRange& f = r.feeds[j];
+            SCOPED_TRACE("feed " + std::to_string(j));
+            const bool basic = glp_get_col_stat(g.lp, j + 1) == GLP_BS;
+            ASSERT_EQ(f.inMix, basic);
+            if (basic) {
+                EXPECT_TRUE(close(simplexPrice(o, j, f.amount), simplexPrice(o, j, glp_get_col_prim(g.lp, j + 1))));
+                double c1, c2, v1, v2;
+                int var1, var2;
+                glp_analyze_coef(g.lp, g.m + j + 1, &c1, &var1, &v1, &c2, &var2, &v2);
+                EXPECT_TRUE(sameEnd(simplexEnd(o, j, f.lowPrice), c1)) << "lowest price";
+                EXPECT_TRUE(sameEnd(simplexEnd(o, j, f.highPrice), c2)) << "highest price";
+                // Past an end the feed's amount changes: the reference gives
+                // the amount in the next basis.
+                if (f.lowPrice) {
+                    EXPECT_FALSE(close(v1, glp_get_col_prim(g.lp, j + 1), 1e-9));
+                }
+                if (f.highPrice) {
+                    EXPECT_FALSE(close(v2, glp_get_col_prim(g.lp, j + 1), 1e-9));
+                }
+            } else {
+                ++leftOut;
+                const double entry = p.costs()[j] - glp_get_col_dual(g.lp, j + 1);
+                ASSERT_TRUE(f.lowPrice);
+                EXPECT_TRUE(close(simplexPrice(o, j, *f.lowPrice), entry));
+                EXPECT_FALSE(f.highPrice);
+                // The entry amount: how far the column can rise from 0 with
+                // the basis still feasible.
+                double v1, v2;
+                int var1, var2;
+                glp_analyze_bound(g.lp, g.m + j + 1, &v1, &var1, &v2, &var2);
+                EXPECT_TRUE(sameEnd(f.enterAmount, v2)) << "entry amount";
+                // It is the amount the solution report's entry price buys.
+                EXPECT_TRUE(close(*f.lowPrice, f.price + (daily && o.NKMOROW >= 0
+                                                              ? o.AZC[j] / 100.0 * o.AKMOVALUES[j]
+                                                              : o.AZC[j]),
+                                  1e-5));
+            }
+        }
+        for (int i = 0; i < g.m; ++i) {
+            const LimitRange& l = r.limits[i];
+            SCOPED_TRACE("row " + std::to_string(i) + " " + l.name.toStdString());
+            ratioRows += l.group == LimitGroup::Ratio;
+            feedLimits += l.group == LimitGroup::FeedLimit;
+            EXPECT_TRUE(close(l.shadow, glp_get_row_dual(g.lp, i + 1))) << l.shadow;
+            // The solution report's shadow price is the same number.
+            EXPECT_TRUE(close(l.shadow, o.AZROW[o.AINITBASIS[i]], 1e-5));
+            const bool basic = glp_get_row_stat(g.lp, i + 1) == GLP_BS;
+            ASSERT_EQ(l.binding, !basic);
+            if (basic) {
+                ++nonBinding;
+                const double activity = glp_get_row_prim(g.lp, i + 1);
+                if (rows[i].sense == Sense::Lower) {
+                    EXPECT_FALSE(l.lowRhs);
+                    EXPECT_TRUE(sameEnd(l.highRhs, activity));
+                } else {
+                    EXPECT_TRUE(sameEnd(l.lowRhs, activity));
+                    EXPECT_FALSE(l.highRhs);
+                }
+            } else {
+                double v1, v2;
+                int var1, var2;
+                glp_analyze_bound(g.lp, i + 1, &v1, &var1, &v2, &var2);
+                EXPECT_TRUE(sameEnd(l.lowRhs, v1)) << "lowest";
+                EXPECT_TRUE(sameEnd(l.highRhs, v2)) << "highest";
+            }
+            if (l.group != LimitGroup::Ratio) {
+                EXPECT_EQ(l.lowLimit, l.lowRhs);
+                EXPECT_EQ(l.highLimit, l.highRhs);
+            }
+        }
+    }
+    std::printf("compared %d (daily rations %d): feeds left out %d, limits not binding %d, ratio rows %d, "
+                "feed limits %d\n",
+                compared, rations, leftOut, nonBinding, ratioRows, feedLimits);
+    EXPECT_GE(compared, 60);
+    EXPECT_GE(rations, 15);
+    EXPECT_GE(ratioRows, 10);
+    EXPECT_GE(feedLimits, 10);
+}
+
+namespace {
+
+std::set<int> basisOf(const Optimizer& o)
+{
+    return std::set<int>(o.ABASIS.begin(), o.ABASIS.end());
+}
+
+std::vector<double> amountsOf(const Optimizer& o)
+{
+    std::vector<double> x(o.NFEEDCOLS, 0.0);
+    for (int j = 0; j < o.NFEEDCOLS; ++j)
+        if (const int r = o.basicRow(j); r >= 0)
+            x[j] = o.ARHS[r];
+    return x;
+}
+
+bool sameAmounts(const std::vector<double>& a, const std::vector<double>& b)
+{
+    for (size_t j = 0; j < a.size(); ++j)
+        if (std::fabs(a[j] - b[j]) > 1e-7 * std::max(1.0, std::fabs(a[j])))
+            return false;
+    return true;
+}
+
+QString cellText(double v)
+{
+    return QString::number(v, 'f', 6).rightJustified(11);
+}
+
+}  // namespace
+
+// Every finite end of a price range of a feed in the mix: with the price just
+// inside the range the solve finds the same formula at the cost the range
+// gives; just outside it finds another.
+TEST(Ranging, PriceEndsAgreeWithSolvingAgain)
+{
+    ProblemGenerator gen(5502u);
+    int inside = 0, outside = 0;
+    for (int t = 0; t < 300 && outside < 60; ++t) {
+        const bool daily = t % 3 == 2;
+        const GenProblem gp = gen.next(3, 12, 3, 8, daily, false);
+        gp.apply();
+        FakePort port;
+        const std::unique_ptr<Optimizer> opt = solve(daily, port);
+        if (!opt->optimumFound)
+            continue;
+        const Ranges r = computeRanges(*opt);
+        ASSERT_TRUE(r.valid);
+        if (r.degenerate)
+            continue;
+        const std::set<int> basis = basisOf(*opt);
+        const std::vector<double> amounts = amountsOf(*opt);
+        const Table feeds = G().AYMTABLE;
+        SCOPED_TRACE("problem " + std::to_string(t));
+        for (const FeedRange& f : r.feeds) {
+            if (!f.inMix)
+                continue;
+            // The table row of this feed column: the columns are the priced
+            // feeds in table order (and, in a ration, those with a ratio).
+            const int row = static_cast<int>(G().AYMNAMES.indexOf(f.name));
+            ASSERT_GE(row, 0);
+            const double width = f.lowPrice && f.highPrice ? *f.highPrice - *f.lowPrice : 1e9;
+            const double eps = 1e-3;
+            if (width < 4 * eps)
+                continue;
+            struct End {
+                OptReal price;
+                OptReal cost;
+                double sign;
+            };
+            for (const End& end : {End{f.highPrice, f.costAtHigh, 1.0}, End{f.lowPrice, f.costAtLow, -1.0}}) {
+                if (!end.price || *end.price - eps < 0 || *end.price + eps > 99999)
+                    continue;
+                SCOPED_TRACE(f.name.toStdString() + (end.sign > 0 ? " highest " : " lowest ")
+                             + std::to_string(*end.price));
+                for (const double side : {-1.0, 1.0}) {
+                    const QString text = cellText(*end.price + side * end.sign * eps);
+                    const double price = text.toDouble();
+                    G().AYMTABLE = feeds;
+                    G().AYMTABLE[row][YMPRICE] = text;
+                    FakePort again;
+                    const std::unique_ptr<Optimizer> o2 = solve(daily, again);
+                    ASSERT_TRUE(o2->optimumFound);
+                    if (side < 0) {
+                        ++inside;
+                        EXPECT_EQ(basisOf(*o2), basis) << "inside";
+                        EXPECT_TRUE(sameAmounts(amountsOf(*o2), amounts)) << "inside";
+                        // The cost moves on the line from the cost now to the cost at the end.
+                        const double expected =
+                            r.cost + (*end.cost - r.cost) * (price - f.price) / (*end.price - f.price);
+                        const Ranges r2 = computeRanges(*o2);
+                        EXPECT_TRUE(close(r2.cost, expected, 1e-7)) << r2.cost << " vs " << expected;
+                    } else {
+                        ++outside;
+                        EXPECT_FALSE(sameAmounts(amountsOf(*o2), amounts)) << "outside";
+                    }
+                }
+            }
+        }
+    }
+    std::printf("inside %d, outside %d\n", inside, outside);
+    EXPECT_GE(outside, 40);
+}
+
+// A ratio limit that binds: its range is where the same basis stays optimal,
+// although the amounts move with the ratio. Just inside each finite end the
+// solve keeps the basis; just outside it finds another.
+TEST(Ranging, RatioEndsAgreeWithSolvingAgain)
+{
+    ProblemGenerator gen(5503u);
+    int checked = 0;
+    for (int t = 0; t < 1500 && checked < 30; ++t) {
+        const bool daily = t % 3 == 2;
+        GenProblem gp = gen.next(3, 12, 3, 8, daily, false);
+        if (gp.ratios.empty())
+            continue;
+        gp.apply();
+        FakePort port;
+        const std::unique_ptr<Optimizer> opt = solve(daily, port);
+        if (!opt->optimumFound)
+            continue;
+        const Ranges r = computeRanges(*opt);
+        ASSERT_TRUE(r.valid);
+        if (r.degenerate)
+            continue;
+        const std::set<int> basis = basisOf(*opt);
+        const Table ratios = G().ABMOTABLE;
+        SCOPED_TRACE("problem " + std::to_string(t));
+        int ratioIndex = -1;
+        for (const LimitRange& l : r.limits) {
+            if (l.group != LimitGroup::Ratio)
+                continue;
+            ++ratioIndex;
+            // Only single-limit ratios: their row is the table row of the same index.
+            if (static_cast<int>(opt->ARATIOPAIRS.size()) != static_cast<int>(gp.ratios.size()) || !l.binding)
+                continue;
+            const int row = l.row - opt->NBMROWS;
+            const int column = l.kind == kKindFixed ? BMOFIX : l.kind == kKindLower ? BMOLLIMIT : BMOULIMIT;
+            for (const OptReal& end : {l.lowLimit, l.highLimit}) {
+                if (!end)
+                    continue;
+                const double eps = 1e-4 * std::max(1.0, std::fabs(*end));
+                const double width = (l.highLimit ? *l.highLimit : 1e9) - (l.lowLimit ? *l.lowLimit : -1e9);
+                if (width < 4 * eps || *end - eps <= 0 || *end + eps > 9999)
+                    continue;
+                const double towardInside = end == l.lowLimit ? 1.0 : -1.0;
+                for (const double side : {1.0, -1.0}) {
+                    G().ABMOTABLE = ratios;
+                    G().ABMOTABLE[row][column] = cellText(*end + side * towardInside * eps);
+                    FakePort again;
+                    const std::unique_ptr<Optimizer> o2 = solve(daily, again);
+                    if (side > 0) {
+                        ASSERT_TRUE(o2->optimumFound);
+                        EXPECT_EQ(basisOf(*o2), basis) << "inside " << *end;
+                    } else {
+                        EXPECT_TRUE(!o2->optimumFound || basisOf(*o2) != basis) << "outside " << *end;
+                    }
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 15);
+}
+
+// A degenerate optimum: the ranges of the basis found, and the flag.
+TEST(Ranging, DegenerateOptimumIsFlagged)
+{
+    // Two feeds, the weight fixed at 1 and a nutrient whose lower limit the
+    // cheap feed meets exactly: the limit binds with nothing to spare, and its
+    // surplus stays in the basis at 0 or the row binds with a zero step.
+    ProblemBuilder b;
+    b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+    b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("HP"), {}, 10.0, {}, {10.0, 20.0});
+    b.apply();
+    FakePort port;
+    const std::unique_ptr<Optimizer> opt = solve(false, port);
+    ASSERT_TRUE(opt->optimumFound);
+    const Ranges r = computeRanges(*opt);
+    ASSERT_TRUE(r.valid);
+    EXPECT_TRUE(r.degenerate);
+    ASSERT_EQ(r.feeds.size(), 2u);
+    EXPECT_TRUE(r.feeds[0].inMix);
+    EXPECT_NEAR(r.feeds[0].amount, 1.0, 1e-12);
+    EXPECT_NEAR(r.cost, 1.0, 1e-12);
+
+    // The same problem with room above the limit is not degenerate.
+    ProblemBuilder c;
+    c.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+    c.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+    c.nutrient(QStringLiteral("HP"), {}, 12.0, {}, {10.0, 20.0});
+    c.apply();
+    FakePort port2;
+    const std::unique_ptr<Optimizer> opt2 = solve(false, port2);
+    const Ranges r2 = computeRanges(*opt2);
+    ASSERT_TRUE(r2.valid);
+    EXPECT_FALSE(r2.degenerate);
+    // A at 0.8, B at 0.2: A's price may rise to 2 (then B alone is as cheap).
+    ASSERT_TRUE(r2.feeds[0].highPrice);
+    EXPECT_NEAR(*r2.feeds[0].highPrice, 2.0, 1e-9);
+    EXPECT_FALSE(r2.feeds[0].lowPrice);  // cheaper still: the same mix
+    // HP binds: from 10 (all A) to 20 (all B); each point costs 0.1.
+    const LimitRange& hp = r2.limits[1];
+    EXPECT_TRUE(hp.binding);
+    EXPECT_NEAR(hp.shadow, 0.1, 1e-12);
+    EXPECT_NEAR(hp.lowLimit.value_or(-1), 10.0, 1e-9);
+    EXPECT_NEAR(hp.highLimit.value_or(-1), 20.0, 1e-9);
+}
+
+TEST(Ranging, NoOptimumGivesNoRanges)
+{
+    ProblemBuilder b;
+    b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+    b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("HP"), {}, 30.0, {}, {10.0, 20.0});
+    b.apply();
+    FakePort port;
+    const std::unique_ptr<Optimizer> opt = solve(false, port);
+    ASSERT_FALSE(opt->optimumFound);
+    EXPECT_FALSE(computeRanges(*opt).valid);
+}
+
+// A limit that repeats another (the weight twice): an artificial column stays
+// basic at 0. The optimum is degenerate and the ranges are those of the basis
+// found: either copy of the weight moves only with the other.
+TEST(Ranging, RepeatedLimitKeepsAnArtificialColumnAtZero)
+{
+    ProblemBuilder b;
+    b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+    b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("TOPLAM"), 1.0, {}, {}, {1.0, 1.0});
+    b.nutrient(QStringLiteral("HP"), {}, 12.0, {}, {10.0, 20.0});
+    b.apply();
+    FakePort port;
+    const std::unique_ptr<Optimizer> opt = solve(false, port);
+    ASSERT_TRUE(opt->optimumFound);
+    bool artificialBasic = false;
+    for (int col : opt->ABASIS)
+        artificialBasic = artificialBasic || opt->isArtificial(col);
+    ASSERT_TRUE(artificialBasic);
+    const Ranges r = computeRanges(*opt);
+    ASSERT_TRUE(r.valid);
+    EXPECT_TRUE(r.degenerate);
+    EXPECT_NEAR(r.cost, 1.2, 1e-12);
+    EXPECT_NEAR(r.feeds[0].amount, 0.8, 1e-12);
+    EXPECT_NEAR(r.feeds[1].amount, 0.2, 1e-12);
+    for (const LimitRange& l : r.limits) {
+        if (l.name == QLatin1String("HP"))
+            continue;
+        SCOPED_TRACE(l.name.toStdString());
+        ASSERT_TRUE(l.lowLimit && l.highLimit);
+        EXPECT_NEAR(*l.lowLimit, 1.0, 1e-12);
+        EXPECT_NEAR(*l.highLimit, 1.0, 1e-12);
+    }
+}
