@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codec.h"
+#include "support/devicenode.h"
 #include "support/envguard.h"
 #include "support/tempdir.h"
 #include "support/files.h"
@@ -453,9 +454,9 @@ TEST(IniFile, ProtectedUnreadableAndLinkedFiles)
     EXPECT_EQ(readAll(real), QByteArray("[S]\r\na=4\r\n"));
 }
 
-// A named pipe or a device (a link to /dev/zero) at the file's name: every
-// call answers at once, as for a file it cannot read, and the name keeps
-// what stood there.
+// A named pipe or a device (a link to a device node of the test's own) at
+// the file's name: every call answers at once, as for a file it cannot read,
+// and the name keeps what stood there.
 TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
 {
     for (const bool pipe : {true, false}) {
@@ -463,7 +464,15 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("ayar.ini"));
         const QByteArray name = QFile::encodeName(path);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = dir.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         INIFILE ini(path);
         QString value = QStringLiteral("?");
         QList<QPair<QString, QString>> section{{QStringLiteral("?"), QString()}};
