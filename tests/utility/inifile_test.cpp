@@ -495,6 +495,72 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
     }
 }
 
+// The kinds of file the update lock was asked to lock, as the lock call saw
+// its descriptor.
+QList<mode_t> lockedKinds;
+int recordingFlock(int fd, int operation)
+{
+    struct stat st {};
+    lockedKinds << (::fstat(fd, &st) == 0 ? (st.st_mode & S_IFMT) : mode_t(0));
+    return ::flock(fd, operation);
+}
+
+// The update lock looks at the name before it opens it: a pipe, a device (a
+// node of the test's own) or a folder at the name is never opened and
+// locked, and every update says it failed; a plain file is locked as before.
+TEST(IniFile, TheUpdateLockOpensOnlyAPlainFile)
+{
+    FlockAnswers answers(&recordingFlock);
+    const struct {
+        const char* what;
+        mode_t kind;
+    } kinds[] = {{"pipe", S_IFIFO}, {"folder", S_IFDIR}, {"device", S_IFCHR}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("ayar.ini"));
+        const QByteArray name = QFile::encodeName(path);
+        switch (k.kind) {
+        case S_IFIFO:
+            ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+            break;
+        case S_IFDIR:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        default:  // the last kind: the others have been tried
+            if (const QString why = test::makeDeviceNode(path); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        lockedKinds.clear();
+        INIFILE ini(path);
+        test::PipeGuard guard({path});
+        bool written = true;
+        bool deleted = true;
+        bool created = true;
+        ASSERT_TRUE(test::returnsPromptly(
+            [&] {
+                written = ini.SETSTRING(QStringLiteral("Genel"), QStringLiteral("a"), QStringLiteral("1"));
+                deleted = ini.DELETESECTION(QStringLiteral("Genel"));
+                created = ini.CREATE();
+            },
+            "ini"));
+        EXPECT_FALSE(guard.hung());
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(deleted);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(lockedKinds, QList<mode_t>()) << "something other than a plain file was locked";
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, k.kind);
+    }
+    // A plain file is locked, once per update.
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("ayar.ini"));
+    lockedKinds.clear();
+    EXPECT_TRUE(INIFILE(path).SETSTRING(QStringLiteral("Genel"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(lockedKinds, QList<mode_t>{S_IFREG});
+}
+
 TEST(IniFile, PythonReadsOurValues)
 {
     test::TempDir dir;
