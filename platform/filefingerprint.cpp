@@ -19,11 +19,12 @@ QByteArray digestOf(const QByteArray& bytes)
 
 }  // namespace
 
-bool FileFingerprint::read(const QString& path, QByteArray* bytes, FileFingerprint* fingerprint, QString* error)
+bool FileFingerprint::read(const QString& path, QByteArray* bytes, FileFingerprint* fingerprint, QString* error,
+                           qint64 maxSize)
 {
     *fingerprint = unread(path);
     QByteArray data;
-    if (readRegularFile(path, &data, kMaxDataFileSize, error) != FileRead::Read)
+    if (readRegularFile(path, &data, maxSize, error) != FileRead::Read)
         return false;
     fingerprint->read_ = true;
     fingerprint->size_ = data.size();

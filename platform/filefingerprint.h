@@ -13,6 +13,8 @@
 // Take the fingerprint of the very bytes that were parsed (read() does both
 // in one read), so that a change between a look and a read cannot pass.
 
+#include "platform/regularfile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,11 +26,11 @@ public:
     FileFingerprint() = default;
 
     // Reads the file at `path` whole into `bytes` and fingerprints what was
-    // read. FALSE (with `error`) when it cannot be read or is no plain file
-    // (see regularfile.h); `fingerprint` then stands for a file that was not
-    // read (see unread()).
+    // read. FALSE (with `error`) when it cannot be read, is no plain file or
+    // is larger than `maxSize` (see regularfile.h); `fingerprint` then stands
+    // for a file that was not read (see unread()).
     static bool read(const QString& path, QByteArray* bytes, FileFingerprint* fingerprint,
-                     QString* error = nullptr);
+                     QString* error = nullptr, qint64 maxSize = kMaxDataFileSize);
     // The fingerprint of `bytes`, just written to (or read from) `path`.
     static FileFingerprint of(const QString& path, const QByteArray& bytes);
     // A file at `path` of which nothing was read: whatever is found there

@@ -345,13 +345,14 @@ bool readNtxHeader(const QString& path, NtxHeader* header, QString* error)
 {
     const QString existing = findExistingPath(path);
     QByteArray bytes;
-    if (existing.isEmpty() || readRegularFile(existing, &bytes, kMaxDataFileSize, error) != FileRead::Read) {
+    // The header is the first page: the rest of the index is not read.
+    if (existing.isEmpty() || readRegularFileHead(existing, &bytes, kNtxPageSize, error) != FileRead::Read) {
         if (existing.isEmpty())
             setError(error, QStringLiteral("cannot read %1").arg(path));
         return false;
     }
     NtxHeader h;
-    if (!parseHeader(bytes.left(kNtxPageSize), &h, error))
+    if (!parseHeader(bytes, &h, error))
         return false;
     if (header)
         *header = h;

@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,9 +60,15 @@ QString plainFileRefusal(const QString& path, qint64 maxSize)
     return reason;
 }
 
-FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize, QString* error,
-                         struct stat* opened)
+namespace {
+
+// Reads the file, or only its first `head` bytes when `head` >= 0 (then its
+// size does not matter: `maxSize` is not looked at).
+FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, qint64 head, QString* error,
+                       struct stat* opened)
 {
+    if (head >= 0)
+        maxSize = std::numeric_limits<qint64>::max();
     bytes->clear();
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -98,11 +106,15 @@ FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize,
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Read to the end, which may lie beyond the size seen if the file grows
-    // meanwhile, but never past the limit.
-    bytes->reserve(qsizetype(st.st_size));
+    // meanwhile, but never past the limit; or the head alone.
+    bytes->reserve(qsizetype(head >= 0 ? std::min<qint64>(head, st.st_size) : st.st_size));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const qint64 wanted = head >= 0 ? std::min<qint64>(qint64(sizeof chunk), head - bytes->size())
+                                        : qint64(sizeof chunk);
+        if (wanted <= 0)
+            break;
+        const ssize_t n = ::read(fd, chunk, size_t(wanted));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -121,6 +133,19 @@ FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize,
     if (opened)
         *opened = st;
     return FileRead::Read;
+}
+
+}  // namespace
+
+FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize, QString* error,
+                         struct stat* opened)
+{
+    return readPlainFile(path, bytes, maxSize, -1, error, opened);
+}
+
+FileRead readRegularFileHead(const QString& path, QByteArray* bytes, qint64 count, QString* error)
+{
+    return readPlainFile(path, bytes, 0, std::max<qint64>(count, 0), error, nullptr);
 }
 
 }  // namespace zeva

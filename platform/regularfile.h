@@ -34,6 +34,11 @@ enum class FileRead {
 FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize = kMaxDataFileSize,
                          QString* error = nullptr, struct stat* opened = nullptr);
 
+// Reads the first `count` bytes of the plain file at `path` (all of it when it
+// is shorter), whatever its size; refuses as readRegularFile does a name that
+// stands for no plain file. For a header: nothing after it is read.
+FileRead readRegularFileHead(const QString& path, QByteArray* bytes, qint64 count, QString* error = nullptr);
+
 // The reason readRegularFile would refuse the name for, found by a look
 // alone (nothing is opened): the name stands for no plain file, or for one
 // larger than `maxSize`. Empty when it is a plain file of a fitting size or

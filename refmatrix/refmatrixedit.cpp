@@ -59,9 +59,9 @@ std::unique_ptr<ReferenceMatrixEdit> ReferenceMatrixEdit::open(const QString& pa
     DbfTable table;
     QByteArray bytes;
     FileFingerprint fingerprint;
-    if (existing.isEmpty() || !FileFingerprint::read(existing, &bytes, &fingerprint)
+    if (existing.isEmpty() || !FileFingerprint::read(existing, &bytes, &fingerprint, nullptr, kMaxReferenceTableSize)
         || !DbfTable::fromBytes(bytes, &table) || table.fieldCount() < 1) {
-        const QString refusal = plainFileRefusal(existing);
+        const QString refusal = plainFileRefusal(existing, kMaxReferenceTableSize);
         ERRMESS(port, refusal.isEmpty() ? kReferenceOpenError
                                         : kReferenceOpenError + QStringLiteral("\r\r") + refusal);
         return nullptr;

@@ -29,6 +29,15 @@
 
 namespace zeva {
 
+// The largest reference table the window opens. The window holds a table in
+// about 15 bytes of memory for each byte of the file (the file's bytes, the
+// parsed table and the window's copy of every cell as text): 32 MiB come to
+// some 500 MB. A reference table of the program is some tens of kilobytes,
+// and one of 2,000 feeds with 200 nutrients of ten characters each some 4 MB:
+// the limit leaves room for eight of those, and refuses, before anything is
+// read, a table that would take gigabytes and minutes to open.
+inline constexpr qint64 kMaxReferenceTableSize = 32LL * 1024 * 1024;
+
 inline const QString kReferenceDeleteQuestion = QStringLiteral("Seçili yem maddesi siliniyor!");
 inline const QString kReferenceOpenError = QStringLiteral("Referans matris dosyası açma hatası!");
 inline const QString kReferenceWindowOpen =
@@ -38,7 +47,8 @@ class ReferenceMatrixEdit : public QObject {
     Q_OBJECT
 public:
     // Reads the table at `path` (CRMFILE). A table that cannot be read gives
-    // the error box and no edit (nullptr).
+    // the error box and no edit (nullptr); so does, unread and saying so, a
+    // table larger than kMaxReferenceTableSize.
     static std::unique_ptr<ReferenceMatrixEdit> open(const QString& path, UserPort& port);
 
     QString CRMFILE() const { return path_; }

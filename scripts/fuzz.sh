@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
 # SECONDS seconds (default 20), one job each. The seeds in tests/data/fuzz/
 # are read, never written; what the fuzzer adds goes to build-fuzz/corpus/.
-# Any crash or broken promise stops the script with a failure and leaves the
-# input in build-fuzz/crashes/: add it to tests/data/fuzz/<target>/ (the test
+# Every target runs; any crash or broken promise fails the script at the end
+# and leaves the input in build-fuzz/crashes/: add it to tests/data/fuzz/<target>/ (the test
 # suite replays that folder) with a test beside the code it breaks, and fix it.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     TARGET: dbf problemfile numeric ini arrayimport rtf
@@ -24,6 +24,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/crashes
+failed=()
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   echo "== fuzz_$t for ${seconds}s =="
@@ -33,7 +34,12 @@ for t in "${targets[@]}"; do
       >"build-fuzz/fuzz-$t.log" 2>&1; then
     tail -n 60 "build-fuzz/fuzz-$t.log"
     echo "fuzz_$t failed; the input is in build-fuzz/crashes/" >&2
-    exit 1
+    failed+=("fuzz_$t")
+    continue
   fi
   grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "build-fuzz/fuzz-$t.log" || true
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi

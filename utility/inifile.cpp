@@ -271,17 +271,24 @@ testhooks::FlockCall lockCall = &::flock;
 // when the update writes nothing. Where the file system keeps no locks the
 // update goes on without one, as it would there with any other program;
 // when the lock cannot be had for another reason nothing may be written.
+// Only a plain file is opened and locked: the name is looked at first, so
+// that a pipe, a device or a folder there is never opened (an open may wait,
+// or act on a device), and what was opened is looked at again.
 class UpdateLock {
 public:
     explicit UpdateLock(const QString& path) : name_(QFile::encodeName(linkedFilePath(path)))
     {
         for (;;) {
+            struct stat named;
+            if (::stat(name_.constData(), &named) == 0 && !S_ISREG(named.st_mode))
+                return;
             bool created = false;
-            int fd = ::open(name_.constData(), O_RDWR | O_CLOEXEC);
+            const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+            int fd = ::open(name_.constData(), O_RDWR | flags);
             if (fd < 0 && errno != ENOENT)  // not writable by this user: read, as a reader may
-                fd = ::open(name_.constData(), O_RDONLY | O_CLOEXEC);
+                fd = ::open(name_.constData(), O_RDONLY | flags);
             if (fd < 0 && errno == ENOENT) {
-                fd = ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                fd = ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0644);
                 if (fd < 0 && errno == EEXIST)
                     continue;  // another writer made it just now
                 created = fd >= 0;
@@ -290,6 +297,11 @@ public:
             }
             if (fd < 0)
                 return;
+            struct stat opened;
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {  // put there since the look
+                ::close(fd);
+                return;
+            }
             int locked;
             while ((locked = lockCall(fd, LOCK_EX)) != 0 && errno == EINTR) {
             }

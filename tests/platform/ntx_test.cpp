@@ -1,6 +1,7 @@
 // The NTX index writer and its page walker.
 #include "platform/atomicfile.h"
 #include "platform/ntx.h"
+#include "platform/regularfile.h"
 
 #include "support/tempdir.h"
 
@@ -153,4 +154,29 @@ TEST(Ntx, FileWriteIsAtomicAndHeaderReadsBack)
     ASSERT_TRUE(readNtxHeader(dir.file(QStringLiteral("KULLIDX.NTX")), &h));
     EXPECT_FALSE(h.unique);
     EXPECT_FALSE(readNtxHeader(dir.file(QStringLiteral("NONE.NTX")), &h));
+}
+
+// The header is the first page: only that is read, whatever follows it. The
+// index here is larger than any file the program reads whole (it is sparse:
+// nothing is written or read beyond its first page).
+TEST(Ntx, TheHeaderReadTakesOnlyTheFirstPage)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("KULLIDX.NTX"));
+    const QByteArray image = buildNtx("KULL_ID", 20, {{key20(QStringLiteral("QAVE")), 1}}, true, "KULLIDX");
+    ASSERT_GE(image.size(), kNtxPageSize);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(image), image.size());
+    ASSERT_TRUE(f.resize(kMaxDataFileSize + 1024 * 1024));
+    f.close();
+    NtxHeader h;
+    QString error;
+    EXPECT_TRUE(readNtxHeader(path, &h, &error)) << error.toStdString();
+    EXPECT_TRUE(h.unique);
+    EXPECT_EQ(h.keySize, 20);
+
+    // A header cut short is no header.
+    ASSERT_TRUE(f.resize(kNtxPageSize / 2));
+    EXPECT_FALSE(readNtxHeader(path, &h));
 }

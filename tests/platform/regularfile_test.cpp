@@ -1,5 +1,5 @@
-// Names that stand for no plain file: a named pipe, a device (a link to
-// /dev/zero) or a folder where a table, an index or the settings file should
+// Names that stand for no plain file: a named pipe, a device (a link to a
+// device node of the test's own) or a folder where a table, an index or the settings file should
 // be. Every reader answers at once, as for a file it cannot read, and leaves
 // what stands at the name as it was.
 #include "platform/dbf.h"
@@ -8,6 +8,7 @@
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
 
+#include "support/devicenode.h"
 #include "support/hangguard.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
@@ -28,15 +29,18 @@ namespace {
 
 enum class Kind { Pipe, Device, Folder };
 
-// Puts a thing of `kind` at `path`; "" on success.
-QString place(Kind kind, const QString& path)
+// Puts a thing of `kind` at `path`; "" on success. A device is a link to the
+// node `deviceNode` of the test's own (see devicenode.h).
+QString place(Kind kind, const QString& path, const QString& deviceNode)
 {
     const QByteArray name = QFile::encodeName(path);
     switch (kind) {
     case Kind::Pipe:
         return ::mkfifo(name.constData(), 0644) == 0 ? QString() : QStringLiteral("mkfifo failed");
     case Kind::Device:
-        return ::symlink("/dev/zero", name.constData()) == 0 ? QString() : QStringLiteral("symlink failed");
+        return ::symlink(QFile::encodeName(deviceNode).constData(), name.constData()) == 0
+                   ? QString()
+                   : QStringLiteral("symlink failed");
     case Kind::Folder:
         return QDir().mkdir(path) ? QString() : QStringLiteral("mkdir failed");
     }
@@ -97,13 +101,19 @@ TEST(RegularFile, PipesDevicesAndFoldersAreRefusedAtOnce)
         Kind kind;
         const char* name;
         mode_t type;
-    } kinds[] = {{Kind::Pipe, "pipe", S_IFIFO}, {Kind::Device, "device", S_IFCHR}, {Kind::Folder, "folder", S_IFDIR}};
+    } kinds[] = {{Kind::Pipe, "pipe", S_IFIFO}, {Kind::Folder, "folder", S_IFDIR}, {Kind::Device, "device", S_IFCHR}};
     for (const auto& k : kinds) {
         for (const Reader& r : kReaders) {
             SCOPED_TRACE(std::string(k.name) + " at the " + r.what);
             test::TempDir tmp;
             const QString path = tmp.file(r.fileName);
-            ASSERT_EQ(place(k.kind, path), QString());
+            const QString node = tmp.file(QStringLiteral("aygit"));
+            if (k.kind == Kind::Device) {
+                // The last kind: the others have been tried.
+                if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                    GTEST_SKIP() << why.toStdString();
+            }
+            ASSERT_EQ(place(k.kind, path, node), QString());
             QString said;
             test::PipeGuard guard({path});
             ASSERT_TRUE(test::returnsPromptly([&] { said = r.read(path); }, r.what));

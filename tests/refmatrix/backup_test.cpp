@@ -14,6 +14,7 @@
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
 #include "shell/ui/standardshellwindow.h"
+#include "support/devicenode.h"
 #include "support/fakeport.h"
 #include "support/hangguard.h"
 #include "support/programenv.h"
@@ -107,8 +108,8 @@ TEST_F(BackupTest, NeverWritesOverTheDataFoldersTables)
     EXPECT_EQ(QDir(data()).entryList(QDir::Files).size(), 2);
 }
 
-// A pipe or a device (a link to /dev/zero) in the table's place: the backup
-// says why it failed, at once, and writes nothing.
+// A pipe or a device (a link to a device node of the test's own) in the
+// table's place: the backup says why it failed, at once, and writes nothing.
 TEST_F(BackupTest, APipeOrADeviceAtTheTableIsNotCopied)
 {
     const QString table = data() + QStringLiteral("/MATNRC.DBF");
@@ -117,7 +118,15 @@ TEST_F(BackupTest, APipeOrADeviceAtTheTableIsNotCopied)
         SCOPED_TRACE(pipe ? "pipe" : "device");
         ASSERT_TRUE(QFile::remove(table));
         const QByteArray name = QFile::encodeName(table);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = tmp_.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         FakePort port;
         test::PipeGuard guard({table});
         ASSERT_TRUE(test::returnsPromptly([&] { RM_YEDEKLE(port, true, target); }, "backup"));

@@ -651,6 +651,26 @@ TEST_F(ReferenceProgramTest, APipeAtTheReferenceTableOpensNoWindow)
         EXPECT_EQ(qobject_cast<STDDATAWINDOW*>(sub), nullptr);
 }
 
+// A reference table larger than the window can hold: "&Matris Yazımı" says
+// so and opens no window; the table is left as it was.
+TEST_F(ReferenceProgramTest, ATableTooLargeForTheWindowOpensNoWindow)
+{
+    STANDARDSHELLWINDOW& w = window();
+    w.show();
+    const QString path = referenceTablePath(kAsFedTable);
+    ASSERT_TRUE(QFile::resize(path, kMaxReferenceTableSize + 1));  // sparse: nothing is written
+    choose(w, ITEM_RMSEC_HK);
+    boxes_.clear();
+    choose(w, 3572);  // "&Matris Yazımı"
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_.first().startsWith(kReferenceOpenError)) << boxes_.first().toStdString();
+    EXPECT_TRUE(boxes_.first().endsWith(path + QStringLiteral(" dosyası çok büyük...")))
+        << boxes_.first().toStdString();
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+        EXPECT_EQ(qobject_cast<STDDATAWINDOW*>(sub), nullptr);
+    EXPECT_EQ(QFileInfo(path).size(), kMaxReferenceTableSize + 1);
+}
+
 // A reference table whose header is full (2046 fields): "Besin Maddesi
 // &Ekle-Sil" from the menu refuses the new column in the dialog, saying why,
 // the dialog stays open, and the table is not written.

@@ -252,3 +252,27 @@ TEST(ReferenceWindowRegistryTest, OneHolderPerTableUntilItGoes)
     delete window;
     EXPECT_FALSE(r.isHeld(QStringLiteral("/data/MATNRC.DBF")));
 }
+
+// A table larger than the window can hold is refused before it is read,
+// saying why; one of the largest size taken still opens. (The files are
+// the fixture made longer, sparse: the tail is never written.)
+TEST_F(RefEditTest, ATableTooLargeForTheWindowIsRefusedUnread)
+{
+    for (const qint64 size : {kMaxReferenceTableSize + 1, kMaxReferenceTableSize}) {
+        SCOPED_TRACE(size);
+        port = FakePort();
+        ASSERT_TRUE(QFile::resize(path, size));
+        auto edit = ReferenceMatrixEdit::open(path, port);
+        if (size > kMaxReferenceTableSize) {
+            EXPECT_FALSE(edit);
+            ASSERT_EQ(port.boxes.size(), 1);
+            EXPECT_EQ(port.boxes.at(0).type, 16);
+            EXPECT_EQ(port.boxes.at(0).text,
+                      kReferenceOpenError + QStringLiteral("\r\r") + path + QStringLiteral(" dosyası çok büyük..."));
+        } else {
+            ASSERT_TRUE(edit);
+            EXPECT_TRUE(port.boxes.isEmpty());
+            EXPECT_EQ(edit->server().LastRec(), 4);
+        }
+    }
+}

@@ -303,6 +303,20 @@ INSTANTIATE_TEST_SUITE_P(
                        e.NCANAGIR = 500;
                    },
                    {"BUĞDAY SAMANI", "ARPA", "AYÇİÇEK KÜSP 28", "KİREÇ TAŞI", "MİN.VİT.PREMİKS"}},
+        // The cow, the feeds and the mineral limits of the README's first
+        // steps.
+        AnimalCase{"FirstStepsCowWithMineralLimits",
+                   [](NUTREQESTIMATE& e) {
+                       e.NSTIPI = NUTREQESTIMATE::kCow;
+                       e.NCANAGIR = 600;
+                       e.NSUTVERI = 30;
+                       e.NSYAGTES = 3.5;
+                       e.NGEBEGUN = 0;
+                       e.NGEBESAY = 1;
+                   },
+                   {"MISIR SİLAJI", "YONCA KURU OTU", "MISIR", "SOYA KÜSPESİ 48", "KİREÇ TAŞI", "DİKALS.FOSFAT",
+                    "MİN.VİT.PREMİKS"},
+                   {{"KİREÇ TAŞI", "", "0.2"}, {"DİKALS.FOSFAT", "", "0.2"}}},
         // The feeds and limits of the example daily ration.
         AnimalCase{"HighYieldingCowWithFeedLimits",
                    [](NUTREQESTIMATE& e) {

@@ -19,6 +19,7 @@
 #include "shell/ui/tipofdaydialog.h"
 #include "shell/ui/userdialogs.h"
 #include "shell/usertable.h"
+#include "support/devicenode.h"
 #include "support/envguard.h"
 #include "support/fakeport.h"
 #include "support/hangguard.h"
@@ -320,7 +321,15 @@ TEST_F(ApplicationTest, ASettingsFileThatIsNoFileEndsTheStartWithItsReason)
         SCOPED_TRACE(pipe ? "pipe" : "device");
         const QString settings = tmp_.file(pipe ? QStringLiteral("boru.ini") : QStringLiteral("aygit.ini"));
         const QByteArray name = QFile::encodeName(settings);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = tmp_.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         const QByteArray value = name;
         test::EnvGuard env("ZEVA_SETTINGS", &value);
         port_ = FakePort();

@@ -168,6 +168,9 @@ protected:
     {
         createProblem(name);
         ASSERT_TRUE(w.DOOPENFILE(data(name)));
+        // A fault that opens the problem empty fails the test that met it,
+        // not the whole binary.
+        ASSERT_EQ(G().AYMTABLE.size(), 3) << "the problem opened without its feeds";
         port_.log.clear();
         port_.boxes.clear();
         if (change) {
@@ -351,7 +354,7 @@ TEST_F(MainWindowTest, QueryCloseScenarios)
         STANDARDSHELLWINDOW& w = window();
         QByteArray before;
         if (c.open) {
-            openProblem(w, QStringLiteral("ORNEK.ZVF"), c.changed);
+            ASSERT_NO_FATAL_FAILURE(openProblem(w, QStringLiteral("ORNEK.ZVF"), c.changed));
             before = test::fileBytes(data(QStringLiteral("ORNEK.ZVF")));
         }
         showActive(w);
@@ -405,12 +408,16 @@ TEST_F(MainWindowTest, QueryCloseScenarios)
 TEST_F(MainWindowTest, ExitClosesTheChildWindowsBeforeTheSaveQuestion)
 {
     STANDARDSHELLWINDOW& w = window();
-    openProblem(w, QStringLiteral("ORNEK.ZVF"), false);
+    ASSERT_NO_FATAL_FAILURE(openProblem(w, QStringLiteral("ORNEK.ZVF"), false));
     showActive(w);
     auto* child = new MenuChild(&w, false);
     QStringList order;
     child->onClose = [&] {
         order << QStringLiteral("child closed");
+        if (G().AYMTABLE.isEmpty()) {
+            ADD_FAILURE() << "the problem has no feeds as the child closes";
+            return true;
+        }
         G().AYMTABLE[0][YMPRICE] = kNewPrice;
         G().LYMCHANGED = true;
         return true;
@@ -428,7 +435,7 @@ TEST_F(MainWindowTest, ExitClosesTheChildWindowsBeforeTheSaveQuestion)
 TEST_F(MainWindowTest, AChildThatRefusesToCloseKeepsTheProgramRunning)
 {
     STANDARDSHELLWINDOW& w = window();
-    openProblem(w, QStringLiteral("ORNEK.ZVF"), true);
+    ASSERT_NO_FATAL_FAILURE(openProblem(w, QStringLiteral("ORNEK.ZVF"), true));
     showActive(w);
     auto* child = new MenuChild(&w, false);
     child->onClose = [] { return false; };
@@ -734,6 +741,7 @@ TEST_F(MainWindowTest, AProblemNamedNearTheLimitSavesAndSolves)
         port_.fileNames = {path};
         m->action(3529)->trigger();  // "&Aç..."
         ASSERT_TRUE(G().isOpen());
+        ASSERT_EQ(G().AYMTABLE.size(), 3) << "the problem opened without its feeds";
         G().AYMTABLE[0][YMPRICE] = kNewPrice;
         G().LYMCHANGED = true;
         m->action(3532)->trigger();  // "&Kaydet..."
@@ -747,6 +755,7 @@ TEST_F(MainWindowTest, AProblemNamedNearTheLimitSavesAndSolves)
         ASSERT_FALSE(G().isOpen());
 
         ASSERT_TRUE(w.DOOPENFILE(path));
+        ASSERT_EQ(G().AYMTABLE.size(), 3) << "the problem opened without its feeds";
         EXPECT_EQ(G().AYMTABLE[0][YMPRICE], kNewPrice);
         m->action(3530)->trigger();
         // Nothing left beside the two files.

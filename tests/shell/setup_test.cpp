@@ -6,6 +6,7 @@
 #include "platform/atomicfile.h"
 #include "platform/settingsstore.h"
 #include "shell/settings.h"
+#include "support/devicenode.h"
 #include "support/fakeport.h"
 #include "support/tempdir.h"
 
@@ -148,7 +149,15 @@ TEST_F(SetupTest, ASettingsNameThatIsNoFileIsRefused)
     for (const bool pipe : {true, false}) {
         SCOPED_TRACE(pipe ? "pipe" : "device");
         QFile::remove(settings());
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = tmp_.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         const Run refused = setup({tmp_.file("veri")});
         EXPECT_EQ(refused.code, 1);
         EXPECT_TRUE(refused.out.contains(settings() + " normal bir dosya değil...")) << refused.out.toStdString();

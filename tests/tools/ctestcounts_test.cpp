@@ -9,14 +9,17 @@
 
 namespace {
 
-QString counts(const QStringList& logs)
+// Every line the script prints; the last is the count line.
+QStringList output(const QStringList& logs)
 {
     QProcess p;
     p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZEVA_SOURCE_DIR "/scripts/ctest-counts.sh")} + logs);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("(did not run)");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return {QStringLiteral("(did not run)")};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }
+
+QString counts(const QStringList& logs) { return output(logs).last(); }
 
 QString writeLog(const QString& dir, const QString& name, const char* text)
 {
@@ -54,6 +57,38 @@ const char* const kFailed =
     "\t 21 - A.Crashes (SEGFAULT)\n"
     "Errors while running CTest\n";
 
+// CTest's own words for a disabled test, for tests that could not run (a
+// missing program, a missing required file), for a crash and a skip.
+const char* const kNotRun =
+    "1/8 Test #5: disabled1 ........................***Not Run (Disabled)   0.00 sec\n"
+    "2/8 Test #6: notrun1 ..........................***Not Run   0.00 sec\n"
+    "8/8 Test #8: segv .............................***Exception: SegFault  0.03 sec\n"
+    "\n"
+    "43% tests passed, 4 tests failed out of 7\n"
+    "\n"
+    "Total Test time (real) =   0.18 sec\n"
+    "\n"
+    "The following tests did not run:\n"
+    "\t  4 - skip1 (Skipped)\n"
+    "\t  5 - disabled1 (Disabled)\n"
+    "\n"
+    "The following tests FAILED:\n"
+    "\t  3 - fail1 (Failed)\n"
+    "\t  6 - notrun1 (Not Run)\n"
+    "\t  7 - reqfile (Not Run)\n"
+    "\t  8 - segv (SEGFAULT)\n";
+
+// What the test command leaves after a failed build: the tests the tree
+// knows of, none of which ran.
+const char* const kNotBuilt =
+    "Build failed: the tests of this tree did not run.\n"
+    "Test project /x/build-asan\n"
+    "  Test #1: A.One\n"
+    "  Test #2: A.Two\n"
+    "  Test #3: test_shell_NOT_BUILT\n"
+    "\n"
+    "Total Tests: 3\n";
+
 }  // namespace
 
 TEST(CtestCounts, SkippedTestsAreCountedApartFromThePassedOnes)
@@ -75,4 +110,47 @@ TEST(CtestCounts, SkippedTestsAreCountedApartFromThePassedOnes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(counts(c.logs).toStdString(), c.line) << c.logs.join(QLatin1Char(' ')).toStdString();
+}
+
+// No test drops out of the count: a disabled one is counted as skipped, one
+// that could not run as failed, and each is shown by name; a failed build and
+// a missing log count as failures and say so.
+TEST(CtestCounts, DisabledNotRunAndUnbuiltTestsAreCountedAndShown)
+{
+    zeva::test::TempDir dir;
+    const QString notRun = writeLog(dir.path(), QStringLiteral("notrun.log"), kNotRun);
+    const QString notBuilt = writeLog(dir.path(), QStringLiteral("notbuilt.log"), kNotBuilt);
+    const QString emptyBuild = writeLog(dir.path(), QStringLiteral("empty.log"),
+                                        "Build failed: the tests of this tree did not run.\n");
+    const QString missing = dir.path() + QStringLiteral("/yok.log");
+    const QString skipped = writeLog(dir.path(), QStringLiteral("skipped.log"), kSkipped);
+
+    struct Case {
+        QStringList logs;
+        const char* line;
+    } const cases[] = {
+        {{notRun}, "2 passed, 4 failed, 2 skipped"},
+        {{notBuilt}, "0 passed, 3 failed, 0 skipped"},
+        // A tree that lists no tests at all still failed.
+        {{emptyBuild}, "0 passed, 1 failed, 0 skipped"},
+        {{missing}, "0 passed, 1 failed, 0 skipped"},
+        {{skipped, notBuilt}, "796 passed, 3 failed, 2 skipped"},
+        {{notRun, skipped, missing}, "798 passed, 5 failed, 4 skipped"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(counts(c.logs).toStdString(), c.line) << c.logs.join(QLatin1Char(' ')).toStdString();
+
+    const QStringList shown = output({notRun, notBuilt, missing});
+    const QStringList expected{
+        notRun + QStringLiteral(": did not run: 4 - skip1 (Skipped)"),
+        notRun + QStringLiteral(": did not run: 5 - disabled1 (Disabled)"),
+        notRun + QStringLiteral(": failed: 3 - fail1 (Failed)"),
+        notRun + QStringLiteral(": failed: 6 - notrun1 (Not Run)"),
+        notRun + QStringLiteral(": failed: 7 - reqfile (Not Run)"),
+        notRun + QStringLiteral(": failed: 8 - segv (SEGFAULT)"),
+        notBuilt + QStringLiteral(": the build failed: its 3 tests did not run (counted as failed)"),
+        missing + QStringLiteral(": no log: the tests did not run (counted as 1 failed)"),
+        QStringLiteral("2 passed, 8 failed, 2 skipped"),
+    };
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }

@@ -6,6 +6,7 @@
 #include "platform/dbserver.h"
 
 #include "servertestutil.h"
+#include "support/devicenode.h"
 #include "support/tempdir.h"
 #include "support/files.h"
 #include "support/hangguard.h"
@@ -319,8 +320,8 @@ TEST(ArrayServerImport, EmptyAndMissingSources)
     EXPECT_EQ(s.LASTREC(), 1);
 }
 
-// A pipe or a device (a link to /dev/zero) named as the source: nothing is
-// read or added, at once.
+// A pipe or a device (a link to a device node of the test's own) named as
+// the source: nothing is read or added, at once.
 TEST(ArrayServerImport, PipesAndDevicesAreNoSource)
 {
     for (const bool pipe : {true, false}) {
@@ -328,7 +329,15 @@ TEST(ArrayServerImport, PipesAndDevicesAreNoSource)
         TempDir dir;
         const QString source = dir.file("kaynak.txt");
         const QByteArray name = QFile::encodeName(source);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = dir.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         ARRAYSERVER s(abStructure(), abRow());
         bool sdf = true;
         bool delimited = true;

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codec.h"
+#include "support/devicenode.h"
 #include "support/envguard.h"
 #include "support/tempdir.h"
 #include "support/files.h"
@@ -453,9 +454,9 @@ TEST(IniFile, ProtectedUnreadableAndLinkedFiles)
     EXPECT_EQ(readAll(real), QByteArray("[S]\r\na=4\r\n"));
 }
 
-// A named pipe or a device (a link to /dev/zero) at the file's name: every
-// call answers at once, as for a file it cannot read, and the name keeps
-// what stood there.
+// A named pipe or a device (a link to a device node of the test's own) at
+// the file's name: every call answers at once, as for a file it cannot read,
+// and the name keeps what stood there.
 TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
 {
     for (const bool pipe : {true, false}) {
@@ -463,7 +464,15 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("ayar.ini"));
         const QByteArray name = QFile::encodeName(path);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name.constData()), 0);
+        // The device is a node of the test's own (see devicenode.h); the pipe
+        // comes first, so that a machine where no node can be made skips only this.
+        const QString node = dir.file(QStringLiteral("aygit"));
+        if (!pipe) {
+            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        const QByteArray nodeName = QFile::encodeName(node);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
         INIFILE ini(path);
         QString value = QStringLiteral("?");
         QList<QPair<QString, QString>> section{{QStringLiteral("?"), QString()}};
@@ -484,6 +493,72 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
         ASSERT_EQ(::lstat(name.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, pipe ? S_IFIFO : S_IFLNK);
     }
+}
+
+// The kinds of file the update lock was asked to lock, as the lock call saw
+// its descriptor.
+QList<mode_t> lockedKinds;
+int recordingFlock(int fd, int operation)
+{
+    struct stat st {};
+    lockedKinds << (::fstat(fd, &st) == 0 ? (st.st_mode & S_IFMT) : mode_t(0));
+    return ::flock(fd, operation);
+}
+
+// The update lock looks at the name before it opens it: a pipe, a device (a
+// node of the test's own) or a folder at the name is never opened and
+// locked, and every update says it failed; a plain file is locked as before.
+TEST(IniFile, TheUpdateLockOpensOnlyAPlainFile)
+{
+    FlockAnswers answers(&recordingFlock);
+    const struct {
+        const char* what;
+        mode_t kind;
+    } kinds[] = {{"pipe", S_IFIFO}, {"folder", S_IFDIR}, {"device", S_IFCHR}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("ayar.ini"));
+        const QByteArray name = QFile::encodeName(path);
+        switch (k.kind) {
+        case S_IFIFO:
+            ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+            break;
+        case S_IFDIR:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        default:  // the last kind: the others have been tried
+            if (const QString why = test::makeDeviceNode(path); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        lockedKinds.clear();
+        INIFILE ini(path);
+        test::PipeGuard guard({path});
+        bool written = true;
+        bool deleted = true;
+        bool created = true;
+        ASSERT_TRUE(test::returnsPromptly(
+            [&] {
+                written = ini.SETSTRING(QStringLiteral("Genel"), QStringLiteral("a"), QStringLiteral("1"));
+                deleted = ini.DELETESECTION(QStringLiteral("Genel"));
+                created = ini.CREATE();
+            },
+            "ini"));
+        EXPECT_FALSE(guard.hung());
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(deleted);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(lockedKinds, QList<mode_t>()) << "something other than a plain file was locked";
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, k.kind);
+    }
+    // A plain file is locked, once per update.
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("ayar.ini"));
+    lockedKinds.clear();
+    EXPECT_TRUE(INIFILE(path).SETSTRING(QStringLiteral("Genel"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(lockedKinds, QList<mode_t>{S_IFREG});
 }
 
 TEST(IniFile, PythonReadsOurValues)

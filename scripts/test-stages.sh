@@ -1,0 +1,106 @@
+# The stages of the test command (scripts/test.sh), sourced by it. Each stage
+# is a shell function run by run_stage: it runs with `set -e` in a subshell of
+# its own, its failure is noted, and the next stage runs whatever it gave. At
+# the end the stages' results are told, then the tests of both suite runs are
+# counted from their CTest logs (scripts/ctest-counts.sh); the last line is
+# "N passed, F failed, S skipped". run_all answers non-zero when a stage or a
+# test failed.
+#
+# The stage functions (install_deps, build_tree, list_tests, run_ctest,
+# run_fuzzers) may be defined anew after this file is sourced, so that the
+# order and the bookkeeping can be tried with stand-ins.
+
+stages_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export stages_dir
+stage_report=()
+stage_failures=0
+
+install_deps() { bash "$stages_dir/install-deps.sh"; }
+
+# build_tree DIR CMAKE_ARGS...
+build_tree() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+# The tests a tree knows of, as "ctest -N" lists them.
+list_tests() { (cd "$1" && ctest -N); }
+
+# run_ctest DIR: every test of the tree, the output also in DIR/ctest.log.
+run_ctest() {
+  local dir=$1
+  (cd "$dir" && ctest --output-on-failure -j"$(nproc)") | tee "$dir/ctest.log"
+}
+
+run_fuzzers() { bash "$stages_dir/fuzz.sh" 20; }
+
+# run_stage TITLE FUNCTION ARGS...: answers what the stage gave. The stage runs
+# in a shell of its own, which is given the functions defined here: there
+# `set -e` holds even when run_stage is called where a failure is tested
+# (as in "if run_stage ..."), which a subshell would ignore.
+run_stage() {
+  local title=$1
+  shift
+  echo "== $title =="
+  local rc=0
+  bash -c "$(declare -f)"$'\nset -eo pipefail\n"$@"' run_stage "$@" || rc=$?
+  if [ "$rc" -eq 0 ]; then
+    stage_report+=("$title: passed")
+  else
+    stage_report+=("$title: FAILED (exit status $rc)")
+    stage_failures=$((stage_failures + 1))
+    echo "== $title failed (exit status $rc); the next stage runs =="
+  fi
+  return "$rc"
+}
+
+# run_suite TITLE DIR CMAKE_ARGS...: builds the tree and runs its tests. After
+# a failed build the tests do not run: the log says so and lists the tests the
+# tree knows of, which are counted as failed.
+run_suite() {
+  local title=$1 dir=$2
+  shift 2
+  mkdir -p "$dir"
+  rm -f "$dir/ctest.log"
+  if run_stage "$title build" build_tree "$dir" "$@"; then
+    run_stage "$title tests" run_ctest "$dir" || true
+  else
+    stage_report+=("$title tests: NOT RUN (the build failed; counted as failed)")
+    {
+      echo "Build failed: the tests of this tree did not run."
+      list_tests "$dir" 2>/dev/null || true
+    } >"$dir/ctest.log"
+  fi
+}
+
+# finish_stages LOG...: tells the results; the count line comes last.
+finish_stages() {
+  echo "== summary =="
+  printf '%s\n' "${stage_report[@]}"
+  local counts last failed
+  if ! counts=$(bash "$stages_dir/ctest-counts.sh" "$@"); then
+    counts="the CTest logs could not be counted"
+  fi
+  printf '%s\n' "$counts"
+  last=${counts##*$'\n'}
+  failed=$(sed -nE 's/^[0-9]+ passed, ([0-9]+) failed, [0-9]+ skipped$/\1/p' <<<"$last")
+  [ "$stage_failures" -eq 0 ] && [ "${failed:-1}" = 0 ]
+}
+
+run_all() {
+  run_stage "Debian packages" install_deps || true
+  export QT_QPA_PLATFORM=offscreen
+  # The print-queue test starts a print system of its own; here it must run.
+  export ZEVA_PRINT_QUEUE_REQUIRED=1
+  run_suite "plain" build
+
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export LSAN_OPTIONS="suppressions=$stages_dir/../tests/sanitizer.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite "sanitizer" build-asan -DZEVA_SANITIZE=ON
+
+  run_stage "fuzzers" run_fuzzers || true
+  finish_stages build/ctest.log build-asan/ctest.log
+}
