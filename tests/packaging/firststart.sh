@@ -6,7 +6,8 @@
 # test's own: it sets up the data directory from the staged sample data,
 # records it, and opens the problem named on its command line, whose name
 # its main window then shows. And a user whose recorded data directory is
-# gone gets the error box, with nothing set up in its place.
+# gone gets the error box, after which the program ends, with nothing set up
+# in its place.
 #
 # Exit 77 (skipped) where Xvfb or xdotool is not installed.
 set -euo pipefail
@@ -75,8 +76,18 @@ printf '[HKEY_LOCAL_MACHINE\\Software\\Tarlanet_Int\\OSetings]\n"Opath"="%s"\n' 
   >"$home/.config/zeva/zeva.ini"
 start "$home"
 title=$(first_window)
-kill "$zeva" 2>/dev/null || true
 [ "$title" = "Hata..." ] || bad "a gone data directory shows '$title', not the error box"
+# The box's OK ends the program, before any main window.
+DISPLAY=$display xdotool search --name '^Hata\.\.\.$' windowfocus --sync key Return 2>/dev/null || true
+if timeout 30 tail --pid="$zeva" -f /dev/null; then
+  code=0
+  wait "$zeva" || code=$?
+  [ "$code" = 1 ] || bad "the program ended with $code after the error box, not 1"
+else
+  others=$(DISPLAY=$display xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' ' ')
+  bad "the program goes on after the error box; its windows: $others"
+  kill "$zeva" 2>/dev/null || true
+fi
 [ ! -e "$tmp/silinen" ] || bad "the gone data directory was made again"
 [ ! -e "$home/.local/share/zeva" ] || bad "a data directory was set up in place of the recorded one"
 exit $fail
