@@ -23,11 +23,15 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-# The sanitizers' settings of a sanitizer build go through to the programs.
+# The sanitizers' settings of a sanitizer build go through to the program,
+# without the leak check at its end: on a real X server it loads the X
+# libraries, whose own start-up allocations would be reported (the first
+# start's code is checked for leaks by the suite's own run of it).
 keep=()
 for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   if [ -n "${!v:-}" ]; then keep+=("$v=${!v}"); fi
 done
+if [ -n "${ASAN_OPTIONS:-}" ]; then keep+=("ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0"); fi
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
