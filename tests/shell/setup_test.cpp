@@ -183,27 +183,34 @@ TEST_F(SetupTest, RelativeDataHomeIsPassedOver)
 // anew, and the start ends with "Program tam kurulu değil!".
 TEST(FirstStartTest, SetsUpOnlyWhereNothingIsRecorded)
 {
+    const QString notInstalled = "Program tam kurulu değil!\r\rÖnce CD'den ZVX-setup.EXE ile programı kurunuz.";
     struct Case {
         const char* name;
         const char* recorded;  // below the test's folder; null: nothing recorded
+        const char* dataHome;  // XDG_DATA_HOME below the test's folder
         bool withSamples;
         bool goesOn;
         bool setUp;            // the default directory made, seeded and recorded
+        QString box;           // the start of the error box's text; empty: none
     };
     const Case cases[] = {
-        {"nothing recorded", nullptr, true, true, true},
-        {"nothing recorded, no sample data", nullptr, false, true, false},
-        {"recorded and there", "kendi", true, true, false},
-        {"recorded and gone", "silinen", true, false, false},
-        {"recorded, a file", "dosya", true, false, false},
+        {"nothing recorded", nullptr, "xdg", true, true, true, {}},
+        {"nothing recorded, no sample data", nullptr, "xdg", false, true, false, {}},
+        {"nothing recorded, no room for the directory", nullptr, "dosya/xdg", true, false, false,
+         "Veri klasörü kurulamadı!\r\r"},
+        {"recorded and there", "kendi", "xdg", true, true, false, {}},
+        {"recorded and gone", "silinen", "xdg", true, false, false, notInstalled},
+        {"recorded, a file", "dosya", "xdg", true, false, false, notInstalled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir tmp;
-        const QByteArray dataHome = QFile::encodeName(tmp.file("xdg"));
+        const QByteArray dataHome = QFile::encodeName(tmp.file(c.dataHome));
         test::EnvGuard xdg("XDG_DATA_HOME", &dataHome);
-        auto store = std::make_shared<MemorySettingsStore>();
-        const auto previous = setSettingsStore(store);
+        struct StoreGuard {
+            std::shared_ptr<SettingsStore> previous;
+            ~StoreGuard() { setSettingsStore(previous); }
+        } guard{setSettingsStore(std::make_shared<MemorySettingsStore>())};
         ASSERT_TRUE(QDir().mkpath(tmp.file("kendi")));
         QFile file(tmp.file("dosya"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -224,17 +231,18 @@ TEST(FirstStartTest, SetsUpOnlyWhereNothingIsRecorded)
                 EXPECT_TRUE(QFileInfo(tmp.file("xdg/zeva/" + f)).isFile()) << f.toStdString();
         } else {
             EXPECT_EQ(stored, c.recorded ? tmp.file(c.recorded) : QString());
-            EXPECT_FALSE(QFileInfo::exists(tmp.file("xdg/zeva")));
+            EXPECT_FALSE(QFileInfo::exists(tmp.file(QString(c.dataHome) + "/zeva")));
         }
         EXPECT_FALSE(QFileInfo::exists(tmp.file("silinen"))) << "a gone directory is not made again";
-        if (c.goesOn) {
+        if (c.box.isEmpty()) {
             EXPECT_TRUE(port.boxes.isEmpty()) << port.log.join('\n').toStdString();
         } else {
-            ASSERT_EQ(port.boxes.size(), 1);
-            EXPECT_EQ(port.boxes[0].title, "Hata...");
-            EXPECT_EQ(port.boxes[0].text, "Program tam kurulu değil!\r\rÖnce CD'den ZVX-setup.EXE ile programı kurunuz.");
+            EXPECT_EQ(port.boxes.size(), 1);
+            const QString text = port.boxes.value(0).text;
+            EXPECT_EQ(port.boxes.value(0).title, "Hata...");
+            EXPECT_TRUE(text.startsWith(c.box)) << text.toStdString();
+            EXPECT_EQ(text == c.box, c.box == notInstalled) << "a failed set-up says why";
         }
-        setSettingsStore(previous);
     }
 }
 
