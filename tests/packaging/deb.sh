@@ -5,8 +5,9 @@
 # DEB, here into a folder of the test's own): its name and version follow the
 # changelog; its dependencies hold the libraries the binaries link (worked out
 # by dpkg-shlibdeps) and what they need without linking; it holds exactly the
-# installed files, owned by root, and no maintainer script (so removing it
-# takes every file away and nothing else); lintian finds no error in it.
+# installed files, owned by root, and no maintainer script; installed and
+# removed again with dpkg it leaves nothing behind and a user's data
+# directory as it was; lintian finds no error in it.
 set -euo pipefail
 build=$(cd "$1" && pwd) expected=$2 changelog=$3
 tmp=$(mktemp -d)
@@ -44,6 +45,25 @@ for bin in zeva zeva-setup zeva-solve; do
 done
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
 [ -z "$scripts" ] || bad "maintainer scripts: $scripts"
+
+# Installed and removed again with dpkg, in a root folder of the test's own
+# beside a user's data directory (dpkg sets the files' owners: only as root).
+if [ "$(id -u)" = 0 ]; then
+  root=$tmp/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/home/kullanici/.local/share/zeva/Data"
+  touch "$root/var/lib/dpkg/status"
+  echo kendi > "$root/home/kullanici/.local/share/zeva/Data/KENDI.ZVF"
+  dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$tmp/dpkg.log" 2>&1 ||
+    bad "dpkg -i: $(cat "$tmp/dpkg.log")"
+  installed=$(cd "$root/usr" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+  [ "$installed" = "$(LC_ALL=C sort "$expected")" ] || bad "dpkg -i installed other files than the list"
+  dpkg --root="$root" --force-script-chrootless -r zeva >"$tmp/dpkg.log" 2>&1 || bad "dpkg -r: $(cat "$tmp/dpkg.log")"
+  left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
+  [ "$left" = ./home/kullanici/.local/share/zeva/Data/KENDI.ZVF ] || bad "after dpkg -r: $left"
+  [ "$(cat "$root/home/kullanici/.local/share/zeva/Data/KENDI.ZVF")" = kendi ] || bad "the user's file changed"
+else
+  echo "not root: the install and removal with dpkg are not tried"
+fi
 
 if command -v lintian >/dev/null; then
   lintian --no-cfg --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || bad "lintian: $(cat "$tmp/lintian.log")"
