@@ -2,9 +2,9 @@
 # desktop.sh STAGE_DIR
 #
 # The staged desktop entry, icons and manual pages as a desktop and man find
-# them: the entry validates, starts "zeva FILE", names an icon that exists at
-# every size in its folder, and the problem-file type the MIME package
-# declares; every manual page renders without a warning and names every option
+# them: the entry validates, is the one the program names as its own, starts
+# "zeva FILE", names an icon that exists at every size in its folder, and the
+# problem-file type the MIME package declares; every manual page renders without a warning and names every option
 # its program's usage text names.
 set -euo pipefail
 stage=$1
@@ -17,6 +17,11 @@ out=$(desktop-file-validate --no-hints "$entry" 2>&1) || bad "desktop-file-valid
 [ -z "$out" ] || bad "desktop-file-validate: $out"
 
 key() { sed -n "s/^$1=//p" "$entry"; }
+# The program gives the entry's name as its desktop file name (Qt keeps it
+# as UTF-16 text), by which Wayland desktops find its icon.
+texts=$(strings -el "$stage/usr/bin/zeva")
+grep -qxF "$(basename "$entry" .desktop)" <<<"$texts" ||
+  bad "the program does not name its desktop entry $(basename "$entry" .desktop)"
 [ "$(key Exec)" = "zeva %f" ] || bad "Exec is '$(key Exec)', not 'zeva %f'"
 [ "$(key Name)" = "Zeva" ] || bad "Name is '$(key Name)'"
 for k in 'GenericName\[tr\]' 'Comment\[tr\]' 'Keywords\[tr\]' GenericName Comment Keywords; do
@@ -45,7 +50,8 @@ done
 
 for prog in zeva zeva-setup zeva-solve; do
   page=$share/man/man1/$prog.1.gz
-  warnings=$(zcat "$page" | groff -man -ww -z 2>&1) || bad "$prog.1 does not render"
+  source=$(zcat "$page")
+  warnings=$(groff -man -ww -z 2>&1 <<<"$source") || bad "$prog.1 does not render"
   [ -z "$warnings" ] || bad "$prog.1: $warnings"
   # Every option of the usage text (wrong arguments print it) is in the page;
   # the program itself takes none.
@@ -53,7 +59,7 @@ for prog in zeva zeva-setup zeva-solve; do
     usage=$("$stage/usr/bin/$prog" --no-such-option 2>&1 </dev/null || true)
     [ -n "$usage" ] || bad "$prog prints no usage"
     for opt in $(grep -o -- '--[a-z][a-z-]*' <<<"$usage" | sort -u); do
-      zcat "$page" | grep -q -- "$(sed 's/-/\\\\-/g' <<<"$opt")" || bad "$prog.1 does not name $opt"
+      grep -qF -- "$(sed 's/-/\\-/g' <<<"$opt")" <<<"$source" || bad "$prog.1 does not name $opt"
     done
   fi
 done
