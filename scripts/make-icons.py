@@ -2,6 +2,7 @@
 """Draws the program's icons as palette PNG files (standard library only).
 
     python3 scripts/make-icons.py            # writes resources/icons/*.png
+                                             # and packaging/icons/hicolor/
 
 ZVXTOD, ZVXMAIN and PSWICO: 32 x 32 with at most 16 colours;
 ZVXICON: 48 x 48 with at most 256 colours.
@@ -180,6 +181,176 @@ BUTTON_ICONS = (
 )
 
 
+# The program's icon for the desktop (the main window's ZVXICON, drawn at every
+# size from the same shapes, smoothed) and the icon of its problem files, as
+# hicolor PNGs and SVGs under packaging/icons.
+DESKTOP_ID = "org.zeva.Zeva"
+PROBLEM_ICON = "application-x-zeva-problem"
+DESKTOP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICONS_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "icons", "hicolor")
+
+WHITE = (255, 255, 255)
+GOLD = (230, 190, 40)
+EDGE = (0, 30, 80)
+SHADE_TOP = (10, 40, 110)
+SHADE_BOTTOM = (72, 133, 234)
+
+
+def tile_shapes(x, y, s):
+    # ZVXICON's shapes on a 48-unit tile whose corner is at (x, y), scaled by s.
+    def p(u, v):
+        return (x + u * s, y + v * s)
+    return [
+        ("rect", p(1, 1), p(47, 47), EDGE),
+        ("shade", p(2, 2), p(46, 46), (SHADE_TOP, SHADE_BOTTOM)),
+        ("polyline", [p(13, 12), p(35, 12), p(13, 33), p(35, 33)], 4.5 * s, WHITE),
+        ("rect", p(9, 39), p(39, 41), GOLD),
+    ]
+
+
+def app_shapes():
+    return tile_shapes(0, 0, 1)
+
+
+PAGE = (250, 250, 250)
+PAGE_EDGE = (110, 110, 110)
+FOLD = (205, 205, 205)
+
+
+def problem_shapes():
+    # A sheet with a folded corner carrying the program's tile.
+    outline = [(8, 2), (31, 2), (41, 12), (41, 46), (8, 46)]
+    return [
+        ("polygon", outline, PAGE_EDGE),
+        ("polygon", [(9.5, 3.5), (30.4, 3.5), (39.5, 12.6), (39.5, 44.5), (9.5, 44.5)], PAGE),
+        ("polygon", [(30, 2), (41, 13), (30, 13)], PAGE_EDGE),
+        ("polygon", [(31.5, 5.5), (38, 12), (31.5, 12)], FOLD),
+    ] + tile_shapes(13, 18, 23 / 48)
+
+
+def _segment_distance(x, y, a, b):
+    (x0, y0), (x1, y1) = a, b
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy))
+
+
+def _in_polygon(x, y, pts):
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def _colour_at(shapes, x, y):
+    colour = None
+    for shape in shapes:
+        kind = shape[0]
+        if kind in ("rect", "shade"):
+            (x0, y0), (x1, y1) = shape[1], shape[2]
+            if x0 <= x < x1 and y0 <= y < y1:
+                if kind == "rect":
+                    colour = shape[3]
+                else:
+                    top, bottom = shape[3]
+                    t = (y - y0) / (y1 - y0)
+                    colour = tuple(a + (b - a) * t for a, b in zip(top, bottom))
+        elif kind == "polyline":
+            pts, width = shape[1], shape[2]
+            if any(_segment_distance(x, y, pts[i], pts[i + 1]) <= width / 2 for i in range(len(pts) - 1)):
+                colour = shape[3]
+        elif kind == "polygon":
+            if _in_polygon(x, y, shape[1]):
+                colour = shape[2]
+    return colour
+
+
+def render_png(shapes, size, path, samples=4):
+    # Each pixel is the mean of samples x samples points; uncovered points are
+    # transparent.
+    scale = 48 / size
+    rows = []
+    for py in range(size):
+        row = bytearray()
+        for px in range(size):
+            r = g = b = a = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    c = _colour_at(shapes, (px + (sx + 0.5) / samples) * scale, (py + (sy + 0.5) / samples) * scale)
+                    if c is not None:
+                        r += c[0]
+                        g += c[1]
+                        b += c[2]
+                        a += 1
+            if a:
+                row += bytes((round(r / a), round(g / a), round(b / a), round(255 * a / samples ** 2)))
+            else:
+                row += bytes(4)
+        rows.append(row)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render_svg(shapes, path):
+    def rgb(c):
+        return "#%02x%02x%02x" % tuple(round(v) for v in c)
+
+    def num(v):
+        return ("%.4f" % v).rstrip("0").rstrip(".")
+
+    body = []
+    defs = []
+    for shape in shapes:
+        kind = shape[0]
+        if kind in ("rect", "shade"):
+            (x0, y0), (x1, y1) = shape[1], shape[2]
+            fill = rgb(shape[3]) if kind == "rect" else "url(#shade%d)" % len(defs)
+            if kind == "shade":
+                defs.append('<linearGradient id="shade%d" x1="0" y1="0" x2="0" y2="1">'
+                            '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+                            '</linearGradient>' % (len(defs), rgb(shape[3][0]), rgb(shape[3][1])))
+            body.append('<rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>'
+                        % (num(x0), num(y0), num(x1 - x0), num(y1 - y0), fill))
+        elif kind == "polyline":
+            body.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%s" '
+                        'stroke-linecap="round" stroke-linejoin="round"/>'
+                        % (" ".join("%s,%s" % (num(x), num(y)) for x, y in shape[1]), rgb(shape[3]), num(shape[2])))
+        elif kind == "polygon":
+            body.append('<polygon points="%s" fill="%s"/>'
+                        % (" ".join("%s,%s" % (num(x), num(y)) for x, y in shape[1]), rgb(shape[2])))
+    svg = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+           '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">\n'
+           + ("<defs>%s</defs>\n" % "".join(defs) if defs else "")
+           + "".join("  %s\n" % b for b in body) + "</svg>\n")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(svg)
+
+
+def desktop_icons():
+    for name, context, shapes in ((DESKTOP_ID, "apps", app_shapes()),
+                                  (PROBLEM_ICON, "mimetypes", problem_shapes())):
+        for size in DESKTOP_SIZES:
+            render_png(shapes, size, os.path.join(ICONS_OUT, "%dx%d" % (size, size), context, name + ".png"))
+        render_svg(shapes, os.path.join(ICONS_OUT, "scalable", context, name + ".svg"))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for name, draw in (("ZVXTOD", zvxtod), ("ZVXMAIN", zvxmain), ("ZVXICON", zvxicon), ("PSWICO", pswico)):
@@ -187,3 +358,4 @@ if __name__ == "__main__":
     for prefix, shape, colour, dark in BUTTON_ICONS:
         for state, suffix in (("up", "UP"), ("down", "DOWN"), ("disabled", "DISABLED")):
             button_icon(shape, colour, dark, state).save(prefix + suffix)
+    desktop_icons()

@@ -58,8 +58,7 @@ bool RSTATUSLAST(UserPort& port, ActiveProblem& p)
             MESS2(port, QStringLiteral("Program ayarları okunamıyor!") + QStringLiteral("\r\r") + unreadable);
             return false;
         }
-        MESS2(port, QStringLiteral("Program tam kurulu değil!") + QStringLiteral("\r\r")
-                        + QStringLiteral("Önce CD'den ZVX-setup.EXE ile programı kurunuz."));
+        MESS2(port, kNotInstalled);
         return false;
     }
     QDir::setCurrent(p.CDATAPATH);

@@ -20,6 +20,10 @@ inline const QString kOptTips = QStringLiteral("Olstrt");
 inline const QString kOptLastTip = QStringLiteral("Olatip");
 inline const QString kOptLogo = QStringLiteral("Ologo");
 
+// The error box of a start without a usable installation directory.
+inline const QString kNotInstalled = QStringLiteral("Program tam kurulu değil!") + QStringLiteral("\r\r")
+                                     + QStringLiteral("Önce CD'den ZVX-setup.EXE ile programı kurunuz.");
+
 // The start-up option items of the main menu and the user items that follow
 // the logon option.
 enum OptionItem : int {

@@ -1,6 +1,7 @@
 #include "tools/datasetup.h"
 
 #include "core/activeproblem.h"
+#include "core/messages.h"
 #include "platform/dbf.h"
 #include "refmatrix/reftables.h"
 #include "shell/registry.h"
@@ -8,6 +9,7 @@
 #include "tools/consoleport.h"
 #include "tools/exampleproblem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,16 @@ namespace {
 const QString kDataFolder = QStringLiteral("Data");
 
 }  // namespace
+
+QString sharedDataDirectory()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZEVA_SHARE_FROM_BIN));
+}
+
+QString sampleDataDirectory()
+{
+    return QDir(sharedDataDirectory()).filePath(QStringLiteral("data"));
+}
 
 QString defaultDataDirectory()
 {
@@ -135,6 +147,29 @@ bool setupDataDirectory(const QString& dataDir, const QString& sourceDir, SetupR
     if (reg.WRITESTRING(QString(), kOptPath, dir) != SETTINGS_OK) {
         const QString refusal = settingsReadProblem();
         *error = refusal.isEmpty() ? settingsFilePath() + QStringLiteral(": ayar kaydedilemedi") : refusal;
+        return false;
+    }
+    return true;
+}
+
+bool prepareDataDirectory(UserPort& port, const QString& sourceDir)
+{
+    if (!settingsReadProblem().isEmpty())
+        return true;  // the settings reader tells why
+    const QString recorded = recordedDataDirectory();
+    if (!recorded.isEmpty()) {
+        const QFileInfo info(recorded);
+        if (info.isDir() && info.isReadable() && info.isExecutable())
+            return true;
+        MESS2(port, kNotInstalled);
+        return false;
+    }
+    if (!QFileInfo(sourceDir).isDir())
+        return true;  // nothing to set up from: the settings reader tells
+    SetupResult result;
+    QString error;
+    if (!setupDataDirectory(QString(), sourceDir, &result, &error)) {
+        MESS2(port, QStringLiteral("Veri klasörü kurulamadı!") + QStringLiteral("\r\r") + error);
         return false;
     }
     return true;

@@ -8,6 +8,16 @@
 
 namespace zeva {
 
+class UserPort;
+
+// The program's shared files: <folder of the running binary>/../share/zeva,
+// in the build tree, a staging folder and the installed prefix alike.
+QString sharedDataDirectory();
+
+// The sample data the installation step seeds from (the text sources of the
+// reference tables and example problems): sharedDataDirectory()/data.
+QString sampleDataDirectory();
+
 // $XDG_DATA_HOME/zeva, else ~/.local/share/zeva.
 QString defaultDataDirectory();
 
@@ -36,5 +46,14 @@ bool seedSampleData(const QString& sourceDir, const QString& dataDir, SetupResul
 // directory as "Opath". False with `error` when any part fails; the directory
 // is recorded only when everything else succeeded.
 bool setupDataDirectory(const QString& dataDir, const QString& sourceDir, SetupResult* result, QString* error);
+
+// The program's first start, before the settings are read. With no data
+// directory recorded, sets up the default one from `sourceDir` as zeva-setup
+// does (when `sourceDir` holds the sample data), so that the settings then
+// find it. A recorded directory that is gone or cannot be read is never set up
+// anew: the start ends with "Program tam kurulu değil!". TRUE when the start
+// goes on to the settings; FALSE after an error box through `port`. A
+// settings file that cannot be read is left to the settings reader to tell.
+bool prepareDataDirectory(UserPort& port, const QString& sourceDir);
 
 }  // namespace zeva

@@ -5,7 +5,9 @@
 // $XDG_DATA_HOME/zeva or ~/.local/share/zeva) with its "Data" folder, puts the
 // sample reference tables and example problems into it where they are not
 // there yet (a user's files are never replaced), and records the directory as
-// "Opath" in the settings (the file ZEVA_SETTINGS names, when set).
+// "Opath" in the settings (the file ZEVA_SETTINGS names, when set). The sample
+// data comes from share/zeva/data beside the folder of this binary: the
+// installed copy, or the build tree's.
 //
 // --check prints the recorded data directory and ends with 0 when it is set
 // up, and ends with 1 otherwise.
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
 
     SetupResult result;
     QString error;
-    if (!setupDataDirectory(args.value(1), QStringLiteral(ZEVA_SAMPLE_DATA_DIR), &result, &error)) {
+    if (!setupDataDirectory(args.value(1), sampleDataDirectory(), &result, &error)) {
         std::fprintf(stderr, "zeva-setup: %s\n", qPrintable(error));
         return 1;
     }

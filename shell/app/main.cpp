@@ -2,6 +2,8 @@
 //
 // The program. The data directory comes from the settings ("Opath", written
 // by zeva-setup); a problem file named on the command line is opened at start.
+// The first start of a user with no data directory recorded sets it up from
+// the installed sample data, as zeva-setup does.
 
 #include "editing/ui/entrywindowopeners.h"
 #include "platform/ui/accesskeys.h"
@@ -11,6 +13,7 @@
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
 #include "shell/ui/application.h"
+#include "tools/datasetup.h"
 
 #include <QApplication>
 
@@ -18,9 +21,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zeva"));
+    // The desktop entry's name: desktops find the program's icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zeva.Zeva"));
     zeva::installQtTurkish();
     zeva::installAccessKeys();
     zeva::QtStartupOptions options;
+    options.prepareData = [](zeva::UserPort& port) {
+        return zeva::prepareDataDirectory(port, zeva::sampleDataDirectory());
+    };
     // The other parts of the program add their commands to the main window here.
     options.wireMainWindow = [](zeva::STANDARDSHELLWINDOW& w) {
         zeva::installEntryWindowCommands(w);

@@ -93,6 +93,8 @@ void QtStartupHost::alreadyRunning(const QString& text)
 
 bool QtStartupHost::readSettings()
 {
+    if (options_.prepareData && !options_.prepareData(port()))
+        return false;
     return RSTATUSLAST(port());
 }
 

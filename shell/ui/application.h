@@ -32,6 +32,10 @@ struct QtStartupOptions {
     Sleeper sleeper;
     // The message loop; empty: QApplication::exec().
     std::function<int()> exec;
+    // Runs before the settings are read, after the single-instance test: the
+    // program sets up a first start's data directory here. FALSE (after its
+    // own message) ends the start like a missing installation directory.
+    std::function<bool(UserPort&)> prepareData;
     // Called once the main window is built, before anything is opened in it:
     // where the other parts of the program add their commands to it.
     std::function<void(STANDARDSHELLWINDOW&)> wireMainWindow;

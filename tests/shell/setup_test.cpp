@@ -5,10 +5,13 @@
 #include "core/filecommands.h"
 #include "platform/atomicfile.h"
 #include "platform/settingsstore.h"
+#include "shell/registry.h"
 #include "shell/settings.h"
 #include "support/devicenode.h"
+#include "support/envguard.h"
 #include "support/fakeport.h"
 #include "support/tempdir.h"
+#include "tools/datasetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -178,6 +183,75 @@ TEST_F(SetupTest, RelativeDataHomeIsPassedOver)
         ASSERT_EQ(run.code, 0) << run.out.toStdString();
         EXPECT_EQ(recorded(), tmp_.file("ev/.local/share/zeva"));
         EXPECT_FALSE(QFileInfo::exists(tmp_.file("xdg-goreli")));
+    }
+}
+
+// The program's first start, before its settings are read: a user with no
+// data directory recorded gets the default one set up from the sample data,
+// as zeva-setup sets it up; a recorded directory that is gone is never set up
+// anew, and the start ends with "Program tam kurulu değil!".
+TEST(FirstStartTest, SetsUpOnlyWhereNothingIsRecorded)
+{
+    const QString notInstalled = "Program tam kurulu değil!\r\rÖnce CD'den ZVX-setup.EXE ile programı kurunuz.";
+    struct Case {
+        const char* name;
+        const char* recorded;  // below the test's folder; null: nothing recorded
+        const char* dataHome;  // XDG_DATA_HOME below the test's folder
+        bool withSamples;
+        bool goesOn;
+        bool setUp;            // the default directory made, seeded and recorded
+        QString box;           // the start of the error box's text; empty: none
+    };
+    const Case cases[] = {
+        {"nothing recorded", nullptr, "xdg", true, true, true, {}},
+        {"nothing recorded, no sample data", nullptr, "xdg", false, true, false, {}},
+        {"nothing recorded, no room for the directory", nullptr, "dosya/xdg", true, false, false,
+         "Veri klasörü kurulamadı!\r\r"},
+        {"recorded and there", "kendi", "xdg", true, true, false, {}},
+        {"recorded and gone", "silinen", "xdg", true, false, false, notInstalled},
+        {"recorded, a file", "dosya", "xdg", true, false, false, notInstalled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir tmp;
+        const QByteArray dataHome = QFile::encodeName(tmp.file(c.dataHome));
+        test::EnvGuard xdg("XDG_DATA_HOME", &dataHome);
+        struct StoreGuard {
+            std::shared_ptr<SettingsStore> previous;
+            ~StoreGuard() { setSettingsStore(previous); }
+        } guard{setSettingsStore(std::make_shared<MemorySettingsStore>())};
+        ASSERT_TRUE(QDir().mkpath(tmp.file("kendi")));
+        QFile file(tmp.file("dosya"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        CLASS_HKLM reg;
+        reg.WORKING_SUBKEY(kSettingsKey);
+        if (c.recorded) {
+            ASSERT_EQ(reg.WRITESTRING(QString(), kOptPath, tmp.file(c.recorded)), 0);
+        }
+
+        test::FakePort port;
+        const QString samples = c.withSamples ? QStringLiteral(ZEVA_SOURCE_DIR "/data") : tmp.file("yok");
+        EXPECT_EQ(prepareDataDirectory(port, samples), c.goesOn);
+        const QString stored = reg.GETSTRING(QString(), kOptPath);
+        if (c.setUp) {
+            EXPECT_EQ(stored, tmp.file("xdg/zeva"));
+            for (const QString& f : kSeeded)
+                EXPECT_TRUE(QFileInfo(tmp.file("xdg/zeva/" + f)).isFile()) << f.toStdString();
+        } else {
+            EXPECT_EQ(stored, c.recorded ? tmp.file(c.recorded) : QString());
+            EXPECT_FALSE(QFileInfo::exists(tmp.file(QString(c.dataHome) + "/zeva")));
+        }
+        EXPECT_FALSE(QFileInfo::exists(tmp.file("silinen"))) << "a gone directory is not made again";
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(port.boxes.isEmpty()) << port.log.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(port.boxes.size(), 1);
+            const QString text = port.boxes.value(0).text;
+            EXPECT_EQ(port.boxes.value(0).title, "Hata...");
+            EXPECT_TRUE(text.startsWith(c.box)) << text.toStdString();
+            EXPECT_EQ(text == c.box, c.box == notInstalled) << "a failed set-up says why";
+        }
     }
 }
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program into build-deb/ with Debian's
+# build flags (dpkg-buildflags: hardening, fortified functions, immediate
+# binding) and makes its Debian package, zeva_VERSION_ARCH.deb, in the top
+# folder of the sources. Install it with: sudo apt install ./zeva_*.deb
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+
+# Debian's flags with every hardening feature, given to CMake at every
+# configure so that the build folder always follows them.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+# What goes into the package; cpack packs what the build made.
+cmake --build build-deb -j"$(nproc)" --target zeva zeva-setup zeva-solve zeva_packaging_files zeva_sample_data
+rm -rf build-deb/package
+cpack --config build-deb/CPackConfig.cmake -G DEB -B build-deb/package
+for deb in build-deb/package/zeva_*.deb; do
+  cp "$deb" "$root/"
+  echo "package: $root/$(basename "$deb")"
+done

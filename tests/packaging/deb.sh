@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# deb.sh BUILD_DIR EXPECTED_LIST CHANGELOG
+#
+# The Debian package made from the build as the README makes it (cpack -G
+# DEB, here into a folder of the test's own): its name and version follow the
+# changelog; its dependencies hold the libraries the binaries link (worked out
+# by dpkg-shlibdeps) and what they need without linking; it holds exactly the
+# installed files, owned by root, and no maintainer script; installed and
+# removed again with dpkg it leaves nothing behind and a user's data
+# directory as it was; lintian finds no error in it.
+set -euo pipefail
+build=$(cd "$1" && pwd) expected=$2 changelog=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
+version=$(sed -n '1s/^zeva (\([^)]*\)).*/\1/p' "$changelog")
+deb=$tmp/zeva_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "no $deb: $(ls "$tmp")"; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = zeva ] || bad "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || bad "Version: $(field Version)"
+depends=$(field Depends)
+# The package names of Depends, without versions and alternatives.
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libpulse0 libstdc++6 libc6 \
+           fonts-liberation2 fonts-ebgaramond qt6-translations-l10n xdg-utils; do
+  grep -qxF "$dep" <<<"$names" || bad "Depends lacks $dep: $depends"
+done
+dpkg-deb -I "$deb" >/dev/null || bad "dpkg-deb -I cannot read the package"
+
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sed 's|^\./usr/||' | LC_ALL=C sort)
+if [ "$files" != "$(LC_ALL=C sort "$expected")" ]; then
+  bad "the package's files differ from $expected (< expected, > packed):"
+  diff <(LC_ALL=C sort "$expected") <(echo "$files") || true
+fi
+owners=$(awk '{print $2}' <<<"$listing" | sort -u)
+[ "$owners" = root/root ] || bad "files owned by $owners"
+for bin in zeva zeva-setup zeva-solve; do
+  grep -qE "^-rwxr-xr-x .* \./usr/bin/$bin\$" <<<"$listing" || bad "usr/bin/$bin is not rwxr-xr-x"
+done
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
+[ -z "$scripts" ] || bad "maintainer scripts: $scripts"
+
+# Installed and removed again with dpkg, in a root folder of the test's own
+# beside a user's data directory (dpkg sets the files' owners: only as root).
+if [ "$(id -u)" = 0 ]; then
+  root=$tmp/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/home/kullanici/.local/share/zeva/Data"
+  touch "$root/var/lib/dpkg/status"
+  echo kendi > "$root/home/kullanici/.local/share/zeva/Data/KENDI.ZVF"
+  dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$tmp/dpkg.log" 2>&1 ||
+    bad "dpkg -i: $(cat "$tmp/dpkg.log")"
+  installed=$(cd "$root/usr" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+  [ "$installed" = "$(LC_ALL=C sort "$expected")" ] || bad "dpkg -i installed other files than the list"
+  dpkg --root="$root" --force-script-chrootless -r zeva >"$tmp/dpkg.log" 2>&1 || bad "dpkg -r: $(cat "$tmp/dpkg.log")"
+  left=$(cd "$root" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
+  [ "$left" = ./home/kullanici/.local/share/zeva/Data/KENDI.ZVF ] || bad "after dpkg -r: $left"
+  [ "$(cat "$root/home/kullanici/.local/share/zeva/Data/KENDI.ZVF")" = kendi ] || bad "the user's file changed"
+else
+  echo "not root: the install and removal with dpkg are not tried"
+fi
+
+if command -v lintian >/dev/null; then
+  lintian --no-cfg --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || bad "lintian: $(cat "$tmp/lintian.log")"
+  cat "$tmp/lintian.log"
+else
+  bad "lintian is not installed"
+fi
+exit $fail
