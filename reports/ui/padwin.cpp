@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -426,21 +425,6 @@ void PADWIN::closeEvent(QCloseEvent* event)
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
         host_.padClosed(this);
-}
-
-void PADWIN::mousePressEvent(QMouseEvent* event)
-{
-    // The title bar's buttons act on the one the pointer was last seen over.
-    // A pad that comes to lie under a pointer at rest (the pad in front of
-    // it was closed with its close box, at the same place) has seen no move
-    // yet, and its first click would act on nothing: it sees the pointer
-    // where the click is before it takes the press.
-    if (event->button() == Qt::LeftButton) {
-        QMouseEvent seen(QEvent::MouseMove, event->position(), event->scenePosition(), event->globalPosition(),
-                         Qt::NoButton, Qt::NoButton, event->modifiers(), event->pointingDevice());
-        QMdiSubWindow::mouseMoveEvent(&seen);
-    }
-    QMdiSubWindow::mousePressEvent(event);
 }
 
 void PADWIN::CLOSE()

@@ -230,7 +230,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     enum class Format { Plain, Rich };

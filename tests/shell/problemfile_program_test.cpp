@@ -44,6 +44,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -801,6 +803,45 @@ TEST_F(ProblemFileProgramTest, ANewAtANameThatCannotBeWrittenIsRefusedBeforeAnyt
         G().LMATCHANGED = false;
     }
     ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+
+// A reference matrix window and the matrix entry window of an open problem,
+// opened from the menu, lie one on the other with their close boxes at one
+// place. Each click there closes the window in front, though the pointer has
+// not moved since the click that closed the one before it.
+TEST_F(ProblemFileProgramTest, EveryClickOnACloseBoxClosesTheChildWindowInFront)
+{
+    STANDARDSHELLWINDOW& w = window();
+    openFromMenu(w, data(QStringLiteral("BROYLER.ZVF")));
+    ASSERT_TRUE(G().isOpen());
+    choose(w, 3567);  // "Referans &Matrisler" -> "Bir Matris &Seç": the as-fed one
+    choose(w, 3572);  // its window
+    choose(w, 3539);  // "Aktif &Matris Yazımı"
+    QMdiArea* area = w.mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    auto closeBox = [&w](QMdiSubWindow* child) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(child);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = child->windowFlags();
+        opt.titleBarState = child->windowState();
+        opt.rect = QRect(0, 0, child->width(), child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, child));
+        return child->mapTo(&w, child->style()
+                                    ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, child)
+                                    .center());
+    };
+    const QPoint box = closeBox(area->activeSubWindow());
+    for (QMdiSubWindow* child : area->subWindowList())
+        ASSERT_EQ(closeBox(child), box) << child->windowTitle().toStdString();
+    for (int left = 1; left >= 0; --left) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, box);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(area->subWindowList().size(), left);
+    }
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(openProblemPath(), data(QStringLiteral("BROYLER.ZVF")));
 }
 
 }  // namespace
