@@ -323,10 +323,9 @@ private:
             fail(QStringLiteral("\"$\" yalnızca metinler içindir"), position);
         if (left.kind == Kind::Logical && !equal && !unequal)
             fail(QStringLiteral("mantıksal değerler yalnızca eşitlikle karşılaştırılır"), position);
-        if (left.kind == Kind::Date && (left.column < 0 || right.column < 0))
-            fail(QStringLiteral("tarih yalnızca bir tarih sütunuyla karşılaştırılır"), position);
 
-        // The order of the two sides: <0, 0 or >0; "=" of texts apart.
+        // Dates have no literal: a date is compared with a date column only.
+        // `ordered` reads an order of the two sides (<0, 0, >0) for `op`.
         std::function<bool(const QVariant&, const QVariant&)> holds;
         auto ordered = [op](int order) {
             if (op == QLatin1String("<"))
@@ -369,7 +368,9 @@ private:
             };
             break;
         case Kind::Logical:
-            holds = [ordered](const QVariant& a, const QVariant& b) { return ordered(a.toBool() == b.toBool() ? 0 : 1); };
+            holds = [ordered](const QVariant& a, const QVariant& b) {
+                return ordered(a.toBool() == b.toBool() ? 0 : 1);
+            };
             break;
         }
         return [left, right, holds](const QVariantList& row) {
