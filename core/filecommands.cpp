@@ -64,17 +64,19 @@ bool FileCommands::YENIDOSYAGIR()
     const int type = answer.type;
 
     const QString existing = findExistingPath(fullPath);
+    const QString target = existing.isEmpty() ? fullPath : existing;
+    // A name the new table cannot be written at (a folder, a pipe or a
+    // device, a link loop or a link into a missing folder, a file or a folder
+    // that may not be written) is told before anything is asked or closed.
+    if (const QString refusal = replaceRefusal(target); !refusal.isEmpty()) {
+        ERRMESS(port_, fullPath + QStringLiteral(" dosyası oluşturulamıyor: ") + refusal + QStringLiteral("."));
+        port_.statusText(QStringLiteral("Dosya Oluşturmada hata..."));
+        return false;
+    }
     if (!existing.isEmpty()) {
         const QString question = fullPath + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_QUESTION) != REPLY_YES)
             return false;
-    }
-    const QString target = existing.isEmpty() ? fullPath : existing;
-    // A file that may not be written is not replaced: told before the open
-    // problem is closed for it.
-    if (!existing.isEmpty() && writeProtected(existing)) {
-        port_.statusText(QStringLiteral("Dosya Oluşturmada hata..."));
-        return false;
     }
     // The open problem is closed first, with its save offer. Where the close
     // stops (the user keeps another writer's change, or the save fails), the

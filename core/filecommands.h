@@ -42,9 +42,10 @@ public:
     // New: asks name and type (new-problem dialog) and whether to write over
     // a file of that name, closes the open problem (with its save offer),
     // then creates the file in the data folder and opens it as the new, empty
-    // problem with its header. When the close stops, the open problem stays
-    // and no file is made or replaced. Returns TRUE when the new problem is
-    // open and saved.
+    // problem with its header. A name the table cannot be written at (see
+    // replaceRefusal) is told with its reason before anything is asked or
+    // closed. When the close stops, the open problem stays and no file is
+    // made or replaced. Returns TRUE when the new problem is open and saved.
     bool YENIDOSYAGIR();
 
     // Open: asks a file in the open-file dialog and opens it with DOOPENFILE.

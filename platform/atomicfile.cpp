@@ -121,22 +121,42 @@ bool writeProtected(const QString& path)
     return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0;
 }
 
+QString replaceRefusal(const QString& path)
+{
+    const QString file = linkedFilePath(path);
+    if (isLink(file))
+        return QStringLiteral("bağlantı zinciri çözülemedi (bir döngü ya da çok uzun bir zincir)");
+    struct stat st;
+    if (::stat(encoded(file).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("bu adda bir klasör var");
+        // A rename would put the file in place of a pipe or a device node.
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("normal bir dosya değil");
+        if (writeProtected(file))
+            return QStringLiteral("dosya yazmaya karşı korumalı");
+    } else if (errno == ELOOP) {
+        return QStringLiteral("bağlantı zinciri çözülemedi (bir döngü ya da çok uzun bir zincir)");
+    }
+    // The temporary file is made in the target's folder and renamed there.
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray folderName = encoded(folder);
+    struct stat fst;
+    if (::stat(folderName.constData(), &fst) != 0 || !S_ISDIR(fst.st_mode))
+        return QStringLiteral("bulunduğu klasör yok (") + folder + QStringLiteral(")");
+    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("bulunduğu klasöre yazılamıyor (") + folder + QStringLiteral(")");
+    return QString();
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     const testhooks::WriteFault fault = takeFault();
     const QString file = linkedFilePath(path);
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
-    if (isLink(file)) {
-        fail(error, path + QStringLiteral(": bağlantı zinciri çözülemedi"));
-        return false;
-    }
-    if (target.isDir()) {
-        fail(error, path + QStringLiteral(": bir klasör"));
-        return false;
-    }
-    if (writeProtected(file)) {
-        fail(error, path + QStringLiteral(": dosya yazmaya karşı korumalı"));
+    if (const QString refusal = replaceRefusal(file); !refusal.isEmpty()) {
+        fail(error, path + QStringLiteral(": ") + refusal);
         return false;
     }
 

@@ -27,6 +27,16 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // this process may not write.
 bool writeProtected(const QString& path);
 
+// Why writeFileAtomically cannot put a file at `path` (links followed), in
+// the program's words, to stand after the name and ": "; empty when it can:
+// nothing is there yet and its folder exists and may be written, or a plain
+// file this process may write is there, in a folder it may write. Refused:
+// a folder, a pipe, a device or a socket at the name, a link chain that does
+// not end (a loop), a link into a folder that is not there, a file that may
+// not be written, a folder that may not be written. Nothing is opened, so a
+// command can tell the user before it changes anything.
+QString replaceRefusal(const QString& path);
+
 // The file `path` stands for once its symbolic links are followed; `path`
 // itself, made absolute, when it is no link.
 QString linkedFilePath(const QString& path);

@@ -24,6 +24,18 @@ QString systemText(const QString& path, int code)
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
 }
 
+// A name whose look fails for another reason than "nothing there": a chain
+// of symbolic links that never ends at a file, a folder that may not be
+// entered.
+QString unreachableText(const QString& path, int code)
+{
+    if (code == ELOOP)
+        return path + QStringLiteral(" dosyasına ulaşılamıyor: bağlantı zinciri bir döngü ya da çok uzun...");
+    if (code == EACCES)
+        return path + QStringLiteral(" dosyasına ulaşılamıyor: klasörüne erişim izni yok...");
+    return systemText(path, code);
+}
+
 QString notRegularFileText(const QString& path)
 {
     return path + QStringLiteral(" normal bir dosya değil...");
@@ -53,8 +65,13 @@ FileRead judge(const struct stat& st, const QString& path, qint64 maxSize, QStri
 QString plainFileRefusal(const QString& path, qint64 maxSize)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty())
         return QString();
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // Nothing there is no refusal; a name that leads nowhere is.
+        const int code = errno;
+        return code == ENOENT || code == ENOTDIR ? QString() : unreachableText(path, code);
+    }
     QString reason;
     judge(st, path, maxSize, &reason);
     return reason;
@@ -75,7 +92,7 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
     if (path.isEmpty() || ::stat(name.constData(), &st) != 0) {
         const int code = path.isEmpty() ? ENOENT : errno;
         say(error, code == ENOENT || code == ENOTDIR ? path + QStringLiteral(" dosyası bulunamıyor...")
-                                                     : systemText(path, code));
+                                                     : unreachableText(path, code));
         return code == ENOENT || code == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     }
     // A pipe or a device is never opened: some answer an open by waiting.

@@ -40,9 +40,11 @@ FileRead readRegularFile(const QString& path, QByteArray* bytes, qint64 maxSize 
 FileRead readRegularFileHead(const QString& path, QByteArray* bytes, qint64 count, QString* error = nullptr);
 
 // The reason readRegularFile would refuse the name for, found by a look
-// alone (nothing is opened): the name stands for no plain file, or for one
-// larger than `maxSize`. Empty when it is a plain file of a fitting size or
-// nothing is there. For callers that show it under their own message.
+// alone (nothing is opened): the name stands for no plain file, for one
+// larger than `maxSize`, or for nothing that can be reached (a symbolic-link
+// loop, a folder that may not be entered). Empty when it is a plain file of
+// a fitting size or nothing is there. For callers that show it under their
+// own message.
 QString plainFileRefusal(const QString& path, qint64 maxSize = kMaxDataFileSize);
 
 }  // namespace zeva

@@ -6,6 +6,7 @@
 #include "platform/dbserver.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
+#include "utility/filtertext.h"
 
 #include <QDir>
 #include <QFile>
@@ -582,9 +583,16 @@ QString ARRAYSERVER::setFILTER(const FilterBlock& block)
     return filterText_;
 }
 
-QString ARRAYSERVER::setFILTER(const QString& /*expression*/)
+QString ARRAYSERVER::setFILTER(const QString& expression)
 {
-    // A text filter is an expression for a compiler the program lacks.
+    // Throws before anything changes when the text is no condition.
+    const RowTest test = compileFilterText(expression, structure_);
+    SETFILTER(
+        [test](ARRAYSERVER& server, const ArrayData& data) -> QVariant {
+            const qint64 row = server.RECNO();
+            return row >= 1 && row <= data.size() && test(*data.at(row - 1));
+        },
+        expression);
     return filterText_;
 }
 

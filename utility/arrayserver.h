@@ -124,8 +124,11 @@ public:
 
     // ---- filter, seek and sort
     const QString& FILTER() const { return filterText_; }
-    // A block becomes the filter. A filter given as text would need an
-    // expression compiler, which the program does not have: it is ignored.
+    // A block becomes the filter. A text is compiled into a test of the
+    // candidate row first (the conditions of utility/filtertext.h, over this
+    // server's columns) and then set as SETFILTER does, with the text kept;
+    // a text that does not compile throws FilterTextError and changes
+    // nothing. Either returns the filter text afterwards.
     QString setFILTER(const FilterBlock& block);
     QString setFILTER(const QString& expression);
     bool SETFILTER(const FilterBlock& block, const QString& text = QString());

@@ -54,8 +54,16 @@ void fitPrompt(QLabel* label, int bottom)
 
 }  // namespace
 
-CB_HSEC::CB_HSEC(QWidget* owner, const QString& name, const QStringList& candidates)
-    : TemplateDialog(kCbHsecTemplate, owner)
+QString notACandidateText(const QString& typed)
+{
+    return QStringLiteral("\"") + typed + QStringLiteral("\" listede yok...\n\n")
+           + QStringLiteral("Listeden bir ad seçiniz ya da listedeki bir adı büyük ve küçük harfleriyle aynen "
+                            "yazınız.");
+}
+
+CB_HSEC::CB_HSEC(QWidget* owner, const QString& name, const QStringList& candidates,
+                 std::function<void(const QString&)> tell)
+    : TemplateDialog(kCbHsecTemplate, owner), tell_(std::move(tell))
 {
     CBHSEC = control<VQCOMBOBOX>(100);
     pbTamam = control<QPushButton>(101);
@@ -67,8 +75,8 @@ CB_HSEC::CB_HSEC(QWidget* owner, const QString& name, const QStringList& candida
     CBHSEC->resize(CBHSEC->width(), CBHSEC->sizeHint().height());
     CBHSEC->setInsertPolicy(QComboBox::NoInsert);
     CBHSEC->setCompleter(nullptr);
-    // Text typed into the field is never read: the combo box must not turn
-    // it into a list item either (it would on Enter or on leaving the field).
+    // Typed text is read by "Tamam" alone: the combo box must not turn it
+    // into a list item (it would on Enter or on leaving the field).
     if (QLineEdit* field = CBHSEC->lineEdit()) {
         QObject::disconnect(field, &QLineEdit::returnPressed, CBHSEC, nullptr);
         QObject::disconnect(field, &QLineEdit::editingFinished, CBHSEC, nullptr);
@@ -116,16 +124,39 @@ bool CB_HSEC::eventFilter(QObject* watched, QEvent* event)
     return TemplateDialog::eventFilter(watched, event);
 }
 
+int CB_HSEC::namedCandidate(const QString& typed) const
+{
+    const QString name = typed.trimmed();
+    // The item picked, unless the text was changed after the pick; then the
+    // first candidate of that name.
+    const int current = CBHSEC->currentIndex();
+    if (current >= 0 && current < CBHSEC->count() && CBHSEC->itemText(current).trimmed() == name)
+        return current;
+    for (int i = 0; i < CBHSEC->count(); ++i)
+        if (CBHSEC->itemText(i).trimmed() == name)
+            return i;
+    return -1;
+}
+
 void CB_HSEC::PBTAMAM()
 {
     NSELECTED = 0;
-    // Only a list item counts; typed text is never read.
-    const int current = CBHSEC->currentIndex();
-    if (current < 0 || current >= CBHSEC->count()) {
+    // The field shows the item picked, or what was typed over it.
+    const QString typed = CBHSEC->currentText();
+    if (typed.trimmed().isEmpty()) {
         CBHSEC->setFocus();
         return;
     }
-    NSELECTED = current + 1;
+    const int chosen = namedCandidate(typed);
+    if (chosen < 0) {
+        if (tell_)
+            tell_(notACandidateText(typed.trimmed()));
+        CBHSEC->setFocus();
+        if (QLineEdit* field = CBHSEC->lineEdit())
+            field->selectAll();
+        return;
+    }
+    NSELECTED = chosen + 1;
     done(1);
 }
 

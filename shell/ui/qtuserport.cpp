@@ -165,7 +165,8 @@ bool QtUserPort::askSingleValue(const QString& caption, const QString& label, QS
 
 MatchAnswer QtUserPort::askMatch(const QString& name, const QStringList& candidates)
 {
-    CB_HSEC dialog(owner_, name, candidates);
+    CB_HSEC dialog(owner_, name, candidates,
+                   [this](const QString& text) { messageBox(QStringLiteral("Uyarı..."), text, BOX_INFO); });
     MatchAnswer answer;
     answer.result = run(dialog);
     // A close other than by the three buttons stops the command, as "İptal".

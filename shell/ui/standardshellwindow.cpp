@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -57,6 +58,43 @@ QStringList localFiles(const QMimeData* data)
     return files;
 }
 
+// The title bar of a child window acts on the button the pointer was last
+// seen over (its close box among them). A child that comes to lie under a
+// pointer at rest, as when the child in front of it at the same place was
+// closed with its close box, has seen no move yet, and its first click would
+// act on nothing. Watching the children of the MDI area, this shows each of
+// them the pointer where a click is before the child takes the press.
+class PointerBeforePress : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+            // A child is whole once it is polished; a window made elsewhere
+            // and moved in is whole when it is added.
+            if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+            break;
+        case QEvent::MouseButtonPress:
+            if (auto* press = static_cast<QMouseEvent*>(event);
+                press->button() == Qt::LeftButton && qobject_cast<QMdiSubWindow*>(watched)) {
+                QMouseEvent seen(QEvent::MouseMove, press->position(), press->scenePosition(),
+                                 press->globalPosition(), Qt::NoButton, Qt::NoButton, press->modifiers(),
+                                 press->pointingDevice());
+                QCoreApplication::sendEvent(watched, &seen);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(QWidget* owner, UserPort* port) : QMainWindow(owner)
@@ -71,6 +109,7 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(QWidget* owner, UserPort* port) : QMain
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(new PointerBeforePress(mdi_));
 
     // Dropped files reach DROP; a drag is accepted only while somebody
     // handles them (setDropHandler). Files dragged over a child (a pad's

@@ -246,19 +246,20 @@ TEST_F(FileCommandsTest, ScriptedCommands)
              EXPECT_EQ(f.filesInData(), QStringList{QStringLiteral("ACIK.ZVF")});
              EXPECT_FALSE(f.events.contains(QStringLiteral("enable 3548")));
          }},
-        {"New over a file that may not be written: told before the open problem is closed for it",
+        {"New over a file that may not be written: told before anything is asked or closed",
          [&](Fx& f) {
              f.createProblem(QStringLiteral("KORUNAN.ZVF"));
              ASSERT_TRUE(QFile::setPermissions(f.at(QStringLiteral("KORUNAN.ZVF")), QFileDevice::ReadOwner));
              keep(f, QStringLiteral("KORUNAN.ZVF"));
              f.openChanged(QStringLiteral("ACIK.ZVF"));
              f.port.newProblems << newAnswer(QStringLiteral("KORUNAN"), 1);
-             f.port.replies << REPLY_YES;
          },
          newCmd, false,
          [](Fx& f) {
              return QStringList{QStringLiteral("newProblem"),
-                                box(36, QStringLiteral("Uyarı..."), f.at(QStringLiteral("KORUNAN.ZVF")) + kOverwrite),
+                                box(16, QStringLiteral("Hata..."),
+                                    f.at(QStringLiteral("KORUNAN.ZVF"))
+                                        + QStringLiteral(" dosyası oluşturulamıyor: dosya yazmaya karşı korumalı.")),
                                 QStringLiteral("status: Dosya Oluşturmada hata...")};
          },
          [&](Fx& f) {

@@ -1,10 +1,12 @@
 // The name-matching dialog CB_HSEC, driven without a modal loop.
 #include "core/ui/matchdialog.h"
 #include "platform/ui/controls.h"
+#include "support/typing.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,8 +29,8 @@ TEST(CbHsec, ButtonsGiveResultAndPosition)
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Eşleştirme Diyaloğu"));
         EXPECT_EQ(dlg.CBHSEC->count(), 4);
         EXPECT_EQ(dlg.CBHSEC->currentIndex(), -1);
-        // Typed text is not a choice.
-        dlg.CBHSEC->setEditText(QStringLiteral("HP"));
+        // Typed text that is no candidate is not a choice.
+        dlg.CBHSEC->setEditText(QStringLiteral("hp"));
         dlg.pbTamam->click();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.NSELECTED, 0);
@@ -82,6 +84,60 @@ TEST(CbHsec, ButtonsGiveResultAndPosition)
         dlg.pbAtla->click();
         EXPECT_EQ(dlg.RESULT(), 2);
     }
+}
+
+// A name typed into the list's field: one that is a candidate, letter for
+// letter and in its letter case, is that candidate; blanks around it do not
+// count. One that is none is told, and the dialog stays open on it.
+TEST(CbHsec, ATypedNameIsTheCandidateOfThatName)
+{
+    const QStringList candidates{QStringLiteral("MISIR"), QStringLiteral("SOYA KÜSPESİ 44"),
+                                 QStringLiteral("SOYA KÜSPESİ 48"), QStringLiteral("TUZ"), QStringLiteral("MISIR")};
+    const struct {
+        const char* what;
+        int picked;  // item picked from the list first (from 0), -1: none
+        QString typed;
+        int selected;  // NSELECTED after "Tamam"; 0: the dialog stays open
+        bool told;
+    } cases[] = {
+        {"a candidate typed", -1, QStringLiteral("SOYA KÜSPESİ 48"), 3, false},
+        {"the last candidate typed", -1, QStringLiteral("TUZ"), 4, false},
+        {"blanks around it", -1, QStringLiteral("  TUZ "), 4, false},
+        {"a name listed twice: the first", -1, QStringLiteral("MISIR"), 1, false},
+        {"the second of two of that name, picked", 4, QString(), 5, false},
+        {"a pick typed over with another candidate", 0, QStringLiteral("TUZ"), 4, false},
+        {"another letter case", -1, QStringLiteral("tuz"), 0, true},
+        {"small letters for capitals", -1, QStringLiteral("SOYA küspesi 48"), 0, true},
+        {"only the beginning of a name", -1, QStringLiteral("SOYA"), 0, true},
+        {"an inner blank more", -1, QStringLiteral("SOYA  KÜSPESİ 48"), 0, true},
+        {"a pick typed over with a name not listed", 1, QStringLiteral("ARPA"), 0, true},
+        {"nothing typed", -1, QStringLiteral("   "), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList told;
+        CB_HSEC dlg(nullptr, QStringLiteral("Ham Yağ"), candidates, [&told](const QString& text) { told << text; });
+        dlg.open();
+        if (c.picked >= 0)
+            dlg.CBHSEC->setCurrentIndex(c.picked);
+        if (!c.typed.isNull()) {
+            dlg.CBHSEC->lineEdit()->clear();
+            test::typeText(dlg.CBHSEC->lineEdit(), c.typed);
+        }
+        dlg.pbTamam->click();
+        EXPECT_EQ(dlg.NSELECTED, c.selected);
+        EXPECT_EQ(dlg.isVisible(), c.selected == 0);
+        if (c.selected > 0) {
+            EXPECT_EQ(dlg.RESULT(), 1);
+        }
+        EXPECT_EQ(told, c.told ? QStringList{notACandidateText(c.typed.trimmed())} : QStringList{});
+        EXPECT_EQ(dlg.CBHSEC->count(), candidates.size()) << "typing made no new item";
+        if (dlg.isVisible())
+            dlg.pbIptal->click();
+    }
+    EXPECT_EQ(notACandidateText(QStringLiteral("tuz")),
+              QStringLiteral("\"tuz\" listede yok...\n\nListeden bir ad seçiniz ya da listedeki bir adı büyük ve "
+                             "küçük harfleriyle aynen yazınız."));
 }
 
 TEST(CbHsec, TemplateAndPrompt)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace zeva {
@@ -184,6 +186,87 @@ TEST(AtomicFile, AnotherUsersFileIsNotReplaced)
     EXPECT_EQ(readAll(others), QByteArray("eski"));
     EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("bag.txt"), QStringLiteral("baskasinin.txt"),
                                                 QStringLiteral("benim.txt"), QStringLiteral("herkesin.txt")}));
+}
+
+
+// What lies at a name, looked at without opening it: its kind and, for a
+// link, its target.
+QString lookAt(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("yok");
+    return QString::number(st.st_mode & S_IFMT, 8) + QLatin1Char(' ') + QFileInfo(path).symLinkTarget();
+}
+
+// Names a whole-file write cannot put a file at are told by a look alone,
+// with the reason, and the write itself refuses them and leaves the name as
+// it was: it never renames a file in place of a folder, a pipe or what a
+// link loop stands for. Names it can write are written.
+TEST(AtomicFile, NamesThatCannotBeReplacedAreToldAndLeftAsTheyWere)
+{
+    test::TempDir tmp;
+    const QString loop = QStringLiteral("bağlantı zinciri çözülemedi (bir döngü ya da çok uzun bir zincir)");
+    auto link = [](const QString& target, const QString& at) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    auto fifo = [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0644) == 0; };
+    const struct {
+        const char* name;
+        std::function<bool(const QString& at)> make;
+        QString reason;  // empty: written
+    } cases[] = {
+        {"klasor", [](const QString& at) { return QDir().mkdir(at); }, QStringLiteral("bu adda bir klasör var")},
+        {"kendine", [&](const QString& at) { return link(at, at); }, loop},
+        {"halka",
+         [&](const QString& at) { return link(at + QStringLiteral("2"), at) && link(at, at + QStringLiteral("2")); },
+         loop},
+        {"kayip", [&](const QString& at) { return link(tmp.file(QStringLiteral("yok/dosya")), at); },
+         QStringLiteral("bulunduğu klasör yok (") + tmp.file(QStringLiteral("yok")) + QStringLiteral(")")},
+        {"boru", fifo, QStringLiteral("normal bir dosya değil")},
+        {"boruya", [&](const QString& at) { return fifo(at + QStringLiteral(".p")) && link(at + ".p", at); },
+         QStringLiteral("normal bir dosya değil")},
+        {"klasore", [&](const QString& at) { return QDir().mkdir(at + ".d") && link(at + ".d", at); },
+         QStringLiteral("bu adda bir klasör var")},
+        {"yeni", [](const QString&) { return true; }, QString()},
+        {"duz", [](const QString& at) { return writeAll(at, "eski"), true; }, QString()},
+        {"bosbag", [&](const QString& at) { return link(at + QStringLiteral(".hedef"), at); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = tmp.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.make(at));
+        const QString before = lookAt(at);
+        const QStringList names = entries(tmp.path());
+        EXPECT_EQ(replaceRefusal(at), c.reason);
+        QString error;
+        EXPECT_EQ(writeFileAtomically(at, "yeni", &error), c.reason.isEmpty());
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(readAll(at), QByteArray("yeni"));
+        } else {
+            EXPECT_EQ(error, at + QStringLiteral(": ") + c.reason);
+            EXPECT_EQ(lookAt(at), before);
+            EXPECT_EQ(entries(tmp.path()), names) << "nothing made or left";
+        }
+    }
+
+    // A folder the user may not write: told, for a new name and for a link
+    // into it.
+    test::SharedTempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const QString locked = dir.file(QStringLiteral("kilitli"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(link(locked + QStringLiteral("/dosya"), dir.file(QStringLiteral("bag"))));
+    setMode(locked, 0555);
+    const QString reason = QStringLiteral("bulunduğu klasöre yazılamıyor (") + locked + QStringLiteral(")");
+    test::runUnprivileged([&](test::ChildChecks& check) {
+        CHILD_EXPECT(check, replaceRefusal(locked + QStringLiteral("/dosya")) == reason);
+        CHILD_EXPECT(check, replaceRefusal(dir.file(QStringLiteral("bag"))) == reason);
+        CHILD_EXPECT(check, !writeFileAtomically(dir.file(QStringLiteral("bag")), "yeni"));
+        CHILD_EXPECT(check, replaceRefusal(dir.file(QStringLiteral("acik"))).isEmpty());
+    });
+    EXPECT_TRUE(entries(locked).isEmpty());
+    setMode(locked, 0755);
 }
 
 }  // namespace

@@ -364,18 +364,18 @@ TEST_F(ReferenceProgramTest, TheMatchingDialogThroughTheQtPort)
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.selected, 3);
 
-    // Typed text is no choice, left with Enter or Tab; a list item picked
-    // from the keyboard is. Enter on a button that has the focus presses it.
+    // Typed text that is no candidate is no choice, left with Enter or Tab:
+    // "Tamam" says so and the dialog stays; a list item picked from the
+    // keyboard is a choice. Enter on a button that has the focus presses it.
+    boxes_.clear();
     w.qtPort()->setDialogRunner([&](QDialog& d) {
         d.open();
         auto* dlg = qobject_cast<CB_HSEC*>(&d);
-        if (!dlg) {
-            ADD_FAILURE() << d.windowTitle().toStdString();
+        if (!dlg)
             return answer(d);
-        }
         QApplication::setActiveWindow(dlg);
         dlg->CBHSEC->setFocus();
-        test::typeText(dlg->CBHSEC->lineEdit(), QStringLiteral("HP"));
+        test::typeText(dlg->CBHSEC->lineEdit(), QStringLiteral("hp"));
         QTest::keyClick(dlg->CBHSEC->lineEdit(), Qt::Key_Return);
         QTest::keyClick(dlg->CBHSEC->lineEdit(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dlg->pbTamam);
@@ -393,6 +393,7 @@ TEST_F(ReferenceProgramTest, TheMatchingDialogThroughTheQtPort)
     const MatchAnswer picked = w.port().askMatch(QStringLiteral("Ham Protein"), {"FIATI", "KMO", "HP"});
     EXPECT_EQ(picked.result, 1);
     EXPECT_EQ(picked.selected, 1);
+    EXPECT_EQ(boxes_, QStringList{notACandidateText(QStringLiteral("hp"))});
 
     w.qtPort()->setDialogRunner([&](QDialog& d) {
         d.open();
@@ -471,6 +472,70 @@ TEST_F(ReferenceProgramTest, TheMatchingListShowsEveryNameWhole)
     choose(w, 3546);  // "&Besin Maddesi Ekle"
     EXPECT_EQ(asked, QStringList{QStringLiteral("DENİZ TUZU ->\nEşini Seçiniz")});
     EXPECT_TRUE(G().ABMNAMES.contains(QStringLiteral("SODYUM")));
+}
+
+// "&Besin Maddesi Ekle" asks the reference feed of a renamed problem feed,
+// and the user types a name into the matching dialog's field and presses
+// "Tamam". The name of a reference feed, letter for letter, is that feed: the
+// problem feed takes its name and its value. Any other text is told, the
+// dialog stays open, and "Atla" then leaves the feed as it was.
+TEST_F(ReferenceProgramTest, ANameTypedIntoTheMatchingDialogIsTheFeedOfThatName)
+{
+    const QString question = QStringLiteral("Seçilen besin maddeleri aktif girişlere eklenecek!");
+    const struct {
+        const char* what;
+        QString typed;
+        QString name;  // the problem feed's name afterwards
+        QStringList told;
+    } cases[] = {
+        {"a reference feed's name", QStringLiteral("TUZ"), QStringLiteral("TUZ"), {}},
+        {"with blanks around it", QStringLiteral(" TUZ  "), QStringLiteral("TUZ"), {}},
+        {"in another letter case", QStringLiteral("tuz"), QStringLiteral("DENİZ TUZU"),
+         {notACandidateText(QStringLiteral("tuz"))}},
+        {"a name the table does not have", QStringLiteral("DENİZ TUZU"), QStringLiteral("DENİZ TUZU"),
+         {notACandidateText(QStringLiteral("DENİZ TUZU"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_.reset();
+        G().reset();
+        STANDARDSHELLWINDOW& w = window();
+        w.show();
+        ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
+        const int salt = static_cast<int>(G().AYMNAMES.indexOf(QStringLiteral("TUZ")));
+        ASSERT_GE(salt, 0);
+        G().AYMNAMES[salt] = QStringLiteral("DENİZ TUZU");
+        G().AYMTABLE[salt][YMNAME] = PadR(QStringLiteral("DENİZ TUZU"), 15);
+
+        boxes_.clear();
+        int asked = 0;
+        w.qtPort()->setDialogRunner([&](QDialog& d) {
+            auto* dlg = qobject_cast<CB_HSEC*>(&d);
+            if (!dlg)
+                return answer(d);
+            ++asked;
+            d.open();
+            QApplication::setActiveWindow(dlg);
+            dlg->CBHSEC->setFocus();
+            test::typeText(dlg->CBHSEC->lineEdit(), c.typed);
+            dlg->pbTamam->click();
+            if (dlg->isVisible())
+                dlg->pbAtla->click();
+            return d.result();
+        });
+        marks_ = {{QStringLiteral("SODYUM")}};
+        choose(w, 3546);  // "&Besin Maddesi Ekle"
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(boxes_, QStringList{question} + c.told);
+        EXPECT_EQ(G().AYMNAMES.value(salt), c.name);
+        EXPECT_EQ(AllTrim(G().AYMTABLE.value(salt).value(YMNAME)), c.name);
+        ASSERT_EQ(G().ABMNAMES.last(), QStringLiteral("SODYUM"));
+        const QString cell = G().AMATRIX.last().value(salt);
+        if (c.told.isEmpty())
+            EXPECT_EQ(cell, referenceColumn(kAsFedTable, QStringLiteral("TUZ")).last());
+        else
+            EXPECT_EQ(AllTrim(cell), QString());
+    }
 }
 
 // The pick lists the menus open, over the shipped tables: "Seçerek

@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyleOptionTitleBar>
 #include <QUrl>
 
 namespace zeva {
@@ -402,8 +403,85 @@ TEST_F(ReportPadTest, ClosingTheLastPadRebuildsTheMainMenu)
 }
 
 
+
 const QString kSaveQuestion =
     QStringLiteral(" Dosyasındaki metin değişmiş.\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
+
+// Where the close box of `pad`'s title bar lies, in the main window.
+QPoint closeBoxOf(PADWIN* pad, QWidget& window)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(pad);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = pad->windowFlags();
+    opt.titleBarState = pad->windowState();
+    opt.rect = QRect(0, 0, pad->width(), pad->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, pad));
+    const QRect box = pad->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, pad);
+    return pad->mapTo(&window, box.center());
+}
+
+// Pads opened from the menus lie one on another, their close boxes at one
+// place. A click on the close box of the pad in front closes it; the pointer
+// stays where it was, over the close box of the pad now in front, and the
+// next click there closes that one, down to the last, after which the main
+// menu is back. A pad with changes asks first, and stays on Cancel.
+TEST_F(ReportPadTest, EveryClickOnACloseBoxClosesThePadInFront)
+{
+    showActive();
+    QTest::keyClick(&w(), Qt::Key_E, Qt::ControlModifier);  // "Rapor &Editörü"
+    padItem(5169);                                          // "&Yeni..."
+    padItem(5169);
+    ASSERT_EQ(padNames(), (QStringList{"Adsız1", "Adsız2", "Adsız3"}));
+    QCoreApplication::processEvents();
+
+    PADWIN* front = pads().activePad();
+    ASSERT_NE(front, nullptr);
+    const QPoint box = closeBoxOf(front, w());
+    for (PADWIN* pad : pads().APADWINS())
+        ASSERT_EQ(closeBoxOf(pad, w()), box) << pad->windowTitle().toStdString();
+    // The pad a click there reaches.
+    auto padUnder = [&]() -> PADWIN* {
+        for (QWidget* at = w().childAt(box); at; at = at->parentWidget())
+            if (auto* pad = qobject_cast<PADWIN*>(at))
+                return pad;
+        return nullptr;
+    };
+
+    const struct {
+        const char* what;
+        bool change;  // the pad in front gets changes first
+        QList<int> replies;
+        bool closes;
+    } clicks[] = {
+        {"an unchanged pad", false, {}, true},
+        {"a pad with changes: Cancel keeps it", true, {REPLY_CANCEL}, false},
+        {"the same pad: Hayır closes it", false, {REPLY_NO}, true},
+        {"the last pad", false, {}, true},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        PADWIN* pad = padUnder();
+        ASSERT_NE(pad, nullptr);
+        const QString name = pad->windowTitle();
+        if (c.change)
+            typeInto(pad, QStringLiteral("not"));
+        QStringList left = padNames();
+        if (c.closes)
+            left.removeOne(name);
+        const QStringList asked = pad->LCHANGE() ? QStringList{"box 35 Uyarı...: " + name + kSaveQuestion}
+                                                 : QStringList{};
+        port_.log.clear();
+        port_.replies = c.replies;
+        QTest::mouseClick(w().windowHandle(), Qt::LeftButton, {}, box);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(padNames(), left);
+        EXPECT_EQ(port_.logLines(QStringLiteral("box")), asked);
+        EXPECT_TRUE(port_.replies.isEmpty());
+    }
+    EXPECT_FALSE(pads().padMode());
+    EXPECT_EQ(shownMenu(), w().mainMenu());
+}
+
 
 TEST_F(ReportPadTest, UntitledSaveCancelledOrRefusedKeepsTheEdits)
 {
@@ -1008,3 +1086,4 @@ TEST_F(ReportPadTest, TheRulerDrawsThePageAndItsInches)
 
 }  // namespace
 }  // namespace zeva
+

@@ -356,5 +356,35 @@ TEST_F(ApplicationTest, ASettingsFileThatIsNoFileEndsTheStartWithItsReason)
     }
 }
 
+
+// The settings file, named by ZEVA_SETTINGS or at its usual place in the
+// configuration folder, is a symbolic-link loop: the start says that the
+// settings cannot be read and why, before any window, as for a pipe.
+TEST_F(ApplicationTest, ASettingsFileThatIsALinkLoopEndsTheStartWithItsReason)
+{
+    setSettingsStore(nullptr);  // the program's own file store
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named by ZEVA_SETTINGS" : "at the usual place");
+        const QString config = tmp_.file(named ? QStringLiteral("ayarlar") : QStringLiteral("config"));
+        ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/zeva")));
+        const QString settings =
+            named ? tmp_.file(QStringLiteral("dongu.ini")) : config + QStringLiteral("/zeva/zeva.ini");
+        const QByteArray name = QFile::encodeName(settings);
+        ASSERT_EQ(::symlink(name.constData(), name.constData()), 0);  // a link to itself
+        const QByteArray folder = QFile::encodeName(config);
+        test::EnvGuard env("ZEVA_SETTINGS", named ? &name : nullptr);
+        test::EnvGuard home("XDG_CONFIG_HOME", &folder);
+        port_ = FakePort();
+        loops_ = 0;
+        EXPECT_EQ(run({}), 1);
+        EXPECT_EQ(port_.log, QStringList{QStringLiteral("box 16 Hata...: Program ayarları okunamıyor!\r\r") + settings
+                                         + QStringLiteral(" dosyasına ulaşılamıyor: bağlantı zinciri bir döngü ya da "
+                                                          "çok uzun...")});
+        EXPECT_EQ(host_->mainWindow(), nullptr);
+        EXPECT_EQ(loops_, 0);
+        host_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace zeva

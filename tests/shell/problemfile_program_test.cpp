@@ -36,18 +36,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeva {
 namespace {
@@ -687,6 +695,153 @@ TEST_F(ProblemFileProgramTest, ANewStoppedByTheCloseLeavesEveryFileAsItWas)
                                                     | QFileDevice::ReadGroup));
         G().LMATCHANGED = false;
     }
+}
+
+
+// What a folder holds, looked at without reading anything but plain files
+// (a pipe there is never opened): each entry's kind, a link's target and a
+// plain file's bytes.
+QMap<QString, QByteArray> folderLook(const QString& folder)
+{
+    QMap<QString, QByteArray> look;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            look.insert(name, "?");
+            continue;
+        }
+        QByteArray what = QByteArray::number(uint(st.st_mode & S_IFMT), 8) + ' ';
+        if (S_ISLNK(st.st_mode))
+            what += QFile::encodeName(QFileInfo(path).symLinkTarget());
+        else if (S_ISREG(st.st_mode))
+            what += test::readAll(path);
+        look.insert(name, what);
+    }
+    return look;
+}
+
+// The broiler example open with an edit; the user chooses "&Yeni..." (Ctrl+Y)
+// and types a name at which no problem file can be written: a folder of that
+// name, a symbolic-link loop, a link into a folder that is not there, a pipe,
+// a link into a folder that may not be written. The user is told why, at
+// once: no overwrite question, no save question, the open problem stays open
+// with its edit, and the data folder is as it was.
+TEST_F(ProblemFileProgramTest, ANewAtANameThatCannotBeWrittenIsRefusedBeforeAnythingCloses)
+{
+    const QString path = data(QStringLiteral("BROYLER.ZVF"));
+    const QString locked = tmp_.file(QStringLiteral("kilitli"));
+    const QString lockedReason = QStringLiteral("bulunduğu klasöre yazılamıyor (") + locked + QStringLiteral(")");
+    const QString loopReason = QStringLiteral("bağlantı zinciri çözülemedi (bir döngü ya da çok uzun bir zincir)");
+    auto link = [](const QString& target, const QString& at) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const struct {
+        const char* what;
+        QString typed;  // in the new-problem dialog
+        std::function<bool()> make;
+        QString reason;
+        bool needsUser;  // root writes every folder: only a user can meet it
+    } cases[] = {
+        {"a folder of that name", QStringLiteral("KLASOR"),
+         [&] { return QDir().mkdir(data(QStringLiteral("KLASOR.ZVF"))); }, QStringLiteral("bu adda bir klasör var"),
+         false},
+        {"a folder in another letter case", QStringLiteral("klasor2"),
+         [&] { return QDir().mkdir(data(QStringLiteral("KLASOR2.ZVF"))); }, QStringLiteral("bu adda bir klasör var"),
+         false},
+        {"a link to itself", QStringLiteral("DONGU"),
+         [&] { return link(QStringLiteral("DONGU.ZVF"), data(QStringLiteral("DONGU.ZVF"))); }, loopReason, false},
+        {"two links in a ring", QStringLiteral("HALKA"),
+         [&] {
+             return link(QStringLiteral("HALKA2.ZVF"), data(QStringLiteral("HALKA.ZVF")))
+                    && link(QStringLiteral("HALKA.ZVF"), data(QStringLiteral("HALKA2.ZVF")));
+         },
+         loopReason, false},
+        {"a link into a folder that is not there", QStringLiteral("KAYIP"),
+         [&] { return link(tmp_.file(QStringLiteral("yok/KAYIP.ZVF")), data(QStringLiteral("KAYIP.ZVF"))); },
+         QStringLiteral("bulunduğu klasör yok (") + tmp_.file(QStringLiteral("yok")) + QStringLiteral(")"), false},
+        {"a pipe of that name", QStringLiteral("BORU"),
+         [&] { return ::mkfifo(QFile::encodeName(data(QStringLiteral("BORU.ZVF"))).constData(), 0644) == 0; },
+         QStringLiteral("normal bir dosya değil"), false},
+        {"a link into a folder that may not be written", QStringLiteral("KILIT"),
+         [&] {
+             return QDir().mkdir(locked) && ::chmod(QFile::encodeName(locked).constData(), 0555) == 0
+                    && link(locked + QStringLiteral("/KILIT.ZVF"), data(QStringLiteral("KILIT.ZVF")));
+         },
+         lockedReason, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsUser && ::geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": root may write every folder\n";
+            continue;
+        }
+        ASSERT_TRUE(c.make());
+        G().reset();
+        STANDARDSHELLWINDOW& w = window();
+        openFromMenu(w, path);
+        ASSERT_EQ(openProblemPath(), path);
+        typeMatrixCell(w, 1, 1, QStringLiteral("3150"));
+        const QString typed = SDAYA(QStringLiteral("3150"), 4);
+        const QMap<QString, QByteArray> before = folderLook(tmp_.file(QStringLiteral("Data")));
+
+        boxes_.clear();
+        newName_ = c.typed;
+        press(w, Qt::Key_Y);  // "&Yeni..."
+        const QString fullPath = data(c.typed + QStringLiteral(".ZVF"));
+        EXPECT_EQ(boxes_, QStringList{QStringLiteral("Hata...: ") + fullPath
+                                      + QStringLiteral(" dosyası oluşturulamıyor: ") + c.reason
+                                      + QStringLiteral(".")});
+        EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Dosya Oluşturmada hata..."));
+        EXPECT_EQ(folderLook(tmp_.file(QStringLiteral("Data"))), before);
+        EXPECT_EQ(openProblemPath(), path);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("ZEVA 2.0 - ") + path);
+        EXPECT_TRUE(G().LMATCHANGED);
+        ASSERT_TRUE(hasCell(G().AMATRIX, 1, 1));
+        EXPECT_EQ(G().AMATRIX[1][1], typed);
+        G().LMATCHANGED = false;
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+
+// A reference matrix window and the matrix entry window of an open problem,
+// opened from the menu, lie one on the other with their close boxes at one
+// place. Each click there closes the window in front, though the pointer has
+// not moved since the click that closed the one before it.
+TEST_F(ProblemFileProgramTest, EveryClickOnACloseBoxClosesTheChildWindowInFront)
+{
+    STANDARDSHELLWINDOW& w = window();
+    openFromMenu(w, data(QStringLiteral("BROYLER.ZVF")));
+    ASSERT_TRUE(G().isOpen());
+    choose(w, 3567);  // "Referans &Matrisler" -> "Bir Matris &Seç": the as-fed one
+    choose(w, 3572);  // its window
+    choose(w, 3539);  // "Aktif &Matris Yazımı"
+    QMdiArea* area = w.mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    auto closeBox = [&w](QMdiSubWindow* child) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(child);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = child->windowFlags();
+        opt.titleBarState = child->windowState();
+        opt.rect = QRect(0, 0, child->width(), child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, child));
+        return child->mapTo(&w, child->style()
+                                    ->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, child)
+                                    .center());
+    };
+    const QPoint box = closeBox(area->activeSubWindow());
+    for (QMdiSubWindow* child : area->subWindowList())
+        ASSERT_EQ(closeBox(child), box) << child->windowTitle().toStdString();
+    for (int left = 1; left >= 0; --left) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, box);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(area->subWindowList().size(), left);
+    }
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(openProblemPath(), data(QStringLiteral("BROYLER.ZVF")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The in-memory table server: cursor and notices, fields and row editing,
 // filter, seek and sort.
 #include "utility/arrayserver.h"
+#include "utility/filtertext.h"
 
 #include "servertestutil.h"
 
@@ -444,8 +445,9 @@ TEST(ArrayServerFilter, BlockFilterHidesRows)
     s.GOBOTTOM();
     EXPECT_EQ(s.RECNO(), 5);
 
-    // A text filter needs an expression compiler: ignored.
-    EXPECT_EQ(s.setFILTER(QStringLiteral("N > 4")), QStringLiteral("N > 2"));
+    // A text filter is compiled and set in its place.
+    EXPECT_EQ(s.setFILTER(QStringLiteral("N > 4")), QStringLiteral("N > 4"));
+    EXPECT_EQ(s.RECNO(), 5);
     // A filter answering something other than TRUE hides the row.
     s.setFILTER([](ARRAYSERVER&, const ArrayData&) -> QVariant { return 1; });
     EXPECT_TRUE(s.Eof());
@@ -456,6 +458,146 @@ TEST(ArrayServerFilter, BlockFilterHidesRows)
     EXPECT_TRUE(s.CLEARFILTER());
     EXPECT_FALSE(s.filterOn());
     EXPECT_EQ(s.RECNO(), 2);
+}
+
+// Rows of the mixed columns for the text filters: a name, a quantity, a
+// day, a flag and a note; the fifth row holds nothing in its name and flag,
+// the third an empty day.
+ArrayDataPtr filterRows()
+{
+    return tableOf({
+        {QString("SOYA 44"), 12.5, QDate(2024, 1, 2), true, QString("küspe")},
+        {QString("SOYA 48"), 30.0, QDate(2024, 3, 1), false, QString("yüksek protein")},
+        {QString("MISIR"), 7.25, QDate(), true, QString()},
+        {QString("Mısır"), -3.0, QDate(2023, 12, 31), false, QVariant()},
+        {QVariant(), 0.0, QDate(2024, 1, 2), QVariant(), QString("soya")},
+    });
+}
+
+// The rows a walk from the top passes.
+QList<qint64> visibleRows(ARRAYSERVER& s)
+{
+    QList<qint64> rows;
+    s.GOTOP();
+    while (!s.Eof() && rows.size() <= s.LASTREC()) {
+        rows << s.RECNO();
+        s.SKIP(1);
+    }
+    return rows;
+}
+
+// A filter given as text is a condition over the server's columns: it is
+// compiled, set with its text, and hides the rows it does not let through.
+TEST(ArrayServerFilter, TextFiltersHideTheRowsTheyDoNotTake)
+{
+    const struct {
+        const char* text;
+        QList<qint64> rows;
+    } cases[] = {
+        {"NAME = \"SOYA\"", {1, 2}},
+        {"name = 'SOYA 4'", {1, 2}},
+        {"NAME == \"SOYA\"", {}},
+        {"NAME == \"SOYA 48\"", {2}},
+        {"NAME <> \"SOYA\"", {3, 4}},
+        {"NAME # \"SOYA\"", {3, 4}},
+        {"NAME != \"MISIR\"", {1, 2, 4}},
+        {"NAME = \"Mı\"", {4}},
+        {"NAME = \"mı\"", {}},
+        {"NAME > \"MISIR\"", {1, 2, 4}},
+        {"\"protein\" $ NOTE", {2}},
+        {"\"soya\" $ NOTE .OR. NAME = \"MISIR\"", {3, 5}},
+        {"QTY > 10", {1, 2}},
+        {"QTY >= 12.5 .AND. QTY <= 30", {1, 2}},
+        {"QTY>1.AND.QTY<20", {1, 3}},
+        {"QTY < 0", {4}},
+        {"QTY = -3", {4}},
+        {"QTY < .5", {4, 5}},
+        {"OK", {1, 3}},
+        {".NOT. OK", {2, 4, 5}},
+        {"!OK .AND. QTY > 0", {2}},
+        {"OK = .F.", {2, 4}},
+        {"ok == .t.", {1, 3}},
+        {"DAY = DAY", {1, 2, 4, 5}},
+        {"(NAME = \"SOYA\" .OR. NAME = \"MISIR\") .AND. .NOT. (QTY > 20)", {1, 3}},
+        {".T.", {1, 2, 3, 4, 5}},
+        {".F.", {}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        ARRAYSERVER s(mixedColumns(), filterRows());
+        NoticeRecorder rec(s);
+        EXPECT_EQ(s.setFILTER(text), text);
+        EXPECT_EQ(s.FILTER(), text);
+        EXPECT_TRUE(s.filterOn());
+        EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop}));
+        EXPECT_EQ(s.RECNO(), c.rows.isEmpty() ? 6 : c.rows.first());
+        EXPECT_EQ(visibleRows(s), c.rows);
+    }
+}
+
+// A text that is no condition raises FilterTextError with what is wrong and
+// where, before anything changes: the filter on before stays, with its text,
+// the cursor stays, no client hears of it.
+TEST(ArrayServerFilter, ATextThatDoesNotCompileRaisesAndChangesNothing)
+{
+    const QString deep = QString(QStringLiteral("(")).repeated(100) + QStringLiteral("OK")
+                         + QString(QStringLiteral(")")).repeated(100);
+    const struct {
+        QString text;
+        QString reason;
+        int position;
+    } cases[] = {
+        {"", "koşul yok", 1},
+        {"   ", "koşul yok", 4},
+        {"NAME = ", "koşul yarım kaldı", 8},
+        {"NAME = \"SOYA", "metin kapanmıyor", 8},
+        {"FIYAT > 3", "bilinmeyen sütun: FIYAT", 1},
+        {"NAME > 3", "metin ile sayı karşılaştırılamaz", 6},
+        {"QTY", "koşul değil: bir sayı", 1},
+        {"OK > .T.", "mantıksal değerler yalnızca eşitlikle karşılaştırılır", 4},
+        {"QTY $ QTY", "\"$\" yalnızca metinler içindir", 5},
+        {"DAY = \"02.01.2024\"", "tarih ile metin karşılaştırılamaz", 5},
+        {"(QTY > 3", "\")\" bekleniyordu", 9},
+        {"QTY > 3)", "koşuldan sonra fazlası var", 8},
+        {"QTY > 3 .XOR. OK", "bilinmeyen işlem", 9},
+        {"NAME = \"A\"; OK", "beklenmeyen karakter: ;", 11},
+        {"AllTrim(NAME) = \"SOYA\"", "bilinmeyen sütun: AllTrim", 1},
+        {"OK .AND.", "koşul yarım kaldı", 9},
+        {deep, "koşul çok derin iç içe", 65},
+        {QString(QStringLiteral(".NOT. ")).repeated(100) + QStringLiteral("OK"), "koşul çok derin iç içe", 385},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        ARRAYSERVER s(mixedColumns(), filterRows());
+        ASSERT_EQ(s.setFILTER(QStringLiteral("QTY > 10")), QStringLiteral("QTY > 10"));
+        s.SKIP(1);
+        ASSERT_EQ(s.RECNO(), 2);
+        NoticeRecorder rec(s);
+        bool raised = false;
+        try {
+            s.setFILTER(c.text);
+        } catch (const FilterTextError& e) {
+            raised = true;
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(e.position(), c.position);
+            EXPECT_EQ(e.message(), QStringLiteral("\"") + c.text + QStringLiteral("\" filtresi derlenemedi: ")
+                                       + c.reason + QStringLiteral(" (") + QString::number(c.position)
+                                       + QStringLiteral(". karakter)"));
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(s.FILTER(), QStringLiteral("QTY > 10"));
+        EXPECT_TRUE(s.filterOn());
+        EXPECT_EQ(s.RECNO(), 2);
+        EXPECT_TRUE(rec.take().empty());
+        EXPECT_EQ(visibleRows(s), (QList<qint64>{1, 2}));
+    }
+    // On a server with no rows a text is compiled all the same; one that
+    // compiles is not set, as a block is not.
+    ARRAYSERVER empty(mixedColumns(), nullptr);
+    EXPECT_THROW(empty.setFILTER(QStringLiteral("QTY >")), FilterTextError);
+    EXPECT_EQ(empty.setFILTER(QStringLiteral("QTY > 1")), QString());
+    EXPECT_FALSE(empty.filterOn());
 }
 
 TEST(ArrayServerFilter, EmptyServerTakesNoFilter)
