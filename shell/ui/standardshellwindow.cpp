@@ -431,12 +431,13 @@ void STANDARDSHELLWINDOW::HELPOPEN()
     if (helpFile_.isEmpty())
         help_ = std::make_unique<HelpDisplay>(helpFilePath(), helpLauncher_, helpCompanionFiles());
     else
-        help_ = std::make_unique<HelpDisplay>(helpFile_, helpLauncher_);
+        help_ = std::make_unique<HelpDisplay>(helpFile_, helpLauncher_, helpCompanions_);
 }
 
-void STANDARDSHELLWINDOW::setHelpFile(const QString& file)
+void STANDARDSHELLWINDOW::setHelpFile(const QString& file, const QStringList& companions)
 {
     helpFile_ = file;
+    helpCompanions_ = companions;
     HELPOPEN();
 }
 

@@ -131,7 +131,7 @@ public:
     // Who shows help files: the program's help window unless set (tests).
     void setHelpLauncher(std::shared_ptr<HelpLauncher> launcher);
     // Another help file in place of the compiled manual (tests).
-    void setHelpFile(const QString& file);
+    void setHelpFile(const QString& file, const QStringList& companions = {});
     // The about box (main menu, and the child menus' command of that name).
     void OHAKKINDA();
     void ADDNEWUSER();
@@ -201,6 +201,7 @@ private:
     std::shared_ptr<HelpLauncher> helpLauncher_;
     std::unique_ptr<HelpDisplay> help_;
     QString helpFile_;
+    QStringList helpCompanions_;
 };
 
 }  // namespace zeva
