@@ -399,6 +399,20 @@ TEST_F(HelpInTheProgram, TheHelpKeysOpenOneWindowOnTheirPagesAndItsSearchFindsGo
     press(Qt::Key_F1);
     EXPECT_EQ(helpWindow(), help);
     EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("index.html"));
+
+    // F2 in the report pad and in the reference-matrix window.
+    w.mdiArea()->closeAllSubWindows();
+    press(Qt::Key_E, Qt::ControlModifier);  // "Rapor &Editörü\tCtrl+E"
+    ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
+    press(Qt::Key_F2);
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("rapor-editoru.html"));
+    w.mdiArea()->closeAllSubWindows();
+    w.mainMenu()->action(3567)->trigger();  // "&Havada Kuru"
+    w.mainMenu()->action(3572)->trigger();  // "&Matris Yazımı"
+    ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
+    press(Qt::Key_F2);
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("referans-matris-penceresi.html"));
+    EXPECT_EQ(helpWindow(), help);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 
     // The full-text search finds the page on reading the report.
