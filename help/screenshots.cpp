@@ -32,7 +32,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -54,12 +57,41 @@ void settle(int ms = 150)
     QCoreApplication::processEvents();
 }
 
-// Saves what the widget shows; in 256 colours, which keeps the pictures of
-// the program's flat windows small.
+// A top-level window's title bar as the style draws one (the virtual display
+// has no window manager to draw it): the window's icon, title and buttons.
+QImage withTitleBar(QWidget* window, const QImage& body)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(window);
+    opt.text = window->windowTitle();
+    opt.icon = window->windowIcon().isNull() ? QApplication::windowIcon() : window->windowIcon();
+    opt.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (!qobject_cast<QDialog*>(window))
+        opt.titleBarFlags |= Qt::WindowMinMaxButtonsHint;
+    opt.titleBarState = Qt::WindowActive;
+    opt.state |= QStyle::State_Active;
+    opt.subControls = QStyle::SC_All;
+    QStyle* style = window->style();
+    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &opt, window);
+    opt.rect = QRect(0, 0, body.width(), height);
+    QImage image(body.width(), body.height() + height, QImage::Format_RGB32);
+    image.fill(window->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    style->drawComplexControl(QStyle::CC_TitleBar, &opt, &painter, window);
+    painter.drawImage(0, height, body);
+    painter.end();
+    return image;
+}
+
+// Saves what the widget shows (a top-level window with its title bar); in
+// 256 colours, which keeps the pictures of the program's flat windows small.
 void save(QWidget* widget, const char* name)
 {
     settle();
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QImage image = widget->grab().toImage();
+    if (widget->isWindow())
+        image = withTitleBar(widget, image);
+    image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     const QString file = QDir(outputDir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     if (image.isNull() || !image.save(file, "PNG", 9)) {
         std::fprintf(stderr, "zeva-screenshots: cannot save %s\n", qPrintable(file));
@@ -98,10 +130,11 @@ int main(int argc, char** argv)
     }
     // Nothing of the user's is read or written: data, settings and cache
     // live in a folder of the run's own.
-    QTemporaryDir home;
-    if (!home.isValid())
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zeva-XXXXXX"));
+    QTemporaryDir cache;
+    if (!home.isValid() || !cache.isValid())
         return 1;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zeva"));
@@ -112,7 +145,7 @@ int main(int argc, char** argv)
 
     auto store = std::make_shared<MemorySettingsStore>();
     setSettingsStore(store);
-    const QString data = home.filePath(QStringLiteral("zeva"));
+    const QString data = home.path();
     QDir().mkpath(data + QStringLiteral("/Data"));
     SetupResult setup;
     QString error;
