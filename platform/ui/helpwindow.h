@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QHelpContentWidget;
 class QHelpEngine;
@@ -27,7 +26,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
-class QToolBar;
 
 namespace zeva {
 
