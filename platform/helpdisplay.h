@@ -1,10 +1,11 @@
 #pragma once
-// The help display: the program's help file shown by the desktop's own viewer
-// for its type. Help files carry topics ("HelpIndex", "HelpContents"), but a
-// desktop handler is given only the file; the topic is passed on to launchers
-// that can use it.
+// The help display: the program's help file and the viewer that shows it at a
+// topic ("HelpIndex", "HelpContents", or the topic of a window). A help file
+// may need files beside it (a compiled collection and its documentation):
+// the display counts as missing when any of them is.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,16 +27,20 @@ public:
         NoViewer,   // the file exists, nothing could show it
     };
 
-    HelpDisplay(const QString& file, std::shared_ptr<HelpLauncher> launcher);
+    HelpDisplay(const QString& file, std::shared_ptr<HelpLauncher> launcher, const QStringList& companions = {});
 
     // The file as named; it may differ in letter case from the file on disk.
     QString fileName() const { return file_; }
     // The file on disk, found without regard to letter case; empty when none.
     QString existingFile() const;
+    // The first of the file and its companions that is not there; empty when
+    // all are.
+    QString missingFile() const;
     Shown show(const QString& topic) const;
 
 private:
     QString file_;
+    QStringList companions_;
     std::shared_ptr<HelpLauncher> launcher_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -142,30 +143,28 @@ void NRESTOFDC2(UserPort& port, const RequirementEstimator& estimator)
 
 // ---------------------------------------------------------------- help
 
-QString helpFilePath(const ActiveProblem& p)
-{
-    return QDir(p.CDATAPATH).filePath(QStringLiteral("Zeva.chm"));
-}
-
 namespace {
 
-bool bareHelpOnHelp()
+QString helpFolder()
 {
-    return ISWIN98() || ISWINME() || GETWINDOWSDIR().isEmpty();
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/zeva/help"));
 }
 
 }  // namespace
 
-QString helpOnHelpFilePath(const ActiveProblem& p)
+QString helpFilePath()
 {
-    if (bareHelpOnHelp())
-        return QDir(p.CDATAPATH).filePath(QStringLiteral("winhelp.hlp"));
-    return QDir(GETWINDOWSDIR()).filePath(QStringLiteral("System32/winhelp.hlp"));
+    return QDir::cleanPath(helpFolder() + QStringLiteral("/zeva.qhc"));
+}
+
+QStringList helpCompanionFiles()
+{
+    return {QDir::cleanPath(helpFolder() + QStringLiteral("/zeva.qch"))};
 }
 
 QString helpOnHelpTopic()
 {
-    return bareHelpOnHelp() ? QStringLiteral("HelpOnHelp") : QStringLiteral("HelpContents");
+    return QStringLiteral("HelpOnHelp");
 }
 
 void showHelpTopic(UserPort& port, const HelpDisplay& display, const QString& topic)
@@ -174,7 +173,7 @@ void showHelpTopic(UserPort& port, const HelpDisplay& display, const QString& to
     case HelpDisplay::Shown::Opened:
         return;
     case HelpDisplay::Shown::Missing:
-        ERRMESS(port, kHelpMissing + QLatin1Char('\n') + QFileInfo(display.fileName()).absoluteFilePath());
+        ERRMESS(port, kHelpMissing + QLatin1Char('\n') + display.missingFile());
         return;
     case HelpDisplay::Shown::NoViewer:
         ERRMESS(port, kHelpNoViewer + QLatin1Char('\n') + display.existingFile());

@@ -76,14 +76,14 @@ void NRESTOFDC2(UserPort& port, const RequirementEstimator& estimator);
 
 // ---------------------------------------------------------------- help
 
-// The program's help file: "Zeva.chm" in the data directory.
-QString helpFilePath(const ActiveProblem& p = G());
-// The help-on-help file. Without a Windows directory (always here) it is the
-// bare name "winhelp.hlp", looked for in the data directory as the older
-// systems looked for it.
-QString helpOnHelpFilePath(const ActiveProblem& p = G());
-// Its topic: "HelpOnHelp" for the bare name, "HelpContents" for the file of
-// the Windows directory.
+// The program's help: the compiled manual "zeva.qhc" with its documentation
+// "zeva.qch" beside it, in share/zeva/help next to the folder of the
+// program's binary (../share/zeva/help from bin/: the build tree and an
+// installed prefix alike).
+QString helpFilePath();
+QStringList helpCompanionFiles();
+// Help on help: the manual's page on using the help window, shown by the
+// program's own help display.
 QString helpOnHelpTopic();
 
 // Shows a topic of a help display; a missing file or one nothing can show is

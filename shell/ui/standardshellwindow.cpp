@@ -5,9 +5,10 @@
 #include "core/problemfile.h"
 #include "core/ranging.h"
 #include "core/ui/windowhelpers.h"
-#include "platform/ui/desktophelp.h"
+#include "platform/ui/helpwindow.h"
 #include "platform/ui/programicons.h"
 #include "resources/menus.h"
+#include "shell/helptopics.h"
 #include "shell/menustate.h"
 #include "shell/ui/menuhost.h"
 #include "shell/ui/qtuserport.h"
@@ -179,7 +180,9 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(QWidget* owner, UserPort* port) : QMain
     mainMenu_ = std::make_unique<ShellMenu>(res::emptyShellMenu(), this);
     host_->setFrameMenu(mainMenu_.get());
 
-    helpLauncher_ = desktopHelpLauncher();
+    // The help keys open the manual in the program's help window.
+    helpLauncher_ = std::make_shared<HelpWindowLauncher>(QStringLiteral("ZEVA 2.0 Yardım"),
+                                                         [](const QString& topic) { return helpPageOf(topic); });
     HELPOPEN();
 
     setWindowIcon(ZVXICON());
@@ -476,7 +479,17 @@ void STANDARDSHELLWINDOW::NRESTOFDC2()
 
 void STANDARDSHELLWINDOW::HELPOPEN()
 {
-    help_ = std::make_unique<HelpDisplay>(helpFilePath(), helpLauncher_);
+    if (helpFile_.isEmpty())
+        help_ = std::make_unique<HelpDisplay>(helpFilePath(), helpLauncher_, helpCompanionFiles());
+    else
+        help_ = std::make_unique<HelpDisplay>(helpFile_, helpLauncher_, helpCompanions_);
+}
+
+void STANDARDSHELLWINDOW::setHelpFile(const QString& file, const QStringList& companions)
+{
+    helpFile_ = file;
+    helpCompanions_ = companions;
+    HELPOPEN();
 }
 
 void STANDARDSHELLWINDOW::setHelpLauncher(std::shared_ptr<HelpLauncher> launcher)
@@ -502,9 +515,9 @@ void STANDARDSHELLWINDOW::showHelp(const QString& topic)
 
 void STANDARDSHELLWINDOW::HELPUSINGHELP()
 {
-    // A display of its own: the program's help display stays as it is.
-    const HelpDisplay helpOnHelp(helpOnHelpFilePath(), helpLauncher_);
-    showHelpTopic(*port_, helpOnHelp, helpOnHelpTopic());
+    // The manual's page on the help window, in the program's own display,
+    // which stays as it is.
+    showHelpTopic(*port_, *help_, helpOnHelpTopic());
 }
 
 void STANDARDSHELLWINDOW::OHAKKINDA()

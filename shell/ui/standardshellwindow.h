@@ -123,17 +123,19 @@ public:
     void NRESTOFDC1();
     void NRESTOFDC2();
     void setRequirementEstimator(RequirementEstimator estimator) { estimator_ = std::move(estimator); }
-    // The help display on "Zeva.chm" of the data directory.
+    // The help display on the compiled manual (helpFilePath()).
     void HELPOPEN();
     void HELPINDEX();
     void HELPCONTENTS();
-    // Help on help through a display of its own; the program's stays.
+    // Help on help: the manual's page on using the help window.
     void HELPUSINGHELP();
     // A topic of the program's help display (the child windows' help keys).
     void showHelp(const QString& topic);
     const HelpDisplay* helpDisplay() const { return help_.get(); }
-    // Who shows help files: the desktop's handler unless set (tests).
+    // Who shows help files: the program's help window unless set (tests).
     void setHelpLauncher(std::shared_ptr<HelpLauncher> launcher);
+    // Another help file in place of the compiled manual (tests).
+    void setHelpFile(const QString& file, const QStringList& companions = {});
     // The about box (main menu, and the child menus' command of that name).
     void OHAKKINDA();
     void ADDNEWUSER();
@@ -202,6 +204,8 @@ private:
     DialogRunner dialogRunner_;
     std::shared_ptr<HelpLauncher> helpLauncher_;
     std::unique_ptr<HelpDisplay> help_;
+    QString helpFile_;
+    QStringList helpCompanions_;
 };
 
 }  // namespace zeva

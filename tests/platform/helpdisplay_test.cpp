@@ -42,5 +42,27 @@ TEST(HelpDisplay, ShowsTheExistingFileOnly)
     EXPECT_EQ(HelpDisplay(dir.path(), launcher).show("x"), HelpDisplay::Shown::Missing) << "a folder is no file";
 }
 
+// A compiled help is two files: without either of them the help is missing,
+// and the one that is gone is named.
+TEST(HelpDisplay, AMissingCompanionIsAMissingHelp)
+{
+    test::TempDir dir;
+    auto launcher = std::make_shared<Launcher>();
+    for (const char* name : {"zeva.qhc", "zeva.qch"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const HelpDisplay help(dir.file("zeva.qhc"), launcher, {dir.file("zeva.qch")});
+    EXPECT_EQ(help.missingFile(), QString());
+    EXPECT_EQ(help.show("HelpIndex"), HelpDisplay::Shown::Opened);
+
+    ASSERT_TRUE(QFile::remove(dir.file("zeva.qch")));
+    EXPECT_EQ(help.missingFile(), dir.file("zeva.qch"));
+    EXPECT_EQ(help.show("HelpIndex"), HelpDisplay::Shown::Missing);
+    ASSERT_TRUE(QFile::remove(dir.file("zeva.qhc")));
+    EXPECT_EQ(help.missingFile(), dir.file("zeva.qhc"));
+    EXPECT_EQ(launcher->calls.size(), 1);
+}
+
 }  // namespace
 }  // namespace zeva

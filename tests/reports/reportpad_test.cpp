@@ -5,6 +5,7 @@
 #include "platform/ui/richtext.h"
 #include "reports/padfiles.h"
 #include "core/problemfile.h"
+#include "support/helplauncher.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -992,9 +993,11 @@ TEST_F(ReportPadTest, TheFocusGoesIntoTheEditOfTheActivePad)
     QTest::keyClick(first->ODCRICHEDIT, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(first->ODCRICHEDIT->toPlainText(), QStringLiteral("abc"));
     EXPECT_TRUE(port_.log.isEmpty());
+    const auto launches = test::recordHelp(w(), tmp_.file(QStringLiteral("Zeva.chm")));
+    ASSERT_NE(launches, nullptr);
     QTest::keyClick(first->ODCRICHEDIT, Qt::Key_F1);
-    ASSERT_EQ(port_.log.size(), 1);
-    EXPECT_TRUE(port_.log.first().contains(QStringLiteral("Zeva.chm"))) << port_.log.first().toStdString();
+    EXPECT_EQ(launches->shown, QStringList{QStringLiteral("Zeva.chm HelpIndex")});
+    EXPECT_TRUE(port_.log.isEmpty()) << port_.log.join('\n').toStdString();
 }
 
 // The ruler band stays 25 pixels high above the edit whatever the pad's size;

@@ -9,6 +9,7 @@
 #include "support/fakeport.h"
 #include "support/tempdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -280,34 +281,44 @@ public:
 
 TEST(HelpTest, TheHelpFileIsShownWhenItExistsElseItsPathIsTold)
 {
+    // The compiled manual beside the program's binary folder: the build tree
+    // and an installed prefix alike.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    EXPECT_EQ(helpFilePath(), QDir::cleanPath(bin.absoluteFilePath("../share/zeva/help/zeva.qhc")));
+    EXPECT_EQ(helpCompanionFiles(), QStringList{QDir::cleanPath(bin.absoluteFilePath("../share/zeva/help/zeva.qch"))});
+
     test::TempDir dir;
-    ActiveProblem p;
-    p.CDATAPATH = dir.path();
     auto launcher = std::make_shared<RecordingLauncher>();
-    const HelpDisplay display(helpFilePath(p), launcher);
-    EXPECT_EQ(display.fileName(), dir.file("Zeva.chm"));
+    const HelpDisplay display(dir.file("zeva.qhc"), launcher, {dir.file("zeva.qch")});
 
     FakePort port;
     showHelpTopic(port, display, QStringLiteral("HelpIndex"));
-    EXPECT_EQ(port.log, QStringList{"box 16 Hata...: Yardım dosyası bulunamadı:\n" + dir.file("Zeva.chm")});
+    EXPECT_EQ(port.log, QStringList{"box 16 Hata...: Yardım dosyası bulunamadı:\n" + dir.file("zeva.qhc")});
     EXPECT_TRUE(launcher->launched.isEmpty());
 
-    // Found whatever the letter case of its name on disk.
-    QFile f(dir.file("ZEVA.CHM"));
+    // Found whatever the letter case of its name on disk; the documentation
+    // beside it missing is told by its own name.
+    QFile f(dir.file("ZEVA.QHC"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     port = FakePort();
+    showHelpTopic(port, display, QStringLiteral("HelpIndex"));
+    EXPECT_EQ(port.log, QStringList{"box 16 Hata...: Yardım dosyası bulunamadı:\n" + dir.file("zeva.qch")});
+    EXPECT_TRUE(launcher->launched.isEmpty());
+
+    QFile doc(dir.file("zeva.qch"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    port = FakePort();
     showHelpTopic(port, display, QStringLiteral("HelpContents"));
     EXPECT_TRUE(port.log.isEmpty());
-    EXPECT_EQ(launcher->launched, QStringList{dir.file("ZEVA.CHM") + "#HelpContents"});
+    EXPECT_EQ(launcher->launched, QStringList{dir.file("ZEVA.QHC") + "#HelpContents"});
 
     launcher->works = false;
     showHelpTopic(port, display, QStringLiteral("HelpIndex"));
-    EXPECT_EQ(port.log, QStringList{"box 16 Hata...: Yardım dosyası açılamadı:\n" + dir.file("ZEVA.CHM")});
+    EXPECT_EQ(port.log, QStringList{"box 16 Hata...: Yardım dosyası açılamadı:\n" + dir.file("ZEVA.QHC")});
 
-    // Help on help: no Windows directory here, so its bare name in the data
-    // directory.
-    EXPECT_EQ(helpOnHelpFilePath(p), dir.file("winhelp.hlp"));
+    // Help on help is a page of the program's own manual.
     EXPECT_EQ(helpOnHelpTopic(), QStringLiteral("HelpOnHelp"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/settingsstore.h"
 #include "platform/ui/controls.h"
 #include "shell/menustate.h"
+#include "shell/shellcommands.h"
 #include "shell/ui/newproblemdialog.h"
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
@@ -416,27 +417,21 @@ public:
 
 TEST_F(ShellWindowTest, HelpItemsAndHelpOnHelpLeaveTheProgramsHelpAlone)
 {
-    QFile chm(tmp_.file(QStringLiteral("Zeva.chm")));
-    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
-    chm.close();
     STANDARDSHELLWINDOW& w = window();
     auto launcher = std::make_shared<Launcher>();
     w.setHelpLauncher(launcher);
     const HelpDisplay* help = w.helpDisplay();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->fileName(), tmp_.file(QStringLiteral("Zeva.chm")));
+    EXPECT_EQ(help->fileName(), helpFilePath());
 
     w.mainMenu()->action(3577)->trigger();  // "&İndeks\tF1"
     w.mainMenu()->action(3578)->trigger();  // "İ&çindekiler\tF2"
-    EXPECT_EQ(launcher->calls, (QStringList{"Zeva.chm#HelpIndex", "Zeva.chm#HelpContents"}));
-    EXPECT_TRUE(port_.log.isEmpty());
-
-    w.mainMenu()->action(3579)->trigger();  // "Yardım &Kullanımı\tF3": no such file here
-    EXPECT_EQ(port_.log,
-              QStringList{"box 16 Hata...: Yardım dosyası bulunamadı:\n" + tmp_.file(QStringLiteral("winhelp.hlp"))});
+    w.mainMenu()->action(3579)->trigger();  // "Yardım &Kullanımı\tF3"
+    EXPECT_EQ(launcher->calls, (QStringList{"zeva.qhc#HelpIndex", "zeva.qhc#HelpContents", "zeva.qhc#HelpOnHelp"}));
+    EXPECT_TRUE(port_.log.isEmpty()) << port_.log.join('\n').toStdString();
     EXPECT_EQ(w.helpDisplay(), help);
     w.mainMenu()->action(3577)->trigger();
-    EXPECT_EQ(launcher->calls.last(), QStringLiteral("Zeva.chm#HelpIndex"));
+    EXPECT_EQ(launcher->calls.last(), QStringLiteral("zeva.qhc#HelpIndex"));
 }
 
 TEST_F(ShellWindowTest, AboutBoxAndUserItems)

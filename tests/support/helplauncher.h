@@ -25,9 +25,9 @@ struct RecordingHelpLauncher : HelpLauncher {
     }
 };
 
-// Puts an empty help file at `helpFile` (the data folder's Zeva.chm) and gives
-// `w` a recorder in place of the viewer; null, with a test failure, when the
-// file cannot be made.
+// Puts an empty help file at `helpFile` (in the test's own folder), makes it
+// the help file of `w` and gives `w` a recorder in place of the viewer; null,
+// with a test failure, when the file cannot be made.
 inline std::shared_ptr<RecordingHelpLauncher> recordHelp(STANDARDSHELLWINDOW& w, const QString& helpFile)
 {
     QFile help(helpFile);
@@ -38,6 +38,7 @@ inline std::shared_ptr<RecordingHelpLauncher> recordHelp(STANDARDSHELLWINDOW& w,
     help.close();
     auto launches = std::make_shared<RecordingHelpLauncher>();
     w.setHelpLauncher(launches);
+    w.setHelpFile(helpFile);
     return launches;
 }
 
