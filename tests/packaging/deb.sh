@@ -26,8 +26,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # The package names of Depends, without versions and alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
-for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libpulse0 libstdc++6 libc6 \
-           fonts-liberation2 fonts-ebgaramond qt6-translations-l10n xdg-utils; do
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6help6 libpulse0 libstdc++6 libc6 \
+           fonts-liberation2 fonts-ebgaramond qt6-translations-l10n xdg-utils libqt6sql6-sqlite; do
   grep -qxF "$dep" <<<"$names" || bad "Depends lacks $dep: $depends"
 done
 dpkg-deb -I "$deb" >/dev/null || bad "dpkg-deb -I cannot read the package"
