@@ -421,9 +421,11 @@ void Optimizer::buildTableau()
 
 void Optimizer::FIATSIZYEM()
 {
+    feedRowsKept_ = feedRows_;
     for (int n = static_cast<int>(prices_.size()) - 1; n >= 0; --n) {
         if (prices_[n])
             continue;
+        eraseAt(feedRowsKept_, n);
         for (auto& row : ATABLEAU)
             eraseAt(row, n);
         ACOLNAMES.removeAt(n);
@@ -456,6 +458,7 @@ void Optimizer::BMUSTLIMADD()
             upp.push_back(upp[i]);
             upp[i].reset();
             AROWNAMES << AROWNAMES.at(static_cast<int>(i));
+            extraUpperOf_.push_back(static_cast<int>(i));
         }
     }
 }
@@ -646,6 +649,7 @@ bool Optimizer::dryMatterCosts()
         for (auto& row : ABMMATRIX)
             eraseAt(row, j);
         eraseAt(ACOST, j);
+        eraseAt(feedRowsKept_, j);
         ACOLNAMES.removeAt(j);
         for (auto& a : AYMLIMITS)
             eraseAt(a, j);
@@ -1141,6 +1145,16 @@ void Optimizer::iterate()
     if (r == StopReason::Optimal)
         r = afterBigM();
 
+    finishIterations(r);
+
+    if (r == StopReason::IterationCap) {
+        closeWait();
+        ERRMESS(*OOWNER, optimizer_text::kIterationCap);
+    }
+}
+
+void Optimizer::finishIterations(StopReason r)
+{
     stopReason = r;
     bool feasible = !artificialPositive();
     for (double v : ARHS)
@@ -1153,11 +1167,123 @@ void Optimizer::iterate()
     unscaleProblem();
     useCosts(simplexCost());
     KRITER();
+}
 
-    if (r == StopReason::IterationCap) {
-        closeWait();
-        ERRMESS(*OOWNER, optimizer_text::kIterationCap);
+// ---------------------------------------------------------------------------
+// Warm re-solves
+
+// The inverse of unscaleProblem: the final tableau back to the scaled one
+// the iterations left, with the same powers of two.
+void Optimizer::rescaleProblem()
+{
+    const size_t cols = AZC.size();
+    for (size_t i = 0; i < ATABLEAU.size(); ++i) {
+        const double inv = 1.0 / colScale_[ABASIS[i]];
+        double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            t[j] *= inv * colScale_[j];
+        ARHS[i] *= inv;
     }
+}
+
+bool Optimizer::warmReady() const
+{
+    return optimumFound && stopReason == StopReason::Optimal && !ATABLEAU.empty()
+        && colScale_.size() == AZC.size() && !ACOST.empty();
+}
+
+bool Optimizer::resolveWithPrice(int column, double price)
+{
+    if (!warmReady() || column < 0 || column >= NFEEDCOLS || !std::isfinite(price) || price < 0.0)
+        return false;
+    ACOST[column] = price;
+    if (kind == ProblemKind::DailyRation && NKMOROW >= 0)
+        ASIMPLEXCOST[column] = price / AKMOVALUES[column] * 100.0;
+
+    // Only the costs moved: the basis is still feasible, its values are
+    // unchanged, and the iterations go on from it. The artificial columns
+    // stay barred, as the first solve left them.
+    rescaleProblem();
+    const std::vector<double>& c = simplexCost();
+    for (size_t j = 0; j < scaledCost_.size(); ++j)
+        scaledCost_[j] = c[j] * colScale_[j];
+    useCosts(scaledCost_);
+    iterations = 0;
+    finishIterations(runToOptimum());
+    return true;
+}
+
+bool Optimizer::resolveWithLimit(int row, double value)
+{
+    const int rows = static_cast<int>(ATABLEAU.size());
+    if (!warmReady() || row < 0 || row >= rows || !std::isfinite(value) || value < 0.0)
+        return false;
+    const int c = constraintRowOf(row);
+    const int ratioRows = static_cast<int>(ARATIOPAIRS.size());
+    if (c < 0 || (c >= NBMROWS && c < NBMROWS + ratioRows))
+        return false;
+    int k = LIM_UPP;
+    if (AROWLIMITS[LIM_FIX][row])
+        k = LIM_FIX;
+    else if (AROWLIMITS[LIM_LOW][row])
+        k = LIM_LOW;
+    const double old = AROWLIMITS[k][row].value_or(0.0);
+    const double delta = value - old;
+
+    // Column AINITBASIS[row] began as the unit column of the row: in the
+    // final tableau it is the row's column of the basis inverse, and the
+    // basic values move along it.
+    const int unit = AINITBASIS[row];
+    std::vector<double> rhs = ARHS;
+    for (int i = 0; i < rows; ++i)
+        rhs[i] += delta * ATABLEAU[i][unit];
+    for (int i = 0; i < rows; ++i) {
+        if (tol::negative(rhs[i]))
+            return false;
+        if (isArtificial(ABASIS[i]) && tol::positive(rhs[i]))
+            return false;
+    }
+    ARHS = std::move(rhs);
+    AROWLIMITS[k][row] = value;
+    AUSERLIMITS[k][c] = value;
+    // The costs did not move: the basis is still optimal.
+    iterations = 0;
+    return true;
+}
+
+int Optimizer::constraintRowOf(int tableauRow) const
+{
+    int k = 0;
+    for (int c = 0; c < AROWTYPES.size(); ++c) {
+        if (AROWTYPES.at(c) == kKindNone)
+            continue;
+        if (k++ == tableauRow)
+            return c;
+    }
+    return -1;
+}
+
+int Optimizer::feedTableRow(int column) const
+{
+    if (column < 0 || column >= static_cast<int>(feedRowsKept_.size()))
+        return -1;
+    return feedRowsKept_[column];
+}
+
+int Optimizer::nutrientTableRow(int row) const
+{
+    const int n = static_cast<int>(nutrientRows_.size());
+    if (row >= n && row < NBMROWS && row - n < static_cast<int>(extraUpperOf_.size()))
+        row = extraUpperOf_[row - n];
+    if (row < 0 || row >= n)
+        return -1;
+    return nutrientRows_[row];
+}
+
+double Optimizer::amountOf(int column) const
+{
+    const int i = basicRow(column);
+    return i >= 0 ? ARHS[i] : 0.0;
 }
 
 }  // namespace zeva

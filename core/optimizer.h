@@ -181,6 +181,33 @@ public:
 
     static QString GETNTRUNCATED(const QString& c1, const QString& c2);
 
+    // ---- Warm re-solves ----
+    // After a solve that found an optimum, the problem changes in one number
+    // and is solved again from the optimal basis instead of the Big-M start.
+    // No box is shown and no report is written; the fields afterwards are
+    // those of the new solve, as the constructor leaves them. Both answer
+    // FALSE, changing nothing, when there is no optimum to start from or the
+    // basis cannot carry the change; the caller then solves afresh.
+    //
+    // The price (as entered) of feed column `column` becomes `price`. The
+    // basis stays feasible: the iterations go on from it.
+    bool resolveWithPrice(int column, double price);
+    // The limit of tableau row `row` (a nutrient or feed-limit row; a ratio
+    // row's limit is inside its coefficients and is refused) becomes `value`.
+    // The basic values are recomputed; when none falls below 0 the basis is
+    // still optimal.
+    bool resolveWithLimit(int row, double value);
+    // The constraint row (position in AROWNAMES) of a tableau row; -1 when
+    // there is none.
+    int constraintRowOf(int tableauRow) const;
+    // The feed-table row of a feed column, and the nutrient-table row of a
+    // nutrient row (position < NBMROWS, the extra upper rows included); -1
+    // when there is none.
+    int feedTableRow(int column) const;
+    int nutrientTableRow(int row) const;
+    // The amount of feed column `column` in the solution (0 when not basic).
+    double amountOf(int column) const;
+
 protected:
     Optimizer(UserPort& port, ProblemKind kind, OptimizerOptions options);
 
@@ -214,6 +241,9 @@ private:
     void useCosts(const std::vector<double>& costs);
     int leavingRow(const std::vector<int>& candidates);
     bool hasPositiveEntry(int column) const;
+    void rescaleProblem();
+    void finishIterations(StopReason r);
+    bool warmReady() const;
 
     OptimizerOptions options_;
     bool waitOpen_ = true;
@@ -230,6 +260,8 @@ private:
     std::vector<double> nzValue_;
     std::vector<OptReal> prices_;     // prices of the feed columns during intake
     std::vector<int> feedRows_;       // feed-table row of every feed column at intake
+    std::vector<int> feedRowsKept_;   // feed-table row of every feed column of the solve
+    std::vector<int> extraUpperOf_;   // per extra upper nutrient row: the row it was split from
     std::vector<int> nutrientRows_;   // nutrient-table row of every nutrient row at intake
 };
 
