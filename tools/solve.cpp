@@ -1,4 +1,5 @@
 // zeva-solve FILE.ZVF [--amount TEXT] [--currency TEXT] [--weight TEXT]
+//            [--sweep price:FEED:FROM:TO:STEPS | limit:ROW:FROM:TO:STEPS]
 //
 // Solves a problem file without a display, as the solve command of the menu
 // does: opens the file with the program's reader, runs the optimiser of the
@@ -21,6 +22,7 @@
 #include "core/filecommands.h"
 #include "core/optimizer.h"
 #include "tools/consoleport.h"
+#include "tools/sweepoption.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,6 +43,7 @@ constexpr int kNotWritten = 3;
 int usage()
 {
     std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [--amount TEXT] [--currency TEXT] [--weight TEXT]\n");
+    std::fprintf(stderr, "%s", kSweepUsage);
     return kUsage;
 }
 
@@ -53,8 +56,15 @@ int main(int argc, char** argv)
 
     ConsolePort port;
     QString file;
+    std::optional<QString> sweep;  // --sweep: the steps as CSV instead of the report
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
+        if (a == QLatin1String("--sweep")) {
+            if (i + 1 >= args.size() || sweep)
+                return usage();
+            sweep = args.at(++i);
+            continue;
+        }
         std::optional<QString>* option = nullptr;
         if (a == QLatin1String("--amount"))
             option = &port.amount;
@@ -77,6 +87,8 @@ int main(int argc, char** argv)
 
     if (!FileCommands(port).DOOPENFILE(QFileInfo(file).absoluteFilePath()))
         return kUsage;  // the reader's message is on standard error
+    if (sweep)
+        return runSweepOption(*sweep);
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
