@@ -55,6 +55,9 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3560, "&Süt Sığırı BM İhtiyaçları Raporu", "NRESTOFDC2",
          "NRC eşitlikleri ile sığır besin maddesi ihtiyaçları raporu"),
+    sep(),
+    item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
+         "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -122,6 +125,8 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 // under it must be reachable from the start.
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
+    // added items
+    3597,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -42,6 +42,14 @@ MenuStateChange computeMenuState(const ActiveProblem& problem);
 // The caller applies the answer to the main menu and caption.
 MenuStateChange MI_ENADISABLE(ActiveProblem& problem);
 
+// Items added to the main menu beside the original ones. Each follows the
+// state of the original item whose work it builds on:
+//   3597 "Fiyat / Limit &Taraması..." (TARAMA) solves the problem step by
+//   step, so it is available exactly while "Yem &Formülü" (3550) is.
+inline constexpr int ITEM_TARAMA = 3597;
+// The states of the added items for a change that the state above gives.
+MenuStateChange addedItemsState(const MenuStateChange& change);
+
 // The reference-table selection of "Referans &Matrisler" -> "Bir Matris &Seç":
 // none, as fed (3567 ticked) or dry matter (3569 ticked), kept only in the
 // ticks. While one is selected the items of "Matris &İşlemleri" (3572, 3573,
