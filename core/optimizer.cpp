@@ -1203,14 +1203,34 @@ bool Optimizer::resolveWithPrice(int column, double price)
     // Only the costs moved: the basis is still feasible, its values are
     // unchanged, and the iterations go on from it. The artificial columns
     // stay barred, as the first solve left them.
-    rescaleProblem();
-    const std::vector<double>& c = simplexCost();
-    for (size_t j = 0; j < scaledCost_.size(); ++j)
-        scaledCost_[j] = c[j] * colScale_[j];
+    enterWarmScale();
+    scaledCost_[column] = simplexCost()[column] * colScale_[column];
     useCosts(scaledCost_);
     iterations = 0;
-    finishIterations(runToOptimum());
+    finishWarm(runToOptimum());
     return true;
+}
+
+// The working fields back in the scale the iterations use, for good: warm
+// re-solves follow one another there.
+void Optimizer::enterWarmScale()
+{
+    if (warmScaled_)
+        return;
+    rescaleProblem();
+    useCosts(scaledCost_);
+    KRITER();
+    warmScaled_ = true;
+}
+
+void Optimizer::finishWarm(StopReason r)
+{
+    stopReason = r;
+    bool feasible = !artificialPositive();
+    for (double v : ARHS)
+        if (tol::negative(v))
+            feasible = false;
+    optimumFound = r == StopReason::Optimal && feasible;
 }
 
 bool Optimizer::resolveWithLimit(int row, double value)
@@ -1232,23 +1252,73 @@ bool Optimizer::resolveWithLimit(int row, double value)
 
     // Column AINITBASIS[row] began as the unit column of the row: in the
     // final tableau it is the row's column of the basis inverse, and the
-    // basic values move along it.
+    // basic values move along it (in the working scale, the column's own
+    // scale divided out).
+    enterWarmScale();
     const int unit = AINITBASIS[row];
+    const double step = delta / colScale_[unit];
     std::vector<double> rhs = ARHS;
-    for (int i = 0; i < rows; ++i)
-        rhs[i] += delta * ATABLEAU[i][unit];
+    bool primalFeasible = true;
     for (int i = 0; i < rows; ++i) {
+        rhs[i] += step * ATABLEAU[i][unit];
+        // An artificial column left basic (a row the others imply) must stay
+        // at 0; the Big-M start sorts out one that moves.
+        if (isArtificial(ABASIS[i]) && !tol::isZero(rhs[i]))
+            return false;
         if (tol::negative(rhs[i]))
-            return false;
-        if (isArtificial(ABASIS[i]) && tol::positive(rhs[i]))
-            return false;
+            primalFeasible = false;
     }
     ARHS = std::move(rhs);
     AROWLIMITS[k][row] = value;
     AUSERLIMITS[k][c] = value;
-    // The costs did not move: the basis is still optimal.
     iterations = 0;
+    if (primalFeasible)
+        return true;  // the costs did not move: the basis is still optimal
+
+    // Some basic value fell below 0, but every reduced cost still has the
+    // sign of an optimum: the dual simplex takes the basis from here.
+    finishWarm(dualSimplex());
     return true;
+}
+
+// Dual simplex iterations on the scaled tableau: the most negative basic
+// value leaves; of the columns with a negative entry in its row, the one
+// whose reduced cost reaches 0 first enters, so that every reduced cost stays
+// at or below 0. A row without such a column proves that no mix meets the
+// limits. Then the primal iterations confirm the optimum.
+StopReason Optimizer::dualSimplex()
+{
+    const int rows = static_cast<int>(ATABLEAU.size());
+    const int cols = static_cast<int>(AZC.size());
+    for (;;) {
+        int r = -1;
+        for (int i = 0; i < rows; ++i)
+            if (ARHS[i] < -kOvershoot && (r < 0 || ARHS[i] < ARHS[r]))
+                r = i;
+        if (r < 0)
+            break;
+        if (iterations >= iterationCap)
+            return StopReason::IterationCap;
+        const std::vector<double>& t = ATABLEAU[r];
+        int enter = -1;
+        double best = 0.0;
+        for (int j = 0; j < cols; ++j) {
+            if (barred[j] || t[j] >= -kEntryFloor)
+                continue;
+            const double ratio = std::min(AZC[j], 0.0) / t[j];
+            if (enter < 0 || ratio < best || (ratio == best && t[j] < t[enter])) {
+                enter = j;
+                best = ratio;
+            }
+        }
+        if (enter < 0)
+            return StopReason::Infeasible;
+        NPIVROW = r;
+        NPIVCOL = enter;
+        TABLODEGIS();
+        ++iterations;
+    }
+    return runToOptimum();
 }
 
 int Optimizer::constraintRowOf(int tableauRow) const
@@ -1283,7 +1353,20 @@ int Optimizer::nutrientTableRow(int row) const
 double Optimizer::amountOf(int column) const
 {
     const int i = basicRow(column);
-    return i >= 0 ? ARHS[i] : 0.0;
+    if (i < 0)
+        return 0.0;
+    return warmScaled_ ? ARHS[i] * colScale_[column] : ARHS[i];
+}
+
+std::vector<double> Optimizer::feedAmounts() const
+{
+    std::vector<double> x(NFEEDCOLS, 0.0);
+    for (size_t i = 0; i < ABASIS.size(); ++i) {
+        const int j = ABASIS[i];
+        if (j < NFEEDCOLS && x[j] == 0.0)
+            x[j] = warmScaled_ ? ARHS[i] * colScale_[j] : ARHS[i];
+    }
+    return x;
 }
 
 }  // namespace zeva

@@ -184,8 +184,10 @@ public:
     // ---- Warm re-solves ----
     // After a solve that found an optimum, the problem changes in one number
     // and is solved again from the optimal basis instead of the Big-M start.
-    // No box is shown and no report is written; the fields afterwards are
-    // those of the new solve, as the constructor leaves them. Both answer
+    // No box is shown and no report is written. The working fields
+    // (ATABLEAU, ARHS, ACOSTB, AZROW, AZC) stay in the scale of the
+    // iterations from the first re-solve on, ready for the next one;
+    // amountOf and feedAmounts give the amounts in the problem's units. Both answer
     // FALSE, changing nothing, when there is no optimum to start from or the
     // basis cannot carry the change; the caller then solves afresh.
     //
@@ -195,7 +197,8 @@ public:
     // The limit of tableau row `row` (a nutrient or feed-limit row; a ratio
     // row's limit is inside its coefficients and is refused) becomes `value`.
     // The basic values are recomputed; when none falls below 0 the basis is
-    // still optimal.
+    // still optimal, else the dual simplex goes on from it (the reduced costs
+    // did not move) to the new optimum, or to the proof that there is none.
     bool resolveWithLimit(int row, double value);
     // The constraint row (position in AROWNAMES) of a tableau row; -1 when
     // there is none.
@@ -205,8 +208,10 @@ public:
     // when there is none.
     int feedTableRow(int column) const;
     int nutrientTableRow(int row) const;
-    // The amount of feed column `column` in the solution (0 when not basic).
+    // The amount of feed column `column` in the solution (0 when not basic),
+    // and the amounts of every feed column.
     double amountOf(int column) const;
+    std::vector<double> feedAmounts() const;
 
 protected:
     Optimizer(UserPort& port, ProblemKind kind, OptimizerOptions options);
@@ -244,10 +249,14 @@ private:
     void rescaleProblem();
     void finishIterations(StopReason r);
     bool warmReady() const;
+    StopReason dualSimplex();
+    void enterWarmScale();
+    void finishWarm(StopReason r);
 
     OptimizerOptions options_;
     bool waitOpen_ = true;
     bool bland_ = false;
+    bool warmScaled_ = false;  // working fields in the iterations' scale (warm re-solves)
     const std::vector<double>* costs_ = nullptr;  // the cost vector in force
     std::vector<double> phaseOneCost_;
     std::vector<double> scaledCost_;  // simplex costs of the scaled columns

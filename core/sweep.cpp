@@ -407,15 +407,15 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         std::vector<double> byRow(feedRows, 0.0);
         if (s.solved) {
             const std::vector<double>& c = opt->simplexCost();
+            const std::vector<double> x = opt->feedAmounts();
             for (int col = 0; col < opt->NFEEDCOLS; ++col) {
                 const int row = opt->feedTableRow(col);
                 if (row < 0 || row >= feedRows)
                     continue;
                 hasColumn[row] = 1;
-                const double x = opt->amountOf(col);
                 if (s.optimum) {
-                    byRow[row] = x;
-                    s.cost += c[col] * x;
+                    byRow[row] = x[col];
+                    s.cost += c[col] * x[col];
                 }
             }
         }
