@@ -412,3 +412,53 @@ TEST(Sweep, ReportBesideTheProblemFile)
     EXPECT_EQ(G().CREPORTFILE, QStringLiteral("/veri/ONCEKI.TXT"));
     EXPECT_EQ(port.boxes.size(), 1);
 }
+
+// The optimiser's warm entries refuse what they cannot carry and change
+// nothing then: no optimum to start from, a ratio row, a value below 0.
+TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .nutrient(QStringLiteral("BM2"), {}, 1.0, {}, {1.0, 3.0})
+        .ratio(QStringLiteral("BM"), QStringLiteral("BM2"), {}, 1.0, {})
+        .apply();
+    FakePort port;
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    KY_OPTIMIZER o(port, options);
+    ASSERT_TRUE(o.optimumFound);
+    // Tableau rows: AGIRLIK, BM, BM2, then the ratio row.
+    ASSERT_EQ(o.ATABLEAU.size(), 4u);
+    const std::vector<double> before = o.feedAmounts();
+    EXPECT_FALSE(o.resolveWithLimit(3, 2.0));   // ratio row
+    EXPECT_FALSE(o.resolveWithLimit(1, -1.0));  // below 0
+    EXPECT_FALSE(o.resolveWithLimit(9, 1.0));   // no such row
+    EXPECT_FALSE(o.resolveWithPrice(2, 1.0));   // no such column
+    EXPECT_FALSE(o.resolveWithPrice(0, -1.0));
+    EXPECT_EQ(o.feedAmounts(), before);
+    EXPECT_TRUE(o.optimumFound);
+
+    // BM above what a kg holds: the dual simplex proves there is no mix,
+    // and after that nothing starts from this basis.
+    EXPECT_TRUE(o.resolveWithLimit(1, 25.0));
+    EXPECT_FALSE(o.optimumFound);
+    EXPECT_EQ(o.stopReason, StopReason::Infeasible);
+    EXPECT_FALSE(o.resolveWithPrice(0, 3.0));
+    EXPECT_FALSE(o.resolveWithLimit(1, 12.0));
+
+    // From the start again: B's price down to 1 makes B alone the mix.
+    KY_OPTIMIZER p(port, options);
+    ASSERT_TRUE(p.optimumFound);
+    EXPECT_NEAR(p.amountOf(0), 0.8, 1e-12);
+    ASSERT_TRUE(p.resolveWithPrice(1, 1.0));
+    EXPECT_TRUE(p.optimumFound);
+    EXPECT_NEAR(p.amountOf(0), 0.0, 1e-12);
+    EXPECT_NEAR(p.amountOf(1), 1.0, 1e-12);
+    // And BM's limit up to 15 (still within the basis of B alone: 20).
+    ASSERT_TRUE(p.resolveWithLimit(1, 15.0));
+    EXPECT_NEAR(p.amountOf(1), 1.0, 1e-12);
+    EXPECT_EQ(port.boxes.size(), 0);
+}
