@@ -291,7 +291,7 @@ TEST_F(DialogTexts, EveryDialogShowsItsWholeTextInAFontThatHoldsIt)
         t.kind = SweepTarget::Kind::Limit;
         t.table = SweepTarget::Source::Ratios;
         t.name = QStringLiteral("METİONİN+SİSTİN/HAM PROTEİN");
-        t.limitKind = kKindUpper;
+        t.limitKind = QStringLiteral("Üst");
         SweepDialog d(nullptr, {t}, {});
         check(d, QStringLiteral("Tarama_Win"));
     }
