@@ -4,7 +4,7 @@
 // generated compound-feed problems of 85 feeds x 40 nutrients and 200 x 100.
 // Prints the median time of each and the ratio ours / GLPK.
 //
-//   bench_sweep [repetitions-scale]
+//   bench_sweep [repetitions-scale [only-size-number]]
 
 #include "core/optimizer.h"
 #include "core/sweep.h"
@@ -169,6 +169,7 @@ bool near(double a, double b)
 int main(int argc, char** argv)
 {
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
     glp_term_out(GLP_OFF);
     const int kSteps = 100;
     const struct Size {
@@ -177,7 +178,10 @@ int main(int argc, char** argv)
 
     std::printf("%-9s %-7s %12s %12s %10s %8s\n", "size", "what", "ours (us)", "GLPK (us)", "ratio", "warm");
     ProblemGenerator gen(55u);
+    int number = 0;
     for (const Size& size : sizes) {
+        if (only && ++number != only)
+            continue;
         const int reps = std::max(1, static_cast<int>(size.repetitions * scale));
         std::vector<double> oursPrice, glpkPrice, oursLimit, glpkLimit, oursOne, glpkOne;
         int warmPrice = 0, warmLimit = 0, solvesPrice = 0, solvesLimit = 0;
@@ -251,6 +255,15 @@ int main(int argc, char** argv)
                     }
                 }
                 glp_delete_prob(check);
+            }
+            for (const SweepResult* sr : {&pr, &lr}) {
+                int warmPivots = 0, coldPivots = 0, cold = 0;
+                for (const SweepStep& st : sr->steps) {
+                    (st.warm ? warmPivots : coldPivots) += st.pivots;
+                    cold += !st.warm;
+                }
+                std::fprintf(stderr, "%s: %d pivots in %d warm steps, %d in %d cold ones\n",
+                             sr == &pr ? "price" : "limit", warmPivots, sr->warmSteps, coldPivots, cold);
             }
             warmPrice += pr.warmSteps;
             warmLimit += lr.warmSteps;

@@ -947,7 +947,10 @@ StopReason Optimizer::runLoop()
 {
     int degenerateRun = 0;
     bland_ = false;
-    KRITER();
+    // A warm price step brings its pricing row up to date itself.
+    if (!pricedAhead_)
+        KRITER();
+    pricedAhead_ = false;
     int sincePricing = 0;
     for (;;) {
         if (HEPSI()) {
@@ -1204,8 +1207,24 @@ bool Optimizer::resolveWithPrice(int column, double price)
     // unchanged, and the iterations go on from it. The artificial columns
     // stay barred, as the first solve left them.
     enterWarmScale();
-    scaledCost_[column] = simplexCost()[column] * colScale_[column];
-    useCosts(scaledCost_);
+    const double change = simplexCost()[column] * colScale_[column] - scaledCost_[column];
+    scaledCost_[column] += change;
+    // The pricing row follows the one cost: z_j - c_j of the column itself
+    // when it is not basic; else z moves by the change times its row.
+    const int r = basicRow(column);
+    if (r < 0) {
+        AZC[column] -= change;
+    } else {
+        ACOSTB[r] = scaledCost_[column];
+        const double* t = ATABLEAU[r].data();
+        for (size_t j = 0; j < AZC.size(); ++j) {
+            AZROW[j] += change * t[j];
+            AZC[j] += change * t[j];
+        }
+        AZC[column] = 0.0;
+    }
+    AZROW[column] = r < 0 ? AZROW[column] : scaledCost_[column];
+    pricedAhead_ = true;
     iterations = 0;
     finishWarm(runToOptimum());
     return true;

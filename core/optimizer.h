@@ -257,6 +257,7 @@ private:
     bool waitOpen_ = true;
     bool bland_ = false;
     bool warmScaled_ = false;  // working fields in the iterations' scale (warm re-solves)
+    bool pricedAhead_ = false; // the next run starts from the pricing row as it stands
     const std::vector<double>* costs_ = nullptr;  // the cost vector in force
     std::vector<double> phaseOneCost_;
     std::vector<double> scaledCost_;  // simplex costs of the scaled columns

@@ -377,6 +377,8 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     // the end.
     const int feedRows = static_cast<int>(G().AYMTABLE.size());
     std::vector<std::vector<double>> amounts;
+    amounts.reserve(steps + 1);
+    r.steps.reserve(steps + 1);
     std::vector<char> hasColumn(feedRows, 0);
 
     CellGuard cell(target);
@@ -400,6 +402,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
                 r.refusal = port.firstText;
         }
         s.warm = warm;
+        s.pivots = opt->iterations;
         if (warm)
             ++r.warmSteps;
         s.solved = opt->stopReason != StopReason::NotRun;
@@ -435,13 +438,16 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     const SweepStep* previous = nullptr;
     for (size_t k = 0; k < r.steps.size(); ++k) {
         SweepStep& s = r.steps[k];
+        const size_t n = r.feedTableRows.size();
+        s.amounts.resize(n);
+        s.shares.resize(n);
         double total = 0.0;
-        for (int row : r.feedTableRows) {
-            s.amounts.push_back(amounts[k][row]);
-            total += amounts[k][row];
+        for (size_t f = 0; f < n; ++f) {
+            s.amounts[f] = amounts[k][r.feedTableRows[f]];
+            total += s.amounts[f];
         }
-        for (double a : s.amounts)
-            s.shares.push_back(total > 0.0 ? a / total * 100.0 : 0.0);
+        for (size_t f = 0; f < n; ++f)
+            s.shares[f] = total > 0.0 ? s.amounts[f] / total * 100.0 : 0.0;
         if (!s.optimum)
             continue;
         if (previous) {

@@ -72,6 +72,7 @@ struct SweepStep {
     std::vector<double> shares;   // % of the mix
     bool formulaChanged = false;  // the feeds in the mix differ from the step before's
     bool warm = false;            // solved from the step before's basis
+    int pivots = 0;               // pivots the step's solve made
     // "Optimum", "Optimum yok" or "Çözülemedi".
     QString status() const;
 };
