@@ -284,7 +284,8 @@ void SweepWindow::buildChart()
             none->append(s.value, low - pad);
     attach(none, costAxis);
     if (none->count() == 0)
-        chart_->legend()->markers(none).value(0)->setVisible(false);
+        for (QLegendMarker* m : chart_->legend()->markers(none))
+            m->setVisible(false);
     for (QLineSeries* line : lines)
         for (QLegendMarker* m : chart_->legend()->markers(line))
             m->setVisible(false);
@@ -300,7 +301,7 @@ void SweepWindow::render(QPainter& painter, const QRectF& target)
     // Laid out at a screen size of the target's shape (fonts and lines as on
     // screen), scaled into the target, then given back its own size.
     const QSizeF own = chart_->size();
-    const qreal width = 1000.0;
+    const qreal width = 1200.0;
     const QSizeF logical(width, target.width() > 0 ? width * target.height() / target.width() : 700.0);
     chart_->resize(logical);
     if (chart_->layout())
@@ -374,6 +375,14 @@ void SweepWindow::PRINTCHART()
     if (!printing_.printer || !printing_.askPrint)
         return;
     QPrinter& printer = printing_.printer();
+    // The chart goes across the page; the printer's own set-up, which the
+    // report pad shares, is given back afterwards.
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    struct Restore {
+        QPrinter& p;
+        QPageLayout::Orientation o;
+        ~Restore() { p.setPageOrientation(o); }
+    } restore{printer, orientation};
     printer.setDocName(sweepWindowCaption(result_));
     printer.setPageOrientation(QPageLayout::Landscape);
     if (printer.outputFormat() == QPrinter::PdfFormat) {

@@ -140,11 +140,14 @@ TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
     EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.pdf"))).startsWith("%PDF"));
     EXPECT_EQ(port_.boxes.size(), 2);
 
-    // Printed through the pad's print dialog.
+    // Printed through the pad's print dialog, on the pad's printer, whose
+    // set-up the pads find as they left it.
+    const QPageLayout::Orientation orientation = pads().padPrinter().pageLayout().orientation();
     dialogs_.pdf = tmp_.file(QStringLiteral("baski.pdf"));
     s->printButton()->click();
     EXPECT_TRUE(dialogs_.log.contains(QStringLiteral("print")));
     EXPECT_TRUE(bytes(dialogs_.pdf).startsWith("%PDF"));
+    EXPECT_EQ(pads().padPrinter().pageLayout().orientation(), orientation);
 
     // A file that cannot be written is told and nothing is left.
     port_.fileNames = {tmp_.file(QStringLiteral("yok/grafik.png"))};
