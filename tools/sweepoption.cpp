@@ -17,10 +17,10 @@ int bad(const QString& text)
 
 }  // namespace
 
-int runSweepOption(const QString& spec)
+int runSweepOption(const QString& given)
 {
     // The name may hold ':' itself: kind first, the three numbers last.
-    QStringList parts = spec.split(QLatin1Char(':'));
+    QStringList parts = given.split(QLatin1Char(':'));
     if (parts.size() < 5)
         return bad(QStringLiteral("beklenen biçim price:YEM:BAŞLANGIÇ:BİTİŞ:ADIM ya da "
                                   "limit:SATIR:BAŞLANGIÇ:BİTİŞ:ADIM"));

@@ -22,6 +22,6 @@ inline constexpr const char* kSweepUsage =
 // Parses the option's value and runs the sweep on the problem opened into
 // G(). Exit status: 0 the CSV was written; 1 every step was refused (the
 // reason on standard error); 2 a bad value (its reason on standard error).
-int runSweepOption(const QString& spec);
+int runSweepOption(const QString& given);
 
 }  // namespace zeva

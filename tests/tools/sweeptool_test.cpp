@@ -106,7 +106,7 @@ TEST(SweepTool, BadValuesRefused)
               0);
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
     struct Case {
-        const char* spec;
+        const char* value;
         const char* message;
     } cases[] = {
         {"price:MISIR:8:14:201", "Adım sayısı en çok 200 olabilir."},
@@ -118,9 +118,9 @@ TEST(SweepTool, BadValuesRefused)
         {"price:MISIR:-1:14:10", "sıfırdan küçük olamaz."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.value);
         const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
-                          {broiler, QStringLiteral("--sweep"), QString::fromUtf8(c.spec)});
+                          {broiler, QStringLiteral("--sweep"), QString::fromUtf8(c.value)});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
