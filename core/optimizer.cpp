@@ -391,13 +391,15 @@ bool Optimizer::SINDIZOLUSUMU()
         AROWLIMITS[LIM_LOW].push_back(numberOf(cellOf(r, BMLLIMIT)));
         AROWLIMITS[LIM_UPP].push_back(numberOf(cellOf(r, BMULIMIT)));
     }
-    for (const Row& r : p.ABMOTABLE) {
+    for (int i = 0; i < p.ABMOTABLE.size(); ++i) {
+        const Row& r = p.ABMOTABLE.at(i);
         const QString n1 = cellOf(r, BMONAME1);
         const QString n2 = cellOf(r, BMONAME2);
         if (AllTrim(n1).isEmpty() || AllTrim(n2).isEmpty())
             continue;
         ABMODEFS.push_back({n1, n2, numberOf(cellOf(r, BMOFIX)), numberOf(cellOf(r, BMOLLIMIT)),
                             numberOf(cellOf(r, BMOULIMIT))});
+        ratioDefSource_.push_back(i);
     }
     return true;
 }
@@ -490,6 +492,7 @@ void Optimizer::BMOUSTLIMADD()
             RatioDef extra{ABMODEFS[i].dividend, ABMODEFS[i].divisor, std::nullopt, std::nullopt, ABMODEFS[i].upp};
             ABMODEFS[i].upp.reset();
             ABMODEFS.push_back(extra);
+            ratioDefSource_.push_back(ratioDefSource_[i]);
         }
     }
 }
@@ -509,7 +512,8 @@ void Optimizer::BMOADD()
     BMOUSTLIMADD();
     // Ratios name nutrients: only the nutrient rows are searched.
     const QStringList nutrientNames = AROWNAMES.mid(0, NBMROWS);
-    for (const RatioDef& d : ABMODEFS) {
+    for (size_t def = 0; def < ABMODEFS.size(); ++def) {
+        const RatioDef& d = ABMODEFS[def];
         const QString c1 = AllTrim(d.dividend);
         const QString c2 = AllTrim(d.divisor);
         const int p = static_cast<int>(nutrientNames.indexOf(c1));
@@ -517,6 +521,7 @@ void Optimizer::BMOADD()
         if (p < 0 || q < 0)
             continue;
         ARATIOPAIRS.push_back({p, q});
+        ratioRowSource_.push_back(ratioDefSource_[def]);
         AROWNAMES << GETNTRUNCATED(c1, c2);
         int k = -1;
         if (d.fix)
@@ -1191,7 +1196,7 @@ void Optimizer::rescaleProblem()
 
 bool Optimizer::warmReady() const
 {
-    return optimumFound && stopReason == StopReason::Optimal && !ATABLEAU.empty()
+    return !warmBroken_ && optimumFound && stopReason == StopReason::Optimal && !ATABLEAU.empty()
         && colScale_.size() == AZC.size() && !ACOST.empty();
 }
 
@@ -1259,13 +1264,15 @@ bool Optimizer::resolveWithLimit(int row, double value)
         return false;
     const int c = constraintRowOf(row);
     const int ratioRows = static_cast<int>(ARATIOPAIRS.size());
-    if (c < 0 || (c >= NBMROWS && c < NBMROWS + ratioRows))
+    if (c < 0)
         return false;
     int k = LIM_UPP;
     if (AROWLIMITS[LIM_FIX][row])
         k = LIM_FIX;
     else if (AROWLIMITS[LIM_LOW][row])
         k = LIM_LOW;
+    if (c >= NBMROWS && c < NBMROWS + ratioRows)
+        return resolveWithRatio(row, c, k, value);
     const double old = AROWLIMITS[k][row].value_or(0.0);
     const double delta = value - old;
 
@@ -1338,6 +1345,103 @@ StopReason Optimizer::dualSimplex()
         ++iterations;
     }
     return runToOptimum();
+}
+
+// A ratio row's limit R sits in its coefficients (dividend - R divisor over
+// the feed columns): the row of the constraint matrix changes by
+// d = -(R' - R) divisor, and with it the basis. With u the row's column of
+// the basis inverse, B^-1 A' = T + u d', and the new inverse follows by the
+// Sherman-Morrison formula: T' = W - u (d_B' W) / (1 + d_B' u), W = T + u d'.
+// The basic values move the same way. From the new basis the primal
+// iterations go on when it is feasible, the dual ones when its reduced costs
+// allow; otherwise the caller solves afresh.
+bool Optimizer::resolveWithRatio(int row, int c, int k, double value)
+{
+    const RatioPair pair = ARATIOPAIRS[c - NBMROWS];
+    if (!AUSERLIMITS[k][c] || pair.divisor < 0 || pair.divisor >= static_cast<int>(ABMMATRIX.size()))
+        return false;
+    const double dR = value - *AUSERLIMITS[k][c];
+    enterWarmScale();
+    const int rows = static_cast<int>(ATABLEAU.size());
+    const size_t cols = AZC.size();
+    const int unit = AINITBASIS[row];
+    std::vector<double> d(NFEEDCOLS);
+    for (int j = 0; j < NFEEDCOLS; ++j)
+        d[j] = -dR * ABMMATRIX[pair.divisor][j] * rowScale_[row] * colScale_[j];
+    std::vector<double> u(rows);
+    double denom = 1.0;
+    for (int i = 0; i < rows; ++i) {
+        u[i] = ATABLEAU[i][unit];
+        if (ABASIS[i] < NFEEDCOLS)
+            denom += d[ABASIS[i]] * u[i];
+    }
+    if (std::fabs(denom) < 1e-9)
+        return false;  // the basis would be singular
+
+    warmBroken_ = true;  // until the update is through
+    for (int i = 0; i < rows; ++i)
+        if (u[i] != 0.0) {
+            double* t = ATABLEAU[i].data();
+            for (int j = 0; j < NFEEDCOLS; ++j)
+                t[j] += u[i] * d[j];
+        }
+    std::vector<double> w(cols, 0.0);
+    double wRhs = 0.0;
+    for (int i = 0; i < rows; ++i) {
+        if (ABASIS[i] >= NFEEDCOLS || d[ABASIS[i]] == 0.0)
+            continue;
+        const double f = d[ABASIS[i]];
+        const double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            w[j] += f * t[j];
+        wRhs += f * ARHS[i];
+    }
+    for (int i = 0; i < rows; ++i) {
+        if (u[i] == 0.0)
+            continue;
+        const double f = u[i] / denom;
+        double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            t[j] -= f * w[j];
+        ARHS[i] -= f * wRhs;
+    }
+    // The basic columns are unit columns again, exactly.
+    for (int i = 0; i < rows; ++i)
+        for (int b = 0; b < rows; ++b)
+            ATABLEAU[i][ABASIS[b]] = i == b ? 1.0 : 0.0;
+    AUSERLIMITS[k][c] = value;
+    iterations = 0;
+
+    bool primalFeasible = true;
+    for (int i = 0; i < rows; ++i) {
+        if (isArtificial(ABASIS[i]) && !tol::isZero(ARHS[i])) {
+            optimumFound = false;
+            return false;
+        }
+        if (tol::negative(ARHS[i]))
+            primalFeasible = false;
+    }
+    KRITER();
+    if (primalFeasible) {
+        warmBroken_ = false;
+        pricedAhead_ = true;
+        finishWarm(runToOptimum());
+        return true;
+    }
+    if (!HEPSI()) {
+        optimumFound = false;
+        return false;  // neither primal nor dual feasible
+    }
+    warmBroken_ = false;
+    finishWarm(dualSimplex());
+    return true;
+}
+
+int Optimizer::ratioTableRow(int ratioRow) const
+{
+    if (ratioRow < 0 || ratioRow >= static_cast<int>(ratioRowSource_.size()))
+        return -1;
+    return ratioRowSource_[ratioRow];
 }
 
 int Optimizer::constraintRowOf(int tableauRow) const

@@ -194,12 +194,18 @@ public:
     // The price (as entered) of feed column `column` becomes `price`. The
     // basis stays feasible: the iterations go on from it.
     bool resolveWithPrice(int column, double price);
-    // The limit of tableau row `row` (a nutrient or feed-limit row; a ratio
-    // row's limit is inside its coefficients and is refused) becomes `value`.
-    // The basic values are recomputed; when none falls below 0 the basis is
+    // The limit of tableau row `row` becomes `value`. A nutrient or feed
+    // limit moves the basic values only: when none falls below 0 the basis is
     // still optimal, else the dual simplex goes on from it (the reduced costs
     // did not move) to the new optimum, or to the proof that there is none.
+    // A ratio's limit sits in its row's coefficients: the basis is updated
+    // for the new row and the primal or dual iterations go on from it; when
+    // it is neither feasible nor dual feasible the answer is FALSE and the
+    // object is good for no further warm re-solve.
     bool resolveWithLimit(int row, double value);
+    // The ratio-table row that ratio row `ratioRow` (position in
+    // ARATIOPAIRS) comes from; -1 when there is none.
+    int ratioTableRow(int ratioRow) const;
     // The constraint row (position in AROWNAMES) of a tableau row; -1 when
     // there is none.
     int constraintRowOf(int tableauRow) const;
@@ -250,6 +256,7 @@ private:
     void finishIterations(StopReason r);
     bool warmReady() const;
     StopReason dualSimplex();
+    bool resolveWithRatio(int row, int c, int k, double value);
     void enterWarmScale();
     void finishWarm(StopReason r);
 
@@ -258,6 +265,9 @@ private:
     bool bland_ = false;
     bool warmScaled_ = false;  // working fields in the iterations' scale (warm re-solves)
     bool pricedAhead_ = false; // the next run starts from the pricing row as it stands
+    bool warmBroken_ = false;  // a warm re-solve failed half way: none starts from here
+    std::vector<int> ratioDefSource_;  // per ratio definition: its ratio-table row
+    std::vector<int> ratioRowSource_;  // per ratio row (ARATIOPAIRS): its ratio-table row
     const std::vector<double>* costs_ = nullptr;  // the cost vector in force
     std::vector<double> phaseOneCost_;
     std::vector<double> scaledCost_;  // simplex costs of the scaled columns

@@ -155,8 +155,6 @@ int warmHandle(const Optimizer& o, const SweepTarget& t)
                 return c;
         return -1;
     }
-    if (t.table == SweepTarget::Source::Ratios)
-        return -1;
     const int ratioRows = static_cast<int>(o.ARATIOPAIRS.size());
     int tableauRow = 0;
     for (int c = 0; c < o.AROWTYPES.size(); ++c) {
@@ -167,6 +165,8 @@ int warmHandle(const Optimizer& o, const SweepTarget& t)
         if (k == t.limitKind) {
             if (t.table == SweepTarget::Source::Nutrients && c < o.NBMROWS)
                 match = o.nutrientTableRow(c) == t.tableRow;
+            else if (t.table == SweepTarget::Source::Ratios && c >= o.NBMROWS && c < o.NBMROWS + ratioRows)
+                match = o.ratioTableRow(c - o.NBMROWS) == t.tableRow;
             else if (t.table == SweepTarget::Source::Feeds && c >= o.NBMROWS + ratioRows) {
                 const int f = c - o.NBMROWS - ratioRows;
                 match = f < static_cast<int>(o.feedLimitColumns.size())

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace zeva;
@@ -116,7 +117,8 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
 {
     glp_term_out(GLP_OFF);
     ProblemGenerator gen(5505u);
-    int compared = 0, warm = 0, changes = 0, noOptimum = 0;
+    int compared = 0, warm = 0, changes = 0, noOptimum = 0, ratioSweeps = 0, ratioWarm = 0;
+    const QString kindNames[] = {QStringLiteral("Sabit"), QStringLiteral("Alt"), QStringLiteral("Üst")};
     for (int t = 0; t < 8; ++t) {
         const bool daily = t % 2 == 1;
         GenProblem p = feasibleProblem(gen, daily);
@@ -137,20 +139,46 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
                 nutrient = i;
         ASSERT_GE(feed, 0);
 
+        // Each sweep: what it names, where its cell is, and the same value
+        // in the generated problem for the reference.
         struct Sweep {
             SweepTarget::Kind kind;
             QString name;
             double from, to;
+            Table* table;
+            int row, cell;
+            std::function<void(GenProblem&, double)> set;
         };
         std::vector<Sweep> sweeps;
         const double price = *p.feeds[feed].price;
         sweeps.push_back({SweepTarget::Kind::Price, p.feeds[feed].name, std::round(price * 100) / 1000,
-                          std::round(price * 400) / 100});
+                          std::round(price * 400) / 100, &G().AYMTABLE, feed, YMPRICE,
+                          [feed](GenProblem& q, double v) { q.feeds[feed].price = v; }});
         if (nutrient >= 0) {
             const double low = *p.nutrients[nutrient].low;
             // Far enough up that the last steps ask more than any mix holds.
             sweeps.push_back({SweepTarget::Kind::Limit, p.nutrients[nutrient].name + QStringLiteral("#Alt"),
-                              std::round(low * 500) / 1000, std::round(low * 4000) / 1000});
+                              std::round(low * 500) / 1000, std::round(low * 4000) / 1000, &G().ABMTABLE,
+                              nutrient, BMLLIMIT,
+                              [nutrient](GenProblem& q, double v) { q.nutrients[nutrient].low = v; }});
+        }
+        // The first ratio with a limit: the limit in force, from half to one
+        // and a half times it.
+        for (int g = 0; g < static_cast<int>(p.ratios.size()); ++g) {
+            const GenRatio& ratio = p.ratios[g];
+            const Num limit = ratio.fix ? ratio.fix : ratio.low ? ratio.low : ratio.upp;
+            if (!limit || *limit <= 0 || ratio.dividend == ratio.divisor)
+                continue;
+            const int offset = ratio.fix ? 0 : ratio.low ? 1 : 2;
+            const QString name = p.nutrients[ratio.dividend].name + QLatin1Char('/') + p.nutrients[ratio.divisor].name;
+            sweeps.push_back({SweepTarget::Kind::Limit, name + QLatin1Char('#') + kindNames[offset],
+                              std::round(*limit * 500) / 1000, std::round(*limit * 1500) / 1000, &G().ABMOTABLE, g,
+                              BMOFIX + offset, [g, offset](GenProblem& q, double v) {
+                                  GenRatio& r = q.ratios[g];
+                                  (offset == 0 ? r.fix : offset == 1 ? r.low : r.upp) = v;
+                              }});
+            ++ratioSweeps;
+            break;
         }
         for (const Sweep& s : sweeps) {
             QString error;
@@ -158,29 +186,30 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
             ASSERT_TRUE(target) << error.toStdString();
             const Table feedsBefore = G().AYMTABLE;
             const Table nutrientsBefore = G().ABMTABLE;
+            const Table ratiosBefore = G().ABMOTABLE;
             const int steps = 20;
             const SweepResult r = runSweep(*target, s.from, s.to, steps);
             ASSERT_EQ(r.steps.size(), static_cast<size_t>(steps + 1));
             EXPECT_EQ(G().AYMTABLE, feedsBefore);
             EXPECT_EQ(G().ABMTABLE, nutrientsBefore);
+            EXPECT_EQ(G().ABMOTABLE, ratiosBefore);
             EXPECT_FALSE(G().anyChanged());
             warm += r.warmSteps;
+            if (s.table == &G().ABMOTABLE)
+                ratioWarm += r.warmSteps;
 
             for (int k = 0; k <= steps; ++k) {
                 const SweepStep& step = r.steps[k];
-                SCOPED_TRACE("step " + std::to_string(k));
+                SCOPED_TRACE(s.name.toStdString() + " step " + std::to_string(k));
                 EXPECT_DOUBLE_EQ(step.value, sweepValue(s.from, s.to, steps, k));
                 // The step on its own: the cell as the user would type it.
                 GenProblem q = p;
-                Table& table = s.kind == SweepTarget::Kind::Price ? G().AYMTABLE : G().ABMTABLE;
-                const int row = s.kind == SweepTarget::Kind::Price ? feed : nutrient;
-                const int cell = s.kind == SweepTarget::Kind::Price ? int(YMPRICE) : int(BMLLIMIT);
+                Table& table = *s.table;
+                const int row = s.row;
+                const int cell = s.cell;
                 const QString saved = table[row][cell];
                 table[row][cell] = QString::number(step.value, 'f', 6);
-                if (s.kind == SweepTarget::Kind::Price)
-                    q.feeds[feed].price = step.value;
-                else
-                    q.nutrients[nutrient].low = step.value;
+                s.set(q, step.value);
                 const Cold cold = coldSolve(daily);
                 table[row][cell] = saved;
                 const auto [status, z] = glpkSolve(q);
@@ -211,6 +240,9 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
     EXPECT_GE(warm, 150);
     EXPECT_GE(changes, 10);
     EXPECT_GE(noOptimum, 5);
+    EXPECT_GE(ratioSweeps, 4);
+    std::printf("warm steps %d, of them in ratio sweeps %d (of %d)\n", warm, ratioWarm, ratioSweeps * 20);
+    EXPECT_GE(ratioWarm, ratioSweeps * 10);
 }
 
 // A formula change is marked at the step whose mix differs from the step
@@ -334,8 +366,8 @@ TEST(Sweep, RangeAndTargetChecks)
     }
 }
 
-// A ratio's limit and a feed's upper limit are swept too (the ratio from the
-// Big-M start every step); each step against its own solve.
+// A ratio's limit (in the coefficients of its row) and a feed's upper limit
+// are swept too, from the basis before; each step against its own solve.
 TEST(Sweep, RatioAndFeedLimits)
 {
     ProblemBuilder("K")
@@ -379,6 +411,7 @@ TEST(Sweep, RatioAndFeedLimits)
                 EXPECT_NEAR(r.steps[k].amounts[f], cold.byFeedRow[r.feedTableRows[f]], 1e-9) << k;
         }
         EXPECT_GE(optima, 6);
+        EXPECT_GE(r.warmSteps, 6);
     }
 }
 
@@ -414,7 +447,8 @@ TEST(Sweep, ReportBesideTheProblemFile)
 }
 
 // The optimiser's warm entries refuse what they cannot carry and change
-// nothing then: no optimum to start from, a ratio row, a value below 0.
+// nothing then: no optimum to start from, no such row or column, a value
+// below 0.
 TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
 {
     ProblemBuilder("K")
@@ -433,7 +467,6 @@ TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
     // Tableau rows: AGIRLIK, BM, BM2, then the ratio row.
     ASSERT_EQ(o.ATABLEAU.size(), 4u);
     const std::vector<double> before = o.feedAmounts();
-    EXPECT_FALSE(o.resolveWithLimit(3, 2.0));   // ratio row
     EXPECT_FALSE(o.resolveWithLimit(1, -1.0));  // below 0
     EXPECT_FALSE(o.resolveWithLimit(9, 1.0));   // no such row
     EXPECT_FALSE(o.resolveWithPrice(2, 1.0));   // no such column
