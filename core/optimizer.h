@@ -187,9 +187,11 @@ public:
     // No box is shown and no report is written. The working fields
     // (ATABLEAU, ARHS, ACOSTB, AZROW, AZC) stay in the scale of the
     // iterations from the first re-solve on, ready for the next one;
-    // amountOf and feedAmounts give the amounts in the problem's units. Both answer
-    // FALSE, changing nothing, when there is no optimum to start from or the
-    // basis cannot carry the change; the caller then solves afresh.
+    // amountOf and feedAmounts give the amounts in the problem's units. Both
+    // answer FALSE when there is no optimum to start from, the row or column
+    // does not exist, the value is below 0, or the basis cannot carry the
+    // change; the caller then solves afresh (a new optimiser). Only the ratio
+    // case below may have changed the object by then.
     //
     // The price (as entered) of feed column `column` becomes `price`. The
     // basis stays feasible: the iterations go on from it.
