@@ -488,7 +488,7 @@ ReportText sweepReport(const SweepResult& r, const QString& shownFile, const QDa
     t.add(C(title, kLineWidth));
     t.add(C(rule(title.size(), QLatin1Char('=')), kLineWidth));
     t.blank();
-    t.add(QStringLiteral("Problem Dosyası : ") + shownFile);
+    t.add(QStringLiteral("Rapor Dosyası   : ") + shownFile);
     t.add(QStringLiteral("Tarih ve Saat   : ") + when.toString(QStringLiteral("dd.MM.yyyy  HH:mm")));
     t.add(QStringLiteral("Problem Tipi    : ")
           + (r.dailyRation ? QStringLiteral("Günlük Rasyon (miktarlar kuru madde olarak)")

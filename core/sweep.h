@@ -114,7 +114,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
 QByteArray sweepCsv(const SweepResult& r);
 
 // The fixed-width Turkish report of a sweep (the table of steps and the feed
-// amounts of every step), headed by the file name and the time given.
+// amounts of every step), headed by its own file name and the time given.
 report::ReportText sweepReport(const SweepResult& r, const QString& shownFile, const QDateTime& when);
 
 // The report's file: beside the problem file, "<NAME>_TARAMA.TXT".
