@@ -428,7 +428,7 @@ TEST(Sweep, ReportBesideTheProblemFile)
     const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
     ASSERT_TRUE(target);
     const SweepResult r = runSweep(*target, 1.0, 3.0, 4);
-    const report::ReportText text = sweepReport(r, QStringLiteral("/veri/ORNEK.ZVF"),
+    const report::ReportText text = sweepReport(r, QStringLiteral("/veri/ORNEK_TARAMA.TXT"),
                                                 QDateTime(QDate(2026, 12, 12), QTime(7, 5)));
     const QStringList& lines = text.lines();
     for (const QString& l : lines)
