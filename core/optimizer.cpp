@@ -1205,8 +1205,10 @@ bool Optimizer::resolveWithPrice(int column, double price)
     if (!warmReady() || column < 0 || column >= NFEEDCOLS || !std::isfinite(price) || price < 0.0)
         return false;
     ACOST[column] = price;
-    if (kind == ProblemKind::DailyRation && NKMOROW >= 0)
-        ASIMPLEXCOST[column] = price / AKMOVALUES[column] * 100.0;
+    // A daily ration prices per unit of dry matter where it has the ratios;
+    // without them its simplex runs on the prices as entered.
+    if (kind == ProblemKind::DailyRation)
+        ASIMPLEXCOST[column] = NKMOROW >= 0 ? price / AKMOVALUES[column] * 100.0 : price;
 
     // Only the costs moved: the basis is still feasible, its values are
     // unchanged, and the iterations go on from it. The artificial columns

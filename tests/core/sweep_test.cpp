@@ -495,3 +495,36 @@ TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
     EXPECT_NEAR(p.amountOf(1), 1.0, 1e-12);
     EXPECT_EQ(port.boxes.size(), 0);
 }
+
+// Daily rations: with dry-matter ratios the simplex prices a feed per unit
+// of dry matter, without them as entered; a price step moves the price the
+// simplex uses either way.
+TEST(Sweep, DailyRationPricesWithAndWithoutDryMatter)
+{
+    for (bool kmo : {true, false}) {
+        SCOPED_TRACE(kmo ? "with KMO" : "without KMO");
+        ProblemBuilder b("G");
+        b.feed(QStringLiteral("A"), 2.0).feed(QStringLiteral("B"), 5.0);
+        b.nutrient(QStringLiteral("KMT"), 10.0, {}, {}, {1.0, 1.0});
+        if (kmo)
+            b.nutrient(QStringLiteral("KMO"), {}, {}, {}, {50.0, 80.0});
+        b.nutrient(QStringLiteral("BM"), {}, 120.0, {}, {10.0, 20.0});
+        b.apply();
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
+        ASSERT_TRUE(target);
+        const SweepResult r = runSweep(*target, 0.5, 6.0, 11);
+        EXPECT_GE(r.warmSteps, 8);
+        int changes = 0;
+        for (int k = 0; k <= 11; ++k) {
+            const QString saved = G().AYMTABLE[1][YMPRICE];
+            G().AYMTABLE[1][YMPRICE] = QString::number(r.steps[k].value, 'f', 6);
+            const Cold cold = coldSolve(true);
+            G().AYMTABLE[1][YMPRICE] = saved;
+            ASSERT_TRUE(cold.optimum && r.steps[k].optimum) << k;
+            EXPECT_NEAR(r.steps[k].cost, cold.cost, 1e-9) << k;
+            EXPECT_NEAR(r.steps[k].amounts[1], cold.byFeedRow[1], 1e-9) << k;
+            changes += r.steps[k].formulaChanged;
+        }
+        EXPECT_EQ(changes, 1);
+    }
+}
