@@ -366,7 +366,8 @@ TEST(Sweep, RangeAndTargetChecks)
     }
 }
 
-// A ratio's limit (in the coefficients of its row) and a feed's upper limit
+// A ratio's limit (in the coefficients of its row), a feed's upper limit and a
+// nutrient's upper limit beside its lower one
 // are swept too, from the basis before; each step against its own solve.
 TEST(Sweep, RatioAndFeedLimits)
 {
@@ -375,19 +376,21 @@ TEST(Sweep, RatioAndFeedLimits)
         .feed(QStringLiteral("SOYA"), 15.0)
         .feed(QStringLiteral("ARPA"), 7.0, {}, {}, 0.5)
         .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0})
-        .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {8.0, 44.0, 11.0})
+        .nutrient(QStringLiteral("HP"), {}, 18.0, 24.0, {8.0, 44.0, 11.0})
         .nutrient(QStringLiteral("ENERJI"), {}, 2800.0, {}, {3300.0, 2400.0, 2700.0})
         .ratio(QStringLiteral("ENERJI"), QStringLiteral("HP"), {}, {}, 160.0)
         .apply();
     struct Case {
         const char* name;
-        int table;  // 0 feeds, 2 ratios
+        int table;  // 0 feeds, 1 nutrients, 2 ratios
         int row, cell;
         double from, to;
     } cases[] = {
         {"ENERJI/HP", 2, 0, BMOULIMIT, 120.0, 180.0},
         {"MISIR", 0, 0, YMULIMIT, 0.2, 0.9},
         {"ARPA", 0, 2, YMULIMIT, 0.0, 0.6},
+        // The upper limit of a nutrient with both: a row of its own.
+        {"HP#Üst", 1, 1, BMULIMIT, 17.0, 30.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +398,7 @@ TEST(Sweep, RatioAndFeedLimits)
         const auto t = findSweepTarget(SweepTarget::Kind::Limit, QString::fromUtf8(c.name), &error);
         ASSERT_TRUE(t) << error.toStdString();
         const SweepResult r = runSweep(*t, c.from, c.to, 12);
-        Table& table = c.table == 0 ? G().AYMTABLE : G().ABMOTABLE;
+        Table& table = c.table == 0 ? G().AYMTABLE : c.table == 1 ? G().ABMTABLE : G().ABMOTABLE;
         int optima = 0;
         for (int k = 0; k <= 12; ++k) {
             const QString saved = table[c.row][c.cell];
