@@ -240,9 +240,16 @@ void SweepWindow::buildChart()
             cost->append(s.value, s.cost);
     attach(cost, costAxis);
 
-    for (int f : result_.feedsThatEnter()) {
+    // A colour of its own for every feed: hues spread round the circle,
+    // clear of the red of the formula changes.
+    const std::vector<int> entering = result_.feedsThatEnter();
+    for (size_t n = 0; n < entering.size(); ++n) {
+        const int f = entering[n];
         auto* share = new QLineSeries;
         share->setName(result_.feeds.at(f));
+        QPen pen(QColor::fromHsv(30 + static_cast<int>(n * 300 / entering.size()), 220, n % 2 ? 150 : 210));
+        pen.setWidth(2);
+        share->setPen(pen);
         for (const SweepStep& s : result_.steps)
             if (s.optimum)
                 share->append(s.value, s.shares[f]);
@@ -289,7 +296,8 @@ void SweepWindow::buildChart()
     for (QLineSeries* line : lines)
         for (QLegendMarker* m : chart_->legend()->markers(line))
             m->setVisible(false);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the plot, one entry a line: the feed names show whole.
+    chart_->legend()->setAlignment(Qt::AlignRight);
 
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("SweepChart"));
