@@ -391,13 +391,15 @@ bool Optimizer::SINDIZOLUSUMU()
         AROWLIMITS[LIM_LOW].push_back(numberOf(cellOf(r, BMLLIMIT)));
         AROWLIMITS[LIM_UPP].push_back(numberOf(cellOf(r, BMULIMIT)));
     }
-    for (const Row& r : p.ABMOTABLE) {
+    for (int i = 0; i < p.ABMOTABLE.size(); ++i) {
+        const Row& r = p.ABMOTABLE.at(i);
         const QString n1 = cellOf(r, BMONAME1);
         const QString n2 = cellOf(r, BMONAME2);
         if (AllTrim(n1).isEmpty() || AllTrim(n2).isEmpty())
             continue;
         ABMODEFS.push_back({n1, n2, numberOf(cellOf(r, BMOFIX)), numberOf(cellOf(r, BMOLLIMIT)),
                             numberOf(cellOf(r, BMOULIMIT))});
+        ratioDefSource_.push_back(i);
     }
     return true;
 }
@@ -421,9 +423,11 @@ void Optimizer::buildTableau()
 
 void Optimizer::FIATSIZYEM()
 {
+    feedRowsKept_ = feedRows_;
     for (int n = static_cast<int>(prices_.size()) - 1; n >= 0; --n) {
         if (prices_[n])
             continue;
+        eraseAt(feedRowsKept_, n);
         for (auto& row : ATABLEAU)
             eraseAt(row, n);
         ACOLNAMES.removeAt(n);
@@ -456,6 +460,7 @@ void Optimizer::BMUSTLIMADD()
             upp.push_back(upp[i]);
             upp[i].reset();
             AROWNAMES << AROWNAMES.at(static_cast<int>(i));
+            extraUpperOf_.push_back(static_cast<int>(i));
         }
     }
 }
@@ -487,6 +492,7 @@ void Optimizer::BMOUSTLIMADD()
             RatioDef extra{ABMODEFS[i].dividend, ABMODEFS[i].divisor, std::nullopt, std::nullopt, ABMODEFS[i].upp};
             ABMODEFS[i].upp.reset();
             ABMODEFS.push_back(extra);
+            ratioDefSource_.push_back(ratioDefSource_[i]);
         }
     }
 }
@@ -506,7 +512,8 @@ void Optimizer::BMOADD()
     BMOUSTLIMADD();
     // Ratios name nutrients: only the nutrient rows are searched.
     const QStringList nutrientNames = AROWNAMES.mid(0, NBMROWS);
-    for (const RatioDef& d : ABMODEFS) {
+    for (size_t def = 0; def < ABMODEFS.size(); ++def) {
+        const RatioDef& d = ABMODEFS[def];
         const QString c1 = AllTrim(d.dividend);
         const QString c2 = AllTrim(d.divisor);
         const int p = static_cast<int>(nutrientNames.indexOf(c1));
@@ -514,6 +521,7 @@ void Optimizer::BMOADD()
         if (p < 0 || q < 0)
             continue;
         ARATIOPAIRS.push_back({p, q});
+        ratioRowSource_.push_back(ratioDefSource_[def]);
         AROWNAMES << GETNTRUNCATED(c1, c2);
         int k = -1;
         if (d.fix)
@@ -646,6 +654,7 @@ bool Optimizer::dryMatterCosts()
         for (auto& row : ABMMATRIX)
             eraseAt(row, j);
         eraseAt(ACOST, j);
+        eraseAt(feedRowsKept_, j);
         ACOLNAMES.removeAt(j);
         for (auto& a : AYMLIMITS)
             eraseAt(a, j);
@@ -943,7 +952,10 @@ StopReason Optimizer::runLoop()
 {
     int degenerateRun = 0;
     bland_ = false;
-    KRITER();
+    // A warm price step brings its pricing row up to date itself.
+    if (!pricedAhead_)
+        KRITER();
+    pricedAhead_ = false;
     int sincePricing = 0;
     for (;;) {
         if (HEPSI()) {
@@ -1141,6 +1153,16 @@ void Optimizer::iterate()
     if (r == StopReason::Optimal)
         r = afterBigM();
 
+    finishIterations(r);
+
+    if (r == StopReason::IterationCap) {
+        closeWait();
+        ERRMESS(*OOWNER, optimizer_text::kIterationCap);
+    }
+}
+
+void Optimizer::finishIterations(StopReason r)
+{
     stopReason = r;
     bool feasible = !artificialPositive();
     for (double v : ARHS)
@@ -1153,11 +1175,323 @@ void Optimizer::iterate()
     unscaleProblem();
     useCosts(simplexCost());
     KRITER();
+}
 
-    if (r == StopReason::IterationCap) {
-        closeWait();
-        ERRMESS(*OOWNER, optimizer_text::kIterationCap);
+// ---------------------------------------------------------------------------
+// Warm re-solves
+
+// The inverse of unscaleProblem: the final tableau back to the scaled one
+// the iterations left, with the same powers of two.
+void Optimizer::rescaleProblem()
+{
+    const size_t cols = AZC.size();
+    for (size_t i = 0; i < ATABLEAU.size(); ++i) {
+        const double inv = 1.0 / colScale_[ABASIS[i]];
+        double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            t[j] *= inv * colScale_[j];
+        ARHS[i] *= inv;
     }
+}
+
+bool Optimizer::warmReady() const
+{
+    return !warmBroken_ && optimumFound && stopReason == StopReason::Optimal && !ATABLEAU.empty()
+        && colScale_.size() == AZC.size() && !ACOST.empty();
+}
+
+bool Optimizer::resolveWithPrice(int column, double price)
+{
+    if (!warmReady() || column < 0 || column >= NFEEDCOLS || !std::isfinite(price) || price < 0.0)
+        return false;
+    ACOST[column] = price;
+    // A daily ration prices per unit of dry matter where it has the ratios;
+    // without them its simplex runs on the prices as entered.
+    if (kind == ProblemKind::DailyRation)
+        ASIMPLEXCOST[column] = NKMOROW >= 0 ? price / AKMOVALUES[column] * 100.0 : price;
+
+    // Only the costs moved: the basis is still feasible, its values are
+    // unchanged, and the iterations go on from it. The artificial columns
+    // stay barred, as the first solve left them.
+    enterWarmScale();
+    const double change = simplexCost()[column] * colScale_[column] - scaledCost_[column];
+    scaledCost_[column] += change;
+    // The pricing row follows the one cost: z_j - c_j of the column itself
+    // when it is not basic; else z moves by the change times its row.
+    const int r = basicRow(column);
+    if (r < 0) {
+        AZC[column] -= change;
+    } else {
+        ACOSTB[r] = scaledCost_[column];
+        const double* t = ATABLEAU[r].data();
+        for (size_t j = 0; j < AZC.size(); ++j) {
+            AZROW[j] += change * t[j];
+            AZC[j] += change * t[j];
+        }
+        AZC[column] = 0.0;
+    }
+    AZROW[column] = r < 0 ? AZROW[column] : scaledCost_[column];
+    pricedAhead_ = true;
+    iterations = 0;
+    finishWarm(runToOptimum());
+    return true;
+}
+
+// The working fields back in the scale the iterations use, for good: warm
+// re-solves follow one another there.
+void Optimizer::enterWarmScale()
+{
+    if (warmScaled_)
+        return;
+    rescaleProblem();
+    useCosts(scaledCost_);
+    KRITER();
+    warmScaled_ = true;
+}
+
+void Optimizer::finishWarm(StopReason r)
+{
+    stopReason = r;
+    bool feasible = !artificialPositive();
+    for (double v : ARHS)
+        if (tol::negative(v))
+            feasible = false;
+    optimumFound = r == StopReason::Optimal && feasible;
+}
+
+bool Optimizer::resolveWithLimit(int row, double value)
+{
+    const int rows = static_cast<int>(ATABLEAU.size());
+    if (!warmReady() || row < 0 || row >= rows || !std::isfinite(value) || value < 0.0)
+        return false;
+    const int c = constraintRowOf(row);
+    const int ratioRows = static_cast<int>(ARATIOPAIRS.size());
+    if (c < 0)
+        return false;
+    int k = LIM_UPP;
+    if (AROWLIMITS[LIM_FIX][row])
+        k = LIM_FIX;
+    else if (AROWLIMITS[LIM_LOW][row])
+        k = LIM_LOW;
+    if (c >= NBMROWS && c < NBMROWS + ratioRows)
+        return resolveWithRatio(row, c, k, value);
+    const double old = AROWLIMITS[k][row].value_or(0.0);
+    const double delta = value - old;
+
+    // Column AINITBASIS[row] began as the unit column of the row: in the
+    // final tableau it is the row's column of the basis inverse, and the
+    // basic values move along it (in the working scale, the column's own
+    // scale divided out).
+    enterWarmScale();
+    const int unit = AINITBASIS[row];
+    const double step = delta / colScale_[unit];
+    std::vector<double> rhs = ARHS;
+    bool primalFeasible = true;
+    for (int i = 0; i < rows; ++i) {
+        rhs[i] += step * ATABLEAU[i][unit];
+        // An artificial column left basic (a row the others imply) must stay
+        // at 0; the Big-M start sorts out one that moves.
+        if (isArtificial(ABASIS[i]) && !tol::isZero(rhs[i]))
+            return false;
+        if (tol::negative(rhs[i]))
+            primalFeasible = false;
+    }
+    ARHS = std::move(rhs);
+    AROWLIMITS[k][row] = value;
+    AUSERLIMITS[k][c] = value;
+    iterations = 0;
+    if (primalFeasible)
+        return true;  // the costs did not move: the basis is still optimal
+
+    // Some basic value fell below 0, but every reduced cost still has the
+    // sign of an optimum: the dual simplex takes the basis from here.
+    finishWarm(dualSimplex());
+    return true;
+}
+
+// Dual simplex iterations on the scaled tableau: the most negative basic
+// value leaves; of the columns with a negative entry in its row, the one
+// whose reduced cost reaches 0 first enters, so that every reduced cost stays
+// at or below 0. A row without such a column proves that no mix meets the
+// limits. Then the primal iterations confirm the optimum.
+StopReason Optimizer::dualSimplex()
+{
+    const int rows = static_cast<int>(ATABLEAU.size());
+    const int cols = static_cast<int>(AZC.size());
+    for (;;) {
+        int r = -1;
+        for (int i = 0; i < rows; ++i)
+            if (ARHS[i] < -kOvershoot && (r < 0 || ARHS[i] < ARHS[r]))
+                r = i;
+        if (r < 0)
+            break;
+        if (iterations >= iterationCap)
+            return StopReason::IterationCap;
+        const std::vector<double>& t = ATABLEAU[r];
+        int enter = -1;
+        double best = 0.0;
+        for (int j = 0; j < cols; ++j) {
+            if (barred[j] || t[j] >= -kEntryFloor)
+                continue;
+            const double ratio = std::min(AZC[j], 0.0) / t[j];
+            if (enter < 0 || ratio < best || (ratio == best && t[j] < t[enter])) {
+                enter = j;
+                best = ratio;
+            }
+        }
+        if (enter < 0)
+            return StopReason::Infeasible;
+        NPIVROW = r;
+        NPIVCOL = enter;
+        TABLODEGIS();
+        ++iterations;
+    }
+    return runToOptimum();
+}
+
+// A ratio row's limit R sits in its coefficients (dividend - R divisor over
+// the feed columns): the row of the constraint matrix changes by
+// d = -(R' - R) divisor, and with it the basis. With u the row's column of
+// the basis inverse, B^-1 A' = T + u d', and the new inverse follows by the
+// Sherman-Morrison formula: T' = W - u (d_B' W) / (1 + d_B' u), W = T + u d'.
+// The basic values move the same way. From the new basis the primal
+// iterations go on when it is feasible, the dual ones when its reduced costs
+// allow; otherwise the caller solves afresh.
+bool Optimizer::resolveWithRatio(int row, int c, int k, double value)
+{
+    const RatioPair pair = ARATIOPAIRS[c - NBMROWS];
+    if (!AUSERLIMITS[k][c] || pair.divisor < 0 || pair.divisor >= static_cast<int>(ABMMATRIX.size()))
+        return false;
+    const double dR = value - *AUSERLIMITS[k][c];
+    enterWarmScale();
+    const int rows = static_cast<int>(ATABLEAU.size());
+    const size_t cols = AZC.size();
+    const int unit = AINITBASIS[row];
+    std::vector<double> d(NFEEDCOLS);
+    for (int j = 0; j < NFEEDCOLS; ++j)
+        d[j] = -dR * ABMMATRIX[pair.divisor][j] * rowScale_[row] * colScale_[j];
+    std::vector<double> u(rows);
+    double denom = 1.0;
+    for (int i = 0; i < rows; ++i) {
+        u[i] = ATABLEAU[i][unit];
+        if (ABASIS[i] < NFEEDCOLS)
+            denom += d[ABASIS[i]] * u[i];
+    }
+    if (std::fabs(denom) < 1e-9)
+        return false;  // the basis would be singular
+
+    warmBroken_ = true;  // until the update is through
+    for (int i = 0; i < rows; ++i)
+        if (u[i] != 0.0) {
+            double* t = ATABLEAU[i].data();
+            for (int j = 0; j < NFEEDCOLS; ++j)
+                t[j] += u[i] * d[j];
+        }
+    std::vector<double> w(cols, 0.0);
+    double wRhs = 0.0;
+    for (int i = 0; i < rows; ++i) {
+        if (ABASIS[i] >= NFEEDCOLS || d[ABASIS[i]] == 0.0)
+            continue;
+        const double f = d[ABASIS[i]];
+        const double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            w[j] += f * t[j];
+        wRhs += f * ARHS[i];
+    }
+    for (int i = 0; i < rows; ++i) {
+        if (u[i] == 0.0)
+            continue;
+        const double f = u[i] / denom;
+        double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            t[j] -= f * w[j];
+        ARHS[i] -= f * wRhs;
+    }
+    // The basic columns are unit columns again, exactly.
+    for (int i = 0; i < rows; ++i)
+        for (int b = 0; b < rows; ++b)
+            ATABLEAU[i][ABASIS[b]] = i == b ? 1.0 : 0.0;
+    AUSERLIMITS[k][c] = value;
+    iterations = 0;
+
+    bool primalFeasible = true;
+    for (int i = 0; i < rows; ++i) {
+        if (isArtificial(ABASIS[i]) && !tol::isZero(ARHS[i])) {
+            optimumFound = false;
+            return false;
+        }
+        if (tol::negative(ARHS[i]))
+            primalFeasible = false;
+    }
+    KRITER();
+    if (primalFeasible) {
+        warmBroken_ = false;
+        pricedAhead_ = true;
+        finishWarm(runToOptimum());
+        return true;
+    }
+    if (!HEPSI()) {
+        optimumFound = false;
+        return false;  // neither primal nor dual feasible
+    }
+    warmBroken_ = false;
+    finishWarm(dualSimplex());
+    return true;
+}
+
+int Optimizer::ratioTableRow(int ratioRow) const
+{
+    if (ratioRow < 0 || ratioRow >= static_cast<int>(ratioRowSource_.size()))
+        return -1;
+    return ratioRowSource_[ratioRow];
+}
+
+int Optimizer::constraintRowOf(int tableauRow) const
+{
+    int k = 0;
+    for (int c = 0; c < AROWTYPES.size(); ++c) {
+        if (AROWTYPES.at(c) == kKindNone)
+            continue;
+        if (k++ == tableauRow)
+            return c;
+    }
+    return -1;
+}
+
+int Optimizer::feedTableRow(int column) const
+{
+    if (column < 0 || column >= static_cast<int>(feedRowsKept_.size()))
+        return -1;
+    return feedRowsKept_[column];
+}
+
+int Optimizer::nutrientTableRow(int row) const
+{
+    const int n = static_cast<int>(nutrientRows_.size());
+    if (row >= n && row < NBMROWS && row - n < static_cast<int>(extraUpperOf_.size()))
+        row = extraUpperOf_[row - n];
+    if (row < 0 || row >= n)
+        return -1;
+    return nutrientRows_[row];
+}
+
+double Optimizer::amountOf(int column) const
+{
+    const int i = basicRow(column);
+    if (i < 0)
+        return 0.0;
+    return warmScaled_ ? ARHS[i] * colScale_[column] : ARHS[i];
+}
+
+std::vector<double> Optimizer::feedAmounts() const
+{
+    std::vector<double> x(NFEEDCOLS, 0.0);
+    for (size_t i = 0; i < ABASIS.size(); ++i) {
+        const int j = ABASIS[i];
+        if (j < NFEEDCOLS && x[j] == 0.0)
+            x[j] = warmScaled_ ? ARHS[i] * colScale_[j] : ARHS[i];
+    }
+    return x;
 }
 
 }  // namespace zeva

@@ -181,6 +181,46 @@ public:
 
     static QString GETNTRUNCATED(const QString& c1, const QString& c2);
 
+    // ---- Warm re-solves ----
+    // After a solve that found an optimum, the problem changes in one number
+    // and is solved again from the optimal basis instead of the Big-M start.
+    // No box is shown and no report is written. The working fields
+    // (ATABLEAU, ARHS, ACOSTB, AZROW, AZC) stay in the scale of the
+    // iterations from the first re-solve on, ready for the next one;
+    // amountOf and feedAmounts give the amounts in the problem's units. Both
+    // answer FALSE when there is no optimum to start from, the row or column
+    // does not exist, the value is below 0, or the basis cannot carry the
+    // change; the caller then solves afresh (a new optimiser). Only the ratio
+    // case below may have changed the object by then.
+    //
+    // The price (as entered) of feed column `column` becomes `price`. The
+    // basis stays feasible: the iterations go on from it.
+    bool resolveWithPrice(int column, double price);
+    // The limit of tableau row `row` becomes `value`. A nutrient or feed
+    // limit moves the basic values only: when none falls below 0 the basis is
+    // still optimal, else the dual simplex goes on from it (the reduced costs
+    // did not move) to the new optimum, or to the proof that there is none.
+    // A ratio's limit sits in its row's coefficients: the basis is updated
+    // for the new row and the primal or dual iterations go on from it; when
+    // it is neither feasible nor dual feasible the answer is FALSE and the
+    // object is good for no further warm re-solve.
+    bool resolveWithLimit(int row, double value);
+    // The ratio-table row that ratio row `ratioRow` (position in
+    // ARATIOPAIRS) comes from; -1 when there is none.
+    int ratioTableRow(int ratioRow) const;
+    // The constraint row (position in AROWNAMES) of a tableau row; -1 when
+    // there is none.
+    int constraintRowOf(int tableauRow) const;
+    // The feed-table row of a feed column, and the nutrient-table row of a
+    // nutrient row (position < NBMROWS, the extra upper rows included); -1
+    // when there is none.
+    int feedTableRow(int column) const;
+    int nutrientTableRow(int row) const;
+    // The amount of feed column `column` in the solution (0 when not basic),
+    // and the amounts of every feed column.
+    double amountOf(int column) const;
+    std::vector<double> feedAmounts() const;
+
 protected:
     Optimizer(UserPort& port, ProblemKind kind, OptimizerOptions options);
 
@@ -214,10 +254,22 @@ private:
     void useCosts(const std::vector<double>& costs);
     int leavingRow(const std::vector<int>& candidates);
     bool hasPositiveEntry(int column) const;
+    void rescaleProblem();
+    void finishIterations(StopReason r);
+    bool warmReady() const;
+    StopReason dualSimplex();
+    bool resolveWithRatio(int row, int c, int k, double value);
+    void enterWarmScale();
+    void finishWarm(StopReason r);
 
     OptimizerOptions options_;
     bool waitOpen_ = true;
     bool bland_ = false;
+    bool warmScaled_ = false;  // working fields in the iterations' scale (warm re-solves)
+    bool pricedAhead_ = false; // the next run starts from the pricing row as it stands
+    bool warmBroken_ = false;  // a warm re-solve failed half way: none starts from here
+    std::vector<int> ratioDefSource_;  // per ratio definition: its ratio-table row
+    std::vector<int> ratioRowSource_;  // per ratio row (ARATIOPAIRS): its ratio-table row
     const std::vector<double>* costs_ = nullptr;  // the cost vector in force
     std::vector<double> phaseOneCost_;
     std::vector<double> scaledCost_;  // simplex costs of the scaled columns
@@ -230,6 +282,8 @@ private:
     std::vector<double> nzValue_;
     std::vector<OptReal> prices_;     // prices of the feed columns during intake
     std::vector<int> feedRows_;       // feed-table row of every feed column at intake
+    std::vector<int> feedRowsKept_;   // feed-table row of every feed column of the solve
+    std::vector<int> extraUpperOf_;   // per extra upper nutrient row: the row it was split from
     std::vector<int> nutrientRows_;   // nutrient-table row of every nutrient row at intake
 };
 

@@ -58,6 +58,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3601, "Fiyat ve &Limit Aralıkları", "ARALIKRAPORU",
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
+    item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
+         "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -125,7 +127,8 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 // under it must be reachable from the start.
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
-    3601,
+    // added items
+    3601, 3597,
 };
 
 // --------------------------------------------------------- StandardShellMenu

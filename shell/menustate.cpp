@@ -91,6 +91,15 @@ MenuStateChange rangesAfterSolve(const ActiveProblem& problem, bool optimumFound
     return s;
 }
 
+MenuStateChange addedItemsState(const MenuStateChange& change)
+{
+    MenuStateChange s;
+    const int solve = change.enabledState(3550);
+    if (solve >= 0)
+        s.enable.append({ITEM_TARAMA, solve == 1});
+    return s;
+}
+
 MenuStateChange referenceSelection(int chosen, bool hkTicked, bool kmeTicked)
 {
     MenuStateChange s;

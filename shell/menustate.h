@@ -50,6 +50,14 @@ MenuStateChange MI_ENADISABLE(ActiveProblem& problem);
 // item is offered only while the problem's last solve found an optimum.
 MenuStateChange rangesAfterSolve(const ActiveProblem& problem, bool optimumFound);
 
+// Items added to the main menu beside the original ones. Each follows the
+// state of the original item whose work it builds on:
+//   3597 "Fiyat / Limit &Taraması..." (TARAMA) solves the problem step by
+//   step, so it is available exactly while "Yem &Formülü" (3550) is.
+inline constexpr int ITEM_TARAMA = 3597;
+// The states of the added items for a change that the state above gives.
+MenuStateChange addedItemsState(const MenuStateChange& change);
+
 // The reference-table selection of "Referans &Matrisler" -> "Bir Matris &Seç":
 // none, as fed (3567 ticked) or dry matter (3569 ticked), kept only in the
 // ticks. While one is selected the items of "Matris &İşlemleri" (3572, 3573,

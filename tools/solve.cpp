@@ -28,6 +28,7 @@
 #include "platform/regularfile.h"
 #include "tools/consoleport.h"
 #include "tools/solveoutputs.h"
+#include "tools/sweepoption.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -53,6 +54,7 @@ struct Options {
     QString feedsCsv;
     QString limitsCsv;
     QString prices;
+    QString sweep;
     bool ranges = false;
 };
 
@@ -100,6 +102,8 @@ const QList<OptionEntry>& optionTable()
              o.ranges = true;
              return true;
          }},
+        {"--sweep", "SPEC", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
+         [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
          "lowest price, highest price",
@@ -124,6 +128,7 @@ int usage()
                  "CSV files are UTF-8, comma-separated, with a header line; an unbounded end is an empty cell.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum (only the solution report written)\n");
+    std::fprintf(stderr, "%s", kSweepUsage);
     return kUsage;
 }
 
@@ -170,6 +175,9 @@ int main(int argc, char** argv)
     Options opt;
     if (!parse(app.arguments(), &opt))
         return usage();
+    // A sweep writes no report: it cannot be asked together with the reports.
+    if (!opt.sweep.isEmpty() && (opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty()))
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -202,6 +210,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(opt.prices),
                          qPrintable(name));
     }
+    // --sweep: the steps as CSV on standard output instead of the reports.
+    if (!opt.sweep.isEmpty())
+        return runSweepOption(opt.sweep);
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");

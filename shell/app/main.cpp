@@ -9,6 +9,7 @@
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
+#include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         zeva::installReportPadCommands(w);
         zeva::installRequirementCommands(w);
         zeva::installTextReportCommands(w);
+        zeva::installSweepCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

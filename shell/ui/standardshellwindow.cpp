@@ -366,7 +366,8 @@ void STANDARDSHELLWINDOW::bringChildForward(QMdiSubWindow* window)
 
 void STANDARDSHELLWINDOW::MI_ENADISABLE()
 {
-    const MenuStateChange change = zeva::MI_ENADISABLE(G());
+    MenuStateChange change = zeva::MI_ENADISABLE(G());
+    change += addedItemsState(change);
     if (mainMenu_)
         mainMenu_->apply(change);
     if (!change.caption.isNull())

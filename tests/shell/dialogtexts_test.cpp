@@ -7,6 +7,7 @@
 #include "controls/ui/calendardialog.h"
 #include "controls/ui/rightsle.h"
 #include "core/ui/paramdialogs.h"
+#include "core/ui/sweepwindow.h"
 #include "platform/ui/dialogtemplate.h"
 #include "refmatrix/ui/backupdialog.h"
 #include "reports/ui/padwin.h"
@@ -283,6 +284,16 @@ TEST_F(DialogTexts, EveryDialogShowsItsWholeTextInAFontThatHoldsIt)
                              QStringLiteral("HP"), QStringLiteral("METİONİN")},
                             [](const NutrientColumnAnswer&) { return QString(); }, [](const QString&) {});
         check(d, QStringLiteral("BM_MAN_WIN"));
+    }
+    {
+        // The sweep dialog with the longest name a target can have.
+        SweepTarget t;
+        t.kind = SweepTarget::Kind::Limit;
+        t.table = SweepTarget::Source::Ratios;
+        t.name = QStringLiteral("METİONİN+SİSTİN/HAM PROTEİN");
+        t.limitKind = QStringLiteral("Üst");
+        SweepDialog d(nullptr, {t}, {});
+        check(d, QStringLiteral("Tarama_Win"));
     }
     // No dialog of the program is left out of this walk.
     for (const QString& name : templatesInTheSource())

@@ -145,3 +145,38 @@ TEST(MenuState, ChangesCombineInOrder)
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// The added sweep item follows the solve item wherever the state sets it,
+// and is left alone where the solve item is.
+TEST(MenuState, SweepItemFollowsTheSolveItem)
+{
+    const struct {
+        const char* what;
+        ActiveProblem p;
+        int want;  // 1 enabled, 0 greyed
+    } cases[] = {
+        {"no file open", problem(false, QString(), 2, 2, 2, 2), 0},
+        {"2 by 2 compound feed", problem(true, QStringLiteral("K"), 2, 2, 2, 2), 1},
+        {"2 by 2 daily ration", problem(true, QStringLiteral("G"), 2, 2, 2, 2), 1},
+        {"rows of 1 cell", problem(true, QStringLiteral("K"), 1, 3, 3, 1), 0},
+        {"names without a matrix", problem(true, QStringLiteral("K"), 3, 3, 0, 0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MenuStateChange base = computeMenuState(c.p);
+        const MenuStateChange added = addedItemsState(base);
+        EXPECT_EQ(added.enabledState(ITEM_TARAMA), c.want);
+        EXPECT_EQ(added.enabledState(ITEM_TARAMA), base.enabledState(3550));
+        ASSERT_EQ(added.enable.size(), 1);
+        EXPECT_TRUE(added.check.isEmpty());
+        EXPECT_TRUE(added.caption.isNull());
+    }
+    // A change that leaves the solve item alone leaves the sweep item alone.
+    EXPECT_TRUE(addedItemsState(referenceSelection(ITEM_RMSEC_HK, false, false)).enable.isEmpty());
+}
+
+}  // namespace
+}  // namespace zeva

@@ -91,6 +91,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3560|&Süt Sığırı BM İhtiyaçları Raporu|NRESTOFDC2|NRC eşitlikleri ile sığır besin maddesi ihtiyaçları raporu|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
+  3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|
   3562|Rapor &Editörü	Ctrl+E|REPORTPAD|Sonuçları ZEVA rapor editörününde gözle ve yazdır|
   -
@@ -208,9 +209,11 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
                                   {3577, "F1"},     {3578, "F2"},     {3579, "F3"},     {3592, "F4"}};
     EXPECT_EQ(liveKeys(m), keys);
 
-    // Greyed at start: these 18, nothing else (3565 and its selection items stay usable).
+    // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
+    // and the two added items, ranges (3601) and sweep (3597), which need a solved or
+    // solvable problem.
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546,
-                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601};
+                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())

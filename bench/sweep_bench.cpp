@@ -1,0 +1,328 @@
+// Times price and limit sweeps of 100 steps (101 solves) against GLPK warm
+// started the same way (glp_simplex from the previous basis after
+// glp_set_obj_coef or glp_set_row_bnds), and a single solve from scratch, on
+// generated compound-feed problems of 85 feeds x 40 nutrients and 200 x 100.
+// Prints the median time of each and the ratio ours / GLPK.
+//
+//   bench_sweep [repetitions-scale [only-size-number]]
+
+#include "core/optimizer.h"
+#include "core/sweep.h"
+#include "core/userport.h"
+#include "lpgen.h"
+
+#include <glpk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace zeva;
+using namespace zeva::test;
+
+namespace {
+
+class SilentPort : public UserPort {
+public:
+    int messageBox(const QString&, const QString&, int, bool) override { return REPLY_OK; }
+    void statusText(const QString&) override {}
+    void waitOpen() override {}
+    void waitClose() override {}
+    void tone(int, int) override {}
+    ParamAnswer askProblemParams(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    int chooseOne(const QString&, const QStringList&) override { return 0; }
+    QList<int> chooseMany(const QString&, const QStringList&, bool) override { return {}; }
+    QString askOpenFileName(const QString&, const QString&, const QStringList&) override { return {}; }
+    QString askSaveFileName(const QString&, const QString&, const QStringList&) override { return {}; }
+    NewProblemAnswer askNewProblem() override { return {}; }
+    bool askSingleValue(const QString&, const QString&, QString&) override { return false; }
+};
+
+// The problem as one gives it to GLPK: one row per nutrient and per ratio
+// limit, feed limits as column bounds. `nutrientRow` gets the GLPK row of
+// every nutrient (0: none).
+glp_prob* buildGlpk(const GenProblem& p, std::vector<int>* nutrientRow)
+{
+    const std::vector<int> cols = p.columns();
+    const std::vector<double> cost = p.costs();
+    const int n = static_cast<int>(cols.size());
+    glp_prob* lp = glp_create_prob();
+    glp_set_obj_dir(lp, GLP_MIN);
+    glp_add_cols(lp, n);
+    auto bounds = [](const Num& fix, const Num& low, const Num& upp, int* type, double* lb, double* ub) {
+        *lb = *ub = 0.0;
+        if (fix)
+            *type = GLP_FX, *lb = *ub = *fix;
+        else if (low && upp)
+            *type = GLP_DB, *lb = *low, *ub = *upp;
+        else if (low)
+            *type = GLP_LO, *lb = *low;
+        else if (upp)
+            *type = GLP_UP, *ub = *upp;
+        else
+            *type = GLP_FR;
+    };
+    for (int c = 0; c < n; ++c) {
+        const GenFeed& f = p.feeds[cols[c]];
+        int type;
+        double lb, ub;
+        bounds(f.fix, f.low, f.upp, &type, &lb, &ub);
+        if (type == GLP_FR || type == GLP_UP) {
+            type = type == GLP_FR ? GLP_LO : (ub > 0 ? GLP_DB : GLP_FX);
+            lb = 0.0;
+        }
+        glp_set_col_bnds(lp, c + 1, type, lb, ub);
+        glp_set_obj_coef(lp, c + 1, cost[c]);
+    }
+    std::vector<int> ind(n + 1);
+    std::vector<double> val(n + 1);
+    auto addRow = [&](const std::vector<double>& coef, int type, double lb, double ub) {
+        const int i = glp_add_rows(lp, 1);
+        glp_set_row_bnds(lp, i, type, lb, ub);
+        int k = 0;
+        for (int c = 0; c < n; ++c)
+            if (coef[c] != 0.0) {
+                ++k;
+                ind[k] = c + 1;
+                val[k] = coef[c];
+            }
+        glp_set_mat_row(lp, i, k, ind.data(), val.data());
+        return i;
+    };
+    std::vector<double> coef(n);
+    nutrientRow->assign(p.nutrients.size(), 0);
+    for (size_t g = 0; g < p.nutrients.size(); ++g) {
+        const GenNutrient& nu = p.nutrients[g];
+        int type;
+        double lb, ub;
+        bounds(nu.fix, nu.low, nu.upp, &type, &lb, &ub);
+        if (type == GLP_FR)
+            continue;
+        for (int c = 0; c < n; ++c)
+            coef[c] = nu.cells[cols[c]];
+        (*nutrientRow)[g] = addRow(coef, type, lb, ub);
+    }
+    for (const GenRatio& r : p.ratios) {
+        const auto& a = p.nutrients[r.dividend].cells;
+        const auto& b = p.nutrients[r.divisor].cells;
+        auto ratioRow = [&](double q, int type) {
+            for (int c = 0; c < n; ++c)
+                coef[c] = a[cols[c]] - q * b[cols[c]];
+            addRow(coef, type, 0.0, 0.0);
+        };
+        if (r.fix) {
+            ratioRow(*r.fix, GLP_FX);
+            continue;
+        }
+        if (r.low)
+            ratioRow(*r.low, GLP_LO);
+        if (r.upp)
+            ratioRow(*r.upp, GLP_UP);
+    }
+    return lp;
+}
+
+glp_smcp quiet()
+{
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    return parm;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <typename F>
+double timeOnce(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+struct Case {
+    GenProblem p;
+    int feed = -1;      // swept price: position in p.feeds and in GLPK's columns
+    int glpkColumn = 0;
+    int nutrient = -1;  // swept lower limit
+};
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    glp_term_out(GLP_OFF);
+    const int kSteps = 100;
+    const struct Size {
+        int feeds, rows, problems, repetitions;
+    } sizes[] = {{85, 40, 3, 5}, {200, 100, 3, 3}};
+
+    std::printf("%-9s %-7s %12s %12s %10s %8s\n", "size", "what", "ours (us)", "GLPK (us)", "ratio", "warm");
+    ProblemGenerator gen(55u);
+    int number = 0;
+    for (const Size& size : sizes) {
+        if (only && ++number != only)
+            continue;
+        const int reps = std::max(1, static_cast<int>(size.repetitions * scale));
+        std::vector<double> oursPrice, glpkPrice, oursLimit, glpkLimit, oursOne, glpkOne;
+        int warmPrice = 0, warmLimit = 0, solvesPrice = 0, solvesLimit = 0;
+        int made = 0;
+        for (int attempt = 0; made < size.problems && attempt < 400; ++attempt) {
+            Case c;
+            c.p = gen.next(size.feeds, size.feeds, size.rows, size.rows, false, false);
+            if (c.p.ratios.empty())
+                continue;
+            c.p.apply();
+            std::vector<int> rowOf;
+            glp_prob* lp = buildGlpk(c.p, &rowOf);
+            glp_smcp parm = quiet();
+            glp_simplex(lp, &parm);
+            const bool ok = glp_get_status(lp) == GLP_OPT;
+            const std::vector<int> cols = c.p.columns();
+            for (size_t k = 0; ok && k < cols.size() && c.feed < 0; ++k)
+                if (glp_get_col_prim(lp, static_cast<int>(k) + 1) > 1e-4 && c.p.feeds[cols[k]].price
+                    && *c.p.feeds[cols[k]].price > 0.1) {
+                    c.feed = cols[k];
+                    c.glpkColumn = static_cast<int>(k) + 1;
+                }
+            for (size_t g = 0; ok && g < c.p.nutrients.size() && c.nutrient < 0; ++g) {
+                const GenNutrient& nu = c.p.nutrients[g];
+                if (!nu.fix && nu.low && !nu.upp && *nu.low > 0 && rowOf[g] > 0
+                    && glp_get_row_stat(lp, rowOf[g]) != GLP_BS)
+                    c.nutrient = static_cast<int>(g);  // a binding one: its sweep moves the mix
+            }
+            glp_delete_prob(lp);
+            if (!ok || c.feed < 0 || c.nutrient < 0)
+                continue;
+            ++made;
+
+            const double price = *c.p.feeds[c.feed].price;
+            const double low = *c.p.nutrients[c.nutrient].low;
+            const auto priceTarget = findSweepTarget(SweepTarget::Kind::Price, c.p.feeds[c.feed].name, nullptr);
+            const auto limitTarget = findSweepTarget(
+                SweepTarget::Kind::Limit, c.p.nutrients[c.nutrient].name + QStringLiteral("#Alt"), nullptr);
+            if (!priceTarget || !limitTarget) {
+                std::fprintf(stderr, "target not found\n");
+                return 1;
+            }
+            const double pFrom = price * 0.25, pTo = price * 3.0;
+            const double lFrom = low * 0.8, lTo = low * 1.2;
+
+            // The answers must agree before the times mean anything.
+            SweepResult pr = runSweep(*priceTarget, pFrom, pTo, kSteps);
+            SweepResult lr = runSweep(*limitTarget, lFrom, lTo, kSteps);
+            {
+                std::vector<int> rows;
+                glp_prob* check = buildGlpk(c.p, &rows);
+                for (int k = 0; k <= kSteps; ++k) {
+                    glp_set_obj_coef(check, c.glpkColumn, pr.steps[k].value);
+                    glp_simplex(check, &parm);
+                    const bool opt = glp_get_status(check) == GLP_OPT;
+                    if (opt != pr.steps[k].optimum || (opt && !near(pr.steps[k].cost, glp_get_obj_val(check)))) {
+                        std::fprintf(stderr, "price step %d differs: %.9g vs %.9g\n", k, pr.steps[k].cost,
+                                     glp_get_obj_val(check));
+                        return 1;
+                    }
+                }
+                glp_set_obj_coef(check, c.glpkColumn, price);
+                for (int k = 0; k <= kSteps; ++k) {
+                    glp_set_row_bnds(check, rows[c.nutrient], GLP_LO, lr.steps[k].value, 0.0);
+                    glp_simplex(check, &parm);
+                    const bool opt = glp_get_status(check) == GLP_OPT;
+                    if (opt != lr.steps[k].optimum || (opt && !near(lr.steps[k].cost, glp_get_obj_val(check)))) {
+                        std::fprintf(stderr, "limit step %d differs: %.9g vs %.9g\n", k, lr.steps[k].cost,
+                                     glp_get_obj_val(check));
+                        return 1;
+                    }
+                }
+                glp_delete_prob(check);
+            }
+            for (const SweepResult* sr : {&pr, &lr}) {
+                int warmPivots = 0, coldPivots = 0, cold = 0;
+                for (const SweepStep& st : sr->steps) {
+                    (st.warm ? warmPivots : coldPivots) += st.pivots;
+                    cold += !st.warm;
+                }
+                std::fprintf(stderr, "%s: %d pivots in %d warm steps, %d in %d cold ones\n",
+                             sr == &pr ? "price" : "limit", warmPivots, sr->warmSteps, coldPivots, cold);
+            }
+            warmPrice += pr.warmSteps;
+            warmLimit += lr.warmSteps;
+            solvesPrice += kSteps + 1;
+            solvesLimit += kSteps + 1;
+
+            for (int r = 0; r < reps; ++r) {
+                oursPrice.push_back(timeOnce([&] { runSweep(*priceTarget, pFrom, pTo, kSteps); }));
+                glpkPrice.push_back(timeOnce([&] {
+                    std::vector<int> rows;
+                    glp_prob* w = buildGlpk(c.p, &rows);
+                    for (int k = 0; k <= kSteps; ++k) {
+                        glp_set_obj_coef(w, c.glpkColumn, sweepValue(pFrom, pTo, kSteps, k));
+                        glp_simplex(w, &parm);
+                    }
+                    glp_delete_prob(w);
+                }));
+                oursLimit.push_back(timeOnce([&] { runSweep(*limitTarget, lFrom, lTo, kSteps); }));
+                glpkLimit.push_back(timeOnce([&] {
+                    std::vector<int> rows;
+                    glp_prob* w = buildGlpk(c.p, &rows);
+                    for (int k = 0; k <= kSteps; ++k) {
+                        glp_set_row_bnds(w, rows[c.nutrient], GLP_LO, sweepValue(lFrom, lTo, kSteps, k), 0.0);
+                        glp_simplex(w, &parm);
+                    }
+                    glp_delete_prob(w);
+                }));
+                oursOne.push_back(timeOnce([&] {
+                    SilentPort port;
+                    OptimizerOptions options;
+                    options.reportStep = [](Optimizer&) { return true; };
+                    KY_OPTIMIZER opt(port, options);
+                }));
+                glpkOne.push_back(timeOnce([&] {
+                    std::vector<int> rows;
+                    glp_prob* w = buildGlpk(c.p, &rows);
+                    glp_simplex(w, &parm);
+                    glp_delete_prob(w);
+                }));
+            }
+        }
+        if (made == 0) {
+            std::printf("%4d x %-3d  no problem generated\n", size.feeds, size.rows);
+            continue;
+        }
+        char label[32];
+        std::snprintf(label, sizeof label, "%dx%d", size.feeds, size.rows);
+        auto line = [&](const char* what, const std::vector<double>& a, const std::vector<double>& b, int warm,
+                        int solves) {
+            const double x = median(a), y = median(b);
+            if (solves > 0)
+                std::printf("%-9s %-7s %12.0f %12.0f %10.2f %7.0f%%\n", label, what, x, y, x / y,
+                            100.0 * warm / solves);
+            else
+                std::printf("%-9s %-7s %12.0f %12.0f %10.2f %8s\n", label, what, x, y, x / y, "-");
+        };
+        line("price", oursPrice, glpkPrice, warmPrice, solvesPrice);
+        line("limit", oursLimit, glpkLimit, warmLimit, solvesLimit);
+        line("single", oursOne, glpkOne, 0, 0);
+    }
+    return 0;
+}

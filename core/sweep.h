@@ -1,0 +1,128 @@
+#pragma once
+// Price and limit sweeps: one feed's price, or one limit of a nutrient, ratio
+// or feed-limit row, runs from a value to a value in N steps, and every step
+// is solved with the optimiser of the problem's type, without boxes and
+// without a solution report. A step starts from the optimal basis of the step
+// before it where that basis can carry the change (a price: always; a
+// nutrient or feed limit: while no basic value falls below 0), and from the
+// Big-M start otherwise. The problem itself is left as it was.
+
+#include "core/activeproblem.h"
+#include "core/reporttext.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zeva {
+
+class UserPort;
+
+inline constexpr int kMaxSweepSteps = 200;
+
+// What a sweep changes: one cell of one of the problem tables.
+struct SweepTarget {
+    enum class Kind { Price, Limit };
+    enum class Source { Feeds, Nutrients, Ratios };
+    Kind kind = Kind::Price;
+    Source table = Source::Feeds;
+    int tableRow = 0;      // row of that table
+    int cell = 0;          // YMPRICE, YMFIX.., BMFIX.., BMOFIX..
+    QString name;          // feed name, nutrient name, "dividend/divisor"
+    QString limitKind;     // "Sabit", "Alt", "Üst"; empty for a price
+
+    // "MISIR fiyatı", "HP alt sınırı", "MISIR sabit miktarı", ...
+    QString description() const;
+    // The value the cell holds now; none when it is blank.
+    std::optional<double> currentValue(const ActiveProblem& p = G()) const;
+};
+
+// Every target the active problem offers, in table order: each named feed's
+// price; each limit in force of a nutrient, ratio or feed (the fixed one when
+// set; else the lower and the upper one, each that is set).
+QList<SweepTarget> sweepTargets(const ActiveProblem& p = G());
+
+// The target named as the command line names it: a feed's name for a price;
+// for a limit a nutrient, ratio ("A/B") or feed name, optionally followed by
+// "#Sabit", "#Alt" or "#Üst" ("#Ust" too) to say which of its limits (none:
+// the fixed one, else the lower, else the upper). On failure `error` gets the
+// Turkish reason.
+std::optional<SweepTarget> findSweepTarget(SweepTarget::Kind kind, const QString& name, QString* error,
+                                           const ActiveProblem& p = G());
+
+// Empty when from, to and steps make a sweep; else the Turkish reason.
+QString checkSweepRange(double from, double to, int steps);
+
+// The value of step k (0 .. steps): from + (to - from) k / steps, rounded to
+// 6 decimals, which the table cell holds exactly as text.
+double sweepValue(double from, double to, int steps, int k);
+
+struct SweepStep {
+    double value = 0.0;
+    bool solved = false;        // the solve ran (not refused)
+    bool optimum = false;
+    double cost = 0.0;          // of the mix, in the solve's units
+    std::vector<double> amounts;  // per feed of SweepResult::feeds; 0 when out
+    std::vector<double> shares;   // % of the mix
+    bool formulaChanged = false;  // the feeds in the mix differ from the step before's
+    bool warm = false;            // solved from the step before's basis
+    int pivots = 0;               // pivots the step's solve made
+    // "Optimum", "Optimum yok" or "Çözülemedi".
+    QString status() const;
+};
+
+struct SweepResult {
+    SweepTarget target;
+    double from = 0.0;
+    double to = 0.0;
+    int stepCount = 0;
+    bool dailyRation = false;
+    QStringList feeds;            // every feed with a column at some step, table order
+    std::vector<int> feedTableRows;
+    std::vector<SweepStep> steps;  // stepCount + 1 of them
+    QString refusal;               // the first refusal's text, when a solve was refused
+    int warmSteps = 0;
+    bool cancelled = false;
+
+    bool anyOptimum() const;
+    // Feeds in the mix at some step (positions in `feeds`).
+    std::vector<int> feedsThatEnter() const;
+};
+
+struct SweepOptions {
+    bool warmStart = true;
+    // Called after every step with the steps done and the total; FALSE stops
+    // the sweep (the steps done so far are kept).
+    std::function<bool(int, int)> progress;
+};
+
+// Runs the sweep on G(). The target cell takes each step's value while that
+// step is solved and gets its own text back at the end; nothing else of the
+// problem changes (no changed flag, no report).
+SweepResult runSweep(const SweepTarget& target, double from, double to, int steps,
+                     const SweepOptions& options = {});
+
+// The steps as CSV, UTF-8, comma-separated, one header line: "Adım", "Değer",
+// "Maliyet", "Durum", then one column per feed (its amount); a step without
+// an optimum has empty cost and amount cells.
+QByteArray sweepCsv(const SweepResult& r);
+
+// The fixed-width Turkish report of a sweep (the table of steps and the feed
+// amounts of every step), headed by its own file name and the time given.
+report::ReportText sweepReport(const SweepResult& r, const QString& shownFile, const QDateTime& when);
+
+// The report's file: beside the problem file, "<NAME>_TARAMA.TXT".
+QString sweepReportFile();
+
+// Writes the report through a temporary file; on success it becomes the
+// current report (CREPORTFILE) and the answer is its path. A failed write
+// shows the error box and keeps the current report; the answer is empty.
+QString writeSweepReport(UserPort& port, const SweepResult& r, const QDateTime& when);
+
+}  // namespace zeva

@@ -1,0 +1,417 @@
+#include "core/ui/sweepwindow.h"
+
+#include "core/helpers.h"
+#include "core/messages.h"
+#include "core/userport.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/programicons.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeva {
+
+const DialogTemplate kTaramaTemplate{
+    "Tarama_Win", "Fiyat / Limit Taraması", 60, 60, 236, 96, "MS Shell Dlg", 8,
+    DS_CAPTION | DS_SYSMENU | DS_MODALFRAME,
+    {
+        {100, CtlKind::Label, 8, 9, 48, 10, "Taranacak....:"},
+        {101, CtlKind::ComboBox, 58, 7, 118, 80},
+        {102, CtlKind::Label, 8, 27, 48, 10, "Başlangıç.....:"},
+        {103, CtlKind::Edit, 58, 25, 50, 11},
+        {104, CtlKind::Label, 8, 45, 48, 10, "Bitiş............:"},
+        {105, CtlKind::Edit, 58, 43, 50, 11},
+        {106, CtlKind::Label, 8, 63, 48, 10, "Adım sayısı..:"},
+        {107, CtlKind::Edit, 58, 61, 30, 11},
+        {108, CtlKind::Label, 8, 80, 220, 10, "Her adım ayrı çözülür; en çok 200 adım."},
+        {109, CtlKind::PushButton, 184, 7, 46, 13, "&Tamam", CS_DEFAULT},
+        {110, CtlKind::PushButton, 184, 25, 46, 13, "&İptal"},
+    }};
+
+namespace {
+
+const QString kChartNotWritten = QStringLiteral("Grafik dosyası yazılamadı:");
+const QString kNotPrinted = QStringLiteral("Grafik yazdırılamıyor...");
+
+bool readNumber(const QString& text, double* v)
+{
+    bool ok = false;
+    *v = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString valueText(double v)
+{
+    QString t = QString::number(v, 'f', 4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+SweepDialog::SweepDialog(QWidget* owner, const QList<SweepTarget>& targets,
+                         std::function<void(const QString&)> warn)
+    : TemplateDialog(kTaramaTemplate, owner), targets_(targets), warn_(std::move(warn))
+{
+    CBHEDEF = control<VQCOMBOBOX>(101);
+    BASLANGIC = control<VQSLE>(103);
+    BITIS = control<VQSLE>(105);
+    ADIMSAYISI = control<VQSLE>(107);
+    pbTamam = control<QPushButton>(109);
+    pbIptal = control<QPushButton>(110);
+    setWindowTitle(QStringLiteral("Fiyat / Limit Taraması"));
+    setIcons(ZVXTOD());
+    for (const SweepTarget& t : targets_)
+        CBHEDEF->addItem(t.description());
+    connect(CBHEDEF, &QComboBox::currentIndexChanged, this, &SweepDialog::TARGETCHANGE);
+    connect(pbTamam, &QPushButton::clicked, this, &SweepDialog::PBTAMAM);
+    connect(pbIptal, &QPushButton::clicked, this, &SweepDialog::PBIPTAL);
+    TARGETCHANGE();
+}
+
+void SweepDialog::TARGETCHANGE()
+{
+    const int i = CBHEDEF->currentIndex();
+    if (i < 0 || i >= targets_.size())
+        return;
+    const std::optional<double> v = targets_.at(i).currentValue();
+    const double now = v.value_or(0.0);
+    BASLANGIC->setText(valueText(now > 0 ? now * 0.5 : 0.0));
+    BITIS->setText(valueText(now > 0 ? now * 1.5 : 1.0));
+    ADIMSAYISI->setText(QStringLiteral("20"));
+}
+
+void SweepDialog::PBTAMAM()
+{
+    const int i = CBHEDEF->currentIndex();
+    double from = 0, to = 0;
+    bool okSteps = false;
+    const int steps = ADIMSAYISI->text().trimmed().toInt(&okSteps);
+    QString why;
+    if (i < 0 || i >= targets_.size())
+        why = QStringLiteral("Taranacak bir fiyat ya da sınır seçilmedi.");
+    else if (!readNumber(BASLANGIC->text(), &from) || !readNumber(BITIS->text(), &to))
+        why = QStringLiteral("Başlangıç ve bitiş değerleri sayı olmalı.");
+    else if (!okSteps)
+        why = QStringLiteral("Adım sayısı bir tam sayı olmalı.");
+    else
+        why = checkSweepRange(from, to, steps);
+    if (!why.isEmpty()) {
+        if (warn_)
+            warn_(why);
+        return;
+    }
+    target_ = targets_.at(i);
+    from_ = from;
+    to_ = to;
+    steps_ = steps;
+    done(QDialog::Accepted);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+QString sweepWindowCaption(const SweepResult& r)
+{
+    return QStringLiteral("Tarama - ") + r.target.description();
+}
+
+SweepWindow::SweepWindow(SweepResult result, UserPort& port, SweepPrinting printing, QWidget* parent)
+    : QWidget(parent), result_(std::move(result)), port_(port), printing_(std::move(printing))
+{
+    setObjectName(QStringLiteral("SweepWindow"));
+    setWindowTitle(sweepWindowCaption(result_));
+    setWindowIcon(ZVXTOD());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("SweepSummary"));
+    int changes = 0, without = 0;
+    for (const SweepStep& s : result_.steps) {
+        changes += s.formulaChanged;
+        without += !s.optimum;
+    }
+    summary_->setText(QStringLiteral("%1: %2 - %3, %4 adım.  Formülün değiştiği adım: %5.  Optimum bulunamayan adım: %6.")
+                          .arg(result_.target.description(), valueText(result_.from), valueText(result_.to))
+                          .arg(result_.stepCount)
+                          .arg(changes)
+                          .arg(without));
+
+    buildChart();
+
+    save_ = new QPushButton(QStringLiteral("Grafiği &Kaydet..."), this);
+    print_ = new QPushButton(QStringLiteral("&Yazdır..."), this);
+    close_ = new QPushButton(QStringLiteral("Ka&pat"), this);
+    connect(save_, &QPushButton::clicked, this, &SweepWindow::SAVECHART);
+    connect(print_, &QPushButton::clicked, this, &SweepWindow::PRINTCHART);
+    connect(close_, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save_);
+    buttons->addWidget(print_);
+    buttons->addStretch(1);
+    buttons->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons);
+    resize(900, 620);
+}
+
+SweepWindow::~SweepWindow() = default;
+
+void SweepWindow::buildChart()
+{
+    chart_ = new QChart;
+    chart_->setTitle(sweepWindowCaption(result_));
+    chart_->setAnimationOptions(QChart::NoAnimation);
+
+    auto* xAxis = new QValueAxis;
+    xAxis->setTitleText(result_.target.description());
+    xAxis->setRange(std::min(result_.from, result_.to), std::max(result_.from, result_.to));
+    xAxis->setLabelFormat(QStringLiteral("%.3f"));
+    auto* costAxis = new QValueAxis;
+    costAxis->setTitleText(QStringLiteral("Maliyet"));
+    auto* shareAxis = new QValueAxis;
+    shareAxis->setTitleText(QStringLiteral("Karışımdaki pay (%)"));
+    shareAxis->setRange(0.0, 100.0);
+    chart_->addAxis(xAxis, Qt::AlignBottom);
+    chart_->addAxis(costAxis, Qt::AlignLeft);
+    chart_->addAxis(shareAxis, Qt::AlignRight);
+
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (const SweepStep& s : result_.steps)
+        if (s.optimum) {
+            low = any ? std::min(low, s.cost) : s.cost;
+            high = any ? std::max(high, s.cost) : s.cost;
+            any = true;
+        }
+    if (!any)
+        high = 1.0;
+    const double pad = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
+    costAxis->setRange(low - pad, high + pad);
+
+    auto attach = [&](QAbstractSeries* s, QValueAxis* y) {
+        chart_->addSeries(s);
+        s->attachAxis(xAxis);
+        s->attachAxis(y);
+    };
+
+    auto* cost = new QLineSeries;
+    cost->setName(QStringLiteral("Maliyet"));
+    QPen costPen(Qt::black);
+    costPen.setWidth(3);
+    cost->setPen(costPen);
+    for (const SweepStep& s : result_.steps)
+        if (s.optimum)
+            cost->append(s.value, s.cost);
+    attach(cost, costAxis);
+
+    // A colour of its own for every feed: hues spread round the circle,
+    // clear of the red of the formula changes.
+    const std::vector<int> entering = result_.feedsThatEnter();
+    for (size_t n = 0; n < entering.size(); ++n) {
+        const int f = entering[n];
+        auto* share = new QLineSeries;
+        share->setName(result_.feeds.at(f));
+        QPen pen(QColor::fromHsv(30 + static_cast<int>(n * 300 / entering.size()), 220, n % 2 ? 150 : 210));
+        pen.setWidth(2);
+        share->setPen(pen);
+        for (const SweepStep& s : result_.steps)
+            if (s.optimum)
+                share->append(s.value, s.shares[f]);
+        attach(share, shareAxis);
+    }
+
+    // The changes of formula: a dashed line across the chart and a mark on
+    // the cost curve.
+    auto* changes = new QScatterSeries;
+    changes->setName(QStringLiteral("Formül değişimi"));
+    changes->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    changes->setMarkerSize(11.0);
+    changes->setColor(QColor(200, 0, 0));
+    QList<QLineSeries*> lines;
+    for (const SweepStep& s : result_.steps) {
+        if (!s.formulaChanged)
+            continue;
+        changes->append(s.value, s.cost);
+        auto* line = new QLineSeries;
+        QPen pen(QColor(200, 0, 0));
+        pen.setStyle(Qt::DashLine);
+        line->setPen(pen);
+        line->append(s.value, low - pad);
+        line->append(s.value, high + pad);
+        lines << line;
+    }
+    for (QLineSeries* line : lines)
+        attach(line, costAxis);
+    attach(changes, costAxis);
+
+    // Steps without an optimum: crosses on the value axis.
+    auto* none = new QScatterSeries;
+    none->setName(QStringLiteral("Optimum yok"));
+    none->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    none->setMarkerSize(12.0);
+    none->setColor(QColor(120, 120, 120));
+    for (const SweepStep& s : result_.steps)
+        if (!s.optimum)
+            none->append(s.value, low - pad);
+    attach(none, costAxis);
+    if (none->count() == 0)
+        for (QLegendMarker* m : chart_->legend()->markers(none))
+            m->setVisible(false);
+    for (QLineSeries* line : lines)
+        for (QLegendMarker* m : chart_->legend()->markers(line))
+            m->setVisible(false);
+    // Beside the plot, one entry a line: the feed names show whole.
+    chart_->legend()->setAlignment(Qt::AlignRight);
+
+    view_ = new QChartView(chart_, this);
+    view_->setObjectName(QStringLiteral("SweepChart"));
+    view_->setRenderHint(QPainter::Antialiasing);
+}
+
+void SweepWindow::render(QPainter& painter, const QRectF& target)
+{
+    // Laid out at a screen size of the target's shape (fonts and lines as on
+    // screen), scaled into the target, then given back its own size.
+    const QSizeF own = chart_->size();
+    const qreal width = 1200.0;
+    const QSizeF logical(width, target.width() > 0 ? width * target.height() / target.width() : 700.0);
+    chart_->resize(logical);
+    if (chart_->layout())
+        chart_->layout()->activate();
+    chart_->scene()->render(&painter, target, QRectF(chart_->scenePos(), logical), Qt::KeepAspectRatio);
+    chart_->resize(own);
+    if (chart_->layout())
+        chart_->layout()->activate();
+}
+
+bool SweepWindow::saveChart(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QSize size(1000, 700);
+    bool drawn = true;
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(sweepWindowCaption(result_));
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn)
+            render(painter, QRectF(QPointF(0, 0), size));
+    } else if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(sweepWindowCaption(result_));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        drawn = painter.begin(&pdf);
+        if (drawn)
+            render(painter, QRectF(painter.viewport()));
+    } else {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            render(painter, QRectF(image.rect()));
+        }
+        QImageWriter writer(&out, "png");
+        drawn = writer.write(image);
+    }
+    if (!drawn) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+void SweepWindow::SAVECHART()
+{
+    const QString base = PROBFILEBASE();
+    const QString folder = base.isEmpty() ? QString() : QFileInfo(base).absolutePath();
+    QString file = port_.askSaveFileName(QStringLiteral("Grafiği Kaydet"), folder,
+                                         {QStringLiteral("PNG resmi (*.png)"), QStringLiteral("SVG çizimi (*.svg)"),
+                                          QStringLiteral("PDF belgesi (*.pdf)")});
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".png");
+    if (!saveChart(file))
+        ERRMESS(port_, kChartNotWritten + QLatin1Char('\n') + file);
+}
+
+void SweepWindow::PRINTCHART()
+{
+    if (!printing_.printer || !printing_.askPrint)
+        return;
+    QPrinter& printer = printing_.printer();
+    // The chart goes across the page; the printer's own set-up, which the
+    // report pad shares, is given back afterwards.
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    struct Restore {
+        QPrinter& p;
+        QPageLayout::Orientation o;
+        ~Restore() { p.setPageOrientation(o); }
+    } restore{printer, orientation};
+    printer.setDocName(sweepWindowCaption(result_));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString base = PROBFILEBASE();
+        if (!base.isEmpty())
+            printer.setOutputFileName(base + QStringLiteral("_TARAMA.pdf"));
+    }
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, 1);
+    printer.setCopyCount(1);
+    if (!printing_.askPrint(this, printer))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ERRMESS(port_, printer.outputFileName().isEmpty()
+                           ? kNotPrinted
+                           : printer.outputFileName() + QStringLiteral(" dosyasına yazdırılamıyor..."));
+        return;
+    }
+    render(painter, QRectF(painter.viewport()));
+    painter.end();
+}
+
+}  // namespace zeva

@@ -1,0 +1,116 @@
+#pragma once
+// The windows of a price or limit sweep (core/sweep.h):
+//   - SweepDialog ("Fiyat / Limit Taraması"): what to sweep (a feed's price or
+//     a limit in force), from, to and the number of steps;
+//   - SweepWindow: the chart of the steps, the cost of the mix and the share
+//     of every feed that enters at some step over the swept value, the steps
+//     where the formula changes marked, the steps without optimum marked on
+//     the value axis; saved as PNG, SVG or PDF and printed.
+
+#include "core/sweep.h"
+#include "platform/ui/dialogtemplate.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QPushButton;
+
+namespace zeva {
+
+class UserPort;
+class VQCOMBOBOX;
+class VQSLE;
+
+extern const DialogTemplate kTaramaTemplate;
+
+class SweepDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    // `targets` as sweepTargets() gives them; `warn` shows a refusal of the
+    // values typed (the dialog then stays open).
+    SweepDialog(QWidget* owner, const QList<SweepTarget>& targets, std::function<void(const QString&)> warn);
+
+    VQCOMBOBOX* CBHEDEF = nullptr;
+    VQSLE* BASLANGIC = nullptr;
+    VQSLE* BITIS = nullptr;
+    VQSLE* ADIMSAYISI = nullptr;
+    QPushButton* pbTamam = nullptr;
+    QPushButton* pbIptal = nullptr;
+
+    // After OK: what to sweep.
+    const SweepTarget& target() const { return target_; }
+    double from() const { return from_; }
+    double to() const { return to_; }
+    int steps() const { return steps_; }
+
+public slots:
+    void PBTAMAM();
+    // The values offered for the target chosen: half and one and a half
+    // times its present value (0 to 1 when it has none), 20 steps.
+    void TARGETCHANGE();
+
+private:
+    QList<SweepTarget> targets_;
+    std::function<void(const QString&)> warn_;
+    SweepTarget target_;
+    double from_ = 0.0, to_ = 0.0;
+    int steps_ = 0;
+};
+
+// How the window prints: the printer (its set-up stays for the run) and the
+// print dialog; both come from the program's printing layer.
+struct SweepPrinting {
+    std::function<QPrinter&()> printer;
+    // FALSE when cancelled.
+    std::function<bool(QWidget* owner, QPrinter& printer)> askPrint;
+};
+
+class SweepWindow : public QWidget {
+    Q_OBJECT
+public:
+    SweepWindow(SweepResult result, UserPort& port, SweepPrinting printing, QWidget* parent = nullptr);
+    ~SweepWindow() override;
+
+    const SweepResult& result() const { return result_; }
+    QChart* chart() const { return chart_; }
+    QChartView* chartView() const { return view_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* closeButton() const { return close_; }
+
+    // Writes the chart to `file` as its extension says (.png, .svg, .pdf;
+    // any other: PNG), through a temporary file. FALSE, and the old file
+    // kept, when it cannot be written.
+    bool saveChart(const QString& file);
+
+public slots:
+    // "Grafiği Kaydet...": the save dialog of the user port, then the file.
+    void SAVECHART();
+    // "Yazdır...": the print dialog, then the chart on one page.
+    void PRINTCHART();
+
+private:
+    void buildChart();
+    void render(QPainter& painter, const QRectF& target);
+
+    SweepResult result_;
+    UserPort& port_;
+    SweepPrinting printing_;
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// The caption of a sweep window: "Tarama - " and what was swept.
+QString sweepWindowCaption(const SweepResult& r);
+
+}  // namespace zeva

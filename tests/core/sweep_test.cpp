@@ -1,0 +1,533 @@
+// Price and limit sweeps: every step equals a solve of that step on its own,
+// with the optimiser from the Big-M start and with an independent LP solver;
+// steps without an optimum are shown as such and the sweep goes on; the
+// problem is left as it was.
+
+#include "core/optimizer.h"
+#include "core/sweep.h"
+
+#include "lpgen.h"
+#include "support/fakeport.h"
+#include "support/tempdir.h"
+
+#include <glpk.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace zeva;
+using namespace zeva::test;
+
+namespace {
+
+struct Cold {
+    bool optimum = false;
+    double cost = 0.0;
+    std::vector<double> byFeedRow;
+};
+
+// The optimiser of the problem in G() as it stands, from the Big-M start.
+Cold coldSolve(bool daily)
+{
+    FakePort port;
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    std::unique_ptr<Optimizer> o;
+    if (daily)
+        o = std::make_unique<GR_OPTIMIZER>(port, options);
+    else
+        o = std::make_unique<KY_OPTIMIZER>(port, options);
+    Cold c;
+    c.optimum = o->optimumFound;
+    c.byFeedRow.assign(G().AYMTABLE.size(), 0.0);
+    for (int j = 0; j < o->NFEEDCOLS; ++j) {
+        const double x = o->amountOf(j);
+        c.byFeedRow[o->feedTableRow(j)] = x;
+        c.cost += o->simplexCost()[j] * x;
+    }
+    return c;
+}
+
+// GLPK on the problem's limit rows, solved exactly: status and cost.
+std::pair<int, double> glpkSolve(const GenProblem& p)
+{
+    const std::vector<double> cost = p.costs();
+    const std::vector<LimitRow> rows = p.rows();
+    glp_prob* lp = glp_create_prob();
+    const int n = static_cast<int>(cost.size());
+    const int m = static_cast<int>(rows.size());
+    glp_add_cols(lp, n);
+    for (int j = 0; j < n; ++j) {
+        glp_set_col_bnds(lp, j + 1, GLP_LO, 0.0, 0.0);
+        glp_set_obj_coef(lp, j + 1, cost[j]);
+    }
+    glp_add_rows(lp, m);
+    std::vector<int> ind(n + 1);
+    std::vector<double> val(n + 1);
+    for (int i = 0; i < m; ++i) {
+        const LimitRow& r = rows[i];
+        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
+        glp_set_row_bnds(lp, i + 1, type, r.rhs, r.rhs);
+        int k = 0;
+        for (int j = 0; j < n; ++j)
+            if (r.coef[j] != 0.0) {
+                ++k;
+                ind[k] = j + 1;
+                val[k] = r.coef[j];
+            }
+        glp_set_mat_row(lp, i + 1, k, ind.data(), val.data());
+    }
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    glp_simplex(lp, &parm);
+    glp_exact(lp, &parm);
+    const int status = glp_get_status(lp);
+    const double z = glp_get_obj_val(lp);
+    glp_delete_prob(lp);
+    return {status, z};
+}
+
+bool close(double a, double b, double rel)
+{
+    return std::fabs(a - b) <= rel * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+// A generated problem with ratios and feed limits that has an optimum.
+GenProblem feasibleProblem(ProblemGenerator& gen, bool daily)
+{
+    for (;;) {
+        GenProblem p = gen.next(12, 20, 8, 12, daily, false);
+        const bool feedLimits =
+            std::any_of(p.feeds.begin(), p.feeds.end(), [](const GenFeed& f) { return f.fix || f.low || f.upp; });
+        if (p.ratios.empty() || !feedLimits || p.columns().size() < 4)
+            continue;
+        if (glpkSolve(p).first == GLP_OPT)
+            return p;
+    }
+}
+
+}  // namespace
+
+// Each step of a price sweep and of a limit sweep against the two
+// independent solves of that step, on compound feeds and daily rations.
+TEST(Sweep, EveryStepEqualsIndependentSolves)
+{
+    glp_term_out(GLP_OFF);
+    ProblemGenerator gen(5505u);
+    int compared = 0, warm = 0, changes = 0, noOptimum = 0, ratioSweeps = 0, ratioWarm = 0;
+    const QString kindNames[] = {QStringLiteral("Sabit"), QStringLiteral("Alt"), QStringLiteral("Üst")};
+    for (int t = 0; t < 8; ++t) {
+        const bool daily = t % 2 == 1;
+        GenProblem p = feasibleProblem(gen, daily);
+        p.apply();
+        SCOPED_TRACE("problem " + std::to_string(t));
+
+        // Price: the first feed in the mix, from a tenth of its price to
+        // four times it; limit: the first nutrient with a lower limit.
+        const Cold base = coldSolve(daily);
+        ASSERT_TRUE(base.optimum);
+        int feed = -1;
+        for (int j = 0; j < static_cast<int>(p.feeds.size()) && feed < 0; ++j)
+            if (base.byFeedRow[j] > 1e-6 && p.feeds[j].price && *p.feeds[j].price > 0.1)
+                feed = j;
+        int nutrient = -1;
+        for (int i = 0; i < static_cast<int>(p.nutrients.size()) && nutrient < 0; ++i)
+            if (!p.nutrients[i].fix && p.nutrients[i].low && *p.nutrients[i].low > 0)
+                nutrient = i;
+        ASSERT_GE(feed, 0);
+
+        // Each sweep: what it names, where its cell is, and the same value
+        // in the generated problem for the reference.
+        struct Sweep {
+            SweepTarget::Kind kind;
+            QString name;
+            double from, to;
+            Table* table;
+            int row, cell;
+            std::function<void(GenProblem&, double)> set;
+        };
+        std::vector<Sweep> sweeps;
+        const double price = *p.feeds[feed].price;
+        sweeps.push_back({SweepTarget::Kind::Price, p.feeds[feed].name, std::round(price * 100) / 1000,
+                          std::round(price * 400) / 100, &G().AYMTABLE, feed, YMPRICE,
+                          [feed](GenProblem& q, double v) { q.feeds[feed].price = v; }});
+        if (nutrient >= 0) {
+            const double low = *p.nutrients[nutrient].low;
+            // Far enough up that the last steps ask more than any mix holds.
+            sweeps.push_back({SweepTarget::Kind::Limit, p.nutrients[nutrient].name + QStringLiteral("#Alt"),
+                              std::round(low * 500) / 1000, std::round(low * 4000) / 1000, &G().ABMTABLE,
+                              nutrient, BMLLIMIT,
+                              [nutrient](GenProblem& q, double v) { q.nutrients[nutrient].low = v; }});
+        }
+        // The first ratio with a limit: the limit in force, from half to one
+        // and a half times it.
+        for (int g = 0; g < static_cast<int>(p.ratios.size()); ++g) {
+            const GenRatio& ratio = p.ratios[g];
+            const Num limit = ratio.fix ? ratio.fix : ratio.low ? ratio.low : ratio.upp;
+            if (!limit || *limit <= 0 || ratio.dividend == ratio.divisor)
+                continue;
+            const int offset = ratio.fix ? 0 : ratio.low ? 1 : 2;
+            const QString name = p.nutrients[ratio.dividend].name + QLatin1Char('/') + p.nutrients[ratio.divisor].name;
+            sweeps.push_back({SweepTarget::Kind::Limit, name + QLatin1Char('#') + kindNames[offset],
+                              std::round(*limit * 500) / 1000, std::round(*limit * 1500) / 1000, &G().ABMOTABLE, g,
+                              BMOFIX + offset, [g, offset](GenProblem& q, double v) {
+                                  GenRatio& r = q.ratios[g];
+                                  (offset == 0 ? r.fix : offset == 1 ? r.low : r.upp) = v;
+                              }});
+            ++ratioSweeps;
+            break;
+        }
+        for (const Sweep& s : sweeps) {
+            QString error;
+            const auto target = findSweepTarget(s.kind, s.name, &error);
+            ASSERT_TRUE(target) << error.toStdString();
+            const Table feedsBefore = G().AYMTABLE;
+            const Table nutrientsBefore = G().ABMTABLE;
+            const Table ratiosBefore = G().ABMOTABLE;
+            const int steps = 20;
+            const SweepResult r = runSweep(*target, s.from, s.to, steps);
+            ASSERT_EQ(r.steps.size(), static_cast<size_t>(steps + 1));
+            EXPECT_EQ(G().AYMTABLE, feedsBefore);
+            EXPECT_EQ(G().ABMTABLE, nutrientsBefore);
+            EXPECT_EQ(G().ABMOTABLE, ratiosBefore);
+            EXPECT_FALSE(G().anyChanged());
+            warm += r.warmSteps;
+            if (s.table == &G().ABMOTABLE)
+                ratioWarm += r.warmSteps;
+
+            for (int k = 0; k <= steps; ++k) {
+                const SweepStep& step = r.steps[k];
+                SCOPED_TRACE(s.name.toStdString() + " step " + std::to_string(k));
+                EXPECT_DOUBLE_EQ(step.value, sweepValue(s.from, s.to, steps, k));
+                // The step on its own: the cell as the user would type it.
+                GenProblem q = p;
+                Table& table = *s.table;
+                const int row = s.row;
+                const int cell = s.cell;
+                const QString saved = table[row][cell];
+                table[row][cell] = QString::number(step.value, 'f', 6);
+                s.set(q, step.value);
+                const Cold cold = coldSolve(daily);
+                table[row][cell] = saved;
+                const auto [status, z] = glpkSolve(q);
+
+                ASSERT_EQ(step.optimum, cold.optimum);
+                if (status != GLP_OPT && status != GLP_NOFEAS)
+                    ADD_FAILURE() << "reference status " << status;
+                EXPECT_EQ(step.optimum, status == GLP_OPT);
+                EXPECT_EQ(step.status(), step.optimum ? QStringLiteral("Optimum") : QStringLiteral("Optimum yok"));
+                if (!step.optimum) {
+                    ++noOptimum;
+                    continue;
+                }
+                ++compared;
+                changes += step.formulaChanged;
+                EXPECT_TRUE(close(step.cost, cold.cost, 1e-7)) << step.cost << " vs " << cold.cost;
+                EXPECT_TRUE(close(step.cost, z, 1e-6)) << step.cost << " vs GLPK " << z;
+                for (int f = 0; f < r.feeds.size(); ++f)
+                    EXPECT_TRUE(close(step.amounts[f], cold.byFeedRow[r.feedTableRows[f]], 1e-6))
+                        << r.feeds.at(f).toStdString() << ": " << step.amounts[f] << " vs "
+                        << cold.byFeedRow[r.feedTableRows[f]];
+            }
+        }
+    }
+    // The sweeps moved through changes of formula, started most steps from
+    // the basis before, and met steps without an optimum.
+    EXPECT_GE(compared, 200);
+    EXPECT_GE(warm, 150);
+    EXPECT_GE(changes, 10);
+    EXPECT_GE(noOptimum, 5);
+    EXPECT_GE(ratioSweeps, 4);
+    std::printf("warm steps %d, of them in ratio sweeps %d (of %d)\n", warm, ratioWarm, ratioSweeps * 20);
+    EXPECT_GE(ratioWarm, ratioSweeps * 10);
+}
+
+// A formula change is marked at the step whose mix differs from the step
+// before's, and only there; the sweep goes on after steps without optimum.
+TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
+{
+    // Two feeds for one nutrient: A holds 10 a kg at price 2, B 20 a kg.
+    // One kg of mix with at least 12: 0.8 A + 0.2 B costs 1.6 + 0.2 p, B
+    // alone p, so B alone is the formula while B's price p is below 2.
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .apply();
+    QString error;
+    auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), &error);
+    ASSERT_TRUE(target);
+    SweepResult r = runSweep(*target, 1.0, 3.0, 4);  // 1, 1.5, 2, 2.5, 3
+    ASSERT_EQ(r.steps.size(), 5u);
+    ASSERT_EQ(r.feeds, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_NEAR(r.steps[0].amounts[1], 1.0, 1e-9);
+    EXPECT_NEAR(r.steps[0].shares[1], 100.0, 1e-7);
+    EXPECT_NEAR(r.steps[0].cost, 1.0, 1e-9);
+    EXPECT_NEAR(r.steps[1].cost, 1.5, 1e-9);
+    EXPECT_NEAR(r.steps[4].amounts[0], 0.8, 1e-9);
+    EXPECT_NEAR(r.steps[4].shares[1], 20.0, 1e-7);
+    EXPECT_NEAR(r.steps[4].cost, 0.8 * 2 + 0.2 * 3, 1e-9);
+    EXPECT_GE(r.warmSteps, 3);
+    int changedAt = -1;
+    for (int k = 0; k < 5; ++k)
+        if (r.steps[k].formulaChanged) {
+            EXPECT_EQ(changedAt, -1) << "a second change at " << k;
+            changedAt = k;
+        }
+    EXPECT_TRUE(changedAt == 2 || changedAt == 3) << changedAt;
+    EXPECT_FALSE(r.steps[0].formulaChanged);
+
+    // The nutrient's lower limit from 10 to 30 in 4 steps: 25 and 30 ask
+    // more than any kg holds; the sweep goes on through them.
+    target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("BM"), &error);
+    ASSERT_TRUE(target) << error.toStdString();
+    EXPECT_EQ(target->limitKind, kKindLower);
+    r = runSweep(*target, 30.0, 10.0, 4);  // 30, 25, 20, 15, 10
+    ASSERT_EQ(r.steps.size(), 5u);
+    const bool want[] = {false, false, true, true, true};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(r.steps[k].solved);
+        EXPECT_EQ(r.steps[k].optimum, want[k]);
+        EXPECT_EQ(r.steps[k].status(), want[k] ? QStringLiteral("Optimum") : QStringLiteral("Optimum yok"));
+    }
+    EXPECT_NEAR(r.steps[2].amounts[1], 1.0, 1e-9);   // 20: B alone
+    EXPECT_NEAR(r.steps[4].amounts[0], 1.0, 1e-9);   // 10: A alone
+    EXPECT_FALSE(r.steps[2].formulaChanged);  // the first optimum has nothing before it
+    EXPECT_TRUE(r.steps[3].formulaChanged || r.steps[4].formulaChanged);
+
+    // The CSV: header, one line per step, no cost on a step without optimum.
+    const QStringList lines = QString::fromUtf8(sweepCsv(r)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("Adım,Değer,Maliyet,Durum,A,B"));
+    EXPECT_EQ(lines[1], QStringLiteral("0,30.000000,,Optimum yok,,"));
+    EXPECT_EQ(lines[3], QStringLiteral("2,20.000000,5.000000,Optimum,0.000000,1.000000"));
+}
+
+TEST(Sweep, RangeAndTargetChecks)
+{
+    struct Case {
+        double from, to;
+        int steps;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {8, 14, 60, ""},
+        {8, 14, 200, ""},
+        {14, 8, 1, ""},
+        {8, 14, 201, "Adım sayısı en çok 200 olabilir."},
+        {8, 14, 0, "Adım sayısı en az 1 olmalı."},
+        {-1, 14, 10, "Başlangıç ve bitiş değerleri sıfırdan küçük olamaz."},
+        {5, 5, 10, "Başlangıç ve bitiş değerleri farklı olmalı."},
+        {NAN, 5, 10, "Başlangıç ve bitiş değerleri sayı olmalı."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkSweepRange(c.from, c.to, c.steps), QString::fromUtf8(c.message)) << c.from << " " << c.steps;
+
+    ProblemBuilder("K")
+        .feed(QStringLiteral("MISIR"), 8.0, {}, {}, 0.6)
+        .feed(QStringLiteral("SOYA"), 15.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("HP"), {}, 18.0, 22.0, {8.0, 44.0})
+        .ratio(QStringLiteral("HP"), QStringLiteral("AGIRLIK"), {}, 1.0, {})
+        .apply();
+    struct Find {
+        SweepTarget::Kind kind;
+        const char* name;
+        const char* kind_;
+        const char* description;  // empty: not found
+    } finds[] = {
+        {SweepTarget::Kind::Price, "MISIR", "", "MISIR fiyatı"},
+        {SweepTarget::Kind::Price, "ARPA", "", ""},
+        {SweepTarget::Kind::Limit, "HP", "Alt", "HP alt sınırı"},
+        {SweepTarget::Kind::Limit, "HP#Üst", "Üst", "HP üst sınırı"},
+        {SweepTarget::Kind::Limit, "HP#ust", "Üst", "HP üst sınırı"},
+        {SweepTarget::Kind::Limit, "HP#Sabit", "", ""},
+        {SweepTarget::Kind::Limit, "AGIRLIK", "Sabit", "AGIRLIK sabit değeri"},
+        {SweepTarget::Kind::Limit, "HP/AGIRLIK", "Alt", "HP/AGIRLIK alt sınırı"},
+        {SweepTarget::Kind::Limit, "MISIR", "Üst", "MISIR üst sınırı"},
+        {SweepTarget::Kind::Limit, "SOYA", "", ""},
+    };
+    for (const Find& f : finds) {
+        QString error;
+        const auto t = findSweepTarget(f.kind, QString::fromUtf8(f.name), &error);
+        SCOPED_TRACE(f.name);
+        if (!*f.description) {
+            EXPECT_FALSE(t);
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(t->limitKind, QString::fromUtf8(f.kind_));
+        EXPECT_EQ(t->description(), QString::fromUtf8(f.description));
+    }
+}
+
+// A ratio's limit (in the coefficients of its row), a feed's upper limit and a
+// nutrient's upper limit beside its lower one
+// are swept too, from the basis before; each step against its own solve.
+TEST(Sweep, RatioAndFeedLimits)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("MISIR"), 8.0, {}, {}, 0.7)
+        .feed(QStringLiteral("SOYA"), 15.0)
+        .feed(QStringLiteral("ARPA"), 7.0, {}, {}, 0.5)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0})
+        .nutrient(QStringLiteral("HP"), {}, 18.0, 24.0, {8.0, 44.0, 11.0})
+        .nutrient(QStringLiteral("ENERJI"), {}, 2800.0, {}, {3300.0, 2400.0, 2700.0})
+        .ratio(QStringLiteral("ENERJI"), QStringLiteral("HP"), {}, {}, 160.0)
+        .apply();
+    struct Case {
+        const char* name;
+        int table;  // 0 feeds, 1 nutrients, 2 ratios
+        int row, cell;
+        double from, to;
+    } cases[] = {
+        {"ENERJI/HP", 2, 0, BMOULIMIT, 120.0, 180.0},
+        {"MISIR", 0, 0, YMULIMIT, 0.2, 0.9},
+        {"ARPA", 0, 2, YMULIMIT, 0.0, 0.6},
+        // The upper limit of a nutrient with both: a row of its own.
+        {"HP#Üst", 1, 1, BMULIMIT, 17.0, 30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto t = findSweepTarget(SweepTarget::Kind::Limit, QString::fromUtf8(c.name), &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        const SweepResult r = runSweep(*t, c.from, c.to, 12);
+        Table& table = c.table == 0 ? G().AYMTABLE : c.table == 1 ? G().ABMTABLE : G().ABMOTABLE;
+        int optima = 0;
+        for (int k = 0; k <= 12; ++k) {
+            const QString saved = table[c.row][c.cell];
+            table[c.row][c.cell] = QString::number(r.steps[k].value, 'f', 6);
+            const Cold cold = coldSolve(false);
+            table[c.row][c.cell] = saved;
+            ASSERT_EQ(r.steps[k].optimum, cold.optimum) << k;
+            if (!cold.optimum)
+                continue;
+            ++optima;
+            EXPECT_NEAR(r.steps[k].cost, cold.cost, 1e-9) << k;
+            for (int f = 0; f < r.feeds.size(); ++f)
+                EXPECT_NEAR(r.steps[k].amounts[f], cold.byFeedRow[r.feedTableRows[f]], 1e-9) << k;
+        }
+        EXPECT_GE(optima, 6);
+        EXPECT_GE(r.warmSteps, 6);
+    }
+}
+
+// The report goes beside the problem file under a name of its own and
+// becomes the current report.
+TEST(Sweep, ReportBesideTheProblemFile)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .apply();
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
+    ASSERT_TRUE(target);
+    const SweepResult r = runSweep(*target, 1.0, 3.0, 4);
+    const report::ReportText text = sweepReport(r, QStringLiteral("/veri/ORNEK_TARAMA.TXT"),
+                                                QDateTime(QDate(2026, 12, 12), QTime(7, 5)));
+    const QStringList& lines = text.lines();
+    for (const QString& l : lines)
+        EXPECT_EQ(l.size(), report::kLineWidth);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Taranan         : B fiyatı")));
+    EXPECT_TRUE(all.contains(QStringLiteral("12.12.2026  07:05")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Değişti")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Yem Maddesi Miktarları")));
+    // No problem file open: nowhere to write it, and the box says so.
+    FakePort port;
+    G().CREPORTFILE = QStringLiteral("/veri/ONCEKI.TXT");
+    EXPECT_TRUE(writeSweepReport(port, r, QDateTime::currentDateTime()).isEmpty());
+    EXPECT_EQ(G().CREPORTFILE, QStringLiteral("/veri/ONCEKI.TXT"));
+    EXPECT_EQ(port.boxes.size(), 1);
+}
+
+// The optimiser's warm entries refuse what they cannot carry and change
+// nothing then: no optimum to start from, no such row or column, a value
+// below 0.
+TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .nutrient(QStringLiteral("BM2"), {}, 1.0, {}, {1.0, 3.0})
+        .ratio(QStringLiteral("BM"), QStringLiteral("BM2"), {}, 1.0, {})
+        .apply();
+    FakePort port;
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    KY_OPTIMIZER o(port, options);
+    ASSERT_TRUE(o.optimumFound);
+    // Tableau rows: AGIRLIK, BM, BM2, then the ratio row.
+    ASSERT_EQ(o.ATABLEAU.size(), 4u);
+    const std::vector<double> before = o.feedAmounts();
+    EXPECT_FALSE(o.resolveWithLimit(1, -1.0));  // below 0
+    EXPECT_FALSE(o.resolveWithLimit(9, 1.0));   // no such row
+    EXPECT_FALSE(o.resolveWithPrice(2, 1.0));   // no such column
+    EXPECT_FALSE(o.resolveWithPrice(0, -1.0));
+    EXPECT_EQ(o.feedAmounts(), before);
+    EXPECT_TRUE(o.optimumFound);
+
+    // BM above what a kg holds: the dual simplex proves there is no mix,
+    // and after that nothing starts from this basis.
+    EXPECT_TRUE(o.resolveWithLimit(1, 25.0));
+    EXPECT_FALSE(o.optimumFound);
+    EXPECT_EQ(o.stopReason, StopReason::Infeasible);
+    EXPECT_FALSE(o.resolveWithPrice(0, 3.0));
+    EXPECT_FALSE(o.resolveWithLimit(1, 12.0));
+
+    // From the start again: B's price down to 1 makes B alone the mix.
+    KY_OPTIMIZER p(port, options);
+    ASSERT_TRUE(p.optimumFound);
+    EXPECT_NEAR(p.amountOf(0), 0.8, 1e-12);
+    ASSERT_TRUE(p.resolveWithPrice(1, 1.0));
+    EXPECT_TRUE(p.optimumFound);
+    EXPECT_NEAR(p.amountOf(0), 0.0, 1e-12);
+    EXPECT_NEAR(p.amountOf(1), 1.0, 1e-12);
+    // And BM's limit up to 15 (still within the basis of B alone: 20).
+    ASSERT_TRUE(p.resolveWithLimit(1, 15.0));
+    EXPECT_NEAR(p.amountOf(1), 1.0, 1e-12);
+    EXPECT_EQ(port.boxes.size(), 0);
+}
+
+// Daily rations: with dry-matter ratios the simplex prices a feed per unit
+// of dry matter, without them as entered; a price step moves the price the
+// simplex uses either way.
+TEST(Sweep, DailyRationPricesWithAndWithoutDryMatter)
+{
+    for (bool kmo : {true, false}) {
+        SCOPED_TRACE(kmo ? "with KMO" : "without KMO");
+        ProblemBuilder b("G");
+        b.feed(QStringLiteral("A"), 2.0).feed(QStringLiteral("B"), 5.0);
+        b.nutrient(QStringLiteral("KMT"), 10.0, {}, {}, {1.0, 1.0});
+        if (kmo)
+            b.nutrient(QStringLiteral("KMO"), {}, {}, {}, {50.0, 80.0});
+        b.nutrient(QStringLiteral("BM"), {}, 120.0, {}, {10.0, 20.0});
+        b.apply();
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
+        ASSERT_TRUE(target);
+        const SweepResult r = runSweep(*target, 0.5, 6.0, 11);
+        EXPECT_GE(r.warmSteps, 8);
+        int changes = 0;
+        for (int k = 0; k <= 11; ++k) {
+            const QString saved = G().AYMTABLE[1][YMPRICE];
+            G().AYMTABLE[1][YMPRICE] = QString::number(r.steps[k].value, 'f', 6);
+            const Cold cold = coldSolve(true);
+            G().AYMTABLE[1][YMPRICE] = saved;
+            ASSERT_TRUE(cold.optimum && r.steps[k].optimum) << k;
+            EXPECT_NEAR(r.steps[k].cost, cold.cost, 1e-9) << k;
+            EXPECT_NEAR(r.steps[k].amounts[1], cold.byFeedRow[1], 1e-9) << k;
+            changes += r.steps[k].formulaChanged;
+        }
+        EXPECT_EQ(changes, 1);
+    }
+}

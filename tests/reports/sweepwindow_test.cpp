@@ -1,0 +1,207 @@
+// The sweep from the main menu as the program wires it: the item's state, the
+// dialog with its refusals, the step report as the current report, the chart
+// window, the chart saved as PNG, SVG and PDF and printed.
+#include "core/ui/sweepwindow.h"
+#include "platform/ui/controls.h"
+#include "reports/ui/sweepcommands.h"
+#include "reports/ui/textreportcommands.h"
+#include "shell/menustate.h"
+
+#include "padtestutil.h"
+#include "support/sampledata.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSet>
+
+namespace zeva::test {
+namespace {
+
+class SweepWindowTest : public PadWindowTest {
+protected:
+    void SetUp() override
+    {
+        PadWindowTest::SetUp();
+        ASSERT_EQ(installSampleData(tmp_.path()), QString());
+        installTextReportCommands(w());
+        installSweepCommands(w());
+    }
+
+    QAction* item() { return w().mainMenu()->action(ITEM_TARAMA); }
+
+    // The dialog as the user fills it: the target by its text, then each
+    // answer in turn (OK pressed after each), until the dialog closes.
+    struct Typed {
+        const char* from;
+        const char* to;
+        const char* steps;
+    };
+    void scriptDialog(const QString& target, QList<Typed> answers)
+    {
+        w().setDialogRunner([this, target, answers](QDialog& d) mutable {
+            auto* dialog = qobject_cast<SweepDialog*>(&d);
+            if (!dialog) {
+                ADD_FAILURE() << "not the sweep dialog";
+                return int(QDialog::Rejected);
+            }
+            const int i = dialog->CBHEDEF->findText(target);
+            EXPECT_GE(i, 0) << target.toStdString();
+            dialog->CBHEDEF->setCurrentIndex(i);
+            offered << dialog->BASLANGIC->text() + QLatin1Char(' ') + dialog->BITIS->text();
+            for (const Typed& a : answers) {
+                dialog->BASLANGIC->setText(QString::fromUtf8(a.from));
+                dialog->BITIS->setText(QString::fromUtf8(a.to));
+                dialog->ADIMSAYISI->setText(QString::fromUtf8(a.steps));
+                dialog->pbTamam->click();
+                if (dialog->result() == QDialog::Accepted)
+                    return int(QDialog::Accepted);
+            }
+            dialog->pbIptal->click();
+            return dialog->result();
+        });
+    }
+
+    SweepWindow* sweepWindow()
+    {
+        for (QMdiSubWindow* sub : w().mdiArea()->subWindowList())
+            if (auto* s = qobject_cast<SweepWindow*>(sub->widget()))
+                return s;
+        return nullptr;
+    }
+
+    QStringList offered;
+};
+
+// The distinct colours of the middle of a saved image, well inside the
+// chart's plot area.
+int coloursInPlotArea(const QImage& image)
+{
+    QSet<QRgb> colours;
+    const QRect r(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
+{
+    ASSERT_NE(item(), nullptr);
+    EXPECT_FALSE(item()->isEnabled());  // no problem open
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    ASSERT_TRUE(item()->isEnabled());
+
+    // 201 steps and a comma are refused with their reasons, the dialog stays.
+    scriptDialog(QStringLiteral("MISIR fiyatı"), {{"8", "14", "201"}, {"8,5", "14", "60"}, {"8", "14", "60"}});
+    item()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(offered, QStringList{QStringLiteral("5.25 15.75")});  // half and one and a half of 10.5
+    ASSERT_EQ(port_.boxes.size(), 2) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port_.boxes[0].text, QStringLiteral("Adım sayısı en çok 200 olabilir."));
+    EXPECT_EQ(port_.boxes[1].text, QStringLiteral("Başlangıç ve bitiş değerleri sayı olmalı."));
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("wait open")));
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("wait close")));
+
+    // The report beside the problem, the current report.
+    const QString report = data(QStringLiteral("BROYLER_TARAMA.TXT"));
+    EXPECT_EQ(G().CREPORTFILE, report);
+    const QByteArray text = bytes(report);
+    EXPECT_TRUE(text.contains("FIYAT TARAMASI") || text.contains("F\xDDYAT TARAMASI"));
+    EXPECT_TRUE(text.contains("MISIR fiyat"));
+    EXPECT_TRUE(text.contains("De\xF0i\xfeti"));  // "Değişti" in Windows-1254
+
+    SweepWindow* s = sweepWindow();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->result().steps.size(), 61u);
+    EXPECT_EQ(s->window()->windowTitle().isEmpty(), false);
+    // The cost curve, the change markers and a share line per entering feed.
+    int changes = 0;
+    for (const SweepStep& step : s->result().steps)
+        changes += step.formulaChanged;
+    EXPECT_GE(changes, 1);
+    const int series = s->chart()->series().size();
+    EXPECT_GE(series, 1 + 1 + changes + static_cast<int>(s->result().feedsThatEnter().size()));
+
+    // Saved through the save dialog: PNG with a drawn plot area, SVG, PDF.
+    port_.fileNames = {tmp_.file(QStringLiteral("grafik.png")), tmp_.file(QStringLiteral("grafik.svg")),
+                       tmp_.file(QStringLiteral("grafik.pdf"))};
+    for (int i = 0; i < 3; ++i)
+        s->saveButton()->click();
+    const QImage png(tmp_.file(QStringLiteral("grafik.png")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_GE(coloursInPlotArea(png), 4);
+    EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.svg"))).contains("<svg"));
+    EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.svg"))).contains("polyline")
+                || bytes(tmp_.file(QStringLiteral("grafik.svg"))).contains("<path"));
+    EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.pdf"))).startsWith("%PDF"));
+    EXPECT_EQ(port_.boxes.size(), 2);
+
+    // Printed through the pad's print dialog, on the pad's printer, whose
+    // set-up the pads find as they left it.
+    const QPageLayout::Orientation orientation = pads().padPrinter().pageLayout().orientation();
+    dialogs_.pdf = tmp_.file(QStringLiteral("baski.pdf"));
+    s->printButton()->click();
+    EXPECT_TRUE(dialogs_.log.contains(QStringLiteral("print")));
+    EXPECT_TRUE(bytes(dialogs_.pdf).startsWith("%PDF"));
+    EXPECT_EQ(pads().padPrinter().pageLayout().orientation(), orientation);
+
+    // A file that cannot be written is told and nothing is left.
+    port_.fileNames = {tmp_.file(QStringLiteral("yok/grafik.png"))};
+    s->saveButton()->click();
+    ASSERT_EQ(port_.boxes.size(), 3);
+    EXPECT_TRUE(port_.boxes[2].text.startsWith(QStringLiteral("Grafik dosyası yazılamadı:")));
+
+    // Ctrl+E's item opens the sweep's report.
+    w().mainMenu()->action(3562)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pads().APADWINS().size(), 1);
+    EXPECT_TRUE(padNames().first().contains(QStringLiteral("BROYLER_TARAMA.TXT"))) << padNames().first().toStdString();
+    pads().RETURNTOMAIN();
+
+    // The window's own close.
+    s = sweepWindow();
+    ASSERT_NE(s, nullptr);
+    s->closeButton()->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sweepWindow(), nullptr);
+
+    // Closing the problem greys the item again.
+    w().FILECLOSE();
+    EXPECT_FALSE(item()->isEnabled());
+}
+
+TEST_F(SweepWindowTest, CancelledDialogAndStepsWithoutOptimum)
+{
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    const QString report = data(QStringLiteral("BROYLER_TARAMA.TXT"));
+
+    // Cancelled: nothing solved, no window, no report.
+    scriptDialog(QStringLiteral("HP alt sınırı"), {});
+    item()->trigger();
+    EXPECT_EQ(sweepWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(report));
+
+    // Protein's lower limit past its upper limit: steps without optimum are
+    // in the chart and in the report.
+    scriptDialog(QStringLiteral("HP alt sınırı"), {{"20", "30", "10"}});
+    item()->trigger();
+    SweepWindow* s = sweepWindow();
+    ASSERT_NE(s, nullptr);
+    int without = 0;
+    for (const SweepStep& step : s->result().steps)
+        without += !step.optimum;
+    EXPECT_GE(without, 5);
+    EXPECT_TRUE(bytes(report).contains("Optimum yok"));
+    bool marked = false;
+    for (QAbstractSeries* series : s->chart()->series())
+        marked = marked || series->name() == QStringLiteral("Optimum yok");
+    EXPECT_TRUE(marked);
+}
+
+}  // namespace
+}  // namespace zeva::test

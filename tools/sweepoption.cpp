@@ -1,0 +1,65 @@
+#include "tools/sweepoption.h"
+
+#include "core/sweep.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zeva {
+
+namespace {
+
+int bad(const QString& text)
+{
+    std::fprintf(stderr, "--sweep: %s\n", text.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
+int runSweepOption(const QString& given)
+{
+    // The name may hold ':' itself: kind first, the three numbers last.
+    QStringList parts = given.split(QLatin1Char(':'));
+    if (parts.size() < 5)
+        return bad(QStringLiteral("beklenen biçim price:YEM:BAŞLANGIÇ:BİTİŞ:ADIM ya da "
+                                  "limit:SATIR:BAŞLANGIÇ:BİTİŞ:ADIM"));
+    const QString kindText = parts.takeFirst();
+    const QString stepsText = parts.takeLast();
+    const QString toText = parts.takeLast();
+    const QString fromText = parts.takeLast();
+    const QString name = parts.join(QLatin1Char(':'));
+    SweepTarget::Kind kind;
+    if (kindText == QLatin1String("price"))
+        kind = SweepTarget::Kind::Price;
+    else if (kindText == QLatin1String("limit"))
+        kind = SweepTarget::Kind::Limit;
+    else
+        return bad(QStringLiteral("\"%1\": price ya da limit olmalı.").arg(kindText));
+    bool okFrom = false, okTo = false, okSteps = false;
+    const double from = fromText.toDouble(&okFrom);
+    const double to = toText.toDouble(&okTo);
+    const int steps = stepsText.toInt(&okSteps);
+    if (!okFrom || !okTo)
+        return bad(QStringLiteral("başlangıç ve bitiş değerleri sayı olmalı (ondalık ayracı nokta)."));
+    if (!okSteps)
+        return bad(QStringLiteral("adım sayısı bir tam sayı olmalı."));
+    if (const QString why = checkSweepRange(from, to, steps); !why.isEmpty())
+        return bad(why);
+    QString error;
+    const auto target = findSweepTarget(kind, name, &error);
+    if (!target)
+        return bad(error);
+
+    const SweepResult r = runSweep(*target, from, to, steps);
+    if (std::none_of(r.steps.begin(), r.steps.end(), [](const SweepStep& s) { return s.solved; })) {
+        std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
+        return 1;
+    }
+    const QByteArray csv = sweepCsv(r);
+    std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace zeva

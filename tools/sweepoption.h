@@ -1,0 +1,27 @@
+#pragma once
+// zeva-solve's --sweep option:
+//   --sweep price:FEED:FROM:TO:STEPS
+//   --sweep limit:ROW:FROM:TO:STEPS
+// FEED is a feed's name; ROW a nutrient's, a ratio's ("A/B") or a feed's
+// name, optionally followed by "#Sabit", "#Alt" or "#Üst" to say which of its
+// limits (none: the fixed one, else the lower, else the upper). The value
+// runs from FROM to TO in STEPS steps (at most 200), each step solved; the
+// steps go to standard output as CSV (UTF-8). The problem file is not changed
+// and no report is written.
+
+#include <QString>
+
+namespace zeva {
+
+// The option's line of the usage text.
+inline constexpr const char* kSweepUsage =
+    "       --sweep price:FEED:FROM:TO:STEPS | limit:ROW[#Sabit|#Alt|#Üst]:FROM:TO:STEPS\n"
+    "                 solve STEPS+1 values from FROM to TO (STEPS <= 200); the steps as CSV on\n"
+    "                 standard output (step, value, cost, status, one amount per feed)\n";
+
+// Parses the option's value and runs the sweep on the problem opened into
+// G(). Exit status: 0 the CSV was written; 1 every step was refused (the
+// reason on standard error); 2 a bad value (its reason on standard error).
+int runSweepOption(const QString& given);
+
+}  // namespace zeva
