@@ -219,7 +219,7 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 18);
+    EXPECT_EQ(greyed.size(), 19);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.
