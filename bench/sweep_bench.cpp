@@ -8,7 +8,8 @@
 
 #include "core/optimizer.h"
 #include "core/sweep.h"
-#include "core/userport.h"
+#include "core/quietport.h"
+#include "glpkmodel.h"
 #include "lpgen.h"
 
 #include <glpk.h>
@@ -24,109 +25,6 @@ using namespace zeva;
 using namespace zeva::test;
 
 namespace {
-
-class SilentPort : public UserPort {
-public:
-    int messageBox(const QString&, const QString&, int, bool) override { return REPLY_OK; }
-    void statusText(const QString&) override {}
-    void waitOpen() override {}
-    void waitClose() override {}
-    void tone(int, int) override {}
-    ParamAnswer askProblemParams(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    int chooseOne(const QString&, const QStringList&) override { return 0; }
-    QList<int> chooseMany(const QString&, const QStringList&, bool) override { return {}; }
-    QString askOpenFileName(const QString&, const QString&, const QStringList&) override { return {}; }
-    QString askSaveFileName(const QString&, const QString&, const QStringList&) override { return {}; }
-    NewProblemAnswer askNewProblem() override { return {}; }
-    bool askSingleValue(const QString&, const QString&, QString&) override { return false; }
-};
-
-// The problem as one gives it to GLPK: one row per nutrient and per ratio
-// limit, feed limits as column bounds. `nutrientRow` gets the GLPK row of
-// every nutrient (0: none).
-glp_prob* buildGlpk(const GenProblem& p, std::vector<int>* nutrientRow)
-{
-    const std::vector<int> cols = p.columns();
-    const std::vector<double> cost = p.costs();
-    const int n = static_cast<int>(cols.size());
-    glp_prob* lp = glp_create_prob();
-    glp_set_obj_dir(lp, GLP_MIN);
-    glp_add_cols(lp, n);
-    auto bounds = [](const Num& fix, const Num& low, const Num& upp, int* type, double* lb, double* ub) {
-        *lb = *ub = 0.0;
-        if (fix)
-            *type = GLP_FX, *lb = *ub = *fix;
-        else if (low && upp)
-            *type = GLP_DB, *lb = *low, *ub = *upp;
-        else if (low)
-            *type = GLP_LO, *lb = *low;
-        else if (upp)
-            *type = GLP_UP, *ub = *upp;
-        else
-            *type = GLP_FR;
-    };
-    for (int c = 0; c < n; ++c) {
-        const GenFeed& f = p.feeds[cols[c]];
-        int type;
-        double lb, ub;
-        bounds(f.fix, f.low, f.upp, &type, &lb, &ub);
-        if (type == GLP_FR || type == GLP_UP) {
-            type = type == GLP_FR ? GLP_LO : (ub > 0 ? GLP_DB : GLP_FX);
-            lb = 0.0;
-        }
-        glp_set_col_bnds(lp, c + 1, type, lb, ub);
-        glp_set_obj_coef(lp, c + 1, cost[c]);
-    }
-    std::vector<int> ind(n + 1);
-    std::vector<double> val(n + 1);
-    auto addRow = [&](const std::vector<double>& coef, int type, double lb, double ub) {
-        const int i = glp_add_rows(lp, 1);
-        glp_set_row_bnds(lp, i, type, lb, ub);
-        int k = 0;
-        for (int c = 0; c < n; ++c)
-            if (coef[c] != 0.0) {
-                ++k;
-                ind[k] = c + 1;
-                val[k] = coef[c];
-            }
-        glp_set_mat_row(lp, i, k, ind.data(), val.data());
-        return i;
-    };
-    std::vector<double> coef(n);
-    nutrientRow->assign(p.nutrients.size(), 0);
-    for (size_t g = 0; g < p.nutrients.size(); ++g) {
-        const GenNutrient& nu = p.nutrients[g];
-        int type;
-        double lb, ub;
-        bounds(nu.fix, nu.low, nu.upp, &type, &lb, &ub);
-        if (type == GLP_FR)
-            continue;
-        for (int c = 0; c < n; ++c)
-            coef[c] = nu.cells[cols[c]];
-        (*nutrientRow)[g] = addRow(coef, type, lb, ub);
-    }
-    for (const GenRatio& r : p.ratios) {
-        const auto& a = p.nutrients[r.dividend].cells;
-        const auto& b = p.nutrients[r.divisor].cells;
-        auto ratioRow = [&](double q, int type) {
-            for (int c = 0; c < n; ++c)
-                coef[c] = a[cols[c]] - q * b[cols[c]];
-            addRow(coef, type, 0.0, 0.0);
-        };
-        if (r.fix) {
-            ratioRow(*r.fix, GLP_FX);
-            continue;
-        }
-        if (r.low)
-            ratioRow(*r.low, GLP_LO);
-        if (r.upp)
-            ratioRow(*r.upp, GLP_UP);
-    }
-    return lp;
-}
 
 glp_smcp quiet()
 {
@@ -292,7 +190,7 @@ int main(int argc, char** argv)
                     glp_delete_prob(w);
                 }));
                 oursOne.push_back(timeOnce([&] {
-                    SilentPort port;
+                    QuietPort port;
                     OptimizerOptions options;
                     options.reportStep = [](Optimizer&) { return true; };
                     KY_OPTIMIZER opt(port, options);

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/optimizer.h"
-#include "core/userport.h"
+#include "core/quietport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
@@ -25,35 +25,6 @@ const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\n
 
 // An amount above this is in the mix.
 constexpr double kInMix = 1e-7;
-
-// Answers every question of a solve without showing anything: the report
-// step is replaced, so only refusals and warnings reach it. The first error
-// text is kept.
-class QuietPort : public UserPort {
-public:
-    int messageBox(const QString&, const QString& text, int, bool) override
-    {
-        if (firstText.isEmpty())
-            firstText = text;
-        return REPLY_OK;
-    }
-    void statusText(const QString&) override {}
-    void waitOpen() override {}
-    void waitClose() override {}
-    void tone(int, int) override {}
-    ParamAnswer askProblemParams(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    int chooseOne(const QString&, const QStringList&) override { return 0; }
-    QList<int> chooseMany(const QString&, const QStringList&, bool) override { return {}; }
-    QString askOpenFileName(const QString&, const QString&, const QStringList&) override { return {}; }
-    QString askSaveFileName(const QString&, const QString&, const QStringList&) override { return {}; }
-    NewProblemAnswer askNewProblem() override { return {}; }
-    bool askSingleValue(const QString&, const QString&, QString&) override { return false; }
-
-    QString firstText;
-};
 
 Table& tableOf(ActiveProblem& p, SweepTarget::Source t)
 {
