@@ -60,17 +60,7 @@ public:
 
     ReportText build()
     {
-        const QDateTime now = o_.reportTime();
-        const QString base = PROBFILEBASE();
-        t_.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
-        t_.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
-        t_.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
-                     + now.time().toString(QStringLiteral("hh:mm:ss")),
-                 kLineWidth));
-        t_.blank();
-        t_.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Veri Dosyasi..: ") + base + QStringLiteral(".ZVF"));
-        t_.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + file_);
-        t_.blank();
+        addSolveHeading(t_, o_.reportTime(), PROBFILEBASE(), file_);
         t_.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu."));
         if (r_.degenerate) {
             t_.add(b(7) + QStringLiteral("Optimum dejenere: aralıklar bulunan çözüm tabanına göredir; başka bir"));

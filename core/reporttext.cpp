@@ -65,4 +65,17 @@ QByteArray ReportText::bytes() const
     return out;
 }
 
+void addSolveHeading(ReportText& t, const QDateTime& now, const QString& problemBase, const QString& reportFile)
+{
+    t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
+    t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
+    t.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
+                + now.time().toString(QStringLiteral("hh:mm:ss")),
+            kLineWidth));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Veri Dosyasi..: ") + problemBase + QStringLiteral(".ZVF"));
+    t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
+    t.blank();
+}
+
 }  // namespace zeva::report

@@ -5,6 +5,7 @@
 // of it. Form feeds given after the last line end the text on their own.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -54,5 +55,10 @@ private:
     QStringList lines_;
     QString pending_;  // form feeds waiting for the next line
 };
+
+// The opening lines of the optimiser's reports: the program's two title
+// lines, the date and time, a blank line, the problem file (its full name
+// without ".ZVF" in `problemBase`) and the report file, and a blank line.
+void addSolveHeading(ReportText& t, const QDateTime& now, const QString& problemBase, const QString& reportFile);
 
 }  // namespace zeva::report
