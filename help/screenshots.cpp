@@ -8,15 +8,19 @@
 
 #include "core/activeproblem.h"
 #include "core/ui/paramdialogs.h"
+#include "core/ui/sweepwindow.h"
 #include "editing/ui/entrywindowopeners.h"
 #include "platform/settingsstore.h"
 #include "platform/ui/accesskeys.h"
 #include "platform/ui/helpwindow.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
+#include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "requirements/ui/requirementdialogs.h"
+#include "platform/ui/controls.h"
+#include "shell/menustate.h"
 #include "shell/ui/application.h"
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
@@ -163,6 +167,7 @@ int main(int argc, char** argv)
     installReportPadCommands(w);
     installRequirementCommands(w);
     installTextReportCommands(w);
+    installSweepCommands(w);
     w.qtPort()->setToneWait(false);
     // The boxes of the commands: the parameter dialog is pictured and
     // confirmed as it stands, every other box answered with its default.
@@ -227,6 +232,33 @@ int main(int argc, char** argv)
     choose(w, 3572);  // "&Matris Yazımı"
     save(&w, "referans-matris");
     closeChildren(w);
+
+    // The sweep of maize's price from 8 to 14 in 60 steps, its chart window
+    // filling a larger main window.
+    w.setDialogRunner([](QDialog& d) {
+        auto* sweep = qobject_cast<SweepDialog*>(&d);
+        if (!sweep)
+            return int(QDialog::Rejected);
+        sweep->CBHEDEF->setCurrentIndex(sweep->CBHEDEF->findText(QStringLiteral("MISIR fiyatı")));
+        sweep->BASLANGIC->setText(QStringLiteral("8"));
+        sweep->BITIS->setText(QStringLiteral("14"));
+        sweep->ADIMSAYISI->setText(QStringLiteral("60"));
+        sweep->pbTamam->click();
+        return sweep->result();
+    });
+    w.resize(1100, 760);
+    settle();
+    choose(w, ITEM_TARAMA);  // "Fiyat / Limit &Taraması..."
+    if (QMdiSubWindow* chart = w.mdiArea()->activeSubWindow(); chart && qobject_cast<SweepWindow*>(chart->widget())) {
+        chart->showMaximized();
+        save(&w, "tarama");
+    } else {
+        std::fprintf(stderr, "zeva-screenshots: the sweep window did not open\n");
+        ++failures;
+    }
+    closeChildren(w);
+    w.resize(900, 620);
+    settle();
 
     // The pregnant and lactating cow's dialog of the requirement estimate.
     {

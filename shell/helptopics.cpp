@@ -16,6 +16,7 @@ constexpr HelpTopic kTopics[] = {
     {"Kuru Madde Esaslı Matris", "referans-matris-penceresi.html", "STDDATAWINDOW (dry-matter matrix)"},
     {"Kuru Madde Esaslı Matrise Ekle", "km-esasli-matrise-ekle.html", "ADD_KMM_WIN"},
     {"Rapor Editörü", "rapor-editoru.html", "PADWIN"},
+    {"Fiyat / Limit Taraması", "tarama.html", "SweepWindow (the sweep's chart)"},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -191,6 +192,37 @@ SweepWindow::SweepWindow(SweepResult result, UserPort& port, SweepPrinting print
 }
 
 SweepWindow::~SweepWindow() = default;
+
+namespace {
+
+bool isHelpKey(const QEvent* e)
+{
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->key() == Qt::Key_F2 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+bool SweepWindow::event(QEvent* e)
+{
+    // F2 stays a key of this window: the frame's menu, on show while the
+    // window is active, would give the contents for it.
+    if (e->type() == QEvent::ShortcutOverride && isHelpKey(e)) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void SweepWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (isHelpKey(e)) {
+        e->accept();
+        emit helpRequested(kSweepHelpTopic);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 void SweepWindow::buildChart()
 {

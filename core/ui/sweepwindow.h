@@ -16,6 +16,7 @@
 
 class QChart;
 class QChartView;
+class QKeyEvent;
 class QLabel;
 class QPainter;
 class QPrinter;
@@ -71,6 +72,9 @@ struct SweepPrinting {
     std::function<bool(QWidget* owner, QPrinter& printer)> askPrint;
 };
 
+// The topic the chart window's help key (F2) asks for.
+inline const QString kSweepHelpTopic = QStringLiteral("Fiyat / Limit Taraması");
+
 class SweepWindow : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +98,16 @@ public slots:
     void SAVECHART();
     // "Yazdır...": the print dialog, then the chart on one page.
     void PRINTCHART();
+
+signals:
+    // F2 while the window has the focus: the manual's page on the sweep
+    // (kSweepHelpTopic). The window has no menu of its own, so the key is
+    // taken here before the frame's menu would take it for its contents.
+    void helpRequested(const QString& topic);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildChart();

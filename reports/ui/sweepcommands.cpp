@@ -58,6 +58,7 @@ QMdiSubWindow* TARAMA(STANDARDSHELLWINDOW& w)
         };
     }
     auto* window = new SweepWindow(std::move(r), port, std::move(printing));
+    QObject::connect(window, &SweepWindow::helpRequested, &w, &STANDARDSHELLWINDOW::showHelp);
     auto* sub = new QMdiSubWindow;
     sub->setWidget(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);

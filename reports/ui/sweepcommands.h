@@ -4,8 +4,9 @@
 // the step table written beside the problem file ("<NAME>_TARAMA.TXT") as the
 // current report, which "Rapor &Editörü" opens, and the chart in a child
 // window of the main window. The chart prints through the report pad's
-// printer and print dialog. Called once by the program after the main window
-// and its report pad are built.
+// printer and print dialog; F2 in the chart window opens the manual's page on
+// the sweep through the main window's help display. Called once by the
+// program after the main window and its report pad are built.
 
 class QMdiSubWindow;
 

@@ -5,17 +5,21 @@
 // program; and the help window that F1, F2 and F3 open from the program's
 // windows shows the page asked for and finds "Gölge Fiyat" in its search.
 #include "core/activeproblem.h"
+#include "core/ui/sweepwindow.h"
 #include "editing/entrytables.h"
 #include "editing/ui/entrywindowopeners.h"
 #include "editing/ui/entrywindows.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/helpwindow.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
+#include "reports/ui/sweepcommands.h"
 #include "resources/entrymenus.h"
 #include "resources/menus.h"
 #include "resources/padmenus.h"
 #include "resources/refmenus.h"
 #include "shell/helptopics.h"
+#include "shell/menustate.h"
 #include "shell/shellcommands.h"
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
@@ -24,6 +28,7 @@
 #include "support/sampledata.h"
 #include "support/tempdir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -35,6 +40,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -104,6 +110,7 @@ TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
          "referans-matris-penceresi.html"},
         {"ADD_KMM_WIN F2", QStringLiteral("Kuru Madde Esaslı Matrise Ekle"), "km-esasli-matrise-ekle.html"},
         {"PADWIN F2", QStringLiteral("Rapor Editörü"), "rapor-editoru.html"},
+        {"SweepWindow F2", kSweepHelpTopic, "tarama.html"},
     };
     const QSet<QString> built = compiledPages();
     ASSERT_FALSE(built.isEmpty());
@@ -326,6 +333,7 @@ protected:
         installEntryWindowCommands(w);
         installReferenceMatrixCommands(w);
         installReportPadCommands(w);
+        installSweepCommands(w);
         w.qtPort()->setToneWait(false);
         w.qtPort()->setDialogRunner([this](QDialog& d) {
             auto* box = qobject_cast<QMessageBox*>(&d);
@@ -423,6 +431,62 @@ TEST_F(HelpInTheProgram, TheHelpKeysOpenOneWindowOnTheirPagesAndItsSearchFindsGo
     for (const QUrl& url : help->resultUrls())
         found << url.fileName();
     EXPECT_TRUE(found.contains(QStringLiteral("cozum-raporu.html"))) << found.join(' ').toStdString();
+}
+
+// F2 in the sweep's chart window, which has no menu of its own: its page, not
+// the contents that the frame's menu gives for F2; with report pads open the
+// frame shows the pad's menu, whose F2 is the pad's page, and the chart
+// window still asks for its own. F1 there is still the index.
+TEST_F(HelpInTheProgram, F2InTheSweepChartOpensThePageOnTheSweep)
+{
+    STANDARDSHELLWINDOW& w = window();
+    ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
+    w.setDialogRunner([](QDialog& d) {
+        auto* dialog = qobject_cast<SweepDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->CBHEDEF->setCurrentIndex(dialog->CBHEDEF->findText(QStringLiteral("MISIR fiyatı")));
+        dialog->BASLANGIC->setText(QStringLiteral("8"));
+        dialog->BITIS->setText(QStringLiteral("14"));
+        dialog->ADIMSAYISI->setText(QStringLiteral("6"));
+        dialog->pbTamam->click();
+        return dialog->result();
+    });
+    auto sweepFromTheMenu = [&] {
+        QAction* item = w.mainMenu()->action(ITEM_TARAMA);  // "Fiyat / Limit &Taraması..."
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(qobject_cast<SweepWindow*>(sub->widget()), nullptr);
+    };
+
+    for (const bool padsOpen : {false, true}) {
+        SCOPED_TRACE(padsOpen ? "report pad open" : "main menu");
+        w.mdiArea()->closeAllSubWindows();
+        if (padsOpen) {
+            press(Qt::Key_E, Qt::ControlModifier);  // "Rapor &Editörü\tCtrl+E": the pad's menu on show
+            ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
+        }
+        if (HelpWindow* open = helpWindow())
+            open->close();
+        sweepFromTheMenu();
+        press(Qt::Key_F2);
+        HelpWindow* help = helpWindow();
+        ASSERT_NE(help, nullptr) << boxes_.join('\n').toStdString();
+        EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("tarama.html"));
+        press(Qt::Key_F1);
+        EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("index.html"));
+    }
+    // The main menu's "İ&çindekiler" chosen from the menu is still the contents.
+    w.mdiArea()->closeAllSubWindows();
+    sweepFromTheMenu();
+    w.mainMenu()->action(3578)->trigger();  // "İ&çindekiler\tF2"
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_EQ(helpWindow()->currentUrl().fileName(), QStringLiteral("icindekiler.html"));
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 // A help that has been removed: the help items tell which file is missing.
