@@ -27,7 +27,9 @@ bool isReportFileName(const QString& name)
     if (name.size() < 4)
         return false;
     const QString ext = name.right(4).toUpper();
-    return ext == QLatin1String(".RTF") || ext == QLatin1String(".TXT");
+    // ".ARL": the ranges report, which the pad opens again as it opened it
+    // the first time.
+    return ext == QLatin1String(".RTF") || ext == QLatin1String(".TXT") || ext == QLatin1String(".ARL");
 }
 
 PadFileKind padFileKind(const QString& name)

@@ -20,7 +20,7 @@ QString untitledPadName(int counter);
 bool isUntitledPadName(const QString& name);
 
 // The test of a file offered to the pad: at least four characters, the last
-// four ".TXT" or ".RTF" in any letter case.
+// four ".TXT", ".RTF" or ".ARL" (the ranges report) in any letter case.
 bool isReportFileName(const QString& name);
 
 enum class PadFileKind { Untitled, RichText, PlainText, Other };

@@ -28,8 +28,8 @@ TEST(PadFiles, NamesAndKinds)
         {"/veri/Data/rapor.tx", false, PadFileKind::Other},
         {"/veri/Data/raporTXT", false, PadFileKind::PlainText},
         {"Adsız3", false, PadFileKind::Untitled},
-        {"/veri/Data/KARMA.ARL", false, PadFileKind::PlainText},
-        {"/veri/Data/karma.arl", false, PadFileKind::PlainText},
+        {"/veri/Data/KARMA.ARL", true, PadFileKind::PlainText},
+        {"/veri/Data/karma.arl", true, PadFileKind::PlainText},
         {"/veri/Data/KARL", false, PadFileKind::Other},
     };
     for (const auto& c : cases) {

@@ -183,6 +183,20 @@ TEST_F(ReportPadTest, DropsOpenReportsUnderTheMainMenuAndRefuseOtherFiles)
     EXPECT_TRUE(port_.log.isEmpty());
 }
 
+// The ranges report is a report of the program's own: the pad takes it back
+// as it took it when the report was written, in plain text.
+TEST_F(ReportPadTest, ARangesReportDroppedOnTheWindowOpensInAPad)
+{
+    const QString arl = data(QStringLiteral("BROYLER.arl"));
+    writeBytes(arl, "ARALIK 1\r\nARALIK 2\r\n");
+    dropOn(w(), {QUrl::fromLocalFile(arl)});
+    EXPECT_TRUE(port_.log.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(padNames(), QStringList{arl});
+    PADWIN* pad = pads().activePad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(plainLines(*pad->ODCRICHEDIT->document()), QStringLiteral("ARALIK 1\nARALIK 2\n"));
+}
+
 TEST_F(ReportPadTest, FilesDroppedOnAPadAreOpenedNotPastedAndAlwaysCopied)
 {
     const QString report = data(QStringLiteral("KARMA.TXT"));
