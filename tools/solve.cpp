@@ -102,7 +102,7 @@ const QList<OptionEntry>& optionTable()
              o.ranges = true;
              return true;
          }},
-        {"--sweep", "SPEC", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
+        {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
