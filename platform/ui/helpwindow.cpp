@@ -1,5 +1,8 @@
 #include "platform/ui/helpwindow.h"
 
+#include "platform/atomicfile.h"
+#include "platform/regularfile.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -37,9 +40,13 @@ bool refreshWorkingCopy(const QString& collection, const QString& copy)
     const QFileInfo kept(copy);
     if (kept.exists() && kept.size() == source.size() && kept.lastModified() >= source.lastModified())
         return true;
-    QFile::remove(copy);
+    // Written through a temporary file and a rename: a second session (a
+    // shared home) never opens half a copy.
+    QByteArray bytes;
+    if (readRegularFile(collection, &bytes) != FileRead::Read)
+        return false;
     QDir(kept.absolutePath() + QLatin1String("/.") + kept.completeBaseName()).removeRecursively();
-    return QFile::copy(collection, copy) && QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return writeFileAtomically(copy, bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -154,6 +155,29 @@ TEST(HelpWindowLauncher, OneWindowForEveryTopicAndTheInstalledFilesStayAsTheyAre
 
     EXPECT_EQ(digest(collection), before) << "the installed collection is only read";
     EXPECT_TRUE(QFileInfo::exists(work.file(QStringLiteral("fixture.qhc"))));
+}
+
+// A working copy cut short (a session that ended while copying, or an older
+// manual) is made again whole, and nothing else is left in the work folder.
+TEST(HelpWindowLauncher, AWorkingCopyCutShortIsMadeAgain)
+{
+    test::TempDir installed;
+    test::TempDir work;
+    const QString collection = copyOfFixture(installed);
+    QFile cut(work.file(QStringLiteral("fixture.qhc")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("SQLite format 3");
+    cut.close();
+
+    HelpWindowLauncher launcher(QStringLiteral("Yardım"), {}, work.path());
+    ASSERT_TRUE(launcher.launch(collection, QStringLiteral("HelpIndex")));
+    ASSERT_NE(launcher.window(), nullptr);
+    EXPECT_EQ(launcher.window()->currentUrl().fileName(), QStringLiteral("index.html"));
+    // The copy is the engine's own to write (it registers the installed
+    // documentation in it): whole again, not the cut bytes.
+    EXPECT_GT(QFileInfo(work.file(QStringLiteral("fixture.qhc"))).size(), 1024);
+    const QStringList left = QDir(work.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList{QStringLiteral("fixture.qhc")});
 }
 
 TEST(HelpWindowLauncher, ACollectionThatCannotBeReadOpensNothing)
