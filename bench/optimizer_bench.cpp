@@ -7,7 +7,7 @@
 
 #include "core/optimizer.h"
 #include "core/quietport.h"
-#include "glpkmodel.h"
+#include "benchsupport.h"
 #include "lpgen.h"
 
 #include <glpk.h>
@@ -58,22 +58,6 @@ OurResult solveWithOptimizer()
             r.cost += opt.ACOSTB[row] * opt.ARHS[row];
     }
     return r;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-template <typename F>
-double timeOnce(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "core/optimizer.h"
 #include "core/sweep.h"
 #include "core/quietport.h"
-#include "glpkmodel.h"
+#include "benchsupport.h"
 #include "lpgen.h"
 
 #include <glpk.h>
@@ -32,22 +32,6 @@ glp_smcp quiet()
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     return parm;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-template <typename F>
-double timeOnce(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
 struct Case {

@@ -1163,12 +1163,7 @@ void Optimizer::iterate()
 
 void Optimizer::finishIterations(StopReason r)
 {
-    stopReason = r;
-    bool feasible = !artificialPositive();
-    for (double v : ARHS)
-        if (tol::negative(v))
-            feasible = false;
-    optimumFound = r == StopReason::Optimal && feasible;
+    settleStop(r);
 
     // The report reads the final tableau in the problem's own units, priced
     // with the original costs.
@@ -1233,7 +1228,7 @@ bool Optimizer::resolveWithPrice(int column, double price)
     AZROW[column] = r < 0 ? AZROW[column] : scaledCost_[column];
     pricedAhead_ = true;
     iterations = 0;
-    finishWarm(runToOptimum());
+    settleStop(runToOptimum());
     return true;
 }
 
@@ -1249,7 +1244,7 @@ void Optimizer::enterWarmScale()
     warmScaled_ = true;
 }
 
-void Optimizer::finishWarm(StopReason r)
+void Optimizer::settleStop(StopReason r)
 {
     stopReason = r;
     bool feasible = !artificialPositive();
@@ -1305,7 +1300,7 @@ bool Optimizer::resolveWithLimit(int row, double value)
 
     // Some basic value fell below 0, but every reduced cost still has the
     // sign of an optimum: the dual simplex takes the basis from here.
-    finishWarm(dualSimplex());
+    settleStop(dualSimplex());
     return true;
 }
 
@@ -1427,7 +1422,7 @@ bool Optimizer::resolveWithRatio(int row, int c, int k, double value)
     if (primalFeasible) {
         warmBroken_ = false;
         pricedAhead_ = true;
-        finishWarm(runToOptimum());
+        settleStop(runToOptimum());
         return true;
     }
     if (!HEPSI()) {
@@ -1435,7 +1430,7 @@ bool Optimizer::resolveWithRatio(int row, int c, int k, double value)
         return false;  // neither primal nor dual feasible
     }
     warmBroken_ = false;
-    finishWarm(dualSimplex());
+    settleStop(dualSimplex());
     return true;
 }
 

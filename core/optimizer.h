@@ -260,7 +260,9 @@ private:
     StopReason dualSimplex();
     bool resolveWithRatio(int row, int c, int k, double value);
     void enterWarmScale();
-    void finishWarm(StopReason r);
+    // Records why the iterations ended and whether the basis is a feasible
+    // optimum (cold and warm solves alike).
+    void settleStop(StopReason r);
 
     OptimizerOptions options_;
     bool waitOpen_ = true;

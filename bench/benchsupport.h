@@ -1,10 +1,13 @@
 #pragma once
-// The benchmarks' generated problems as GLPK models.
+// What both benchmarks share: the generated problems as GLPK models, the
+// median of the timings and the timing of one call.
 
 #include "lpgen.h"
 
 #include <glpk.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace zeva::test {
@@ -94,6 +97,23 @@ inline glp_prob* buildGlpk(const GenProblem& p, std::vector<int>* nutrientRow = 
             ratioRow(*r.upp, GLP_UP);
     }
     return lp;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The time `f` takes, in microseconds.
+template <typename F>
+double timeOnce(F&& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
 }  // namespace zeva::test
