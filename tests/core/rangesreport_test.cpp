@@ -10,6 +10,7 @@
 
 #include "problembuilder.h"
 #include "support/fakeport.h"
+#include "support/files.h"
 #include "support/tempdir.h"
 #include "support/qstringprint.h"
 
@@ -28,19 +29,8 @@ namespace {
 const std::nullopt_t none = std::nullopt;
 const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList reportLines(const QByteArray& bytes)
-{
-    QStringList lines = cp1254::decode(bytes).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+using test::readAll;
+using test::reportLines;
 
 // A compound feed with a feed left out, limits that bind and limits that do
 // not, a ratio with two limits and feed limits.
@@ -125,7 +115,7 @@ public:
             ASSERT_TRUE(writeFileAtomically(path, bytes));
             return;
         }
-        const QByteArray want = readFile(path);
+        const QByteArray want = readAll(path);
         ASSERT_FALSE(want.isEmpty()) << path.toStdString();
         if (bytes == want)
             return;
@@ -172,7 +162,7 @@ TEST_F(RangesReportTest, CompoundFeedAndDailyRationGolden)
         ASSERT_TRUE(run(port));
         const QString file = QStringLiteral("Data/") + QString::fromLatin1(c.name) + QStringLiteral(".ARL");
         EXPECT_EQ(G().CREPORTFILE, file);
-        const QByteArray bytes = readFile(file);
+        const QByteArray bytes = readAll(file);
         expectGolden(bytes, QString::fromLatin1(c.name) + QStringLiteral(".ARL"));
         expectWholeLines(bytes);
         // No parameter dialog, no solution report: only the please-wait box.
@@ -193,11 +183,11 @@ TEST_F(RangesReportTest, OwnFileBesideTheSolutionReport)
     ASSERT_TRUE(writeFileAtomically(QStringLiteral("Data/karma5.arl"), "old"));
     FakePort port;
     ASSERT_TRUE(run(port));
-    EXPECT_EQ(readFile(QStringLiteral("Data/KARMA5.TXT")), solution);
+    EXPECT_EQ(readAll(QStringLiteral("Data/KARMA5.TXT")), solution);
     EXPECT_EQ(QFileInfo(G().CREPORTFILE).fileName(), QStringLiteral("karma5.arl"));
-    EXPECT_EQ(reportLines(readFile(QStringLiteral("Data/karma5.arl"))).value(0).trimmed(), QStringLiteral("ZEVA S 2.0"));
+    EXPECT_EQ(reportLines(readAll(QStringLiteral("Data/karma5.arl"))).value(0).trimmed(), QStringLiteral("ZEVA S 2.0"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("Data/KARMA5.ARL")));
-    EXPECT_TRUE(reportLines(readFile(QStringLiteral("Data/karma5.arl")))
+    EXPECT_TRUE(reportLines(readAll(QStringLiteral("Data/karma5.arl")))
                     .at(5)
                     .startsWith(QStringLiteral("              Rapor Dosyası.: Data/karma5.arl")));
 }
@@ -230,7 +220,7 @@ TEST_F(RangesReportTest, NoOptimumAndFailedWrite)
     EXPECT_TRUE(run(port2));  // an optimum, only its report could not be written
     ASSERT_EQ(port2.boxes.size(), 1);
     EXPECT_TRUE(port2.boxes.first().text.startsWith(QStringLiteral("Rapor dosyası oluşturmada hata!")));
-    EXPECT_EQ(readFile(QStringLiteral("Data/KARMA5.ARL")), QByteArray("kept"));
+    EXPECT_EQ(readAll(QStringLiteral("Data/KARMA5.ARL")), QByteArray("kept"));
     EXPECT_EQ(G().CREPORTFILE, QStringLiteral("Data/ONCEKI.TXT"));
 }
 
@@ -253,9 +243,9 @@ TEST_F(RangesReportTest, DegenerateOptimumIsStated)
         open(QStringLiteral("DEJENERE"));
         FakePort port;
         ASSERT_TRUE(run(port));
-        const QStringList lines = reportLines(readFile(QStringLiteral("Data/DEJENERE.ARL")));
+        const QStringList lines = reportLines(readAll(QStringLiteral("Data/DEJENERE.ARL")));
         ASSERT_GT(lines.size(), 8);
         EXPECT_EQ(lines.at(8).startsWith(note), c.degenerate) << lines.at(8).toStdString();
-        expectWholeLines(readFile(QStringLiteral("Data/DEJENERE.ARL")));
+        expectWholeLines(readAll(QStringLiteral("Data/DEJENERE.ARL")));
     }
 }

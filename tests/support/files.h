@@ -1,9 +1,12 @@
 #pragma once
 // Whole files as bytes, for tests that check what was written.
 
+#include "platform/codec.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,16 @@ inline QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A report's lines (Windows-1254, each ended by CR LF) as text, without
+// their line ends.
+inline QStringList reportLines(const QByteArray& bytes)
+{
+    QStringList lines = cp1254::decode(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 // Replaces the file with `bytes`; fails the test when it cannot.

@@ -10,6 +10,7 @@
 #include "tools/consoleport.h"
 #include "tools/exampleproblem.h"
 
+#include "support/files.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
@@ -28,11 +29,7 @@ namespace {
 
 constexpr qint64 kEpoch = 1709802303;
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readAll;
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -162,13 +159,13 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
         const QString problem = data(name + QStringLiteral(".ZVF"));
         const QString feeds = tmp_.file(name + QStringLiteral("-yem.csv"));
         const QString limits = tmp_.file(name + QStringLiteral("-sinir.csv"));
-        const QByteArray before = readFile(problem);
+        const QByteArray before = readAll(problem);
         const Result r = solveTool({problem, QStringLiteral("--feeds-csv"), feeds, QStringLiteral("--limits-csv"),
                                     limits, QStringLiteral("--ranges")});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(data(name + QStringLiteral(".TXT"))));
         EXPECT_TRUE(QFile::exists(data(name + QStringLiteral(".ARL"))));
-        EXPECT_EQ(readFile(problem), before);
+        EXPECT_EQ(readAll(problem), before);
 
         const Ranges want = rangesInProcess(problem);
         ASSERT_TRUE(want.valid);
@@ -219,15 +216,15 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
 TEST_F(SolveCsvTest, PriceListTakesThePricesForThisSolve)
 {
     const QString problem = data(QStringLiteral("BROYLER.ZVF"));
-    const QByteArray before = readFile(problem);
+    const QByteArray before = readAll(problem);
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
     ASSERT_TRUE(writeFile(list, "Yem Maddesi;Fiyat\r\nMISIR;12,75\r\n\r\n\"BUĞDAY\";9.5\r\nYULAF;8\r\n"));
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
     const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--feeds-csv"), feeds});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, list + QStringLiteral(": \"YULAF\" yem maddesi problemde yok\n"));
-    EXPECT_EQ(readFile(problem), before);
-    const QString report = cp1254::decode(readFile(data(QStringLiteral("BROYLER.TXT"))));
+    EXPECT_EQ(readAll(problem), before);
+    const QString report = cp1254::decode(readAll(data(QStringLiteral("BROYLER.TXT"))));
     EXPECT_TRUE(report.contains(QStringLiteral("MISIR                     12.750"))) << report.toStdString();
     const QList<QList<QStringList>> csv = readCsvWithPython({feeds});
     ASSERT_EQ(csv.size(), 1);
@@ -240,7 +237,7 @@ TEST_F(SolveCsvTest, PriceListTakesThePricesForThisSolve)
 TEST_F(SolveCsvTest, BadPriceListLineWritesNothing)
 {
     const QString problem = data(QStringLiteral("BROYLER.ZVF"));
-    const QByteArray before = readFile(problem);
+    const QByteArray before = readAll(problem);
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
     const struct {
@@ -263,7 +260,7 @@ TEST_F(SolveCsvTest, BadPriceListLineWritesNothing)
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.err.startsWith(list + QStringLiteral(":3: "))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.why))) << r.err.toStdString();
-        EXPECT_EQ(readFile(problem), before);
+        EXPECT_EQ(readAll(problem), before);
         EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
                   QStringList{QStringLiteral("BROYLER.ZVF")});
         EXPECT_FALSE(QFile::exists(feeds));
