@@ -4,6 +4,20 @@
 # static library zeva_<name>, linked to Qt6::Core only, and the window sources in
 # its ui/ subfolder (if any) into zeva_<name>_ui, linked to Qt6::Widgets.
 # New source files are picked up at the next configure (CONFIGURE_DEPENDS).
+# Precompiled headers (cmake/pch/): most of a source file's compile time is
+# spent reading Qt's and the test framework's headers, the same for every
+# file of a target. ZEVA_PCH=OFF builds without them (to check that every file
+# includes what it uses).
+option(ZEVA_PCH "Precompile the common Qt and test headers of each target" ON)
+set(ZEVA_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+
+# zeva_use_pch(<target> engine|widgets|tests)
+function(zeva_use_pch target kind)
+  if(ZEVA_PCH)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEVA_PCH_DIR}/${kind}.h>")
+  endif()
+endfunction()
+
 function(zeva_module name)
   cmake_parse_arguments(ZM "" "" "DEPS;UI_DEPS" ${ARGN})
   file(GLOB engine_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -16,6 +30,7 @@ function(zeva_module name)
   target_include_directories(zeva_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(zeva_${name} PUBLIC Qt6::Core ${ZM_DEPS})
   target_compile_options(zeva_${name} PRIVATE -Wall -Wextra)
+  zeva_use_pch(zeva_${name} engine)
   file(GLOB ui_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
   file(GLOB ui_hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
   file(GLOB ui_qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
@@ -24,6 +39,7 @@ function(zeva_module name)
     target_include_directories(zeva_${name}_ui PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(zeva_${name}_ui PUBLIC zeva_${name} Qt6::Widgets ${ZM_UI_DEPS})
     target_compile_options(zeva_${name}_ui PRIVATE -Wall -Wextra)
+    zeva_use_pch(zeva_${name}_ui widgets)
   endif()
 endfunction()
 
@@ -40,6 +56,7 @@ function(zeva_test_suite name)
   # testmain.cpp lives in the support library; keep it linked in.
   target_link_options(test_${name} PRIVATE -Wl,--undefined=main)
   target_compile_options(test_${name} PRIVATE -Wall -Wextra)
+  zeva_use_pch(test_${name} tests)
   target_compile_definitions(test_${name} PRIVATE
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZEVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

@@ -17,7 +17,7 @@ targets=("$@")
 jobs=$(nproc)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZEVA_FUZZ=ON -DZEVA_BUILD_TESTS=OFF >/dev/null
+  -DZEVA_FUZZ=ON -DZEVA_BUILD_TESTS=OFF -DZEVA_DEBUG_INFO=lines >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

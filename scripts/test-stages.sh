@@ -17,11 +17,12 @@ stage_failures=0
 
 install_deps() { bash "$stages_dir/install-deps.sh"; }
 
-# build_tree DIR CMAKE_ARGS...
+# build_tree DIR CMAKE_ARGS...: line tables as debug information (backtraces
+# and sanitizer reports name files and lines; full -g costs a third more).
 build_tree() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines "$@"
   cmake --build "$dir" -j"$(nproc)"
 }
 
@@ -75,10 +76,27 @@ run_suite() {
   fi
 }
 
+# run_cost: the run's wall time since run_all began, and the CPU time (user
+# and system) of everything it ran, as the shell's `times` counts its
+# finished children and theirs.
+run_cost() {
+  local wall=$((SECONDS - ${run_started:-0})) children user sys tmp
+  # `times` in this shell, not in a subshell, which has no children of its own.
+  tmp=$(mktemp)
+  times >"$tmp"
+  children=$(tail -n 1 "$tmp")
+  rm -f "$tmp"
+  user=$(awk '{ split($1, t, /[ms]/); printf "%d", t[1] * 60 + t[2] }' <<<"$children")
+  sys=$(awk '{ split($2, t, /[ms]/); printf "%d", t[1] * 60 + t[2] }' <<<"$children")
+  printf 'Wall time: %dm %02ds; CPU time: %d s (user %d s, system %d s)\n' \
+    $((wall / 60)) $((wall % 60)) $((user + sys)) "$user" "$sys"
+}
+
 # finish_stages LOG...: tells the results; the count line comes last.
 finish_stages() {
   echo "== summary =="
   printf '%s\n' "${stage_report[@]}"
+  run_cost
   local counts last failed
   if ! counts=$(bash "$stages_dir/ctest-counts.sh" "$@"); then
     counts="the CTest logs could not be counted"
@@ -90,6 +108,7 @@ finish_stages() {
 }
 
 run_all() {
+  run_started=$SECONDS
   run_stage "Debian packages" install_deps || true
   export QT_QPA_PLATFORM=offscreen
   # The print-queue test starts a print system of its own; here it must run.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,36 @@ TEST(TestCommand, EveryStageRunsAndTheLastLineCountsTheTests)
         EXPECT_TRUE(run.lines.contains(QLatin1String(c.summaryLine)))
             << run.lines.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The summary tells what the run cost: its wall time and the CPU time of
+// everything its stages ran, the stages' children included (a count taken in
+// a subshell sees none of them).
+TEST(TestCommand, TheSummaryTellsTheRunsWallAndCpuTime)
+{
+    zeva::test::TempDir dir;
+    const QByteArray script =
+        "set -euo pipefail\n"
+        "source '" ZEVA_SOURCE_DIR "/scripts/test-stages.sh'\n"
+        "busy() {\npython3 - <<'PY'\nimport time\nt = time.process_time()\nwhile time.process_time() - t < 1.5:\n    pass\nPY\n}\n"
+        "run_started=$SECONDS\n"
+        "run_stage busy busy\n"
+        "run_cost\n";
+    QFile f(dir.path() + QStringLiteral("/cost.sh"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(script), script.size());
+    f.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("bash"), {QStringLiteral("cost.sh")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString last = QString::fromUtf8(p.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
+    static const QRegularExpression line(
+        QStringLiteral("^Wall time: (\\d+)m (\\d\\d)s; CPU time: (\\d+) s \\(user (\\d+) s, system (\\d+) s\\)$"));
+    const QRegularExpressionMatch m = line.match(last);
+    ASSERT_TRUE(m.hasMatch()) << last.toStdString();
+    EXPECT_GE(m.captured(3).toInt(), 1) << last.toStdString();
+    EXPECT_EQ(m.captured(3).toInt(), m.captured(4).toInt() + m.captured(5).toInt());
+    EXPECT_GE(m.captured(1).toInt() * 60 + m.captured(2).toInt(), 1);
 }
