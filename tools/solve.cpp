@@ -15,7 +15,9 @@
 //
 // Exit status: 0 every file asked for was written; 1 the solve was refused
 // (its text on standard error); 2 a usage or file error; 3 a file could not be
-// written; 4 no optimum, so only the solution report was written.
+// written; 4 no optimum, so only the solution report was written (with or
+// without the ranges and CSV options). An output that is an input or another
+// output is a usage error, told before anything is written.
 //
 // When SOURCE_DATE_EPOCH is set, the reports carry that time (seconds since
 // 1970, UTC) instead of the current one, so that runs can be compared byte for
@@ -23,10 +25,12 @@
 
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
+#include "core/helpers.h"
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/atomicfile.h"
 #include "tools/consoleport.h"
+#include "tools/outputcheck.h"
 #include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
@@ -127,8 +131,10 @@ int usage()
     }
     std::fprintf(stderr,
                  "CSV files are UTF-8, comma-separated, with a header line; an unbounded end is an empty cell.\n"
+                 "No output may be the problem file, the price list or another output: such a run is\n"
+                 "refused before anything is written.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
-                 "4 no optimum (only the solution report written)\n");
+                 "4 no optimum, whatever the options (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
     return kUsage;
 }
@@ -201,6 +207,26 @@ int main(int argc, char** argv)
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep);
 
+    // No output may be an input or another output: refused before anything
+    // is written.
+    {
+        const QString base = PROBFILEBASE();
+        QList<RunFile> inputs{{QStringLiteral("problem dosyası"), QFileInfo(file).absoluteFilePath()}};
+        if (prices.given())
+            inputs.append({QStringLiteral("--prices"), opt.prices});
+        QList<RunFile> outputs{{QStringLiteral("çözüm raporu"), base + QStringLiteral(".TXT")}};
+        if (opt.ranges)
+            outputs.append({QStringLiteral("aralık raporu"), rangesReportFile()});
+        if (!opt.feedsCsv.isEmpty())
+            outputs.append({QStringLiteral("--feeds-csv"), opt.feedsCsv});
+        if (!opt.limitsCsv.isEmpty())
+            outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
+        if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
+            std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+            return kUsage;
+        }
+    }
+
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (!epoch.isEmpty()) {
@@ -260,8 +286,8 @@ int main(int argc, char** argv)
         return kRefused;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    if (extras && !optimum) {
-        QString text = ranges_text::kNoOptimum;
+    if (!optimum) {
+        QString text = extras ? ranges_text::kNoOptimum : QStringLiteral("Optimum çözüm bulunamadı.");
         std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
         return kNoOptimum;
     }

@@ -294,7 +294,7 @@ TEST_F(SolveCsvTest, UsageNamesEveryOption)
 }
 
 // No optimum: the solution report is written, the ranges and CSV files are
-// not, and the exit status tells it.
+// not, and the exit status tells it whatever options are given.
 TEST_F(SolveCsvTest, NoOptimumWritesOnlyTheSolutionReport)
 {
     QString error;
@@ -308,11 +308,65 @@ TEST_F(SolveCsvTest, NoOptimumWritesOnlyTheSolutionReport)
     ASSERT_TRUE(writeExampleProblem(problem, port, &error)) << error.toStdString();
     G().reset();
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
-    const Result r = solveTool({problem, QStringLiteral("--ranges"), QStringLiteral("--feeds-csv"), feeds});
-    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
-    EXPECT_TRUE(QFile::exists(data(QStringLiteral("OLMAZ.TXT"))));
-    EXPECT_FALSE(QFile::exists(data(QStringLiteral("OLMAZ.ARL"))));
-    EXPECT_FALSE(QFile::exists(feeds));
+    const QList<QStringList> optionSets{
+        {},
+        {QStringLiteral("--ranges")},
+        {QStringLiteral("--ranges"), QStringLiteral("--feeds-csv"), feeds},
+        {QStringLiteral("--amount"), QStringLiteral("2000")},
+    };
+    for (const QStringList& options : optionSets) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(data(QStringLiteral("OLMAZ.TXT")));
+        const Result r = solveTool(QStringList{problem} + options);
+        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Optimum çözüm bulunamadı"))) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(data(QStringLiteral("OLMAZ.TXT"))));
+        EXPECT_FALSE(QFile::exists(data(QStringLiteral("OLMAZ.ARL"))));
+        EXPECT_FALSE(QFile::exists(feeds));
+    }
+}
+
+// No output may be an input or another output, through links and letter
+// case too: refused before anything is written, every file as it was.
+TEST_F(SolveCsvTest, OutputsNeverOverwriteInputsOrEachOther)
+{
+    const QString problem = data(QStringLiteral("BROYLER.ZVF"));
+    const QByteArray before = readAll(problem);
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    const QByteArray listBytes("MISIR;12\n");
+    ASSERT_TRUE(writeFile(list, listBytes));
+    const QString link = tmp_.file(QStringLiteral("problem-link.csv"));
+    ASSERT_TRUE(QFile::link(problem, link));
+    const QString arl = data(QStringLiteral("BROYLER.ARL"));
+    const QString sameCsv = tmp_.file(QStringLiteral("ikisi.csv"));
+    const QString feeds = QStringLiteral("--feeds-csv");
+    const QString limits = QStringLiteral("--limits-csv");
+    const QList<QStringList> cases{
+        {feeds, problem},
+        {limits, data(QStringLiteral("broyler.zvf"))},
+        {feeds, link},
+        {feeds, tmp_.file(QStringLiteral("Data/../Data/BROYLER.ZVF"))},
+        {feeds, sameCsv, limits, sameCsv},
+        {limits, data(QStringLiteral("BROYLER.TXT"))},
+        {QStringLiteral("--ranges"), feeds, arl},
+        {QStringLiteral("--prices"), list, feeds, list},
+    };
+    for (const QStringList& options : cases) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const Result r = solveTool(QStringList{problem} + options);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("aynı dosya"))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        EXPECT_EQ(readAll(list), listBytes);
+        EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
+                  QStringList{QStringLiteral("BROYLER.ZVF")});
+        EXPECT_FALSE(QFile::exists(sameCsv));
+    }
+    // Different files are fine.
+    const Result ok = solveTool({problem, QStringLiteral("--ranges"), feeds, tmp_.file(QStringLiteral("y.csv")),
+                                 limits, tmp_.file(QStringLiteral("s.csv"))});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_EQ(readAll(problem), before);
 }
 
 // A list as Excel saves it on a Turkish Windows: Windows-1254, names in
