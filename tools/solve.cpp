@@ -61,6 +61,7 @@ struct Options {
     QString prices;
     QString sweep;
     bool ranges = false;
+    bool csvTr = false;
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
@@ -107,6 +108,14 @@ const QList<OptionEntry>& optionTable()
              o.ranges = true;
              return true;
          }},
+        {"--csv-tr", nullptr,
+         "CSV files for a spreadsheet in a Turkish locale: ';' between cells, a decimal comma, a UTF-8 BOM",
+         [](Options& o, const QString&) {
+             if (o.csvTr)
+                 return false;
+             o.csvTr = true;
+             return true;
+         }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
@@ -130,7 +139,8 @@ int usage()
         std::fprintf(stderr, "  %-20s %s\n", qPrintable(head), s.help);
     }
     std::fprintf(stderr,
-                 "CSV files are UTF-8, comma-separated, with a header line; an unbounded end is an empty cell.\n"
+                 "CSV files are UTF-8 with a header line, ',' between cells and a decimal point (with --csv-tr:\n"
+                 "';', a decimal comma and a BOM), numbers unrounded; an unbounded end is an empty cell.\n"
                  "No output may be the problem file, the price list or another output: such a run is\n"
                  "refused before anything is written.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
@@ -205,7 +215,7 @@ int main(int argc, char** argv)
         return kUsage;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
-        return runSweepOption(opt.sweep);
+        return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain);
 
     // No output may be an input or another output: refused before anything
     // is written.
@@ -245,6 +255,7 @@ int main(int argc, char** argv)
 
     // After the solution report: the ranges report and the CSV files.
     const bool extras = opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty();
+    const CsvForm csvForm = opt.csvTr ? CsvForm::Turkish : CsvForm::Plain;
     bool solutionWritten = false;
     bool extrasWritten = true;
     bool optimum = false;
@@ -263,9 +274,9 @@ int main(int argc, char** argv)
         if (opt.ranges)
             extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
         if (!opt.feedsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r)) && extrasWritten;
+            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r, csvForm)) && extrasWritten;
         if (!opt.limitsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r)) && extrasWritten;
+            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r, csvForm)) && extrasWritten;
         return answer;
     };
 

@@ -8,34 +8,6 @@
 
 namespace zeva {
 
-namespace {
-
-QString number(double v)
-{
-    if (v == 0.0)
-        return QStringLiteral("0");
-    return QString::number(v, 'g', 12);
-}
-
-QString end(const OptReal& v)
-{
-    return v ? number(*v) : QString();
-}
-
-QByteArray csv(const QList<QStringList>& rows)
-{
-    QString text;
-    for (const QStringList& row : rows) {
-        QStringList cells;
-        for (const QString& c : row)
-            cells << csvCell(c);
-        text += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
-    return text.toUtf8();
-}
-
-}  // namespace
-
 void applyPriceMatch(const PriceMatch& match)
 {
     ActiveProblem& p = G();
@@ -55,34 +27,27 @@ QStringList problemFeedNames()
     return names;
 }
 
-QString csvCell(const QString& text)
+QByteArray feedsCsv(const Ranges& r, CsvForm form)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QByteArray feedsCsv(const Ranges& r)
-{
-    QList<QStringList> rows{{QStringLiteral("Yem Maddesi"), QStringLiteral("Fiyat"), QStringLiteral("Miktar"),
-                             QStringLiteral("En Düşük Fiyat"), QStringLiteral("En Yüksek Fiyat")}};
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Yem Maddesi"), QStringLiteral("Fiyat"), QStringLiteral("Miktar"),
+                QStringLiteral("En Düşük Fiyat"), QStringLiteral("En Yüksek Fiyat")});
     for (const FeedRange& f : r.feeds)
-        rows << QStringList{f.name, number(f.price), number(f.amount), end(f.lowPrice), end(f.highPrice)};
-    return csv(rows);
+        csv.addRow({f.name, csv.number(f.price), csv.number(f.amount), csv.number(f.lowPrice),
+                    csv.number(f.highPrice)});
+    return csv.bytes();
 }
 
-QByteArray limitsCsv(const Ranges& r)
+QByteArray limitsCsv(const Ranges& r, CsvForm form)
 {
-    QList<QStringList> rows{{QStringLiteral("Sınırlık"), QStringLiteral("Tipi"), QStringLiteral("Sınır Değeri"),
-                             QStringLiteral("Hesaplanan Değer"), QStringLiteral("Gölge Fiyat"),
-                             QStringLiteral("En Düşük Değer"), QStringLiteral("En Yüksek Değer")}};
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Sınırlık"), QStringLiteral("Tipi"), QStringLiteral("Sınır Değeri"),
+                QStringLiteral("Hesaplanan Değer"), QStringLiteral("Gölge Fiyat"), QStringLiteral("En Düşük Değer"),
+                QStringLiteral("En Yüksek Değer")});
     for (const LimitRange& l : r.limits)
-        rows << QStringList{l.name, l.kind, number(l.limit), end(l.reached), number(l.shadow), end(l.lowLimit),
-                            end(l.highLimit)};
-    return csv(rows);
+        csv.addRow({l.name, l.kind, csv.number(l.limit), csv.number(l.reached), csv.number(l.shadow),
+                    csv.number(l.lowLimit), csv.number(l.highLimit)});
+    return csv.bytes();
 }
 
 }  // namespace zeva

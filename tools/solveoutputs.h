@@ -2,9 +2,10 @@
 // What zeva-solve reads and writes beside the solution report: a supplier's
 // price list (read by core/pricelist) applied to the open problem for one
 // solve, and the solution with
-// its ranges as CSV files (UTF-8, comma-separated, a header line, cells quoted
-// the usual CSV way where they need it, an unbounded end as an empty cell).
+// its ranges as CSV files (core/csvfile: a header line, an unbounded end as
+// an empty cell).
 
+#include "core/csvfile.h"
 #include "core/pricelist.h"
 #include "core/ranging.h"
 
@@ -26,11 +27,7 @@ QStringList problemFeedNames();
 // The two CSV files: feeds (name, price, amount in the formula, lowest and
 // highest price) and limits (name, kind, limit, reached value, signed shadow
 // price, lowest and highest limit value over which it holds).
-QByteArray feedsCsv(const Ranges& r);
-QByteArray limitsCsv(const Ranges& r);
-
-// One CSV cell as written: quoted when it holds a comma, a quote or a line
-// break.
-QString csvCell(const QString& text);
+QByteArray feedsCsv(const Ranges& r, CsvForm form = CsvForm::Plain);
+QByteArray limitsCsv(const Ranges& r, CsvForm form = CsvForm::Plain);
 
 }  // namespace zeva

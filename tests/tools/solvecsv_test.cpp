@@ -5,6 +5,7 @@
 #include "core/filecommands.h"
 #include "core/optimizer.h"
 #include "core/ranging.h"
+#include "core/sweep.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "tools/consoleport.h"
@@ -43,6 +44,7 @@ struct Result {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as written
 };
 
 Result run(const QString& program, const QStringList& args)
@@ -54,7 +56,8 @@ Result run(const QString& program, const QStringList& args)
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 Result solveTool(const QStringList& args)
@@ -426,4 +429,114 @@ TEST_F(SolveCsvTest, PriceListWithNothingTakenWritesNothing)
         EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
                   QStringList{QStringLiteral("BROYLER.ZVF")});
     }
+}
+
+namespace {
+
+// Python's csv module reads a --csv-tr file as a spreadsheet in a Turkish
+// locale would: ';' between cells, UTF-8 after a BOM; the rows as JSON.
+const char* kTurkishReader = R"PY(
+import csv, json, sys
+out = []
+for path in sys.argv[1:]:
+    raw = open(path, 'rb').read()
+    assert raw.startswith(b'\xef\xbb\xbf'), 'no BOM'
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        out.append(list(csv.reader(f, delimiter=';', strict=True)))
+print(json.dumps(out))
+)PY";
+
+// A Turkish number cell: decimal comma, never a point.
+::testing::AssertionResult sameTurkishCell(const QString& cell, const OptReal& v)
+{
+    if (cell.contains(QLatin1Char('.')))
+        return ::testing::AssertionFailure() << "[" << cell.toStdString() << "] has a point";
+    return sameCell(QString(cell).replace(QLatin1Char(','), QLatin1Char('.')), v);
+}
+
+}  // namespace
+
+// --csv-tr: ';' between cells, decimal commas and a BOM, the same numbers.
+TEST_F(SolveCsvTest, TurkishCsvFilesOpenAsColumns)
+{
+    for (const QString& name : {QStringLiteral("ADLAR"), QStringLiteral("SUTINEGI")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString problem = data(name + QStringLiteral(".ZVF"));
+        const QString feeds = tmp_.file(name + QStringLiteral("-yem.csv"));
+        const QString limits = tmp_.file(name + QStringLiteral("-sinir.csv"));
+        const Result r = solveTool({problem, QStringLiteral("--csv-tr"), QStringLiteral("--feeds-csv"), feeds,
+                                    QStringLiteral("--limits-csv"), limits});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const Ranges want = rangesInProcess(problem);
+        ASSERT_TRUE(want.valid);
+        const Result read = run(QStringLiteral("/usr/bin/python3"),
+                                QStringList{QStringLiteral("-c"), QString::fromUtf8(kTurkishReader), feeds, limits});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        const QJsonArray files = QJsonDocument::fromJson(read.out.toUtf8()).array();
+        ASSERT_EQ(files.size(), 2);
+        const QJsonArray f = files[0].toArray();
+        ASSERT_EQ(f.size(), static_cast<int>(want.feeds.size()) + 1);
+        for (size_t i = 0; i < want.feeds.size(); ++i) {
+            const QJsonArray row = f[static_cast<int>(i) + 1].toArray();
+            ASSERT_EQ(row.size(), 5);
+            EXPECT_EQ(row[0].toString(), want.feeds[i].name);
+            EXPECT_TRUE(sameTurkishCell(row[1].toString(), want.feeds[i].price));
+            EXPECT_TRUE(sameTurkishCell(row[2].toString(), want.feeds[i].amount));
+            EXPECT_TRUE(sameTurkishCell(row[3].toString(), want.feeds[i].lowPrice));
+        }
+        const QJsonArray l = files[1].toArray();
+        ASSERT_EQ(l.size(), static_cast<int>(want.limits.size()) + 1);
+        for (size_t i = 0; i < want.limits.size(); ++i) {
+            const QJsonArray row = l[static_cast<int>(i) + 1].toArray();
+            ASSERT_EQ(row.size(), 7);
+            EXPECT_TRUE(sameTurkishCell(row[4].toString(), want.limits[i].shadow));
+            EXPECT_TRUE(sameTurkishCell(row[5].toString(), want.limits[i].lowLimit));
+        }
+    }
+}
+
+// The sweep's CSV carries the amounts unrounded (the same doubles as the
+// sweep in this process, a zero of the solver written 0), says when they are
+// dry matter, and takes --csv-tr too.
+TEST_F(SolveCsvTest, SweepCsvAmountsUnroundedAndDryMatterSaid)
+{
+    const QString broiler = data(QStringLiteral("BROYLER.ZVF"));
+    const Result r = solveTool({broiler, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:8:14:6")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ConsolePort port;
+    port.quiet = true;
+    ASSERT_TRUE(FileCommands(port).DOOPENFILE(broiler));
+    QString error;
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+    ASSERT_TRUE(target) << error.toStdString();
+    const SweepResult want = runSweep(*target, 8, 14, 6);
+    G().reset();
+    const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<int>(want.steps.size()) + 1);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("kuru madde")));
+    int small = 0;
+    for (size_t k = 0; k < want.steps.size(); ++k) {
+        const QStringList cells = lines[static_cast<int>(k) + 1].split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4 + static_cast<int>(want.feeds.size()));
+        for (size_t j = 0; j < want.steps[k].amounts.size(); ++j) {
+            const double a = want.steps[k].amounts[j];
+            const double expected = std::fabs(a) < 1e-7 ? 0.0 : a;
+            EXPECT_EQ(cells[4 + static_cast<int>(j)].toDouble(), expected) << k << " " << j;
+            if (expected > 0 && expected < 0.01)
+                ++small;
+        }
+    }
+    EXPECT_GT(small, 0);  // the small amounts (DL-METİYONİN's) are there to be checked
+
+    const QString ration = data(QStringLiteral("SUTINEGI.ZVF"));
+    const Result tr =
+        solveTool({ration, QStringLiteral("--csv-tr"), QStringLiteral("--sweep"), QStringLiteral("price:ARPA:8:10:2")});
+    ASSERT_EQ(tr.exitCode, 0) << tr.err.toStdString();
+    ASSERT_TRUE(tr.outBytes.startsWith("\xEF\xBB\xBF")) << tr.out.left(20).toStdString();
+    const QStringList rl = QString::fromUtf8(tr.outBytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rl.size(), 4);
+    EXPECT_TRUE(rl[0].startsWith(QStringLiteral("Adım;Değer;Maliyet;Durum;MISIR SİLAJI (kuru madde);")))
+        << rl[0].toStdString();
+    EXPECT_TRUE(rl[2].startsWith(QStringLiteral("1;9;"))) << rl[2].toStdString();
+    EXPECT_FALSE(rl[2].contains(QLatin1Char('.'))) << rl[2].toStdString();
 }
