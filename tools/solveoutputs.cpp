@@ -32,9 +32,11 @@ QByteArray feedsCsv(const Ranges& r, CsvForm form)
     CsvWriter csv(form);
     csv.addRow({QStringLiteral("Yem Maddesi"), QStringLiteral("Fiyat"), QStringLiteral("Miktar"),
                 QStringLiteral("En Düşük Fiyat"), QStringLiteral("En Yüksek Fiyat")});
-    for (const FeedRange& f : r.feeds)
+    for (const FeedRange& given : r.feeds) {
+        const FeedRange f = withPriceFloor(given, r.cost);
         csv.addRow({f.name, csv.number(f.price), csv.number(f.amount), csv.number(f.lowPrice),
                     csv.number(f.highPrice)});
+    }
     return csv.bytes();
 }
 

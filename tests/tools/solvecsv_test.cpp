@@ -180,7 +180,7 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
         ASSERT_EQ(f.size(), static_cast<int>(want.feeds.size()) + 1);
         EXPECT_EQ(f[0], (QStringList{"Yem Maddesi", "Fiyat", "Miktar", "En Düşük Fiyat", "En Yüksek Fiyat"}));
         for (size_t i = 0; i < want.feeds.size(); ++i) {
-            const FeedRange& w = want.feeds[i];
+            const FeedRange w = withPriceFloor(want.feeds[i], want.cost);
             const QStringList& row = f[static_cast<int>(i) + 1];
             ASSERT_EQ(row.size(), 5);
             EXPECT_EQ(row[0], w.name);
@@ -214,6 +214,29 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
     EXPECT_EQ(broiler[0][1][0], QStringLiteral("MISIR"));
     EXPECT_NEAR(broiler[0][1][4].toDouble(), 11.38, 0.005);
     EXPECT_EQ(broiler[0][3][0], QStringLiteral("SOYA \"48\", KÜS"));
+
+    // Maize's range reaches below 0: the CSV and the report say 0, and the
+    // report's cost at that end is the cost of the same shares with maize
+    // free, summed here from the CSV's prices and shares.
+    EXPECT_EQ(broiler[0][1][3], QStringLiteral("0"));
+    double costWithFreeMaize = 0.0;
+    for (int i = 2; i < broiler[0].size(); ++i)
+        costWithFreeMaize += broiler[0][i][1].toDouble() * broiler[0][i][2].toDouble();
+    const QStringList report = cp1254::decode(readAll(data(QStringLiteral("ADLAR.ARL")))).split(QStringLiteral("\r\n"));
+    bool seen = false;
+    for (const QString& line : report) {
+        if (line.contains(QStringLiteral("SINIRLIK ARALIKLARI")))
+            break;  // shadow prices may be below 0; prices may not
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        for (const QString& c : cells)
+            EXPECT_FALSE(c.startsWith(QLatin1Char('-')) && c.size() > 1 && c.at(1).isDigit()) << line.toStdString();
+        if (cells.size() == 7 && cells[0] == QLatin1String("MISIR")) {
+            seen = true;
+            EXPECT_EQ(cells[3], QStringLiteral("0.000"));
+            EXPECT_NEAR(cells[5].toDouble(), costWithFreeMaize, 0.0015) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 // A price list re-solves the problem at its prices without changing the
@@ -482,7 +505,7 @@ TEST_F(SolveCsvTest, TurkishCsvFilesOpenAsColumns)
             EXPECT_EQ(row[0].toString(), want.feeds[i].name);
             EXPECT_TRUE(sameTurkishCell(row[1].toString(), want.feeds[i].price));
             EXPECT_TRUE(sameTurkishCell(row[2].toString(), want.feeds[i].amount));
-            EXPECT_TRUE(sameTurkishCell(row[3].toString(), want.feeds[i].lowPrice));
+            EXPECT_TRUE(sameTurkishCell(row[3].toString(), withPriceFloor(want.feeds[i], want.cost).lowPrice));
         }
         const QJsonArray l = files[1].toArray();
         ASSERT_EQ(l.size(), static_cast<int>(want.limits.size()) + 1);
