@@ -104,11 +104,13 @@ private:
         const QString ruleLine = b(7) + rule(20) + QString(b(1) + rule(11)).repeated(6);
         t_.add(ruleLine);
         bool leftOut = false;
-        for (const FeedRange& f : r_.feeds) {
-            if (!f.inMix) {
+        for (const FeedRange& given : r_.feeds) {
+            if (!given.inMix) {
                 leftOut = true;
                 continue;
             }
+            const FeedRange f = withPriceFloor(given, r_.cost);
+            belowZero_ = belowZero_ || (given.lowPrice && *given.lowPrice < 0.0);
             t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1)
                    + numberField(MROUND(f.amount, amountDecimals), 11, amountDecimals) + b(1)
                    + endText(f.lowPrice, 3) + b(1) + endText(f.highPrice, 3) + b(1) + endText(f.costAtLow, 3)
@@ -127,6 +129,7 @@ private:
         for (const FeedRange& f : r_.feeds) {
             if (f.inMix)
                 continue;
+            belowZero_ = belowZero_ || tol::negative(f.lowPrice.value_or(0.0));
             t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1)
                    + entryPriceText(f.lowPrice.value_or(0.0)) + b(1) + endText(f.enterAmount, amountDecimals));
         }
@@ -183,6 +186,11 @@ private:
             t_.add(b(7) + QStringLiteral("Fiyatlar verildiği haliyle (KM değil) birim ağırlık fiyatlarıdır."));
         t_.add(b(7) + QStringLiteral("Azami Fiyat: yem maddesinin formüle girdiği en yüksek fiyat; Giriş Miktarı:"));
         t_.add(b(7) + QStringLiteral("bu fiyatta formüle girdiğinde alacağı miktar."));
+        if (belowZero_) {
+            t_.add(b(7) + QStringLiteral("Fiyat 0'ın altına inmez: En Düşük Fiyat 0.000 ise formül fiyat 0'a kadar"));
+            t_.add(b(7) + QStringLiteral("aynı kalır; Azami Fiyat < 0.000 ise yem maddesi fiyatı 0 da olsa formüle"));
+            t_.add(b(7) + QStringLiteral("girmez."));
+        }
         t_.add(b(7) + QStringLiteral("Gölge fiyat, sınırlık değeri aralıkta kaldıkça geçerlidir (birim değer başına"));
         t_.add(b(7) + QStringLiteral("maliyet değişimi). Bağlayıcı olmayan sınırlığın gölge fiyatı 0'dır; aralığın"));
         t_.add(b(7) + QStringLiteral("ucu, sınırlığın bağlayıcı olmaya başladığı değerdir."));
@@ -196,6 +204,7 @@ private:
     const Optimizer& o_;
     const Ranges& r_;
     const bool daily_;
+    bool belowZero_ = false;  // a price range reaches below 0
     const QString file_;
     const QString currency_;
     const QString weight_;

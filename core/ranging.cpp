@@ -493,4 +493,17 @@ Ranges computeRanges(const Optimizer& o)
     return out;
 }
 
+FeedRange withPriceFloor(const FeedRange& f, double cost)
+{
+    if (!f.inMix || !f.lowPrice || *f.lowPrice >= 0.0 || !f.costAtLow || f.price <= *f.lowPrice)
+        return f;
+    FeedRange out = f;
+    // The cost is linear in the price over the range: from the formula's
+    // cost at its own price to costAtLow at the lower end.
+    const double slope = (*f.costAtLow - cost) / (*f.lowPrice - f.price);
+    out.lowPrice = 0.0;
+    out.costAtLow = cost + (0.0 - f.price) * slope;
+    return out;
+}
+
 }  // namespace zeva

@@ -1,5 +1,7 @@
 #include "core/sweep.h"
 
+#include "core/csvfile.h"
+
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/numeric.h"
@@ -158,15 +160,6 @@ std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
     if (daily)
         return std::make_unique<GR_OPTIMIZER>(port, options);
     return std::make_unique<KY_OPTIMIZER>(port, options);
-}
-
-QString csvCell(QString t)
-{
-    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n'))) {
-        t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return t;
 }
 
 QString numberText(double v, int d)
@@ -433,22 +426,23 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
 // ---------------------------------------------------------------------------
 // Output
 
-QByteArray sweepCsv(const SweepResult& r)
+QByteArray sweepCsv(const SweepResult& r, CsvForm form)
 {
+    CsvWriter csv(form);
     QStringList header = {QStringLiteral("Adım"), QStringLiteral("Değer"), QStringLiteral("Maliyet"),
                           QStringLiteral("Durum")};
     for (const QString& f : r.feeds)
-        header << csvCell(f);
-    QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+        header << (r.dailyRation ? f + QStringLiteral(" (kuru madde)") : f);
+    csv.addRow(header);
     for (size_t k = 0; k < r.steps.size(); ++k) {
         const SweepStep& s = r.steps[k];
-        QStringList line = {QString::number(k), QString::number(s.value, 'f', 6),
-                            s.optimum ? QString::number(s.cost, 'f', 6) : QString(), s.status()};
+        QStringList line = {QString::number(k), csv.number(s.value), s.optimum ? csv.number(s.cost) : QString(),
+                            s.status()};
         for (double a : s.amounts)
-            line << (s.optimum ? QString::number(a, 'f', 6) : QString());
-        out += line.join(QLatin1Char(',')) + QLatin1Char('\n');
+            line << (s.optimum ? csv.number(a) : QString());
+        csv.addRow(line);
     }
-    return out.toUtf8();
+    return csv.bytes();
 }
 
 ReportText sweepReport(const SweepResult& r, const QString& shownFile, const QDateTime& when)

@@ -8,6 +8,7 @@
 // Big-M start otherwise. The problem itself is left as it was.
 
 #include "core/activeproblem.h"
+#include "core/csvfile.h"
 #include "core/reporttext.h"
 
 #include <QByteArray>
@@ -108,10 +109,11 @@ struct SweepOptions {
 SweepResult runSweep(const SweepTarget& target, double from, double to, int steps,
                      const SweepOptions& options = {});
 
-// The steps as CSV, UTF-8, comma-separated, one header line: "Adım", "Değer",
-// "Maliyet", "Durum", then one column per feed (its amount); a step without
-// an optimum has empty cost and amount cells.
-QByteArray sweepCsv(const SweepResult& r);
+// The steps as CSV (core/csvfile), one header line: "Adım", "Değer",
+// "Maliyet", "Durum", then one column per feed (its amount; a daily ration's
+// columns say "(kuru madde)": the amounts are dry matter); a step without an
+// optimum has empty cost and amount cells.
+QByteArray sweepCsv(const SweepResult& r, CsvForm form = CsvForm::Plain);
 
 // The fixed-width Turkish report of a sweep (the table of steps and the feed
 // amounts of every step), headed by its own file name and the time given.

@@ -9,12 +9,15 @@
 //
 // A ratio naming a nutrient the problem lacks is named on standard error
 // before the solve, which goes on without it. So is every feed of a price
-// list (--prices) that the problem lacks; a bad line of the list stops
-// everything before anything is written.
+// list (--prices) that the problem lacks, and standard error then ends with
+// the list's summary line; a refused line of the list stops everything
+// before anything is written.
 //
 // Exit status: 0 every file asked for was written; 1 the solve was refused
 // (its text on standard error); 2 a usage or file error; 3 a file could not be
-// written; 4 no optimum, so only the solution report was written.
+// written; 4 no optimum, so only the solution report was written (with or
+// without the ranges and CSV options). An output that is an input or another
+// output is a usage error, told before anything is written.
 //
 // When SOURCE_DATE_EPOCH is set, the reports carry that time (seconds since
 // 1970, UTC) instead of the current one, so that runs can be compared byte for
@@ -22,11 +25,13 @@
 
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
+#include "core/helpers.h"
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/atomicfile.h"
-#include "platform/regularfile.h"
 #include "tools/consoleport.h"
+#include "tools/outputcheck.h"
+#include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
 
@@ -56,6 +61,7 @@ struct Options {
     QString prices;
     QString sweep;
     bool ranges = false;
+    bool csvTr = false;
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
@@ -102,6 +108,14 @@ const QList<OptionEntry>& optionTable()
              o.ranges = true;
              return true;
          }},
+        {"--csv-tr", nullptr,
+         "CSV files for a spreadsheet in a Turkish locale: ';' between cells, a decimal comma, a UTF-8 BOM",
+         [](Options& o, const QString&) {
+             if (o.csvTr)
+                 return false;
+             o.csvTr = true;
+             return true;
+         }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
@@ -125,9 +139,12 @@ int usage()
         std::fprintf(stderr, "  %-20s %s\n", qPrintable(head), s.help);
     }
     std::fprintf(stderr,
-                 "CSV files are UTF-8, comma-separated, with a header line; an unbounded end is an empty cell.\n"
+                 "CSV files are UTF-8 with a header line, ',' between cells and a decimal point (with --csv-tr:\n"
+                 "';', a decimal comma and a BOM), numbers unrounded; an unbounded end is an empty cell.\n"
+                 "No output may be the problem file, the price list or another output: such a run is\n"
+                 "refused before anything is written.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
-                 "4 no optimum (only the solution report written)\n");
+                 "4 no optimum, whatever the options (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
     return kUsage;
 }
@@ -186,33 +203,39 @@ int main(int argc, char** argv)
 
     // The price list is read whole before anything else: a bad line stops
     // the run with nothing written.
-    PriceList prices;
-    if (!opt.prices.isEmpty()) {
-        QByteArray bytes;
-        QString error;
-        if (readRegularFile(opt.prices, &bytes, kMaxSettingsFileSize, &error) != FileRead::Read) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(opt.prices), qPrintable(error));
-            return kUsage;
-        }
-        prices = readPriceList(bytes, opt.prices);
-        if (!prices.error.isEmpty()) {
-            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(prices.error));
-            return kUsage;
-        }
-    }
+    PricesOption prices(opt.prices);
+    if (prices.given() && !prices.read())
+        return kUsage;
 
     const QString file = opt.file;
     if (!FileCommands(port).DOOPENFILE(QFileInfo(file).absoluteFilePath()))
         return kUsage;  // the reader's message is on standard error
 
-    if (!opt.prices.isEmpty()) {
-        for (const QString& name : applyPriceList(prices))
-            std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(opt.prices),
-                         qPrintable(name));
-    }
+    if (prices.given() && !prices.apply())
+        return kUsage;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
-        return runSweepOption(opt.sweep);
+        return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain);
+
+    // No output may be an input or another output: refused before anything
+    // is written.
+    {
+        const QString base = PROBFILEBASE();
+        QList<RunFile> inputs{{QStringLiteral("problem dosyası"), QFileInfo(file).absoluteFilePath()}};
+        if (prices.given())
+            inputs.append({QStringLiteral("--prices"), opt.prices});
+        QList<RunFile> outputs{{QStringLiteral("çözüm raporu"), base + QStringLiteral(".TXT")}};
+        if (opt.ranges)
+            outputs.append({QStringLiteral("aralık raporu"), rangesReportFile()});
+        if (!opt.feedsCsv.isEmpty())
+            outputs.append({QStringLiteral("--feeds-csv"), opt.feedsCsv});
+        if (!opt.limitsCsv.isEmpty())
+            outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
+        if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
+            std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+            return kUsage;
+        }
+    }
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
@@ -232,6 +255,7 @@ int main(int argc, char** argv)
 
     // After the solution report: the ranges report and the CSV files.
     const bool extras = opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty();
+    const CsvForm csvForm = opt.csvTr ? CsvForm::Turkish : CsvForm::Plain;
     bool solutionWritten = false;
     bool extrasWritten = true;
     bool optimum = false;
@@ -250,9 +274,9 @@ int main(int argc, char** argv)
         if (opt.ranges)
             extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
         if (!opt.feedsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r)) && extrasWritten;
+            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r, csvForm)) && extrasWritten;
         if (!opt.limitsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r)) && extrasWritten;
+            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r, csvForm)) && extrasWritten;
         return answer;
     };
 
@@ -273,8 +297,8 @@ int main(int argc, char** argv)
         return kRefused;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    if (extras && !optimum) {
-        QString text = ranges_text::kNoOptimum;
+    if (!optimum) {
+        QString text = extras ? ranges_text::kNoOptimum : QStringLiteral("Optimum çözüm bulunamadı.");
         std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
         return kNoOptimum;
     }

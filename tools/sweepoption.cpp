@@ -17,7 +17,7 @@ int bad(const QString& text)
 
 }  // namespace
 
-int runSweepOption(const QString& given)
+int runSweepOption(const QString& given, CsvForm form)
 {
     // The name may hold ':' itself: kind first, the three numbers last.
     QStringList parts = given.split(QLatin1Char(':'));
@@ -56,7 +56,7 @@ int runSweepOption(const QString& given)
         std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
         return 1;
     }
-    const QByteArray csv = sweepCsv(r);
+    const QByteArray csv = sweepCsv(r, form);
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     std::fflush(stdout);
     return 0;

@@ -6,8 +6,11 @@
 // name, optionally followed by "#Sabit", "#Alt" or "#Üst" to say which of its
 // limits (none: the fixed one, else the lower, else the upper). The value
 // runs from FROM to TO in STEPS steps (at most 200), each step solved; the
-// steps go to standard output as CSV (UTF-8). The problem file is not changed
+// steps go to standard output as CSV (core/csvfile; --csv-tr: the Turkish
+// form). The problem file is not changed
 // and no report is written.
+
+#include "core/csvfile.h"
 
 #include <QString>
 
@@ -22,6 +25,6 @@ inline constexpr const char* kSweepUsage =
 // Parses the option's value and runs the sweep on the problem opened into
 // G(). Exit status: 0 the CSV was written; 1 every step was refused (the
 // reason on standard error); 2 a bad value (its reason on standard error).
-int runSweepOption(const QString& given);
+int runSweepOption(const QString& given, CsvForm form = CsvForm::Plain);
 
 }  // namespace zeva

@@ -301,11 +301,11 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
     EXPECT_TRUE(r.steps[3].formulaChanged || r.steps[4].formulaChanged);
 
     // The CSV: header, one line per step, no cost on a step without optimum.
-    const QStringList lines = QString::fromUtf8(sweepCsv(r)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(sweepCsv(r)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("Adım,Değer,Maliyet,Durum,A,B"));
-    EXPECT_EQ(lines[1], QStringLiteral("0,30.000000,,Optimum yok,,"));
-    EXPECT_EQ(lines[3], QStringLiteral("2,20.000000,5.000000,Optimum,0.000000,1.000000"));
+    EXPECT_EQ(lines[1], QStringLiteral("0,30,,Optimum yok,,"));
+    EXPECT_EQ(lines[3], QStringLiteral("2,20,5,Optimum,0,1"));
 }
 
 TEST(Sweep, RangeAndTargetChecks)

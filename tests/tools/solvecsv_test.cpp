@@ -5,6 +5,7 @@
 #include "core/filecommands.h"
 #include "core/optimizer.h"
 #include "core/ranging.h"
+#include "core/sweep.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "tools/consoleport.h"
@@ -20,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@ struct Result {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as written
 };
 
 Result run(const QString& program, const QStringList& args)
@@ -52,7 +56,8 @@ Result run(const QString& program, const QStringList& args)
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 Result solveTool(const QStringList& args)
@@ -175,7 +180,7 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
         ASSERT_EQ(f.size(), static_cast<int>(want.feeds.size()) + 1);
         EXPECT_EQ(f[0], (QStringList{"Yem Maddesi", "Fiyat", "Miktar", "En Düşük Fiyat", "En Yüksek Fiyat"}));
         for (size_t i = 0; i < want.feeds.size(); ++i) {
-            const FeedRange& w = want.feeds[i];
+            const FeedRange w = withPriceFloor(want.feeds[i], want.cost);
             const QStringList& row = f[static_cast<int>(i) + 1];
             ASSERT_EQ(row.size(), 5);
             EXPECT_EQ(row[0], w.name);
@@ -209,6 +214,29 @@ TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
     EXPECT_EQ(broiler[0][1][0], QStringLiteral("MISIR"));
     EXPECT_NEAR(broiler[0][1][4].toDouble(), 11.38, 0.005);
     EXPECT_EQ(broiler[0][3][0], QStringLiteral("SOYA \"48\", KÜS"));
+
+    // Maize's range reaches below 0: the CSV and the report say 0, and the
+    // report's cost at that end is the cost of the same shares with maize
+    // free, summed here from the CSV's prices and shares.
+    EXPECT_EQ(broiler[0][1][3], QStringLiteral("0"));
+    double costWithFreeMaize = 0.0;
+    for (int i = 2; i < broiler[0].size(); ++i)
+        costWithFreeMaize += broiler[0][i][1].toDouble() * broiler[0][i][2].toDouble();
+    const QStringList report = cp1254::decode(readAll(data(QStringLiteral("ADLAR.ARL")))).split(QStringLiteral("\r\n"));
+    bool seen = false;
+    for (const QString& line : report) {
+        if (line.contains(QStringLiteral("SINIRLIK ARALIKLARI")))
+            break;  // shadow prices may be below 0; prices may not
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        for (const QString& c : cells)
+            EXPECT_FALSE(c.startsWith(QLatin1Char('-')) && c.size() > 1 && c.at(1).isDigit()) << line.toStdString();
+        if (cells.size() == 7 && cells[0] == QLatin1String("MISIR")) {
+            seen = true;
+            EXPECT_EQ(cells[3], QStringLiteral("0.000"));
+            EXPECT_NEAR(cells[5].toDouble(), costWithFreeMaize, 0.0015) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 // A price list re-solves the problem at its prices without changing the
@@ -222,7 +250,8 @@ TEST_F(SolveCsvTest, PriceListTakesThePricesForThisSolve)
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
     const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--feeds-csv"), feeds});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, list + QStringLiteral(": \"YULAF\" yem maddesi problemde yok\n"));
+    EXPECT_EQ(r.err, list + QStringLiteral(": \"YULAF\" yem maddesi problemde yok\n"
+                                           "2 fiyat alındı; listedeki 1 ad problemde yok.\n"));
     EXPECT_EQ(readAll(problem), before);
     const QString report = cp1254::decode(readAll(data(QStringLiteral("BROYLER.TXT"))));
     EXPECT_TRUE(report.contains(QStringLiteral("MISIR                     12.750"))) << report.toStdString();
@@ -251,10 +280,19 @@ TEST_F(SolveCsvTest, BadPriceListLineWritesNothing)
         {"\"MISIR;10", "tırnak hatası"},
         {";10", "yem maddesi adı yok"},
         {"MISIR;123456789", "fiyat çok büyük"},
+        {"MISIR;1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000",
+         "fiyat çok büyük"},
+        {"MISIR;1.234", "belirsiz"},
+        {"buğday;8", "2. satırda da fiyat var"},
+        {"MISIR\t\x01;5\x00", "NUL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ASSERT_TRUE(writeFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + c.line + "\nTUZ;3\n"));
+        const QByteArray line(c.line, static_cast<qsizetype>(std::strlen(c.line)) + (QByteArray(c.why) == "NUL"));
+        ASSERT_TRUE(writeFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + line + "\nTUZ;3\n"));
         const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges"),
                                     QStringLiteral("--feeds-csv"), feeds});
         EXPECT_EQ(r.exitCode, 2);
@@ -282,7 +320,7 @@ TEST_F(SolveCsvTest, UsageNamesEveryOption)
 }
 
 // No optimum: the solution report is written, the ranges and CSV files are
-// not, and the exit status tells it.
+// not, and the exit status tells it whatever options are given.
 TEST_F(SolveCsvTest, NoOptimumWritesOnlyTheSolutionReport)
 {
     QString error;
@@ -296,9 +334,232 @@ TEST_F(SolveCsvTest, NoOptimumWritesOnlyTheSolutionReport)
     ASSERT_TRUE(writeExampleProblem(problem, port, &error)) << error.toStdString();
     G().reset();
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
-    const Result r = solveTool({problem, QStringLiteral("--ranges"), QStringLiteral("--feeds-csv"), feeds});
-    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
-    EXPECT_TRUE(QFile::exists(data(QStringLiteral("OLMAZ.TXT"))));
-    EXPECT_FALSE(QFile::exists(data(QStringLiteral("OLMAZ.ARL"))));
-    EXPECT_FALSE(QFile::exists(feeds));
+    const QList<QStringList> optionSets{
+        {},
+        {QStringLiteral("--ranges")},
+        {QStringLiteral("--ranges"), QStringLiteral("--feeds-csv"), feeds},
+        {QStringLiteral("--amount"), QStringLiteral("2000")},
+    };
+    for (const QStringList& options : optionSets) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(data(QStringLiteral("OLMAZ.TXT")));
+        const Result r = solveTool(QStringList{problem} + options);
+        EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Optimum çözüm bulunamadı"))) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(data(QStringLiteral("OLMAZ.TXT"))));
+        EXPECT_FALSE(QFile::exists(data(QStringLiteral("OLMAZ.ARL"))));
+        EXPECT_FALSE(QFile::exists(feeds));
+    }
+}
+
+// No output may be an input or another output, through links and letter
+// case too: refused before anything is written, every file as it was.
+TEST_F(SolveCsvTest, OutputsNeverOverwriteInputsOrEachOther)
+{
+    const QString problem = data(QStringLiteral("BROYLER.ZVF"));
+    const QByteArray before = readAll(problem);
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    const QByteArray listBytes("MISIR;12\n");
+    ASSERT_TRUE(writeFile(list, listBytes));
+    const QString link = tmp_.file(QStringLiteral("problem-link.csv"));
+    ASSERT_TRUE(QFile::link(problem, link));
+    const QString arl = data(QStringLiteral("BROYLER.ARL"));
+    const QString sameCsv = tmp_.file(QStringLiteral("ikisi.csv"));
+    const QString feeds = QStringLiteral("--feeds-csv");
+    const QString limits = QStringLiteral("--limits-csv");
+    const QList<QStringList> cases{
+        {feeds, problem},
+        {limits, data(QStringLiteral("broyler.zvf"))},
+        {feeds, link},
+        {feeds, tmp_.file(QStringLiteral("Data/../Data/BROYLER.ZVF"))},
+        {feeds, sameCsv, limits, sameCsv},
+        {limits, data(QStringLiteral("BROYLER.TXT"))},
+        {QStringLiteral("--ranges"), feeds, arl},
+        {QStringLiteral("--prices"), list, feeds, list},
+    };
+    for (const QStringList& options : cases) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const Result r = solveTool(QStringList{problem} + options);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("aynı dosya"))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        EXPECT_EQ(readAll(list), listBytes);
+        EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
+                  QStringList{QStringLiteral("BROYLER.ZVF")});
+        EXPECT_FALSE(QFile::exists(sameCsv));
+    }
+    // Different files are fine.
+    const Result ok = solveTool({problem, QStringLiteral("--ranges"), feeds, tmp_.file(QStringLiteral("y.csv")),
+                                 limits, tmp_.file(QStringLiteral("s.csv"))});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_EQ(readAll(problem), before);
+}
+
+// A list as Excel saves it on a Turkish Windows: Windows-1254, names in
+// lower case with Turkish letters, decimal commas, CR LF. Both examples are
+// solved at the new prices; standard error ends with the summary line.
+TEST_F(SolveCsvTest, Windows1254PriceListResolvesBothExamples)
+{
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    ASSERT_TRUE(writeFile(list, cp1254::encode(QStringLiteral(
+                                    "Yem Maddesi;Fiyat (TL/Kg)\r\nmısır;11,25\r\nsoya küspesi 48;23,5\r\n"
+                                    "dl-metiyonin;95\r\nmısır silajı;3,1\r\narpa;9,75\r\nsoya küspesi 44;20,25\r\n"))));
+    const struct {
+        const char* problem;
+        const char* lines;  // lines the report must show
+        const char* summary;
+    } cases[] = {
+        {"BROYLER", "MISIR                     11.250|DL-METİYONİN              95.000",
+         "3 fiyat alındı; listedeki 3 ad problemde yok."},
+        {"SUTINEGI", "MISIR SİLAJI              3.100|ARPA                      9.750",
+         "4 fiyat alındı; listedeki 2 ad problemde yok."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const QString problem = data(QString::fromLatin1(c.problem) + QStringLiteral(".ZVF"));
+        const QByteArray before = readAll(problem);
+        const Result r = solveTool({problem, QStringLiteral("--prices"), list});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.summary) + QLatin1Char('\n'))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        const QString report = cp1254::decode(readAll(data(QString::fromLatin1(c.problem) + QStringLiteral(".TXT"))));
+        for (const QString& line : QString::fromUtf8(c.lines).split(QLatin1Char('|')))
+            EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.toStdString();
+    }
+}
+
+// A list of which no price is taken, or whose first line is a price that is
+// not a number, writes nothing and says why.
+TEST_F(SolveCsvTest, PriceListWithNothingTakenWritesNothing)
+{
+    const QString problem = data(QStringLiteral("BROYLER.ZVF"));
+    const QByteArray before = readAll(problem);
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"Yem;Fiyat\nYULAF;3\nmisir;4\n", "0 fiyat alındı; listedeki 2 ad problemde yok.\n"},
+        {"MISIR;99.5x\nBUĞDAY;9\n", ":1: fiyat bir sayı değil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(writeFile(list, c.text));
+        const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
+                  QStringList{QStringLiteral("BROYLER.ZVF")});
+    }
+}
+
+namespace {
+
+// Python's csv module reads a --csv-tr file as a spreadsheet in a Turkish
+// locale would: ';' between cells, UTF-8 after a BOM; the rows as JSON.
+const char* kTurkishReader = R"PY(
+import csv, json, sys
+out = []
+for path in sys.argv[1:]:
+    raw = open(path, 'rb').read()
+    assert raw.startswith(b'\xef\xbb\xbf'), 'no BOM'
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        out.append(list(csv.reader(f, delimiter=';', strict=True)))
+print(json.dumps(out))
+)PY";
+
+// A Turkish number cell: decimal comma, never a point.
+::testing::AssertionResult sameTurkishCell(const QString& cell, const OptReal& v)
+{
+    if (cell.contains(QLatin1Char('.')))
+        return ::testing::AssertionFailure() << "[" << cell.toStdString() << "] has a point";
+    return sameCell(QString(cell).replace(QLatin1Char(','), QLatin1Char('.')), v);
+}
+
+}  // namespace
+
+// --csv-tr: ';' between cells, decimal commas and a BOM, the same numbers.
+TEST_F(SolveCsvTest, TurkishCsvFilesOpenAsColumns)
+{
+    for (const QString& name : {QStringLiteral("ADLAR"), QStringLiteral("SUTINEGI")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString problem = data(name + QStringLiteral(".ZVF"));
+        const QString feeds = tmp_.file(name + QStringLiteral("-yem.csv"));
+        const QString limits = tmp_.file(name + QStringLiteral("-sinir.csv"));
+        const Result r = solveTool({problem, QStringLiteral("--csv-tr"), QStringLiteral("--feeds-csv"), feeds,
+                                    QStringLiteral("--limits-csv"), limits});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const Ranges want = rangesInProcess(problem);
+        ASSERT_TRUE(want.valid);
+        const Result read = run(QStringLiteral("/usr/bin/python3"),
+                                QStringList{QStringLiteral("-c"), QString::fromUtf8(kTurkishReader), feeds, limits});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        const QJsonArray files = QJsonDocument::fromJson(read.out.toUtf8()).array();
+        ASSERT_EQ(files.size(), 2);
+        const QJsonArray f = files[0].toArray();
+        ASSERT_EQ(f.size(), static_cast<int>(want.feeds.size()) + 1);
+        for (size_t i = 0; i < want.feeds.size(); ++i) {
+            const QJsonArray row = f[static_cast<int>(i) + 1].toArray();
+            ASSERT_EQ(row.size(), 5);
+            EXPECT_EQ(row[0].toString(), want.feeds[i].name);
+            EXPECT_TRUE(sameTurkishCell(row[1].toString(), want.feeds[i].price));
+            EXPECT_TRUE(sameTurkishCell(row[2].toString(), want.feeds[i].amount));
+            EXPECT_TRUE(sameTurkishCell(row[3].toString(), withPriceFloor(want.feeds[i], want.cost).lowPrice));
+        }
+        const QJsonArray l = files[1].toArray();
+        ASSERT_EQ(l.size(), static_cast<int>(want.limits.size()) + 1);
+        for (size_t i = 0; i < want.limits.size(); ++i) {
+            const QJsonArray row = l[static_cast<int>(i) + 1].toArray();
+            ASSERT_EQ(row.size(), 7);
+            EXPECT_TRUE(sameTurkishCell(row[4].toString(), want.limits[i].shadow));
+            EXPECT_TRUE(sameTurkishCell(row[5].toString(), want.limits[i].lowLimit));
+        }
+    }
+}
+
+// The sweep's CSV carries the amounts unrounded (the same doubles as the
+// sweep in this process, a zero of the solver written 0), says when they are
+// dry matter, and takes --csv-tr too.
+TEST_F(SolveCsvTest, SweepCsvAmountsUnroundedAndDryMatterSaid)
+{
+    const QString broiler = data(QStringLiteral("BROYLER.ZVF"));
+    const Result r = solveTool({broiler, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:8:14:6")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ConsolePort port;
+    port.quiet = true;
+    ASSERT_TRUE(FileCommands(port).DOOPENFILE(broiler));
+    QString error;
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+    ASSERT_TRUE(target) << error.toStdString();
+    const SweepResult want = runSweep(*target, 8, 14, 6);
+    G().reset();
+    const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<int>(want.steps.size()) + 1);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("kuru madde")));
+    int small = 0;
+    for (size_t k = 0; k < want.steps.size(); ++k) {
+        const QStringList cells = lines[static_cast<int>(k) + 1].split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4 + static_cast<int>(want.feeds.size()));
+        for (size_t j = 0; j < want.steps[k].amounts.size(); ++j) {
+            const double a = want.steps[k].amounts[j];
+            const double expected = std::fabs(a) < 1e-7 ? 0.0 : a;
+            EXPECT_EQ(cells[4 + static_cast<int>(j)].toDouble(), expected) << k << " " << j;
+            if (expected > 0 && expected < 0.01)
+                ++small;
+        }
+    }
+    EXPECT_GT(small, 0);  // the small amounts (DL-METİYONİN's) are there to be checked
+
+    const QString ration = data(QStringLiteral("SUTINEGI.ZVF"));
+    const Result tr =
+        solveTool({ration, QStringLiteral("--csv-tr"), QStringLiteral("--sweep"), QStringLiteral("price:ARPA:8:10:2")});
+    ASSERT_EQ(tr.exitCode, 0) << tr.err.toStdString();
+    ASSERT_TRUE(tr.outBytes.startsWith("\xEF\xBB\xBF")) << tr.out.left(20).toStdString();
+    const QStringList rl = QString::fromUtf8(tr.outBytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rl.size(), 4);
+    EXPECT_TRUE(rl[0].startsWith(QStringLiteral("Adım;Değer;Maliyet;Durum;MISIR SİLAJI (kuru madde);")))
+        << rl[0].toStdString();
+    EXPECT_TRUE(rl[2].startsWith(QStringLiteral("1;9;"))) << rl[2].toStdString();
+    EXPECT_FALSE(rl[2].contains(QLatin1Char('.'))) << rl[2].toStdString();
 }

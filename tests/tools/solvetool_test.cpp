@@ -270,19 +270,22 @@ TEST(SolveTool, WarningsOnStandardErrorAndTheSolveGoesOn)
     const QString paddedWarning = QStringLiteral(
         "Uyarı... %1 dosyasının matrisi yem/besin maddesi tablosuyla uyuşmuyor...\n\n"
         "Matriste karşılığı olmayan yem ve besin maddelerinin hücreleri boş (0) alınacak.\n");
+    // The headless file keeps no HP row and finds no optimum: the report is
+    // written and the exit status says so.
     const struct {
         QString base;
         QString err;
+        int exit;
     } cases[] = {
-        {sound, QString()},
-        {typo, ratioWarning},
-        {damaged, matrixWarning.arg(damaged + QStringLiteral(".ZVF"))},
-        {headless, matrixWarning.arg(headless + QStringLiteral(".ZVF"))},
-        {narrow, paddedWarning.arg(narrow + QStringLiteral(".ZVF"))},
+        {sound, QString(), 0},
+        {typo, ratioWarning, 0},
+        {damaged, matrixWarning.arg(damaged + QStringLiteral(".ZVF")), 0},
+        {headless, matrixWarning.arg(headless + QStringLiteral(".ZVF")) + QStringLiteral("Optimum çözüm bulunamadı.\n"), 4},
+        {narrow, paddedWarning.arg(narrow + QStringLiteral(".ZVF")), 0},
     };
     for (const auto& c : cases) {
         const Result r = runTool(QStringLiteral("zeva-solve"), {c.base + QStringLiteral(".ZVF")});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, c.exit) << r.err.toStdString();
         EXPECT_EQ(r.err, c.err);
         const QStringList lines = reportLines(c.base + QStringLiteral(".TXT"));
         ASSERT_GT(lines.size(), 8) << c.base.toStdString();

@@ -78,11 +78,11 @@ TEST(SweepTool, CsvReadByPython)
     ASSERT_GE(f.size(), 7) << lines[1].toStdString();
     EXPECT_EQ(f[0], QStringLiteral("11"));  // the example's eleven feeds
     EXPECT_EQ(f[1], QStringLiteral("61"));  // 60 steps: 61 values
-    EXPECT_EQ(f[2], QStringLiteral("8.000000"));
-    EXPECT_EQ(f[3], QStringLiteral("14.000000"));
+    EXPECT_EQ(f[2], QStringLiteral("8"));
+    EXPECT_EQ(f[3], QStringLiteral("14"));
     EXPECT_LT(f[4].toDouble(), f[5].toDouble());  // dearer maize, dearer mix
     // The first change of formula: maize keeps its place up to 11.38.
-    EXPECT_EQ(f[6], QStringLiteral("11.400000")) << lines[1].toStdString();
+    EXPECT_EQ(f[6], QStringLiteral("11.4")) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("61"));
 
     // A limit: protein's lower limit, with steps the mix cannot meet.
@@ -94,7 +94,7 @@ TEST(SweepTool, CsvReadByPython)
     ASSERT_EQ(readLimit.exitCode, 0) << readLimit.err.toStdString();
     const QStringList l = QString::fromUtf8(readLimit.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(l.size(), 3);
-    EXPECT_TRUE(l[1].startsWith(QStringLiteral("11 5 20.000000 60.000000 "))) << l[1].toStdString();
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("11 5 20 60 "))) << l[1].toStdString();
     EXPECT_EQ(l[2], QStringLiteral("1"));  // only 20: above 23.5 the upper limit cannot hold
 }
 
