@@ -448,6 +448,26 @@ TEST_F(HelpInTheProgram, TheHelpKeysOpenOneWindowOnTheirPagesAndItsSearchFindsGo
     for (const QUrl& url : help->resultUrls())
         found << url.fileName();
     EXPECT_TRUE(found.contains(QStringLiteral("cozum-raporu.html"))) << found.join(' ').toStdString();
+
+    // A word and its other-case form by the Turkish rules find the same
+    // pages: "inek" the pages on the cow's requirements and the first steps.
+    auto pagesFor = [help](const QString& words) {
+        QSignalSpy done(help, &HelpWindow::searchFinished);
+        help->search(words);
+        EXPECT_TRUE(done.count() > 0 || done.wait(30000)) << words.toStdString();
+        QStringList pages;
+        for (const QUrl& url : help->resultUrls())
+            pages << url.fileName();
+        pages.sort();
+        return pages;
+    };
+    const QStringList inek = pagesFor(QStringLiteral("inek"));
+    EXPECT_TRUE(inek.contains(QStringLiteral("ihtiyac-modeli.html"))) << inek.join(' ').toStdString();
+    EXPECT_TRUE(inek.contains(QStringLiteral("ilk-adimlar.html"))) << inek.join(' ').toStdString();
+    EXPECT_EQ(pagesFor(QStringLiteral("İNEK")), inek);
+    const QStringList sinir = pagesFor(QStringLiteral("sınır"));
+    EXPECT_TRUE(sinir.contains(QStringLiteral("parametre-giris.html"))) << sinir.join(' ').toStdString();
+    EXPECT_EQ(pagesFor(QStringLiteral("SINIR")), sinir);
 }
 
 // F2 in the sweep's chart window, which has no menu of its own: its page, not
