@@ -19,6 +19,31 @@ constexpr HelpTopic kTopics[] = {
     {"Fiyat / Limit Taraması", "tarama.html", "SweepWindow (the sweep's chart)"},
 };
 
+// F1 in a dialog: the dialog's template name, and the page (and part) of the
+// manual that tells about it.
+constexpr HelpTopic kDialogTopics[] = {
+    {"KYParmGir_Win", "parametre-giris.html", "Parametre Giriş (compound feed)"},
+    {"GRParmGir_Win", "parametre-giris.html", "Parametre Giriş (daily ration)"},
+    {"Tarama_Win", "tarama.html#diyalog", "Fiyat / Limit Taraması (the sweep's dialog)"},
+    {"AChoice", "diyaloglar.html#secim", "ACHOICE"},
+    {"MarkTopBot", "diyaloglar.html#secim", "MARKTOPBOT"},
+    {"CB_HSec", "referans-matristen-al.html#eslestirme", "Eşleştirme Diyaloğu"},
+    {"ColonMaths", "diyaloglar.html#kolon-aritmetigi", "Kolon Aritmetiği"},
+    {"BM_Man_Win", "diyaloglar.html#ekle-sil", "Besin Maddesi Ekle-Sil"},
+    {"MBM_Wind", "diyaloglar.html#makro", "Makro BM Yeni Değer Girişi"},
+    {"VqFolderDialogWindow", "diyaloglar.html#yedekle", "RM Dosyası (dBF) Yedekle"},
+    {"MarginDialog", "diyaloglar.html#sayfa-marji", "Sayfa Marjı"},
+    {"WinTipOfDay", "diyaloglar.html#tuyo", "Günün Tüyosu"},
+    {"ZvxHakkinda", "diyaloglar.html#hakkinda", "Hakkında..."},
+    {"YeniDosyaWindow", "yeni-dosya.html", "Yeni..."},
+    {"LogonDialog", "kullanicilar.html#giris", "Giriş"},
+    {"NewPasswordDialog", "kullanicilar.html#degistir", "Kullanıcı Adı ve Parola Değişimi"},
+    {"STipiSecW", "ihtiyac-modeli.html#sigir-tipi", "Sığır Tipi"},
+    {"GrowCatleDW", "ihtiyac-modeli.html#genc", "Büyüyen Genç Sığır"},
+    {"LactCatleDW", "ihtiyac-modeli.html#inek", "Gebe & Süt Veren İnek"},
+    {"MatBulDW", "ihtiyac-modeli.html#boga", "Ergin Boğa"},
+};
+
 }  // namespace
 
 std::span<const HelpTopic> helpTopics()
@@ -26,12 +51,32 @@ std::span<const HelpTopic> helpTopics()
     return kTopics;
 }
 
+std::span<const HelpTopic> dialogHelpTopics()
+{
+    return kDialogTopics;
+}
+
 QString helpPageOf(const QString& topic)
 {
+    if (topic.startsWith(kDialogTopicPrefix)) {
+        const QString name = topic.mid(kDialogTopicPrefix.size());
+        for (const HelpTopic& t : kDialogTopics)
+            if (name == QString::fromUtf8(t.topic))
+                return QString::fromUtf8(t.page);
+        return kHelpIndexPage;
+    }
     for (const HelpTopic& t : kTopics)
         if (topic == QString::fromUtf8(t.topic))
             return QString::fromUtf8(t.page);
     return kHelpIndexPage;
+}
+
+QString dialogHelpTopic(const QString& dialogName)
+{
+    for (const HelpTopic& t : kDialogTopics)
+        if (dialogName == QString::fromUtf8(t.topic))
+            return kDialogTopicPrefix + dialogName;
+    return QStringLiteral("HelpIndex");
 }
 
 }  // namespace zeva

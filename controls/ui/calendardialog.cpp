@@ -4,6 +4,7 @@
 #include "controls/ui/rightsle.h"
 #include "controls/ui/wmbitmapbutton.h"
 #include "platform/runtime.h"
+#include "platform/ui/modaldialog.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -107,7 +108,7 @@ void DLGPECALENDAR::moveEvent(QMoveEvent* event)
 QDate runCalendarDialog(RIGHTSLE& edit)
 {
     DLGPECALENDAR dialog(edit.window(), &edit);
-    dialog.exec();
+    execModal(dialog);
     return dialog.DSELECTED;
 }
 

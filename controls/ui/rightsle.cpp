@@ -4,6 +4,7 @@
 #include "controls/ui/wmbitmapbutton.h"
 #include "platform/runtime.h"
 #include "platform/ui/dialogtemplate.h"
+#include "platform/ui/modaldialog.h"
 #include "platform/ui/turkishdialogs.h"
 
 #include <QAction>
@@ -492,7 +493,7 @@ public:
         speakTurkish(dialog, QStringLiteral("&Seç"));
         dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dizin:"));
         dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(caption) + 120);
-        if (dialog.exec() != QDialog::Accepted)
+        if (execModal(dialog) != QDialog::Accepted)
             return QString();
         return dialog.selectedFiles().value(0);
     }
@@ -510,7 +511,7 @@ private:
             setUpFileDialogToRead(dialog);
         if (!initialName.trimmed().isEmpty())
             dialog.selectFile(initialName.trimmed());
-        if (dialog.exec() != QDialog::Accepted)
+        if (execModal(dialog) != QDialog::Accepted)
             return QString();
         return dialog.selectedFiles().value(0);
     }

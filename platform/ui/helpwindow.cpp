@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/regularfile.h"
+#include "platform/turkishtext.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -11,13 +12,18 @@
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
+#include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QSortFilterProxyModel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -49,6 +55,38 @@ bool refreshWorkingCopy(const QString& collection, const QString& copy)
     return writeFileAtomically(copy, bytes);
 }
 
+// The index's keywords in Turkish order, narrowed to those holding the word
+// typed, letter case aside by the Turkish rules ("İNEK" finds "inek").
+class TurkishIndexOrder : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setWord(const QString& word)
+    {
+        word_ = word;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (word_.isEmpty())
+            return true;
+        return turkishContains(sourceModel()->index(row, 0, parent).data().toString(), word_);
+    }
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        return turkishCompare(left.data().toString(), right.data().toString()) < 0;
+    }
+
+private:
+    QString word_;
+};
+
+constexpr int kScaleStep = 10;
+constexpr int kSmallestScale = 50;
+constexpr int kLargestScale = 300;
+
 }  // namespace
 
 // ---------------------------------------------------------------- page pane
@@ -64,10 +102,58 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     if (name.scheme() == QLatin1String("qthelp")) {
         const QByteArray data = engine_->fileData(name);
         if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
-            return QString::fromUtf8(data);
+            return scaled(QString::fromUtf8(data));
         return data;
     }
     return QTextBrowser::loadResource(type, name);
+}
+
+QString HelpBrowser::scaled(const QString& text) const
+{
+    if (scale_ == 100)
+        return text;
+    // Every size in points, in the style sheet and in a page's own styles.
+    static const QRegularExpression points(QStringLiteral("(\\d+(?:\\.\\d+)?)pt\\b"));
+    QString out;
+    qsizetype from = 0;
+    for (auto m = points.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        out += QStringView(text).mid(from, found.capturedStart() - from);
+        out += QString::number(found.captured(1).toDouble() * scale_ / 100.0, 'f', 1) + QLatin1String("pt");
+        from = found.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+void HelpBrowser::enlargeText()
+{
+    setTextScale(std::min(kLargestScale, scale_ + kScaleStep));
+}
+
+void HelpBrowser::shrinkText()
+{
+    setTextScale(std::max(kSmallestScale, scale_ - kScaleStep));
+}
+
+void HelpBrowser::setTextScale(int percent)
+{
+    if (percent == scale_)
+        return;
+    scale_ = percent;
+    // The sizes the style sheet leaves to the pane's own font (the
+    // headings' steps above the text) follow from that font.
+    if (basePointSize_ <= 0)
+        basePointSize_ = font().pointSizeF();
+    QFont f = font();
+    f.setPointSizeF(basePointSize_ * scale_ / 100.0);
+    setFont(f);
+    // Shown again with the style sheet read anew, at the same place of it.
+    const int range = verticalScrollBar()->maximum();
+    const double at = range > 0 ? double(verticalScrollBar()->value()) / range : 0.0;
+    document()->clear();
+    reload();
+    verticalScrollBar()->setValue(int(at * verticalScrollBar()->maximum() + 0.5));
 }
 
 void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
@@ -151,19 +237,24 @@ void HelpWindow::build(const QString& title)
     indexFilter_->setObjectName(QStringLiteral("IndexFilter"));
     indexFilter_->setPlaceholderText(QStringLiteral("Bir sözcük yazın"));
     indexLabel->setBuddy(indexFilter_);
-    QHelpIndexWidget* index = engine_->indexWidget();
+    auto* order = new TurkishIndexOrder(this);
+    indexOrder_ = order;
+    order->setSourceModel(engine_->indexModel());
+    order->setDynamicSortFilter(true);
+    order->sort(0);
+    indexList_ = new QListView;
+    indexList_->setObjectName(QStringLiteral("IndexKeywords"));
+    indexList_->setModel(order);
+    indexList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    indexList_->setUniformItemSizes(true);
     indexLayout->addWidget(indexLabel);
     indexLayout->addWidget(indexFilter_);
-    indexLayout->addWidget(index);
-    connect(indexFilter_, &QLineEdit::textChanged, index, [index](const QString& text) { index->filterIndices(text); });
-    connect(indexFilter_, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
-    connect(index, &QHelpIndexWidget::documentActivated, browser_,
-            [this](const QHelpLink& document, const QString&) { browser_->setSource(document.url); });
-    connect(index, &QHelpIndexWidget::documentsActivated, browser_,
-            [this](const QList<QHelpLink>& documents, const QString&) {
-                if (!documents.isEmpty())
-                    browser_->setSource(documents.first().url);
-            });
+    indexLayout->addWidget(indexList_);
+    connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
+    connect(indexFilter_, &QLineEdit::returnPressed, this, [this] { openKeyword(indexList_->currentIndex()); });
+    connect(indexList_, &QListView::activated, this, &HelpWindow::openKeyword);
+    connect(engine_->indexModel(), &QHelpIndexModel::indexCreated, this,
+            [this] { filterIndex(indexFilter_->text()); });
 
     // Search over the whole text of the manual.
     auto* searchTab = new QWidget;
@@ -231,10 +322,10 @@ void HelpWindow::build(const QString& title)
                                        [this] { showPage(QStringLiteral("index.html"), currentTab()); });
     home->setToolTip(QStringLiteral("Yardımın indeks sayfası"));
     toolbar->addSeparator();
-    QAction* larger = toolbar->addAction(QStringLiteral("Yazıyı Büyüt"), browser_, [this] { browser_->zoomIn(1); });
+    QAction* larger = toolbar->addAction(QStringLiteral("Yazıyı Büyüt"), browser_, &HelpBrowser::enlargeText);
     larger->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     larger->setToolTip(QStringLiteral("Sayfanın yazısını büyüt (Ctrl++)"));
-    QAction* smaller = toolbar->addAction(QStringLiteral("Yazıyı Küçült"), browser_, [this] { browser_->zoomOut(1); });
+    QAction* smaller = toolbar->addAction(QStringLiteral("Yazıyı Küçült"), browser_, &HelpBrowser::shrinkText);
     smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     smaller->setToolTip(QStringLiteral("Sayfanın yazısını küçült (Ctrl+-)"));
     toolbar->addSeparator();
@@ -254,7 +345,7 @@ void HelpWindow::build(const QString& title)
     layout->addWidget(toolbar);
     layout->addWidget(splitter, 1);
 
-    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::syncContents);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::syncContentsTo);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this, title] {
         const QString page = browser_->documentTitle();
         setWindowTitle(page.isEmpty() ? title : title + QLatin1String(" - ") + page);
@@ -278,9 +369,14 @@ QUrl HelpWindow::pageUrl(const QString& page) const
 {
     if (!usable())
         return QUrl();
-    for (const QUrl& url : engine_->files(namespace_, QString(), QStringLiteral("html")))
-        if (url.fileName() == page)
+    const QString file = page.section(QLatin1Char('#'), 0, 0);
+    const QString part = page.section(QLatin1Char('#'), 1);
+    for (QUrl url : engine_->files(namespace_, QString(), QStringLiteral("html")))
+        if (url.fileName() == file) {
+            if (!part.isEmpty())
+                url.setFragment(part);
             return url;
+        }
     return QUrl();
 }
 
@@ -315,17 +411,57 @@ QHelpContentWidget* HelpWindow::contents() const
     return engine_ ? engine_->contentWidget() : nullptr;
 }
 
-QHelpIndexWidget* HelpWindow::index() const
+QStringList HelpWindow::indexKeywords() const
 {
-    return engine_ ? engine_->indexWidget() : nullptr;
+    QStringList keywords;
+    for (int r = 0; indexOrder_ && r < indexOrder_->rowCount(); ++r)
+        keywords << indexOrder_->index(r, 0).data().toString();
+    return keywords;
+}
+
+void HelpWindow::filterIndex(const QString& text)
+{
+    static_cast<TurkishIndexOrder*>(indexOrder_)->setWord(text.trimmed());
+    // The first keyword that begins with the word typed comes selected; else
+    // the first one shown.
+    const QString word = turkishLower(text.trimmed());
+    QModelIndex chosen = indexOrder_->index(0, 0);
+    for (int r = 0; !word.isEmpty() && r < indexOrder_->rowCount(); ++r) {
+        const QModelIndex at = indexOrder_->index(r, 0);
+        if (turkishLower(at.data().toString()).startsWith(word)) {
+            chosen = at;
+            break;
+        }
+    }
+    indexList_->setCurrentIndex(chosen);
+    if (chosen.isValid())
+        indexList_->scrollTo(chosen);
+}
+
+void HelpWindow::openKeyword(const QModelIndex& at)
+{
+    if (!at.isValid())
+        return;
+    const QList<QHelpLink> documents = engine_->documentsForKeyword(at.data().toString());
+    if (!documents.isEmpty())
+        browser_->setSource(documents.first().url);
 }
 
 void HelpWindow::syncContents()
 {
+    syncContentsTo(browser_->source());
+}
+
+void HelpWindow::syncContentsTo(const QUrl& url)
+{
+    // The url the page pane tells with its change, not its source(): that
+    // is still the page before while the change is told.
     QHelpContentWidget* contents = engine_->contentWidget();
-    const QModelIndex at = contents->indexOf(browser_->source());
-    if (at.isValid())
+    const QModelIndex at = contents->indexOf(url);
+    if (at.isValid()) {
         contents->setCurrentIndex(at);
+        contents->scrollTo(at);
+    }
 }
 
 void HelpWindow::startSearch()
@@ -344,22 +480,33 @@ void HelpWindow::search(const QString& words)
         searchState_->setText(QStringLiteral("Aranacak bir sözcük yazın."));
         return;
     }
+    const QString query = helpSearchQuery(words);
+    if (query.isEmpty()) {
+        searchState_->setText(QStringLiteral("Aranacak bir sözcük yazın."));
+        return;
+    }
     if (indexing_ || !indexReady_) {
         pendingSearch_ = words;
         searchState_->setText(QStringLiteral("Arama dizini hazırlanıyor; arama ardından yapılacak..."));
         return;
     }
     searchState_->setText(QStringLiteral("Aranıyor..."));
-    engine_->searchEngine()->search(words);
+    engine_->searchEngine()->search(query);
 }
 
 void HelpWindow::showResults(int hits)
 {
     results_->clear();
-    for (const QHelpSearchResult& r : engine_->searchEngine()->searchResults(0, qMin(hits, kMostResults))) {
+    // A page found by its title and by its text is listed once.
+    QSet<QUrl> listed;
+    for (const QHelpSearchResult& r : engine_->searchEngine()->searchResults(0, hits)) {
+        if (listed.contains(r.url()) || listed.size() >= kMostResults)
+            continue;
+        listed.insert(r.url());
         auto* item = new QListWidgetItem(r.title().isEmpty() ? r.url().fileName() : r.title(), results_);
         item->setData(Qt::UserRole, r.url());
     }
+    hits = static_cast<int>(listed.size());
     if (hits == 0)
         searchState_->setText(QStringLiteral("Hiçbir sayfada bulunamadı."));
     else

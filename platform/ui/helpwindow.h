@@ -19,10 +19,11 @@
 
 class QHelpContentWidget;
 class QHelpEngine;
-class QHelpIndexWidget;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class QSortFilterProxyModel;
 class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
@@ -31,6 +32,8 @@ namespace zeva {
 
 // The page pane: reads the manual's pages, pictures and style sheets from the
 // help engine; a link out of the manual goes to the desktop's browser.
+// The pages' font sizes are set in points by their style sheet: "Yazıyı
+// Büyüt" and "Yazıyı Küçült" scale those (body, headings, tables and all).
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
 public:
@@ -38,8 +41,20 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
+    // The text's size in percent of the manual's own (100 to start with).
+    int textScale() const { return scale_; }
+    // One step larger or smaller, within 50 and 300 percent; the page is
+    // shown again at the same place.
+    void enlargeText();
+    void shrinkText();
+
 private:
+    void setTextScale(int percent);
+    QString scaled(const QString& text) const;
+
     QHelpEngine* engine_;
+    int scale_ = 100;
+    qreal basePointSize_ = 0;
 };
 
 class HelpWindow : public QWidget {
@@ -57,8 +72,9 @@ public:
     // FALSE when the collection could not be read or holds no manual.
     bool usable() const { return !namespace_.isEmpty(); }
 
-    // The page of the manual with that file name ("index.html"); an empty
-    // url when the manual has none.
+    // The page of the manual with that file name ("index.html", or
+    // "index.html#part" for a part of it); an empty url when the manual has
+    // no such page.
     QUrl pageUrl(const QString& page) const;
     // Every page of the manual (file names).
     QStringList pages() const;
@@ -79,7 +95,10 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     HelpBrowser* browser() const { return browser_; }
     QHelpContentWidget* contents() const;
-    QHelpIndexWidget* index() const;
+    // The index's keywords as the list shows them (in Turkish order, narrowed
+    // to the word typed), and the list itself.
+    QListView* index() const { return indexList_; }
+    QStringList indexKeywords() const;
     QLineEdit* indexFilter() const { return indexFilter_; }
     QLineEdit* searchEdit() const { return searchEdit_; }
     QHelpEngine* engine() const { return engine_; }
@@ -92,6 +111,9 @@ private:
     bool openCollection(const QString& workFolder);
     void build(const QString& title);
     void syncContents();
+    void syncContentsTo(const QUrl& url);
+    void filterIndex(const QString& text);
+    void openKeyword(const QModelIndex& at);
     void showResults(int hits);
     void openResult(QListWidgetItem* item);
     void startSearch();
@@ -102,6 +124,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     HelpBrowser* browser_ = nullptr;
     QLineEdit* indexFilter_ = nullptr;
+    QListView* indexList_ = nullptr;
+    QSortFilterProxyModel* indexOrder_ = nullptr;
     QLineEdit* searchEdit_ = nullptr;
     QPushButton* searchButton_ = nullptr;
     QLabel* searchState_ = nullptr;

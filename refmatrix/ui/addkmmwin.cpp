@@ -9,8 +9,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogtemplate.h"
 #include "platform/ui/programicons.h"
+#include "resources/refmenus.h"
+#include "shell/ui/shellmenu.h"
 #include "shell/ui/standardshellwindow.h"
-#include "shell/ui/toolbarimages.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,14 +22,11 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <tuple>
 
 namespace zeva {
 
@@ -100,66 +98,17 @@ ADD_KMM_WIN::ADD_KMM_WIN(STANDARDSHELLWINDOW* shell, const ConvRows& rows) : she
     setFont(font);
     const BaseUnits du = BaseUnits::forFont(QStringLiteral("MS Sans Serif"), 8, logicalDpiY());
 
-    // RME_MENU.
-    RME_MENU = new QMenuBar(this);
-    QMenu* window = RME_MENU->addMenu(QStringLiteral("&Pencere"));
-    QAction* cascade = window->addAction(QStringLiteral("&Küçült"));
-    cascade->setStatusTip(QStringLiteral("Seçili alt pencereyi küçültülmüş olarak düzenle"));
-    connect(cascade, &QAction::triggered, this, [this] { if (shell_) shell_->WINDOWCASCADE(); });
-    QAction* tile = window->addAction(QStringLiteral("&Diz..."));
-    tile->setStatusTip(QStringLiteral("Alt pencereyi(leri) dizili olarak düzenle"));
-    connect(tile, &QAction::triggered, this, [this] { if (shell_) shell_->WINDOWTILE(); });
-    window->addSeparator();
-    addItem(window, 6129, QStringLiteral("Ka&pat"), QStringLiteral("KM Matrise ekle panceresini kapat"),
-            &ADD_KMM_WIN::PBIPTAL);
-    QMenu* work = RME_MENU->addMenu(QStringLiteral("&İşlemler"));
-    const QString hesapTip = QStringLiteral("Mevcut çözümü KM esasına göre, birimi dikkate  alarak, hesapla");
-    const QString ekleTip = QStringLiteral("Hesaplama sonuçları KM Matrise onaylı olarak eklenir");
-    addItem(work, 6131, QStringLiteral("&Hesapla"), hesapTip, &ADD_KMM_WIN::PBHESAP);
-    work->addSeparator();
-    addItem(work, 6133, QStringLiteral("&Ekle"), ekleTip, &ADD_KMM_WIN::PBEKLE)->setEnabled(false);
-    QMenu* help = RME_MENU->addMenu(QStringLiteral("&Yardım"));
-    QAction* index = help->addAction(QStringLiteral("&İndeks\tF1"));
-    index->setStatusTip(QStringLiteral("Index of help"));
-    connect(index, &QAction::triggered, this, [this] { if (shell_) shell_->HELPINDEX(); });
-    addItem(help, 6136, QStringLiteral("İl&gili Yardım\tF2"), QStringLiteral("İlgili yardımı çağır"),
-            &ADD_KMM_WIN::CONTEXTHELP);
-    QAction* usingHelp = help->addAction(QStringLiteral("&Yardım Kullanımı\tF3"));
-    usingHelp->setStatusTip(QStringLiteral("Windows yardımı nasıl alınır diyaloğunu çağır"));
-    connect(usingHelp, &QAction::triggered, this, [this] { if (shell_) shell_->HELPUSINGHELP(); });
-    help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("&Hakkında...\tF4"));
-    about->setStatusTip(QStringLiteral("Zeva 2.0 hakkında bilgiler"));
-    connect(about, &QAction::triggered, this, [this] { if (shell_) shell_->OHAKKINDA(); });
-    for (auto [a, key] : {std::pair{index, Qt::Key_F1}, std::pair{action(6136), Qt::Key_F2},
-                          std::pair{usingHelp, Qt::Key_F3}, std::pair{about, Qt::Key_F4}}) {
-        a->setShortcut(QKeySequence(key));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
+    // RME_MENU with its toolbar and keys: shown in the frame while this
+    // window is the active child.
+    menu_ = std::make_unique<ShellMenu>(res::rmeMenu(), this);
+    RME_MENU = menu_.get();
 
-    // The toolbar: close, calculate, help index.
-    auto* toolbar = new QToolBar(this);
-    toolbar->setIconSize(QSize(16, 16));
-    toolbar->setMovable(false);
-    for (auto [image, a, tip] : {std::tuple{3, action(6129), "Kapat"}, std::tuple{89, action(6131), "Hesapları yürüt"},
-                                 std::tuple{120, index, "Yardım"}}) {
-        if (image != 3)
-            toolbar->addSeparator();
-        QAction* b = toolbar->addAction(toolbarImage(image), QString());
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setStatusTip(a->statusTip());
-        connect(b, &QAction::triggered, a, &QAction::trigger);
-    }
-
-    // The dialog area below the menu.
+    // The dialog area.
     auto* area = new QWidget(this);
     area->setFixedSize(du.toPixelsX(494), du.toPixelsY(211));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setMenuBar(RME_MENU);
     layout->setSpacing(0);
-    layout->addWidget(toolbar);
     layout->addWidget(area);
 
     FIXEDTEXT1 = new QLabel(area);
@@ -205,13 +154,10 @@ ADD_KMM_WIN::ADD_KMM_WIN(STANDARDSHELLWINDOW* shell, const ConvRows& rows) : she
     browser_->ENABLECELLCURSOR(true);
     server_->GoTop();
 
-    AKMM_CON_MENU = new QMenu(QStringLiteral("&İşlemler"), this);
-    addItem(AKMM_CON_MENU, 6170, QStringLiteral("&Hesapla"), hesapTip, &ADD_KMM_WIN::PBHESAP);
+    context_ = std::make_unique<ShellMenu>(res::akmmConMenu(), this);
+    AKMM_CON_MENU = context_->topMenus().value(0);
     // Gated like the button: "&Ekle" appends only calculated values.
-    addItem(AKMM_CON_MENU, 6171, QStringLiteral("&Ekle"), ekleTip, &ADD_KMM_WIN::PBEKLE)->setEnabled(false);
-    AKMM_CON_MENU->addSeparator();
-    addItem(AKMM_CON_MENU, 6173, QStringLiteral("&Kapat"), QStringLiteral("KM Matrise ekle panceresini kapat"),
-            &ADD_KMM_WIN::PBIPTAL);
+    context_->setEnabled(6171, false);
     browser_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(browser_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { AKMM_CON_MENU->popup(browser_->viewport()->mapToGlobal(p)); });
@@ -224,19 +170,38 @@ ADD_KMM_WIN::ADD_KMM_WIN(STANDARDSHELLWINDOW* shell, const ConvRows& rows) : she
 
 ADD_KMM_WIN::~ADD_KMM_WIN() = default;
 
-QAction* ADD_KMM_WIN::addItem(QMenu* menu, int id, const QString& caption, const QString& tip,
-                              void (ADD_KMM_WIN::*slot)())
-{
-    QAction* a = menu->addAction(caption);
-    a->setStatusTip(tip);
-    connect(a, &QAction::triggered, this, slot);
-    actions_.insert(id, a);
-    return a;
-}
-
 QAction* ADD_KMM_WIN::action(int id) const
 {
-    return actions_.value(id);
+    if (QAction* a = menu_->action(id))
+        return a;
+    return context_->action(id);
+}
+
+ShellMenu* ADD_KMM_WIN::childMenu()
+{
+    return menu_.get();
+}
+
+MenuOwner* ADD_KMM_WIN::menuOwnerParent()
+{
+    return shell_.data();
+}
+
+bool ADD_KMM_WIN::dispatch(const QString& symbol)
+{
+    using Handler = void (ADD_KMM_WIN::*)();
+    static const QList<QPair<QLatin1String, Handler>> handlers = {
+        {QLatin1String("PBIPTAL"), &ADD_KMM_WIN::PBIPTAL},
+        {QLatin1String("PBHESAP"), &ADD_KMM_WIN::PBHESAP},
+        {QLatin1String("PBEKLE"), &ADD_KMM_WIN::PBEKLE},
+        {QLatin1String("CONTEXTHELP"), &ADD_KMM_WIN::CONTEXTHELP},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (symbol == name) {
+            (this->*handler)();
+            return true;
+        }
+    return false;
 }
 
 ConvRows ADD_KMM_WIN::rows() const

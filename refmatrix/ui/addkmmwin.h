@@ -7,27 +7,35 @@
 // every row and enables "&Ekle"; "&Ekle" appends the record (both in the menu,
 // as buttons and in the grid's context menu, gated alike). The window works on
 // its own rows; the grid's cells may be edited.
+//
+// Its menu RME_MENU and that menu's toolbar are shown in the frame while it is
+// the active child, in place of the main menu, so that its own help keys
+// (F1 to F4) are the live ones then; commands it does not handle go on to the
+// main window.
 
 #include "refmatrix/drymatter.h"
+#include "shell/menuowner.h"
+#include "shell/ui/menuhost.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QPushButton;
 
 namespace zeva {
 
 class BARRAYSERVER;
 class OABS_BROWSER;
+class ShellMenu;
 class STANDARDSHELLWINDOW;
 class VQSLE;
 
-class ADD_KMM_WIN : public QWidget {
+class ADD_KMM_WIN : public QWidget, public MenuHostClient, public MenuOwner {
     Q_OBJECT
 public:
     // `shell`: the main window (its user port, help and window commands).
@@ -39,7 +47,7 @@ public:
     QPushButton* pbIptal = nullptr;
     QPushButton* pbHesap = nullptr;
     QPushButton* pbEkle = nullptr;
-    QMenuBar* RME_MENU = nullptr;
+    ShellMenu* RME_MENU = nullptr;
     QMenu* AKMM_CON_MENU = nullptr;
 
     OABS_BROWSER* browser() const { return browser_; }
@@ -50,6 +58,12 @@ public:
     // menu's 6170, 6171, 6173).
     QAction* action(int id) const;
     bool calculated() const { return calculated_; }
+
+    // MenuHostClient
+    ShellMenu* childMenu() override;
+    // MenuOwner
+    bool dispatch(const QString& symbol) override;
+    MenuOwner* menuOwnerParent() override;
 
 public slots:
     void PBIPTAL();
@@ -62,12 +76,12 @@ protected:
 
 private:
     void EndWindow();
-    QAction* addItem(QMenu* menu, int id, const QString& caption, const QString& tip, void (ADD_KMM_WIN::*slot)());
 
     QPointer<STANDARDSHELLWINDOW> shell_;
+    std::unique_ptr<ShellMenu> menu_;
+    std::unique_ptr<ShellMenu> context_;
     OABS_BROWSER* browser_ = nullptr;
     BARRAYSERVER* server_ = nullptr;
-    QHash<int, QAction*> actions_;
     bool calculated_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/userport.h"
 #include "platform/atomicfile.h"
 #include "platform/runtime.h"
+#include "platform/ui/modaldialog.h"
 #include "platform/ui/richtext.h"
 #include "platform/ui/turkishdialogs.h"
 #include "resources/padmenus.h"
@@ -105,7 +106,7 @@ bool QtPadDialogs::askFont(QWidget* owner, QFont& font, QColor& /*color*/)
 
 int QtPadDialogs::run(QDialog& dialog)
 {
-    return dialog.exec();
+    return execModal(dialog);
 }
 
 bool QtPadDialogs::askPrint(QWidget* owner, QPrinter& printer, const PrintOffer& offer)

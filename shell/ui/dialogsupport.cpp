@@ -1,6 +1,7 @@
 #include "shell/ui/dialogsupport.h"
 
 #include "platform/codec.h"
+#include "platform/ui/modaldialog.h"
 #include "shell/usertable.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ namespace zeva {
 
 int runModal(QDialog& dialog, const DialogRunner& runner)
 {
+    prepareModal(dialog);
     return runner ? runner(dialog) : dialog.exec();
 }
 

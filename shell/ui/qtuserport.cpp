@@ -4,8 +4,9 @@
 #include "core/ui/matchdialog.h"
 #include "core/ui/paramdialogs.h"
 #include "platform/sound/toneplayer.h"
-#include "platform/ui/turkishdialogs.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/modaldialog.h"
+#include "platform/ui/turkishdialogs.h"
 #include "shell/tones.h"
 #include "shell/ui/colonmathsdialog.h"
 #include "shell/ui/newproblemdialog.h"
@@ -35,6 +36,7 @@ void QtUserPort::setDialogRunner(DialogRunner runner)
 
 int QtUserPort::run(QDialog& dialog)
 {
+    prepareModal(dialog);
     if (runner_)
         return runner_(dialog);
     return dialog.exec();

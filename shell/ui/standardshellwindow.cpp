@@ -10,6 +10,7 @@
 #include "resources/menus.h"
 #include "shell/helptopics.h"
 #include "shell/menustate.h"
+#include "shell/ui/dialoghelp.h"
 #include "shell/ui/menuhost.h"
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
@@ -184,6 +185,8 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(QWidget* owner, UserPort* port) : QMain
     helpLauncher_ = std::make_shared<HelpWindowLauncher>(QStringLiteral("ZEVA 2.0 Yardım"),
                                                          [](const QString& topic) { return helpPageOf(topic); });
     HELPOPEN();
+    // F1 in a dialog of the program: the dialog's page.
+    new DialogHelpKey(this, [this](const QString& topic) { showHelp(topic); });
 
     setWindowIcon(ZVXICON());
     setWindowTitle(kProgramTitle);

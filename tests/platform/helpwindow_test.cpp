@@ -1,6 +1,8 @@
 // The help window on a small compiled manual: its pages, its tabs in Turkish,
-// the search over the full text, and the launcher that keeps one window for
-// every help key and leaves the installed files as they are.
+// the index in Turkish order, the search over the full text by the Turkish
+// rules of letter case and with suffixed forms, the text size, and the
+// launcher that keeps one window for every help key and leaves the installed
+// files as they are.
 #include "platform/ui/helpwindow.h"
 
 #include "support/tempdir.h"
@@ -11,7 +13,12 @@
 #include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
-#include <QHelpIndexWidget>
+#include <QAction>
+#include <QHelpContentModel>
+#include <QHelpIndexModel>
+#include <QListView>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +57,7 @@ TEST(HelpWindow, ShowsThePagesOfTheManualWithTurkishTabs)
     ASSERT_TRUE(w.usable());
     QStringList pages = w.pages();
     pages.sort();
-    EXPECT_EQ(pages, (QStringList{"index.html", "rapor-okuma.html", "yardim-kullanimi.html"}));
+    EXPECT_EQ(pages, (QStringList{"index.html", "inek.html", "rapor-okuma.html", "sinir.html", "yardim-kullanimi.html"}));
 
     EXPECT_TRUE(w.showPage(QStringLiteral("rapor-okuma.html"), HelpWindow::Tab::Contents));
     EXPECT_EQ(w.currentUrl().fileName(), QStringLiteral("rapor-okuma.html"));
@@ -80,22 +87,63 @@ TEST(HelpWindow, ShowsThePagesOfTheManualWithTurkishTabs)
     EXPECT_FALSE(w.searchEdit()->placeholderText().isEmpty());
 }
 
+// Waits until the index's keywords are read.
+void waitForIndex(HelpWindow& w)
+{
+    QHelpIndexModel* model = w.engine()->indexModel();
+    if (model->isCreatingIndex() || model->rowCount() == 0) {
+        QSignalSpy created(model, &QHelpIndexModel::indexCreated);
+        ASSERT_TRUE(created.wait(10000));
+    }
+}
+
 TEST(HelpWindow, TheIndexLeadsToThePageOfAKeyword)
 {
     test::TempDir work;
     HelpWindow w(kFixture, work.path(), QStringLiteral("Yardım"));
     ASSERT_TRUE(w.usable());
     w.showPage(QStringLiteral("index.html"), HelpWindow::Tab::Index);
-    QHelpIndexModel* model = w.engine()->indexModel();
-    if (model->isCreatingIndex() || model->rowCount() == 0) {
-        QSignalSpy created(model, &QHelpIndexModel::indexCreated);
-        ASSERT_TRUE(created.wait(10000));
-    }
-    EXPECT_EQ(model->stringList(), (QStringList{"Gölge fiyat", "Yardım penceresi"}));
+    waitForIndex(w);
+    // In the order of the Turkish alphabet: "ç" after "c", "ğ" after "g",
+    // "ı" (capital "I") before "i" (capital "İ").
+    EXPECT_EQ(w.indexKeywords(), (QStringList{"Aç...", "Ağırlık birimi", "Azami Fiyat", "Çözüm", "Gölge fiyat", "Işık",
+                                              "İnek", "Yardım penceresi"}));
     w.indexFilter()->setText(QStringLiteral("gölge"));
-    EXPECT_EQ(model->stringList(), QStringList{"Gölge fiyat"});
+    EXPECT_EQ(w.indexKeywords(), QStringList{"Gölge fiyat"});
     QTest::keyClick(w.indexFilter(), Qt::Key_Return);
     EXPECT_EQ(w.currentUrl().fileName(), QStringLiteral("rapor-okuma.html"));
+}
+
+// The word typed narrows the index by the Turkish rules of letter case, and
+// the first keyword it begins comes selected.
+TEST(HelpWindow, TheIndexFilterFollowsTurkishLetterCase)
+{
+    test::TempDir work;
+    HelpWindow w(kFixture, work.path(), QStringLiteral("Yardım"));
+    ASSERT_TRUE(w.usable());
+    waitForIndex(w);
+    const struct {
+        const char* typed;
+        QStringList shown;
+        const char* selected;
+    } cases[] = {
+        {"inek", {"İnek"}, "İnek"},
+        {"İNEK", {"İnek"}, "İnek"},
+        {"ışık", {"Işık"}, "Işık"},
+        {"IŞIK", {"Işık"}, "Işık"},
+        {"ır", {"Ağırlık birimi"}, "Ağırlık birimi"},
+        {"FİYAT", {"Azami Fiyat", "Gölge fiyat"}, "Azami Fiyat"},
+        {"a", {"Aç...", "Ağırlık birimi", "Azami Fiyat", "Gölge fiyat", "Yardım penceresi"}, "Aç..."},
+        {"ağ", {"Ağırlık birimi"}, "Ağırlık birimi"},
+    };
+    for (const auto& c : cases) {
+        w.indexFilter()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.indexKeywords(), c.shown) << c.typed;
+        EXPECT_EQ(w.index()->currentIndex().data().toString(), QString::fromUtf8(c.selected)) << c.typed;
+    }
+    w.indexFilter()->setText(QStringLiteral("İNEK"));
+    QTest::keyClick(w.indexFilter(), Qt::Key_Return);
+    EXPECT_EQ(w.currentUrl().fileName(), QStringLiteral("inek.html"));
 }
 
 TEST(HelpWindow, TheSearchFindsAPhraseOfThePages)
@@ -120,6 +168,114 @@ TEST(HelpWindow, TheSearchFindsAPhraseOfThePages)
     EXPECT_TRUE(w.resultTitles().isEmpty());
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("SearchState"))->text(),
               QStringLiteral("Hiçbir sayfada bulunamadı."));
+}
+
+// The pages a search finds (file names, in order).
+QStringList searchPages(HelpWindow& w, const QString& words)
+{
+    QSignalSpy finished(&w, &HelpWindow::searchFinished);
+    w.search(words);
+    if (finished.count() == 0 && !finished.wait(20000)) {
+        ADD_FAILURE() << "no answer for " << words.toStdString();
+        return {};
+    }
+    QStringList pages;
+    for (const QUrl& url : w.resultUrls())
+        pages << url.fileName();
+    pages.sort();
+    return pages;
+}
+
+// A word finds what its other-case forms find by the Turkish rules (i/İ and
+// ı/I), and its suffixed forms, also where the suffix softens its last
+// consonant ("İNEĞİN" for "inek"); the search's own signs typed are words'
+// borders, not errors.
+TEST(HelpWindow, TheSearchFollowsTurkishLetterCaseAndFindsSuffixedForms)
+{
+    test::TempDir work;
+    HelpWindow w(kFixture, work.path(), QStringLiteral("Yardım"));
+    ASSERT_TRUE(w.usable());
+    const struct {
+        const char* words;
+        QStringList pages;
+    } cases[] = {
+        {"inek", {"inek.html", "sinir.html"}},
+        {"İNEK", {"inek.html", "sinir.html"}},
+        {"sınır", {"rapor-okuma.html", "sinir.html"}},
+        {"SINIR", {"rapor-okuma.html", "sinir.html"}},
+        {"ilk", {"inek.html"}},
+        {"İLK", {"inek.html"}},
+        {"ılık", {"inek.html"}},
+        {"indeks", {"index.html", "yardim-kullanimi.html"}},
+        {"İNDEKS", {"index.html", "yardim-kullanimi.html"}},
+        {"inek sınır", {"sinir.html"}},
+        {"golge", {"rapor-okuma.html"}},
+        {"\"gölge\" -fiyat*", {"rapor-okuma.html"}},
+        {"karnabahar", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchPages(w, QString::fromUtf8(c.words)), c.pages) << c.words;
+}
+
+// "Yazıyı Büyüt" and "Yazıyı Küçült" change the size of the body text, not
+// only of the headings, and the page stays.
+TEST(HelpWindow, TheTextSizeButtonsChangeTheBodyText)
+{
+    test::TempDir work;
+    HelpWindow w(kFixture, work.path(), QStringLiteral("Yardım"));
+    ASSERT_TRUE(w.usable());
+    ASSERT_TRUE(w.showPage(QStringLiteral("inek.html"), HelpWindow::Tab::Contents));
+    auto sizeOf = [&w](const QString& text) {
+        const QTextCursor at = w.browser()->document()->find(text);
+        EXPECT_FALSE(at.isNull()) << text.toStdString();
+        return at.charFormat().font().pointSizeF();
+    };
+    const qreal body = sizeOf(QStringLiteral("rasyonu"));
+    const qreal heading = sizeOf(QStringLiteral("Süt Sığırları"));
+    EXPECT_NEAR(body, 10.0, 0.01);
+    QAction* larger = nullptr;
+    QAction* smaller = nullptr;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (a->text() == QStringLiteral("Yazıyı Büyüt"))
+            larger = a;
+        if (a->text() == QStringLiteral("Yazıyı Küçült"))
+            smaller = a;
+    }
+    ASSERT_NE(larger, nullptr);
+    ASSERT_NE(smaller, nullptr);
+    larger->trigger();
+    larger->trigger();
+    EXPECT_EQ(w.currentUrl().fileName(), QStringLiteral("inek.html"));
+    EXPECT_NEAR(sizeOf(QStringLiteral("rasyonu")), body * 1.2, 0.05);
+    EXPECT_NEAR(sizeOf(QStringLiteral("Süt Sığırları")), heading * 1.2, 0.05);
+    for (int i = 0; i < 4; ++i)
+        smaller->trigger();
+    EXPECT_NEAR(sizeOf(QStringLiteral("rasyonu")), body * 0.8, 0.05);
+    // Another page opened keeps the size chosen.
+    ASSERT_TRUE(w.showPage(QStringLiteral("sinir.html"), HelpWindow::Tab::Contents));
+    ASSERT_TRUE(w.showPage(QStringLiteral("inek.html"), HelpWindow::Tab::Contents));
+    EXPECT_NEAR(sizeOf(QStringLiteral("rasyonu")), body * 0.8, 0.05);
+}
+
+// The contents tree shows the page on show, at once, each time.
+TEST(HelpWindow, TheContentsFollowThePageShown)
+{
+    test::TempDir work;
+    HelpWindow w(kFixture, work.path(), QStringLiteral("Yardım"));
+    ASSERT_TRUE(w.usable());
+    w.show();
+    QHelpContentModel* model = w.engine()->contentModel();
+    if (model->isCreatingContents() || model->rowCount() == 0) {
+        QSignalSpy created(model, &QHelpContentModel::contentsCreated);
+        ASSERT_TRUE(created.wait(10000));
+    }
+    for (const char* page : {"rapor-okuma.html", "sinir.html", "index.html", "inek.html", "yardim-kullanimi.html#x"}) {
+        ASSERT_TRUE(w.showPage(QString::fromUtf8(page), HelpWindow::Tab::Contents)) << page;
+        const QModelIndex current = w.contents()->currentIndex();
+        ASSERT_TRUE(current.isValid()) << page;
+        EXPECT_EQ(model->contentItemAt(current)->url().fileName(), QString::fromUtf8(page).section('#', 0, 0)) << page;
+        EXPECT_TRUE(w.contents()->selectionModel()->isSelected(current)) << page;
+    }
 }
 
 TEST(HelpWindowLauncher, OneWindowForEveryTopicAndTheInstalledFilesStayAsTheyAre)

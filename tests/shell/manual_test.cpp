@@ -5,12 +5,15 @@
 // program; and the help window that F1, F2 and F3 open from the program's
 // windows shows the page asked for and finds "Gölge Fiyat" in its search.
 #include "core/activeproblem.h"
+#include "core/numeric.h"
 #include "core/ui/sweepwindow.h"
 #include "editing/entrytables.h"
 #include "editing/ui/entrywindowopeners.h"
 #include "editing/ui/entrywindows.h"
+#include "platform/runtime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/helpwindow.h"
+#include "refmatrix/ui/addkmmwin.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/sweepcommands.h"
@@ -22,8 +25,10 @@
 #include "shell/menustate.h"
 #include "shell/shellcommands.h"
 #include "shell/ui/qtuserport.h"
+#include "shell/ui/menuhost.h"
 #include "shell/ui/shellmenu.h"
 #include "shell/ui/standardshellwindow.h"
+#include "support/agree.h"
 #include "support/programenv.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
@@ -38,12 +43,15 @@
 #include <QHelpEngineCore>
 #include <QKeySequence>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QWindow>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -123,6 +131,22 @@ TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
         EXPECT_TRUE(built.contains(QString::fromUtf8(t.page))) << t.topic << ": " << t.page;
     // A topic nobody mapped falls back on the index.
     EXPECT_EQ(helpPageOf(QStringLiteral("Bilinmeyen Konu")), QStringLiteral("index.html"));
+
+    // F1 in a dialog: its page, and its part of the page where it has one.
+    static const QRegularExpression anchor(QStringLiteral("\\bid\\s*=\\s*\"([^\"]+)\""));
+    for (const HelpTopic& t : dialogHelpTopics()) {
+        const QString target = QString::fromUtf8(t.page);
+        const QString page = target.section(QLatin1Char('#'), 0, 0);
+        EXPECT_EQ(helpPageOf(dialogHelpTopic(QString::fromUtf8(t.topic))), target) << t.topic;
+        EXPECT_TRUE(built.contains(page)) << t.topic << ": " << t.page;
+        if (target.contains(QLatin1Char('#'))) {
+            QStringList ids;
+            for (auto m = anchor.globalMatch(readText(QDir(kManual).filePath(page))); m.hasNext();)
+                ids << m.next().captured(1);
+            EXPECT_TRUE(ids.contains(target.section(QLatin1Char('#'), 1))) << t.topic << ": " << t.page;
+        }
+    }
+    EXPECT_EQ(dialogHelpTopic(QStringLiteral("BilinmeyenDiyalog")), QStringLiteral("HelpIndex"));
 }
 
 // ---------------------------------------------------------------- links
@@ -223,7 +247,7 @@ const res::MenuTable* const kMenus[] = {
     &res::emptyShellMenu(), &res::standardShellMenu(), &res::bmGirMenu(),    &res::bmContMenu(),
     &res::ymGirMenu(),      &res::ymConMenu(),         &res::bmoGirMenu(),   &res::bmoContMenu(),
     &res::amatGirMenu(),    &res::amContMenu(),        &res::standardPadMenu(), &res::edContMenu(),
-    &res::dwContMenu(),
+    &res::dwContMenu(),     &res::rmeMenu(),           &res::akmmConMenu(),
 };
 
 // The string literals of the program's sources, as the program shows them.
@@ -285,13 +309,6 @@ TEST(Manual, EveryCaptionKeyAndLabelItQuotesIsTheProgramsOwn)
         }
         for (const res::AccelEntry& a : table->accelerators)
             keys.insert(keyText(a.ctrl, a.key));
-    }
-    // The add-formula window builds its menu in its own code.
-    for (const QString& text : sourceTexts({QStringLiteral(ZEVA_SOURCE_DIR "/refmatrix/ui/addkmmwin.cpp")})) {
-        if (text.contains(QLatin1Char('&')))
-            menuCaptions.insert(shown(text));
-        if (text.contains(QLatin1Char('\t')))
-            keys.insert(text.section(QLatin1Char('\t'), 1).trimmed());
     }
     // A label's leader dots and colon ("Mikser kapasitesi..:") are no part
     // of its name.
@@ -431,6 +448,26 @@ TEST_F(HelpInTheProgram, TheHelpKeysOpenOneWindowOnTheirPagesAndItsSearchFindsGo
     for (const QUrl& url : help->resultUrls())
         found << url.fileName();
     EXPECT_TRUE(found.contains(QStringLiteral("cozum-raporu.html"))) << found.join(' ').toStdString();
+
+    // A word and its other-case form by the Turkish rules find the same
+    // pages: "inek" the pages on the cow's requirements and the first steps.
+    auto pagesFor = [help](const QString& words) {
+        QSignalSpy done(help, &HelpWindow::searchFinished);
+        help->search(words);
+        EXPECT_TRUE(done.count() > 0 || done.wait(30000)) << words.toStdString();
+        QStringList pages;
+        for (const QUrl& url : help->resultUrls())
+            pages << url.fileName();
+        pages.sort();
+        return pages;
+    };
+    const QStringList inek = pagesFor(QStringLiteral("inek"));
+    EXPECT_TRUE(inek.contains(QStringLiteral("ihtiyac-modeli.html"))) << inek.join(' ').toStdString();
+    EXPECT_TRUE(inek.contains(QStringLiteral("ilk-adimlar.html"))) << inek.join(' ').toStdString();
+    EXPECT_EQ(pagesFor(QStringLiteral("İNEK")), inek);
+    const QStringList sinir = pagesFor(QStringLiteral("sınır"));
+    EXPECT_TRUE(sinir.contains(QStringLiteral("parametre-giris.html"))) << sinir.join(' ').toStdString();
+    EXPECT_EQ(pagesFor(QStringLiteral("SINIR")), sinir);
 }
 
 // F2 in the sweep's chart window, which has no menu of its own: its page, not
@@ -487,6 +524,169 @@ TEST_F(HelpInTheProgram, F2InTheSweepChartOpensThePageOnTheSweep)
     ASSERT_NE(helpWindow(), nullptr);
     EXPECT_EQ(helpWindow()->currentUrl().fileName(), QStringLiteral("icindekiler.html"));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+}
+
+// Qt's warnings while it lives ("Ambiguous shortcut overload" among them).
+class WarningLog {
+public:
+    WarningLog() : previous_(qInstallMessageHandler(&WarningLog::record)) { active_ = this; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous_);
+        active_ = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (active_ && type != QtDebugMsg && type != QtInfoMsg)
+            active_->lines << text;
+    }
+    static inline WarningLog* active_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+// The window that adds the solved formula to the dry-matter matrix, opened
+// from the menu: while it is active its menu is the frame's and its own help
+// keys are the live ones (F1 the index, F2 its page, F3 the page on the help
+// window, F4 the about box), with no key claimed twice.
+TEST_F(HelpInTheProgram, TheFormulaWindowsOwnHelpKeysWinWhileItIsActive)
+{
+    STANDARDSHELLWINDOW& w = window();
+    QStringList about;
+    auto answer = [this, &about](QDialog& d) {
+        d.open();
+        if (d.objectName() == QLatin1String("ZVXHAKKINDA")) {
+            about << d.windowTitle();
+            d.reject();
+            return d.result();
+        }
+        return test::agree(d, &boxes_);
+    };
+    w.qtPort()->setDialogRunner(answer);
+    w.setDialogRunner(answer);
+    ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
+    // The example carries no dry-matter ratio: every feed gets 88 %.
+    ActiveProblem& p = G();
+    p.ABMTABLE << Row{PadR(QStringLiteral("KMO"), 15), PadL(QStringLiteral("%"), 11), blankCell(), blankCell(),
+                      blankCell()};
+    p.AMATRIX << Row(p.AYMNAMES.size(), PadL(QStringLiteral("88.0000"), 11));
+    p.rebuildNutrientNames();
+    p.matrixReplaced();
+    w.mainMenu()->action(3550)->trigger();  // "Yem &Formülü"
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.mainMenu()->isEnabled(3564));
+    w.mainMenu()->action(3564)->trigger();  // "&KM Esaslı Matrise Ekle"
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* win = qobject_cast<ADD_KMM_WIN*>(sub->widget());
+    ASSERT_NE(win, nullptr);
+    ASSERT_EQ(w.menuHost()->shownMenu(), win->childMenu());
+    QStringList bar;
+    for (QAction* a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&Pencere", "&İşlemler", "&Yardım"}));
+
+    WarningLog warnings;
+    press(Qt::Key_F2);
+    HelpWindow* help = helpWindow();
+    ASSERT_NE(help, nullptr) << boxes_.join('\n').toStdString();
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("km-esasli-matrise-ekle.html"));
+    press(Qt::Key_F1);
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("index.html"));
+    EXPECT_EQ(help->currentTab(), HelpWindow::Tab::Index);
+    press(Qt::Key_F3);
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("yardim-kullanimi.html"));
+    press(Qt::Key_F4);
+    EXPECT_EQ(about, QStringList{"Hakkında..."});
+    EXPECT_TRUE(warnings.lines.filter(QStringLiteral("mbiguous")).isEmpty()) << warnings.lines.join('\n').toStdString();
+
+    // Its window commands still reach the main window; closed, the main
+    // menu's keys are back: F2 the contents.
+    win->action(6129)->trigger();  // "Ka&pat"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(w.menuHost()->shownMenu(), w.mainMenu());
+    press(Qt::Key_F2);
+    EXPECT_EQ(help->currentUrl().fileName(), QStringLiteral("icindekiler.html"));
+    G().LBMCHANGED = G().LMATCHANGED = G().LYMCHANGED = G().LBMOCHANGED = G().LPARAMCHANGED = false;
+}
+
+// F1 in a dialog of the program opens the dialog's page (its part of a page
+// where dialogs share one), the index for a dialog the manual has no page
+// for; the dialog is modal to the main window only, so the help window can be
+// used while it waits.
+TEST_F(HelpInTheProgram, F1InADialogOpensItsPageAndTheHelpStaysUsable)
+{
+    STANDARDSHELLWINDOW& w = window();
+    ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
+    struct Seen {
+        QString dialog;
+        Qt::WindowModality modality;
+        QString page;
+        HelpWindow::Tab tab;
+        int tabAfterClick;
+    };
+    QList<Seen> seen;
+    // Shown as exec() shows it, but without its loop: F1 in the dialog, then
+    // a click on the help window's "İndeks" tab (or "İçindekiler" when the
+    // index is on show) while the dialog is still open.
+    auto answer = [&seen](QDialog& d) {
+        Seen s{d.windowTitle(), d.windowModality(), QString(), HelpWindow::Tab::Contents, -1};
+        d.setAttribute(Qt::WA_ShowModal, true);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+        QTest::keyClick(focus, Qt::Key_F1);
+        QCoreApplication::processEvents();
+        if (HelpWindow* help = helpWindow()) {
+            s.page = help->currentUrl().fileName() +
+                     (help->currentUrl().hasFragment() ? QLatin1Char('#') + help->currentUrl().fragment() : QString());
+            s.tab = help->currentTab();
+            QTabBar* bar = help->tabs()->tabBar();
+            const int other = help->currentTab() == HelpWindow::Tab::Index ? 0 : 1;
+            // Through the window system, which holds back what a modal
+            // dialog blocks.
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                              bar->mapTo(help, bar->tabRect(other).center()));
+            QCoreApplication::processEvents();
+            s.tabAfterClick = help->tabs()->currentIndex() == other ? 1 : 0;
+            help->close();
+        }
+        seen << s;
+        d.reject();
+        return d.result();
+    };
+    w.qtPort()->setDialogRunner(answer);
+    w.setDialogRunner(answer);
+
+    w.mainMenu()->action(3550)->trigger();  // "Yem &Formülü": Parametre Giriş
+    QCoreApplication::processEvents();
+    w.OHAKKINDA();  // "&Hakkında...": the about box
+    w.qtPort()->messageBox(QStringLiteral("Bilgi"), QStringLiteral("Deneme"), 0, true);  // a box of Qt's
+
+    ASSERT_EQ(seen.size(), 3) << boxes_.join('\n').toStdString();
+    const struct {
+        const char* dialog;
+        const char* page;
+        HelpWindow::Tab tab;
+    } expected[] = {
+        {"Parametre Giriş", "parametre-giris.html", HelpWindow::Tab::Contents},
+        {"Hakkında...", "diyaloglar.html#hakkinda", HelpWindow::Tab::Contents},
+        {"Bilgi", "index.html", HelpWindow::Tab::Index},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].dialog);
+        EXPECT_EQ(seen[i].dialog, QString::fromUtf8(expected[i].dialog));
+        EXPECT_EQ(seen[i].modality, Qt::WindowModal);
+        EXPECT_EQ(seen[i].page, QString::fromUtf8(expected[i].page));
+        EXPECT_EQ(seen[i].tab, expected[i].tab);
+        EXPECT_EQ(seen[i].tabAfterClick, 1) << "the help window took no click";
+    }
 }
 
 // A help that has been removed: the help items tell which file is missing.
