@@ -703,14 +703,15 @@ TEST(UserTable, StartRebuildsAnIndexThatDoesNotMatchTheTable)
 
 // The start removes the temporary files that the writes of the table and its
 // index leave when a copy ends in the middle (beside the file written, which
-// for a linked table is where the table really is), and nothing else.
+// for a linked table is where the table really is), and nothing else: a name
+// counts only when it is exactly the writer's pattern, letter case included,
+// so a user's own copies beside the table stay.
 TEST(UserTable, StartRemovesTheLeftoversOfAnEndedWriteAndNothingElse)
 {
     LinkedFolders folders;
     // Made as the writer makes its temporary files.
     auto leftover = [](const QString& file) {
-        QTemporaryFile temp(QFileInfo(file).absolutePath() + QStringLiteral("/.") + QFileInfo(file).fileName() +
-                            QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(atomicTemporaryTemplate(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()));
         temp.setAutoRemove(false);
         temp.open();
         temp.write("half");
@@ -719,20 +720,26 @@ TEST(UserTable, StartRemovesTheLeftoversOfAnEndedWriteAndNothingElse)
     const QStringList removed{leftover(folders.a() + QLatin1Char('/') + kTable),
                               leftover(folders.a() + QLatin1Char('/') + kIndex),
                               leftover(folders.b() + QLatin1Char('/') + kIndex),
-                              folders.b() + QStringLiteral("/.kullidx.ntx.qWeRty")};
+                              folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-qWe7ty")};
     writeAll(removed.last(), "half");
     const QString outside = folders.dir.file(QStringLiteral("outside"));
     writeAll(outside, "keep");
     QStringList kept;
-    for (const char* name : {"KULLIDX.NTX.aBcDeF", ".KULLIDX.NTX.aBcDe", ".KULLIDX.NTX.aBcDeFg", ".MATNRC.DBF.aBcDeF",
-                             ".KULLIDX.NTX.aB-DeF", ".KULLIDX.NTXaBcDeF", "x.KULLIDX.NTX.aBcDeF",
-                             ".KULLANICIID.DBF.aBcDeF"}) {  // the last: B's table is written in A
+    for (const char* name : {"KULLIDX.NTX.zeva-aBcDeF", ".KULLIDX.NTX.zeva-aBcDe", ".KULLIDX.NTX.zeva-aBcDeFg",
+                             ".MATNRC.DBF.zeva-aBcDeF", ".KULLIDX.NTX.zeva-aB-DeF", ".KULLIDX.NTXzeva-aBcDeF",
+                             "x.KULLIDX.NTX.zeva-aBcDeF", ".kullidx.ntx.zeva-qWeRty", ".KULLIDX.NTX.ZEVA-qWeRty",
+                             ".KULLIDX.NTX.yedek1", ".kullidx.ntx.BACKUP", ".KULLIDX.NTX.qWeRty",
+                             ".KULLANICIID.DBF.zeva-aBcDeF"}) {  // the last: B's table is written in A
         kept << folders.b() + QLatin1Char('/') + QLatin1String(name);
         writeAll(kept.last(), "keep");
     }
-    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.folder");
+    for (const char* name : {".KULLANICIID.DBF.yedek1", ".kullaniciid.dbf.BACKUP", ".kullaniciid.dbf.zeva-aBcDeF"}) {
+        kept << folders.a() + QLatin1Char('/') + QLatin1String(name);
+        writeAll(kept.last(), "keep");
+    }
+    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-folder");
     ASSERT_TRUE(QDir().mkdir(kept.last()));
-    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.linkAB");
+    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-linkAB");
     ASSERT_TRUE(QFile::link(outside, kept.last()));
     const QByteArray table = fileBytes(folders.a() + QLatin1Char('/') + kTable);
 
