@@ -798,20 +798,20 @@ TEST(UserTable, StartWritesOnlyUnderTheLock)
             ASSERT_TRUE(QDir().mkdir(dir.file(QStringLiteral("old"))));
             writeUsers(dir.file(QStringLiteral("old")), {{QStringLiteral("X"), QStringLiteral("Y")}});
             ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("old/") + kIndex), dir.file(kIndex)));
-            writeAll(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")), "half");
+            writeAll(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")), "half");
             port.boxes.clear();
             EXPECT_TRUE(KONTPWDBF(port, dir.path())) << c.what;
             EXPECT_TRUE(port.boxes.isEmpty()) << c.what;
             EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.size(), 1) << c.what;
             EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.at(0).first, pad20(QStringLiteral("X"))) << c.what;
-            EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")))) << c.what;
+            EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")))) << c.what;
         }
         // The lock is free again: the next start mends both.
         FakePort port;
         EXPECT_TRUE(KONTPWDBF(port, dir.path())) << c.what;
         EXPECT_TRUE(port.log.isEmpty()) << c.what;
         EXPECT_EQ(walkIndex(dir.file(kIndex)).keys, indexKeysOf(storedUsers(dir.path()), true)) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")))) << c.what;
     }
 }
 
