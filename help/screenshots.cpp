@@ -13,6 +13,7 @@
 #include "platform/settingsstore.h"
 #include "platform/ui/accesskeys.h"
 #include "platform/ui/helpwindow.h"
+#include "platform/ui/programicons.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/sweepcommands.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("zeva"));
     installQtTurkish();
     installAccessKeys();
+    // Every window without an icon of its own carries the program's, as the
+    // program's start sets it.
+    QApplication::setWindowIcon(ZVXTOD());
     outputDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(outputDir);
 
@@ -195,8 +199,11 @@ int main(int argc, char** argv)
     w.activateWindow();
     settle(400);
 
-    // The broiler's compound feed.
-    if (!w.DOOPENFILE(QDir(data).filePath(QStringLiteral("Data/BROYLER.ZVF")))) {
+    // The broiler's compound feed, named from the data folder as a user who
+    // starts "zeva Data/BROYLER.ZVF" there names it: the run's own temporary
+    // folder shows in no title.
+    QDir::setCurrent(data);
+    if (!w.DOOPENFILE(QStringLiteral("Data/BROYLER.ZVF"))) {
         std::fprintf(stderr, "zeva-screenshots: cannot open the broiler example\n");
         return 1;
     }

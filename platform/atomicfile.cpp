@@ -58,6 +58,10 @@ QByteArray encoded(const QString& path)
 // limit).
 constexpr int kMaxLinks = 40;
 
+// What stands between the target's name and the random part of a temporary
+// file's name.
+const QString kTemporaryMarker = QStringLiteral(".zeva-");
+
 bool isLink(const QString& path)
 {
     struct stat st;
@@ -73,15 +77,18 @@ void syncFolder(const QString& folder)
     }
 }
 
-// The temporary file of a write into `folder` over the file `name`: hidden,
-// the target's name and six random characters. The folder's file system
+}  // namespace
+
+// The random part is six letters or digits after a marker of the writer's
+// own, so that the start's clean-up never takes a user's file beside the
+// target (a ".NAME.yedek1" of theirs) for a leftover. The folder's file system
 // limits the length of a name (255 bytes on most); a target whose name is
 // near that limit gets a temporary name cut short at a character, so that
 // whenever the target's name fits, the temporary one fits too. The random
 // part keeps it unique, and it stays in the target's folder for the rename.
-QString temporaryTemplate(const QString& folder, const QString& name)
+QString atomicTemporaryTemplate(const QString& folder, const QString& name)
 {
-    const QString suffix = QStringLiteral(".XXXXXX");
+    const QString suffix = kTemporaryMarker + QStringLiteral("XXXXXX");
     long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
     if (limit <= 0)
         limit = NAME_MAX;
@@ -93,7 +100,19 @@ QString temporaryTemplate(const QString& folder, const QString& name)
     return folder + QStringLiteral("/.") + stem + suffix;
 }
 
-}  // namespace
+bool atomicTemporaryOf(const QString& folder, const QString& name, const QString& target)
+{
+    const QString pattern = QFileInfo(atomicTemporaryTemplate(folder, target)).fileName();
+    const qsizetype fixed = pattern.size() - 6;
+    if (name.size() != pattern.size() || !name.startsWith(QStringView(pattern).left(fixed)))
+        return false;
+    for (qsizetype i = fixed; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
 
 QString linkedFilePath(const QString& path)
 {
@@ -160,7 +179,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
 
-    QTemporaryFile temp(temporaryTemplate(folder, target.fileName()));
+    QTemporaryFile temp(atomicTemporaryTemplate(folder, target.fileName()));
     temp.setAutoRemove(true);
     if (!temp.open()) {
         fail(error, temp.errorString());

@@ -37,6 +37,14 @@ bool writeProtected(const QString& path);
 // command can tell the user before it changes anything.
 QString replaceRefusal(const QString& path);
 
+// The template of the temporary file a write over the file `name` in
+// `folder` makes: hidden, the target's name (cut short where the folder's
+// file system needs it), ".zeva-" and six random letters or digits.
+QString atomicTemporaryTemplate(const QString& folder, const QString& name);
+// TRUE when `name` is the name of such a temporary file of a write over
+// `target` in `folder`: exactly the template's pattern, letter case included.
+bool atomicTemporaryOf(const QString& folder, const QString& name, const QString& target);
+
 // The file `path` stands for once its symbolic links are followed; `path`
 // itself, made absolute, when it is no link.
 QString linkedFilePath(const QString& path);

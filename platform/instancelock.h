@@ -7,8 +7,16 @@
 
 namespace zeva {
 
-// The lock file for `name`: $XDG_RUNTIME_DIR/<name>.lock, or, when that is not
-// set, <temporary folder>/<name>-<user id>.lock.
+// The folder of the lock files: $XDG_RUNTIME_DIR when it is set. Else a
+// private folder of the user's own (mode 0700, made when it is not there):
+// <temporary folder>/zeva-runtime-<user id> when that is this user's folder
+// and no link, else <cache home>/zeva-runtime, so that a name another user
+// made first in the shared temporary folder never stops the program. Empty
+// when there is none.
+QString instanceLockFolder();
+
+// The lock file for `name`: <name>.lock in instanceLockFolder(); empty when
+// there is no folder for it.
 QString instanceLockPath(const QString& name);
 
 // Takes the lock for `name` and keeps it for the rest of the process. TRUE

@@ -350,14 +350,36 @@ void AMATREPORT(UserPort& port)
     writeReport(port, path, activeMatrixText(problemName, feeds, nutrients, matrix));
 }
 
-void WNOTEPAD()
+ReportViewer WNOTEPAD(UserPort& port)
 {
     const QString report = G().CREPORTFILE;
     const QString document = !report.isEmpty() && QFileInfo(report).isFile() ? report : QString();
-    TKTASK task;
-    task.COMMANDLINE(notepadCommandLine(document));
-    task.LAUNCH();
+    ReportViewer viewer;
+    const QString line = notepadCommandLine(document);
+    auto task = std::make_shared<TKTASK>();
+    if (!line.isEmpty()) {
+        task->COMMANDLINE(line);
+        task->LAUNCH();
+    }
     ZVXDEFAULTS();
+    if (task->TASKID() == 0) {
+        viewerFailed(port, document);
+        return viewer;
+    }
+    viewer.task = task;
+    viewer.document = document;
+    return viewer;
+}
+
+void viewerFailed(UserPort& port, const QString& document)
+{
+    if (document.isEmpty()) {
+        UYARI(port, QStringLiteral("Metin düzenleyici başlatılamadı!"));
+        return;
+    }
+    UYARI(port, QStringLiteral("Rapor görüntülenemedi: düz metin dosyalarını açacak bir program bulunamadı.")
+                    + QStringLiteral("\r\r") + QStringLiteral("Rapor şu dosyaya yazıldı:") + QStringLiteral("\r")
+                    + QDir::toNativeSeparators(QFileInfo(document).absoluteFilePath()));
 }
 
 }  // namespace zeva

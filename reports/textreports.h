@@ -24,9 +24,13 @@
 #include "platform/dbf.h"
 
 #include <QString>
+
+#include <memory>
 #include <QStringList>
 
 namespace zeva {
+
+class TKTASK;
 
 // The reports' file names in the "Data" folder of the data directory.
 inline const QString kAsFedReportFile = QStringLiteral("HK Referans Matris.TXT");
@@ -85,7 +89,16 @@ void HMFIATLIST(UserPort& port);
 void AMATREPORT(UserPort& port);
 // Opens the current report in the desktop's text editor, or the editor with
 // no document when there is no current report on disk. Nothing is waited
-// for and nothing is shown. No menu item reaches it.
-void WNOTEPAD();
+// for. No menu item reaches it. When no viewer can be started, says so, and
+// where the report was written (viewerFailed); `document` is then empty.
+struct ReportViewer {
+    std::shared_ptr<TKTASK> task;  // the started viewer; null when none started
+    QString document;              // the report it was given; empty: none
+};
+ReportViewer WNOTEPAD(UserPort& port);
+// The viewer started on `document` ended at once with a failure (the
+// desktop's opener has no program for plain text): tells the user that the
+// report could not be shown and names the file it was written to.
+void viewerFailed(UserPort& port, const QString& document);
 
 }  // namespace zeva

@@ -89,26 +89,11 @@ QString writtenFile(const QString& path)
     return linkedFilePath(pathForWriting(path));
 }
 
-// TRUE for the name of a temporary file that a write over the file `target`
-// makes beside it (see atomicfile.cpp): a dot, the target's name, a dot and
-// six letters or digits.
-bool temporaryNameOf(const QString& name, const QString& target)
-{
-    const QString stem = QLatin1Char('.') + target + QLatin1Char('.');
-    if (name.size() != stem.size() + 6 || !name.startsWith(stem, Qt::CaseInsensitive))
-        return false;
-    for (qsizetype i = stem.size(); i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
-            return false;
-    }
-    return true;
-}
-
 // Removes what a write of the table or its index that never ended left
-// behind: its temporary file, a plain file beside the file written. Only
-// under the lock, where no other copy is writing one.
+// behind: its temporary file, a plain file beside the file written whose name
+// is exactly the atomic writer's pattern for it, letter case included (a
+// user's ".KULLANICIID.DBF.yedek1" stays). Only under the lock, where no other
+// copy is writing one.
 void removeLeftovers(const QString& folder)
 {
     for (const QString& path : {userTablePath(folder), userIndexPath(folder)}) {
@@ -116,7 +101,7 @@ void removeLeftovers(const QString& folder)
         const QDir dir(target.absolutePath());
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {
-            if (!temporaryNameOf(name, target.fileName()))
+            if (!atomicTemporaryOf(target.absolutePath(), name, target.fileName()))
                 continue;
             const QByteArray file = QFile::encodeName(dir.filePath(name));
             struct stat st;

@@ -20,6 +20,7 @@ namespace zeva {
 namespace {
 
 const QString kDataFolder = QStringLiteral("Data");
+const QString kDataFolderGone = QStringLiteral("Kayıtlı veri klasörü bulunamadı:") + QStringLiteral("\r\r");
 
 }  // namespace
 
@@ -161,8 +162,30 @@ bool prepareDataDirectory(UserPort& port, const QString& sourceDir)
         const QFileInfo info(recorded);
         if (info.isDir() && info.isReadable() && info.isExecutable())
             return true;
-        MESS2(port, kNotInstalled);
-        return false;
+        if (info.exists() || info.isSymLink()) {
+            MESS2(port, QStringLiteral("Veri klasörü okunamıyor!") + QStringLiteral("\r\r") + recorded
+                            + (info.isDir() ? QString() : QStringLiteral(": bir klasör değil")));
+            return false;
+        }
+        // The recorded folder is gone (deleted, or on a disk not there now):
+        // it is offered back from the installed sample data, never made
+        // without asking.
+        if (!QFileInfo(sourceDir).isDir()) {
+            MESS2(port, kDataFolderGone + recorded);
+            return false;
+        }
+        if (ASK(port, QStringLiteral("Uyarı..."),
+                kDataFolderGone + recorded + QStringLiteral("\r\r")
+                    + QStringLiteral("Klasör, programla kurulan örnek verilerle yeniden oluşturulsun mu?"),
+                BOX_YESNO_QUESTION) != REPLY_YES)
+            return false;
+        SetupResult result;
+        QString error;
+        if (!setupDataDirectory(recorded, sourceDir, &result, &error)) {
+            MESS2(port, QStringLiteral("Veri klasörü kurulamadı!") + QStringLiteral("\r\r") + error);
+            return false;
+        }
+        return true;
     }
     if (!QFileInfo(sourceDir).isDir())
         return true;  // nothing to set up from: the settings reader tells

@@ -50,8 +50,10 @@ bool setupDataDirectory(const QString& dataDir, const QString& sourceDir, SetupR
 // The program's first start, before the settings are read. With no data
 // directory recorded, sets up the default one from `sourceDir` as zeva-setup
 // does (when `sourceDir` holds the sample data), so that the settings then
-// find it. A recorded directory that is gone or cannot be read is never set up
-// anew: the start ends with "Program tam kurulu değil!". TRUE when the start
+// find it. A recorded directory that is gone is named in a question that
+// offers to set it up again, in its place, from `sourceDir` (never without a
+// Yes); one that is there but cannot be read, or is no folder, is named with
+// the reason and left alone. TRUE when the start
 // goes on to the settings; FALSE after an error box through `port`. A
 // settings file that cannot be read is left to the settings reader to tell.
 bool prepareDataDirectory(UserPort& port, const QString& sourceDir);

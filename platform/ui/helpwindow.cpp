@@ -188,13 +188,16 @@ HelpWindow::~HelpWindow()
 
 bool HelpWindow::openCollection(const QString& workFolder)
 {
-    if (!QDir().mkpath(workFolder))
-        return false;
     const QString copy = QDir(workFolder).filePath(QFileInfo(collection_).fileName());
-    if (!refreshWorkingCopy(collection_, copy))
-        return false;
+    // Where no working copy can be made (a file in the folder's place, a
+    // read-only or full cache), the manual is read from the installed
+    // collection, which is only read: the pages and the index show, and the
+    // search has no index to keep.
+    const bool copied = QDir().mkpath(workFolder) && refreshWorkingCopy(collection_, copy);
     // A child made before the widgets: it goes first, with its models.
-    engine_ = new QHelpEngine(copy, this);
+    engine_ = new QHelpEngine(copied ? copy : collection_, this);
+    if (!copied)
+        engine_->setReadOnly(true);
     engine_->setUsesFilterEngine(true);
     if (!engine_->setupData())
         return false;

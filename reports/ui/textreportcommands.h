@@ -6,7 +6,8 @@
 //     their engine commands (reports/textreports.h) through the window's user
 //     port;
 //   - WNOTEPAD opens the current report in the desktop's text editor; no menu
-//     item, button or key sends it.
+//     item, button or key sends it. A viewer that cannot be started, or ends
+//     at once with a failure, is told with the report's file.
 // The open problem windows hand their copies back before the active matrix
 // report runs (the entry windows' step before every command).
 

@@ -175,6 +175,18 @@ ZVXHAKKINDA::ZVXHAKKINDA(QWidget* owner) : TemplateDialog(kZvxHakkindaTemplate, 
                      + QStringLiteral("sonuçların yorumlanması ise temel bilgi gerektirmektedir. Bu sebepten,")
                      + QLatin1Char('\n')
                      + QStringLiteral("her kullanıcı kendi riskini taşır. Yazar hiç bir sorumluluk kabul etmez."));
+
+    // Free software under the GPL, version 3 or later: said where the box
+    // has room, below the description and beside the icon, its texts as
+    // they are.
+    licence = new QLabel(this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setFont(termsText->font());
+    licence->setWordWrap(true);
+    licence->setGeometry(baseUnits().toPixels(40, 64, 184, 34));
+    setLabelText(licence, QStringLiteral("Özgür yazılımdır: GNU Genel Kamu Lisansı (GPL) sürüm 3 ya da daha sonraki "
+                                         "bir sürümün koşullarıyla dağıtılabilir ve değiştirilebilir. Hiçbir "
+                                         "garantisi yoktur."));
 }
 
 void ZVXHAKKINDA::PBTAMAM()

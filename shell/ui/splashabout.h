@@ -74,6 +74,8 @@ public:
     QLabel* icon = nullptr;         // 106
     QGroupBox* terms = nullptr;     // 109
     QLabel* termsText = nullptr;    // 108
+    // The licence, in the room between the description and the icon.
+    QLabel* licence = nullptr;
 
 public slots:
     void PBTAMAM();

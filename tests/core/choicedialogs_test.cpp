@@ -18,10 +18,10 @@ const QStringList kThree{QStringLiteral("KMO"), QStringLiteral("HP"), QStringLit
 const QStringList kFive{QStringLiteral("NEL"), QStringLiteral("HP"), QStringLiteral("Ca"), QStringLiteral("P"),
                         QStringLiteral("KMO")};
 
-void clickItem(VQLISTBOX* list, int row, bool twice = false)
+void clickItem(VQLISTBOX* list, int row, bool twice = false, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, r.center());
     if (twice)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
@@ -103,6 +103,19 @@ TEST(MarkTopBot, MarksSelectAllAndCancel)
         clickItem(dlg.LBTOSELECT, 0);  // the second click unmarks
         dlg.pbTamam->click();
         EXPECT_EQ(dlg.ANSELECTED, (QList<int>{2, 4}));
+    }
+    {
+        // Ctrl+click, the desktop's usual way to mark several, marks and
+        // unmarks as a plain click does, beside plain clicks.
+        MARKTOPBOT dlg(nullptr, QStringLiteral("Seçim"), kFive);
+        dlg.open();
+        clickItem(dlg.LBTOSELECT, 1);
+        clickItem(dlg.LBTOSELECT, 3, false, Qt::ControlModifier);
+        clickItem(dlg.LBTOSELECT, 4, false, Qt::ControlModifier);
+        clickItem(dlg.LBTOSELECT, 4, false, Qt::ControlModifier);
+        clickItem(dlg.LBTOSELECT, 0);
+        dlg.pbTamam->click();
+        EXPECT_EQ(dlg.ANSELECTED, (QList<int>{1, 2, 4}));
     }
     {
         MARKTOPBOT dlg(nullptr, QStringLiteral("Seçim"), kFive);

@@ -6,8 +6,9 @@
 # test's own: it sets up the data directory from the staged sample data,
 # records it, and opens the problem named on its command line, whose name
 # its main window then shows. And a user whose recorded data directory is
-# gone gets the error box, after which the program ends, with nothing set up
-# in its place.
+# gone is asked whether to set it up again: Hayır (Alt+H) ends the program with
+# nothing set up; Evet (Enter) sets the recorded folder up again from the
+# staged sample data and the main window opens.
 #
 # Exit 77 (skipped) where Xvfb or xdotool is not installed.
 set -euo pipefail
@@ -78,20 +79,38 @@ home=$tmp/eski
 mkdir -p "$home/.config/zeva"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tarlanet_Int\\OSetings]\n"Opath"="%s"\n' "$tmp/silinen" \
   >"$home/.config/zeva/zeva.ini"
+question() {
+  DISPLAY=$display timeout 60 xdotool search --sync --name '^(ZEVA 2\.0|Hata\.\.\.|Uyarı\.\.\.)' getwindowname %1 \
+    2>/dev/null || echo "(no window)"
+}
 start "$home"
-title=$(first_window)
-[ "$title" = "Hata..." ] || bad "a gone data directory shows '$title', not the error box"
-# The box's OK ends the program, before any main window.
-DISPLAY=$display xdotool search --name '^Hata\.\.\.$' windowfocus --sync key Return 2>/dev/null || true
+title=$(question)
+[ "$title" = "Uyarı..." ] || bad "a gone data directory shows '$title', not the question"
+# Hayır ends the program, before any main window.
+DISPLAY=$display xdotool search --name '^Uyarı\.\.\.$' windowfocus --sync key alt+h 2>/dev/null || true
 if timeout 30 tail --pid="$zeva" -f /dev/null; then
   code=0
   wait "$zeva" || code=$?
-  [ "$code" = 1 ] || bad "the program ended with $code after the error box, not 1"
+  [ "$code" = 1 ] || bad "the program ended with $code after Hayır, not 1"
 else
   others=$(DISPLAY=$display xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' ' ')
-  bad "the program goes on after the error box; its windows: $others"
+  bad "the program goes on after Hayır; its windows: $others"
   kill "$zeva" 2>/dev/null || true
 fi
-[ ! -e "$tmp/silinen" ] || bad "the gone data directory was made again"
+[ ! -e "$tmp/silinen" ] || bad "the gone data directory was made again after Hayır"
+[ ! -e "$home/.local/share/zeva" ] || bad "a data directory was set up in place of the recorded one"
+
+# Evet sets the recorded folder up again, and the program goes on.
+start "$home"
+title=$(question)
+[ "$title" = "Uyarı..." ] || bad "a gone data directory shows '$title' again, not the question"
+DISPLAY=$display xdotool search --name '^Uyarı\.\.\.$' windowfocus --sync key Return 2>/dev/null || true
+main=$(DISPLAY=$display timeout 60 xdotool search --sync --name '^ZEVA 2\.0' getwindowname %1 2>/dev/null ||
+  echo "(no window)")
+kill "$zeva" 2>/dev/null || true
+case "$main" in "ZEVA 2.0"*) ;; *) bad "after Evet the main window does not open: '$main'; $(cat "$home.log")" ;; esac
+for f in MATNRC.DBF MATKUMAD.DBF Data/BROYLER.ZVF Data/SUTINEGI.ZVF; do
+  [ -f "$tmp/silinen/$f" ] || bad "the folder set up again has no $f"
+done
 [ ! -e "$home/.local/share/zeva" ] || bad "a data directory was set up in place of the recorded one"
 exit $fail

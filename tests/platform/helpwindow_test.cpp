@@ -336,6 +336,41 @@ TEST(HelpWindowLauncher, AWorkingCopyCutShortIsMadeAgain)
     EXPECT_EQ(left, QStringList{QStringLiteral("fixture.qhc")});
 }
 
+// A working copy that cannot be made (a file where the work folder goes, a
+// folder where the copy goes) does not keep the manual shut: it opens from the
+// installed collection, which stays as it was.
+TEST(HelpWindowLauncher, WithoutAWorkingCopyTheInstalledCollectionIsReadAsItIs)
+{
+    for (const bool fileAsFolder : {true, false}) {
+        SCOPED_TRACE(fileAsFolder ? "a file in the work folder's place" : "a folder in the copy's place");
+        test::TempDir installed;
+        test::TempDir cache;
+        const QString collection = copyOfFixture(installed);
+        const QByteArray before = digest(collection);
+        const QByteArray docBefore = digest(installed.file(QStringLiteral("fixture.qch")));
+        const QString work = cache.file(QStringLiteral("help"));
+        if (fileAsFolder) {
+            QFile file(work);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/fixture.qhc")));
+        }
+        HelpWindowLauncher launcher(
+            QStringLiteral("Yardım"), [](const QString&) { return QStringLiteral("rapor-okuma.html"); }, work);
+        ASSERT_TRUE(launcher.launch(collection, QStringLiteral("Rapor")));
+        HelpWindow* w = launcher.window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->currentUrl().fileName(), QStringLiteral("rapor-okuma.html"));
+        delete w;
+        EXPECT_EQ(digest(collection), before) << "the installed collection is only read";
+        EXPECT_EQ(digest(installed.file(QStringLiteral("fixture.qch"))), docBefore);
+        EXPECT_EQ(QDir(installed.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{QStringLiteral("fixture.qch"), QStringLiteral("fixture.qhc")}))
+            << "nothing is written beside it";
+    }
+}
+
 TEST(HelpWindowLauncher, ACollectionThatCannotBeReadOpensNothing)
 {
     test::TempDir installed;

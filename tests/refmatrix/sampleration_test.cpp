@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <glpk.h>
@@ -176,11 +177,21 @@ struct FeedLimit {
     const char* fixed = "";
 };
 
+// A feed's daily dry matter in the ration the README and the manual show.
+struct FeedAmount {
+    const char* feed;
+    double kg;
+};
+
 struct AnimalCase {
     const char* name;
     std::function<void(NUTREQESTIMATE&)> inputs;
     QStringList feeds;
     std::vector<FeedLimit> limits = {};
+    // The daily cost and the feeds' dry matter, as the texts give them (3
+    // decimals); none: not shown anywhere.
+    double cost = 0;
+    std::vector<FeedAmount> amounts = {};
 };
 
 void PrintTo(const AnimalCase& c, std::ostream* os) { *os << c.name; }
@@ -267,6 +278,34 @@ TEST_P(SampleRationTest, RequirementRowsAndShippedFeedsSolve)
     const std::optional<double> reference = referenceDailyCost(G());
     ASSERT_TRUE(reference.has_value());
     EXPECT_NEAR(cost, *reference, 1e-6 * *reference);
+    if (c.cost > 0) {
+        EXPECT_NEAR(cost, c.cost, 0.0005);
+        QStringList shown;
+        for (const FeedAmount& a : c.amounts) {
+            const qsizetype j = G().AYMNAMES.indexOf(QString::fromUtf8(a.feed));
+            ASSERT_GE(j, 0) << a.feed;
+            EXPECT_NEAR(x[j], a.kg, 0.0005) << a.feed;
+            shown << QString::fromUtf8(a.feed);
+        }
+        for (int j = 0; j < o.NFEEDCOLS; ++j)
+            if (!shown.contains(G().AYMNAMES.at(j))) {
+                EXPECT_LT(x[j], 0.0005) << G().AYMNAMES.at(j).toStdString() << " is in the ration but not shown";
+            }
+        // The README and the manual's first steps show this very ration:
+        // its cost and every feed's dry matter, as solved here.
+        for (const char* text : {ZEVA_SOURCE_DIR "/README.md", ZEVA_SOURCE_DIR "/help/manual/ilk-adimlar.html"}) {
+            SCOPED_TRACE(text);
+            QFile file(QString::fromUtf8(text));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+            const QString words = QString::fromUtf8(file.readAll()).replace(tag, QStringLiteral(" ")).simplified();
+            EXPECT_TRUE(words.contains(QString::number(c.cost, 'f', 3))) << "no cost " << c.cost;
+            for (const FeedAmount& a : c.amounts) {
+                const QString shownAmount = QString::fromUtf8(a.feed) + QLatin1Char(' ') + QString::number(a.kg, 'f', 3);
+                EXPECT_TRUE(words.contains(shownAmount)) << "no \"" << shownAmount.toStdString() << "\"";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,7 +355,16 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"MISIR SİLAJI", "YONCA KURU OTU", "MISIR", "SOYA KÜSPESİ 48", "KİREÇ TAŞI", "DİKALS.FOSFAT",
                     "MİN.VİT.PREMİKS"},
-                   {{"KİREÇ TAŞI", "", "0.2"}, {"DİKALS.FOSFAT", "", "0.2"}}},
+                   // The mineral-vitamin premix at its dose: at least 0.1 kg of
+                   // dry matter, some 100 g of it as fed.
+                   {{"KİREÇ TAŞI", "", "0.2"}, {"DİKALS.FOSFAT", "", "0.2"}, {"MİN.VİT.PREMİKS", "0.1", ""}},
+                   216.675,
+                   {{"MISIR SİLAJI", 9.956},
+                    {"YONCA KURU OTU", 5.221},
+                    {"MISIR", 2.216},
+                    {"SOYA KÜSPESİ 48", 2.659},
+                    {"DİKALS.FOSFAT", 0.038},
+                    {"MİN.VİT.PREMİKS", 0.100}}},
         // The feeds and limits of the example daily ration.
         AnimalCase{"HighYieldingCowWithFeedLimits",
                    [](NUTREQESTIMATE& e) {

@@ -298,6 +298,55 @@ TEST_F(TextReportProgramTest, NotepadOpensTheCurrentReportInTheTextEditor)
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
+// A report whose viewer cannot be started (no such program), or whose viewer
+// ends at once with a failure (the desktop's opener finds no program for
+// plain text and ends with 3), is told in a warning that names the file the
+// report was written to; a viewer that shows it, and ends well, tells nothing.
+TEST_F(TextReportProgramTest, AViewerThatCannotShowTheReportNamesTheReportsFile)
+{
+    // A viewer that ends with `code` at once.
+    auto viewerEnding = [this](int code) {
+        const QString script = tmp_.file(QStringLiteral("acici%1.sh").arg(code));
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("#!/bin/sh\nexit " + QByteArray::number(code) + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    };
+    const struct {
+        const char* what;
+        QString viewer;
+        bool told;
+    } cases[] = {
+        {"no such program", tmp_.file(QStringLiteral("yok/goruntuleyici")), true},
+        {"no program for plain text", viewerEnding(3), true},
+        {"the report shown", viewerEnding(0), false},
+    };
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, 3554);
+    const QString report = data(kAsFedReportFile);
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        const QByteArray viewer = c.viewer.toUtf8();
+        test::EnvGuard env("ZEVA_NOTEPAD", &viewer);
+        ASSERT_TRUE(w.dispatch(QStringLiteral("WNOTEPAD")));
+        if (c.told) {
+            QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 30000);
+            const QString text = boxes_.value(0);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Uyarı...: Rapor görüntülenemedi"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Rapor şu dosyaya yazıldı:"))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(report)) << text.toStdString();
+        } else {
+            // The watch ends at the viewer's end; nothing is told after it.
+            QTest::qWait(1000);
+            EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+        }
+    }
+}
+
 // The report pad as the program installs it. A report only touched since the
 // pad opened it (a backup, a sync) holds nothing to lose: "&Kaydet" asks
 // nothing and saves. Once a solve rewrote it, "&Kaydet" asks, and Enter (the

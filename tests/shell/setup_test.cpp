@@ -188,28 +188,40 @@ TEST_F(SetupTest, RelativeDataHomeIsPassedOver)
 
 // The program's first start, before its settings are read: a user with no
 // data directory recorded gets the default one set up from the sample data,
-// as zeva-setup sets it up; a recorded directory that is gone is never set up
-// anew, and the start ends with "Program tam kurulu değil!".
-TEST(FirstStartTest, SetsUpOnlyWhereNothingIsRecorded)
+// as zeva-setup sets it up; a recorded directory that is gone is named and
+// offered back, set up again in its place only on Evet; one that is there but
+// is no folder is named and left alone.
+TEST(FirstStartTest, SetsUpWhereNothingIsRecordedAndOffersAGoneFolderBack)
 {
-    const QString notInstalled = "Program tam kurulu değil!\r\rÖnce CD'den ZVX-setup.EXE ile programı kurunuz.";
     struct Case {
         const char* name;
         const char* recorded;  // below the test's folder; null: nothing recorded
         const char* dataHome;  // XDG_DATA_HOME below the test's folder
         bool withSamples;
+        QList<int> replies;    // to the question, when one is asked
         bool goesOn;
-        bool setUp;            // the default directory made, seeded and recorded
-        QString box;           // the start of the error box's text; empty: none
+        const char* setUp;     // the directory made, seeded and recorded; null: none
+        int boxType;           // the one box's type; 0: none
+        QString box;           // the start of the box's text, the test's folder as <T>
+        QString then = {};     // the start of a second box's text, an error box; empty: none
     };
+    const QString gone = QStringLiteral("Kayıtlı veri klasörü bulunamadı:\r\r<T>/silinen");
     const Case cases[] = {
-        {"nothing recorded", nullptr, "xdg", true, true, true, {}},
-        {"nothing recorded, no sample data", nullptr, "xdg", false, true, false, {}},
-        {"nothing recorded, no room for the directory", nullptr, "dosya/xdg", true, false, false,
+        {"nothing recorded", nullptr, "xdg", true, {}, true, "xdg/zeva", 0, {}},
+        {"nothing recorded, no sample data", nullptr, "xdg", false, {}, true, nullptr, 0, {}},
+        {"nothing recorded, no room for the directory", nullptr, "dosya/xdg", true, {}, false, nullptr, BOX_ERROR,
          "Veri klasörü kurulamadı!\r\r"},
-        {"recorded and there", "kendi", "xdg", true, true, false, {}},
-        {"recorded and gone", "silinen", "xdg", true, false, false, notInstalled},
-        {"recorded, a file", "dosya", "xdg", true, false, false, notInstalled},
+        {"recorded and there", "kendi", "xdg", true, {}, true, nullptr, 0, {}},
+        {"recorded and gone, set up again", "silinen", "xdg", true, {REPLY_YES}, true, "silinen",
+         BOX_YESNO_QUESTION, gone + "\r\rKlasör, programla kurulan örnek verilerle yeniden oluşturulsun mu?"},
+        {"recorded and gone, not set up", "silinen", "xdg", true, {REPLY_NO}, false, nullptr, BOX_YESNO_QUESTION,
+         gone + "\r\r"},
+        {"recorded and gone, no sample data", "silinen", "xdg", false, {}, false, nullptr, BOX_ERROR, gone},
+        {"recorded and gone, no room for it", "dosya/silinen", "xdg", true, {REPLY_YES}, false, nullptr,
+         BOX_YESNO_QUESTION, "Kayıtlı veri klasörü bulunamadı:\r\r<T>/dosya/silinen\r\r",
+         "Veri klasörü kurulamadı!\r\r<T>/dosya/silinen"},
+        {"recorded, a file", "dosya", "xdg", true, {}, false, nullptr, BOX_ERROR,
+         "Veri klasörü okunamıyor!\r\r<T>/dosya: bir klasör değil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,26 +243,38 @@ TEST(FirstStartTest, SetsUpOnlyWhereNothingIsRecorded)
         }
 
         test::FakePort port;
+        port.replies = c.replies;
         const QString samples = c.withSamples ? QStringLiteral(ZEVA_SOURCE_DIR "/data") : tmp.file("yok");
         EXPECT_EQ(prepareDataDirectory(port, samples), c.goesOn);
+        EXPECT_TRUE(port.allAnswersUsed());
         const QString stored = reg.GETSTRING(QString(), kOptPath);
         if (c.setUp) {
-            EXPECT_EQ(stored, tmp.file("xdg/zeva"));
+            EXPECT_EQ(stored, tmp.file(c.setUp));
             for (const QString& f : kSeeded)
-                EXPECT_TRUE(QFileInfo(tmp.file("xdg/zeva/" + f)).isFile()) << f.toStdString();
+                EXPECT_TRUE(QFileInfo(tmp.file(QString(c.setUp) + "/" + f)).isFile()) << f.toStdString();
         } else {
             EXPECT_EQ(stored, c.recorded ? tmp.file(c.recorded) : QString());
             EXPECT_FALSE(QFileInfo::exists(tmp.file(QString(c.dataHome) + "/zeva")));
+            EXPECT_FALSE(QFileInfo::exists(tmp.file("silinen"))) << "a gone directory is made only on Evet";
         }
-        EXPECT_FALSE(QFileInfo::exists(tmp.file("silinen"))) << "a gone directory is not made again";
-        if (c.box.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(tmp.file(QString(c.dataHome) + "/zeva")) && c.recorded)
+            << "a recorded directory is never replaced by the default";
+        if (c.boxType == 0) {
             EXPECT_TRUE(port.boxes.isEmpty()) << port.log.join('\n').toStdString();
         } else {
-            EXPECT_EQ(port.boxes.size(), 1);
-            const QString text = port.boxes.value(0).text;
-            EXPECT_EQ(port.boxes.value(0).title, "Hata...");
-            EXPECT_TRUE(text.startsWith(c.box)) << text.toStdString();
-            EXPECT_EQ(text == c.box, c.box == notInstalled) << "a failed set-up says why";
+            ASSERT_EQ(port.boxes.size(), c.then.isEmpty() ? 1 : 2) << port.log.join('\n').toStdString();
+            if (!c.then.isEmpty()) {
+                const test::ShownBox& error = port.boxes.value(1);
+                EXPECT_EQ(error.type, BOX_ERROR);
+                EXPECT_TRUE(error.text.startsWith(QString(c.then).replace(QStringLiteral("<T>"), tmp.path())))
+                    << error.text.toStdString();
+            }
+            const test::ShownBox& box = port.boxes.value(0);
+            const QString expected = QString(c.box).replace(QStringLiteral("<T>"), tmp.path());
+            EXPECT_EQ(box.type, c.boxType);
+            EXPECT_EQ(box.title, c.boxType == BOX_ERROR ? "Hata..." : "Uyarı...");
+            EXPECT_TRUE(box.text.startsWith(expected)) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains("Program tam kurulu değil!")) << "the message names the folder";
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/instancelock.h"
 #include "support/tempdir.h"
+#include "support/unprivileged.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zeva {
@@ -18,17 +20,113 @@ namespace {
 
 using test::EnvGuard;
 
-TEST(InstanceLock, LockFileInTheRuntimeFolderElseTempWithUserId)
+
+TEST(InstanceLock, LockFileInTheRuntimeFolder)
 {
     const QByteArray runtime("/run/user/4242");
-    {
-        EnvGuard e("XDG_RUNTIME_DIR", &runtime);
-        EXPECT_EQ(instanceLockPath(QStringLiteral("ZEVA")), QStringLiteral("/run/user/4242/ZEVA.lock"));
+    EnvGuard e("XDG_RUNTIME_DIR", &runtime);
+    EXPECT_EQ(instanceLockPath(QStringLiteral("ZEVA")), QStringLiteral("/run/user/4242/ZEVA.lock"));
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Without a runtime folder the lock lies in a private folder of the user's
+// own (mode 0700): the one of the user's id in the temporary folder when it
+// is the user's folder, else one in the user's cache, whatever stands at the
+// name in the shared temporary folder.
+TEST(InstanceLock, WithoutARuntimeFolderAPrivateFolderOfTheUsersOwn)
+{
+    const struct {
+        const char* what;
+        const char* planted;  // at the name in the temporary folder: "" nothing, "folder", "wide", "link", "file"
+        bool shared;          // the lock folder is the one in the temporary folder
+    } cases[] = {
+        {"nothing there", "", true},
+        {"the user's own folder", "folder", true},
+        {"the user's own folder, open to all", "wide", true},
+        {"a link to a folder", "link", false},
+        {"a file", "file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("tmp"))));
+        const QByteArray tmp = QFile::encodeName(dir.file(QStringLiteral("tmp")));
+        const QByteArray cache = QFile::encodeName(dir.file(QStringLiteral("cache")));
+        EnvGuard noRuntime("XDG_RUNTIME_DIR", nullptr);
+        EnvGuard tmpdir("TMPDIR", &tmp);
+        EnvGuard cacheHome("XDG_CACHE_HOME", &cache);
+        const QString shared = dir.file(QStringLiteral("tmp/zeva-runtime-%1").arg(::getuid()));
+        const QString own = dir.file(QStringLiteral("cache/zeva-runtime"));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        const QString planted = QLatin1String(c.planted);
+        if (planted == QLatin1String("folder") || planted == QLatin1String("wide")) {
+            ASSERT_EQ(::mkdir(sharedName.constData(), 0700), 0);
+            if (planted == QLatin1String("wide"))
+                ASSERT_EQ(::chmod(sharedName.constData(), 0777), 0);
+        } else if (planted == QLatin1String("link")) {
+            ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere")), shared));
+        } else if (planted == QLatin1String("file")) {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+
+        const QString folder = c.shared ? shared : own;
+        EXPECT_EQ(instanceLockPath(QStringLiteral("ZEVA")), folder + QStringLiteral("/ZEVA.lock"));
+        EXPECT_EQ(modeOf(folder) & 07777, 0700u);
+        EXPECT_TRUE(S_ISDIR(modeOf(folder)));
+        EXPECT_FALSE(ISAPPRUNNING(QStringLiteral("ZEVA")));
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ZEVA.lock")).isFile());
+        EXPECT_TRUE(ISAPPRUNNING(QStringLiteral("ZEVA")));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere/ZEVA.lock"))));
     }
-    {
-        EnvGuard e("XDG_RUNTIME_DIR", nullptr);
-        EXPECT_EQ(instanceLockPath(QStringLiteral("ZEVA")),
-                  QDir::tempPath() + QStringLiteral("/ZEVA-%1.lock").arg(::getuid()));
+}
+
+// Another local user who made the name first in the shared temporary folder,
+// lock files and all (the old fixed name too), stops no one: an ordinary user
+// starts with a lock in a private folder of their own, and what the other
+// user made stays as it was.
+TEST(InstanceLock, AnotherUsersFilesInTheTemporaryFolderStopNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's files need root to make";
+    for (const mode_t mode : {mode_t(0777), mode_t(0700)}) {
+        SCOPED_TRACE(mode);
+        test::SharedTempDir tmp;
+        ASSERT_TRUE(tmp.valid());
+        const QString planted = tmp.file(QStringLiteral("zeva-runtime-%1").arg(test::kNobody));
+        ASSERT_TRUE(QDir().mkdir(planted));
+        for (const QString& name :
+             {planted + QStringLiteral("/ZEVA.lock"), tmp.file(QStringLiteral("ZEVA-%1.lock").arg(test::kNobody))}) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), mode), 0);
+        test::runUnprivileged([&](test::ChildChecks& checks) {
+            const QByteArray tmpdir = QFile::encodeName(tmp.path());
+            const QByteArray cache = QFile::encodeName(tmp.file(QStringLiteral("nobody-cache")));
+            ::unsetenv("XDG_RUNTIME_DIR");
+            ::setenv("TMPDIR", tmpdir.constData(), 1);
+            ::setenv("XDG_CACHE_HOME", cache.constData(), 1);
+            const QString own = tmp.file(QStringLiteral("nobody-cache/zeva-runtime"));
+            CHILD_EXPECT(checks, instanceLockFolder() == own);
+            CHILD_EXPECT(checks, !ISAPPRUNNING(QStringLiteral("ZEVA")));
+            CHILD_EXPECT(checks, ISAPPRUNNING(QStringLiteral("ZEVA")));
+            struct stat st {};
+            CHILD_EXPECT(checks, ::lstat(QFile::encodeName(own).constData(), &st) == 0 && st.st_uid == ::getuid() &&
+                                     (st.st_mode & 07777) == 0700);
+        });
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(planted).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("ZEVA.lock")});
     }
 }
 

@@ -167,6 +167,16 @@ TEST(AboutBox, TermsInThreeLinesAndTamamEndsIt)
         EXPECT_EQ(lines.value(2),
                   QStringLiteral("her kullanıcı kendi riskini taşır. Yazar hiç bir sorumluluk kabul etmez."));
         EXPECT_TRUE(box.terms->geometry().contains(box.termsText->geometry()));
+        // The licence shows whole, in the room left free, over no other control.
+        EXPECT_NE(box.licence, nullptr);
+        if (!box.licence)
+            return 0;
+        EXPECT_TRUE(box.licence->isVisible());
+        EXPECT_TRUE(box.licence->text().contains(QStringLiteral("GNU Genel Kamu Lisansı (GPL) sürüm 3 ya da daha sonraki")));
+        EXPECT_TRUE(labelTextFits(box.licence)) << "the licence is cut off";
+        EXPECT_TRUE(box.rect().contains(box.licence->geometry()));
+        for (QWidget* other : std::initializer_list<QWidget*>{box.name, box.description, box.pbTamam, box.icon, box.terms})
+            EXPECT_FALSE(other->geometry().intersects(box.licence->geometry())) << other->objectName().toStdString();
         EXPECT_TRUE(box.pbTamam->isDefault());
         EXPECT_FALSE(box.icon->pixmap().isNull());
         box.pbTamam->click();

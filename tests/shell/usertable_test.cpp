@@ -703,14 +703,15 @@ TEST(UserTable, StartRebuildsAnIndexThatDoesNotMatchTheTable)
 
 // The start removes the temporary files that the writes of the table and its
 // index leave when a copy ends in the middle (beside the file written, which
-// for a linked table is where the table really is), and nothing else.
+// for a linked table is where the table really is), and nothing else: a name
+// counts only when it is exactly the writer's pattern, letter case included,
+// so a user's own copies beside the table stay.
 TEST(UserTable, StartRemovesTheLeftoversOfAnEndedWriteAndNothingElse)
 {
     LinkedFolders folders;
     // Made as the writer makes its temporary files.
     auto leftover = [](const QString& file) {
-        QTemporaryFile temp(QFileInfo(file).absolutePath() + QStringLiteral("/.") + QFileInfo(file).fileName() +
-                            QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(atomicTemporaryTemplate(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()));
         temp.setAutoRemove(false);
         temp.open();
         temp.write("half");
@@ -719,20 +720,26 @@ TEST(UserTable, StartRemovesTheLeftoversOfAnEndedWriteAndNothingElse)
     const QStringList removed{leftover(folders.a() + QLatin1Char('/') + kTable),
                               leftover(folders.a() + QLatin1Char('/') + kIndex),
                               leftover(folders.b() + QLatin1Char('/') + kIndex),
-                              folders.b() + QStringLiteral("/.kullidx.ntx.qWeRty")};
+                              folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-qWe7ty")};
     writeAll(removed.last(), "half");
     const QString outside = folders.dir.file(QStringLiteral("outside"));
     writeAll(outside, "keep");
     QStringList kept;
-    for (const char* name : {"KULLIDX.NTX.aBcDeF", ".KULLIDX.NTX.aBcDe", ".KULLIDX.NTX.aBcDeFg", ".MATNRC.DBF.aBcDeF",
-                             ".KULLIDX.NTX.aB-DeF", ".KULLIDX.NTXaBcDeF", "x.KULLIDX.NTX.aBcDeF",
-                             ".KULLANICIID.DBF.aBcDeF"}) {  // the last: B's table is written in A
+    for (const char* name : {"KULLIDX.NTX.zeva-aBcDeF", ".KULLIDX.NTX.zeva-aBcDe", ".KULLIDX.NTX.zeva-aBcDeFg",
+                             ".MATNRC.DBF.zeva-aBcDeF", ".KULLIDX.NTX.zeva-aB-DeF", ".KULLIDX.NTXzeva-aBcDeF",
+                             "x.KULLIDX.NTX.zeva-aBcDeF", ".kullidx.ntx.zeva-qWeRty", ".KULLIDX.NTX.ZEVA-qWeRty",
+                             ".KULLIDX.NTX.yedek1", ".kullidx.ntx.BACKUP", ".KULLIDX.NTX.qWeRty",
+                             ".KULLANICIID.DBF.zeva-aBcDeF"}) {  // the last: B's table is written in A
         kept << folders.b() + QLatin1Char('/') + QLatin1String(name);
         writeAll(kept.last(), "keep");
     }
-    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.folder");
+    for (const char* name : {".KULLANICIID.DBF.yedek1", ".kullaniciid.dbf.BACKUP", ".kullaniciid.dbf.zeva-aBcDeF"}) {
+        kept << folders.a() + QLatin1Char('/') + QLatin1String(name);
+        writeAll(kept.last(), "keep");
+    }
+    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-folder");
     ASSERT_TRUE(QDir().mkdir(kept.last()));
-    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.linkAB");
+    kept << folders.b() + QStringLiteral("/.KULLIDX.NTX.zeva-linkAB");
     ASSERT_TRUE(QFile::link(outside, kept.last()));
     const QByteArray table = fileBytes(folders.a() + QLatin1Char('/') + kTable);
 
@@ -791,20 +798,20 @@ TEST(UserTable, StartWritesOnlyUnderTheLock)
             ASSERT_TRUE(QDir().mkdir(dir.file(QStringLiteral("old"))));
             writeUsers(dir.file(QStringLiteral("old")), {{QStringLiteral("X"), QStringLiteral("Y")}});
             ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("old/") + kIndex), dir.file(kIndex)));
-            writeAll(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")), "half");
+            writeAll(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")), "half");
             port.boxes.clear();
             EXPECT_TRUE(KONTPWDBF(port, dir.path())) << c.what;
             EXPECT_TRUE(port.boxes.isEmpty()) << c.what;
             EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.size(), 1) << c.what;
             EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.at(0).first, pad20(QStringLiteral("X"))) << c.what;
-            EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")))) << c.what;
+            EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")))) << c.what;
         }
         // The lock is free again: the next start mends both.
         FakePort port;
         EXPECT_TRUE(KONTPWDBF(port, dir.path())) << c.what;
         EXPECT_TRUE(port.log.isEmpty()) << c.what;
         EXPECT_EQ(walkIndex(dir.file(kIndex)).keys, indexKeysOf(storedUsers(dir.path()), true)) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.aBcDeF")))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")))) << c.what;
     }
 }
 
