@@ -112,6 +112,7 @@ void buildModel(const Optimizer& o, const DiagnosisOptions& options, Model* m, s
                                                         : DiagnosisLimit::Group::Nutrient;
         } else if (r < firstFeedRow) {
             const RatioPair& pair = o.ARATIOPAIRS[r - o.NBMROWS];
+            d.name = AllTrim(o.AROWNAMES.at(pair.dividend)) + QLatin1Char('/') + AllTrim(o.AROWNAMES.at(pair.divisor));
             row.dividend = pair.dividend;
             row.divisor = pair.divisor;
             row.ratio = *limit;

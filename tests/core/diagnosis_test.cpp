@@ -9,6 +9,7 @@
 
 #include "problembuilder.h"
 #include "support/fakeport.h"
+#include "support/qstringprint.h"
 #include "support/tempdir.h"
 
 #include <glpk.h>
@@ -32,6 +33,9 @@ struct RefRow {
     bool relax = false;   // a nutrient or ratio limit
     double unit = 1.0;    // worth of one unit of relative move in the row
     double weight = 1.0;
+    // A ratio row: the dividend's and divisor's contents; coef is then
+    // dividend - limit x divisor and rhs 0.
+    std::vector<double> num, den;
 };
 
 struct RefModel {
@@ -224,10 +228,12 @@ void checkAgainstGlpk(const Diagnosis& d, const RefModel& m)
         const double v = r.kind == QStringLiteral("Alt") ? l->reached - hair
                          : r.kind == QStringLiteral("Üst") ? l->reached + hair
                                                            : l->reached;
-        // A ratio row a - r b: its limit sits in the coefficients.
-        if (r.unit != std::fabs(r.rhs) && r.rhs == 0.0 && r.name.contains(QLatin1Char('/')))
-            continue;
-        r.rhs = v;
+        if (!r.num.empty()) {
+            for (size_t j = 0; j < r.coef.size(); ++j)
+                r.coef[j] = r.num[j] - v * r.den[j];
+        } else {
+            r.rhs = v;
+        }
     }
     const auto ref = glpkSolve(m.cost, relaxed);
     ASSERT_EQ(ref.first, GLP_OPT);
@@ -419,4 +425,64 @@ TEST(Diagnosis, ProblemWithAnOptimumOrRefusedIsNotDiagnosed)
     const Diagnosis d = diagnose();
     EXPECT_EQ(d.outcome, Diagnosis::Outcome::NotRun);
     EXPECT_FALSE(d.refusal.isEmpty());
+}
+
+TEST(Diagnosis, RatioLimitInTheConflict)
+{
+    glp_term_out(GLP_OFF);
+    // Calcium at most 1, phosphorus at least 0.45 and Ca/P at least 2.5:
+    // with Ca and P held by their weights only the ratio can give way, down
+    // to the best ratio the other two allow (1 / 0.45); with the ratio held
+    // instead, P gives way (to 1 / 2.5), being the smaller move than Ca's
+    // (-1/9 against +1/8).
+    const std::vector<double> ca = {0.02, 38.0, 23.0};
+    const std::vector<double> p = {0.25, 0.0, 18.0};
+    auto build = [&] {
+        ProblemBuilder()
+            .feed(QStringLiteral("MISIR"), 0.25)
+            .feed(QStringLiteral("KIRec"), 0.05)
+            .feed(QStringLiteral("DCP"), 0.80)
+            .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0}, QStringLiteral("Kg/Kg"))
+            .nutrient(QStringLiteral("CA"), {}, {}, 1.0, ca)
+            .nutrient(QStringLiteral("P"), {}, 0.45, {}, p)
+            .ratio(QStringLiteral("CA"), QStringLiteral("P"), {}, 2.5, {})
+            .apply();
+    };
+    RefModel m;
+    m.cost = {0.25, 0.05, 0.80};
+    std::vector<double> ratioRow(3);
+    for (int j = 0; j < 3; ++j)
+        ratioRow[j] = ca[j] - 2.5 * p[j];
+    m.rows = {{QStringLiteral("AGIRLIK"), QStringLiteral("Sabit"), {1.0, 1.0, 1.0}, 1.0},
+              {QStringLiteral("CA"), QStringLiteral("Üst"), ca, 1.0, true},
+              {QStringLiteral("P"), QStringLiteral("Alt"), p, 0.45, true},
+              {QStringLiteral("CA/P"), QStringLiteral("Alt"), ratioRow, 0.0, true, 1.0, 1.0, ca, p}};
+    struct Case {
+        const char* weights[2];
+        const char* moved;
+        double reached;
+    } cases[] = {
+        {{"CA=10", "P=10"}, "CA/P", 1.0 / 0.45},
+        {{"CA/P=10", "CA=10"}, "P", 1.0 / 2.5},
+        // P and the ratio each give way by 1/9 of their limit: a weight a
+        // hair above 1 decides, as the ratio is weighed in its own terms.
+        {{"CA=10", "P=1.05"}, "CA/P", 1.0 / 0.45},
+        {{"CA=10", "CA/P=1.05"}, "P", 1.0 / 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        build();
+        DiagnosisOptions options;
+        for (const char* w : c.weights)
+            ASSERT_EQ(addDiagnosisWeight(options, QString::fromUtf8(w)), QString());
+        const Diagnosis d = diagnose(options);
+        ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
+        const std::vector<int> moved = d.movedLimits();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(d.limits[moved[0]].name, QString::fromUtf8(c.moved));
+        EXPECT_NEAR(d.limits[moved[0]].reached, c.reached, 1e-6);
+        // Ca <= 1 and P >= 0.45 with Ca >= 2.5 P conflict whatever the total.
+        EXPECT_EQ(conflictNames(d), (QStringList{"CA#Üst", "CA/P#Alt", "P#Alt"}));
+        checkAgainstGlpk(d, m);
+    }
 }
