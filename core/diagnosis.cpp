@@ -305,7 +305,12 @@ QString diagnosisKey(const QString& name, const QString& kind)
 Diagnosis diagnose(const DiagnosisOptions& options)
 {
     Diagnosis d;
-    d.dailyRation = G().APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    const QString type = G().APARAMS.value(PRM_TYPE);
+    d.dailyRation = type == QLatin1String("G");
+    if (!d.dailyRation && type != QLatin1String("K")) {
+        d.refusal = QStringLiteral("Problem tipi \"%1\" ne K ne G...").arg(type);
+        return d;
+    }
     QuietPort port;
     std::unique_ptr<Optimizer> first = quietSolve(port, d.dailyRation);
     if (first->stopReason == StopReason::NotRun) {
@@ -395,22 +400,31 @@ Diagnosis diagnose(const DiagnosisOptions& options)
         if (least.x[m.n + k] > kMoved)
             d.limits[m.rows[relax.elastic[k].row].limitIndex].moved = true;
 
-    // 3. The conflicting set among the rows that bind at the relaxation.
-    std::vector<int> candidates, movedRows;
+    // 3. The conflicting set: the rows whose dual is not 0 at the smallest
+    // relaxation certify together that the limits cannot all be met; the
+    // filter keeps of them what is needed. Should round-off leave them
+    // feasible, the rows that bind there, and at last all rows, are filtered.
+    std::vector<int> certified, tight, movedRows;
     const std::vector<double> x1(smallest.x.begin(), smallest.x.begin() + m.n);
     for (int i = 0; i < rowCount; ++i) {
         const ModelRow& r = m.rows[i];
         const bool moved = d.limits[r.limitIndex].moved;
-        const bool tight = std::fabs(dot(r.coef, x1) - r.rhs) <= rowTolerance(r);
-        if (moved)
+        if (moved) {
             movedRows.push_back(i);
-        else if (tight || r.sense == RowSense::Equal)
-            candidates.push_back(i);
+            continue;
+        }
+        if (i < static_cast<int>(smallest.rowActive.size()) && smallest.rowActive[i])
+            certified.push_back(i);
+        if (std::fabs(dot(r.coef, x1) - r.rhs) <= rowTolerance(r) || r.sense == RowSense::Equal)
+            tight.push_back(i);
     }
     // The moved limits last: the filter drops what it can from the front, so
     // the set keeps the limits the relaxation had to move where it may.
-    candidates.insert(candidates.end(), movedRows.begin(), movedRows.end());
-    std::vector<int> set = deletionFilter(m, candidates, &d.lpSolves);
+    certified.insert(certified.end(), movedRows.begin(), movedRows.end());
+    tight.insert(tight.end(), movedRows.begin(), movedRows.end());
+    std::vector<int> set = deletionFilter(m, certified, &d.lpSolves);
+    if (set.empty())
+        set = deletionFilter(m, tight, &d.lpSolves);
     if (set.empty()) {
         std::vector<int> all(rowCount);
         for (int i = 0; i < rowCount; ++i)
@@ -617,6 +631,42 @@ QString writeDiagnosisReport(UserPort& port, const Diagnosis& d, const QDateTime
     }
     G().CREPORTFILE = file;
     return file;
+}
+
+QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options, const QDateTime& when)
+{
+    if (!G().isOpen())
+        return {};
+    AALERT(port);
+    const Diagnosis d = diagnose(options);
+    port.waitClose();
+    switch (d.outcome) {
+    case Diagnosis::Outcome::NotRun:
+        ERRBEEP(port);
+        ERRMESS(port, d.refusal.isEmpty() ? QStringLiteral("Problem çözülemedi...") : d.refusal);
+        return {};
+    case Diagnosis::Outcome::HasOptimum:
+        UYARI(port, diagnosis_text::kHasOptimum);
+        return {};
+    case Diagnosis::Outcome::Failed:
+        ERRBEEP(port);
+        ERRMESS(port, diagnosis_text::kFailed);
+        return {};
+    case Diagnosis::Outcome::Relaxed:
+    case Diagnosis::Outcome::HeldConflict:
+        break;
+    }
+    return writeDiagnosisReport(port, d, when.isValid() ? when : QDateTime::currentDateTime());
+}
+
+bool lacksOptimum()
+{
+    const bool daily = G().APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    if (!daily && G().APARAMS.value(PRM_TYPE) != QLatin1String("K"))
+        return false;
+    QuietPort port;
+    const std::unique_ptr<Optimizer> o = quietSolve(port, daily);
+    return o->stopReason != StopReason::NotRun && !o->optimumFound;
 }
 
 }  // namespace zeva

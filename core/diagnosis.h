@@ -115,6 +115,17 @@ QString diagnosisReportFile();
 // shows the error box and keeps the current report; the answer is empty.
 QString writeDiagnosisReport(UserPort& port, const Diagnosis& d, const QDateTime& when);
 
+// The menu command ("Sınırlık &Gevşetme Raporu"): the please-wait box, the
+// diagnosis of the active problem, then the report written beside the problem
+// file as the current report. A problem with an optimum, a refused solve or
+// a diagnosis that does not settle is told in a box and nothing is written.
+// Answers the report's path; empty when none was written.
+QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options = {}, const QDateTime& when = {});
+
+// Whether the active problem is one the diagnosis is for: its solve is not
+// refused and finds no optimum. Shows nothing.
+bool lacksOptimum();
+
 namespace diagnosis_text {
 extern const QString kHasOptimum;
 extern const QString kFailed;

@@ -24,7 +24,10 @@ public:
             double b;
         };
         std::vector<Norm> rows;
-        for (const LpRow& r : p.rows) {
+        std::vector<int> origin;  // per kept row: its row in the problem
+        rowCount_ = static_cast<int>(p.rows.size());
+        for (int k = 0; k < rowCount_; ++k) {
+            const LpRow& r = p.rows[k];
             Norm q{std::vector<double>(n_, 0.0), r.sense, r.rhs};
             double scale = 0.0;
             for (int j = 0; j < n_ && j < static_cast<int>(r.coef.size()); ++j) {
@@ -56,6 +59,7 @@ public:
                     q.s = RowSense::AtLeast;
             }
             rows.push_back(std::move(q));
+            origin.push_back(k);
         }
         m_ = static_cast<int>(rows.size());
         int slacks = 0, artificials = 0;
@@ -70,17 +74,23 @@ public:
         t_.assign(static_cast<size_t>(m_) * (cols_ + 1), 0.0);
         basis_.assign(m_, -1);
         int s = n_, a = firstArtificial_;
+        rowColumn_.assign(rowCount_, -1);
         for (int i = 0; i < m_; ++i) {
             const Norm& q = rows[i];
             for (int j = 0; j < n_; ++j)
                 at(i, j) = q.a[j];
             rhs(i) = q.b;
             if (q.s == RowSense::AtMost) {
+                rowColumn_[origin[i]] = s;
                 at(i, s) = 1.0;
                 basis_[i] = s++;
             } else {
-                if (q.s == RowSense::AtLeast)
+                if (q.s == RowSense::AtLeast) {
+                    rowColumn_[origin[i]] = s;
                     at(i, s++) = -1.0;
+                } else {
+                    rowColumn_[origin[i]] = a;
+                }
                 at(i, a) = 1.0;
                 basis_[i] = a++;
             }
@@ -140,6 +150,18 @@ public:
             }
         }
         out.status = LpStatus::Optimal;
+        {
+            // A row's dual is the reduced cost of its slack, surplus or
+            // artificial column, up to sign and the row's scale.
+            const std::vector<double>& c = withCost ? cost_ : phaseOne;
+            double cmax = 1.0;
+            for (double v : c)
+                cmax = std::max(cmax, std::fabs(v));
+            const std::vector<double> d = reducedCosts(c);
+            out.rowActive.assign(rowCount_, 0);
+            for (int k = 0; k < rowCount_; ++k)
+                out.rowActive[k] = rowColumn_[k] >= 0 && std::fabs(d[rowColumn_[k]]) > 1e-9 * cmax;
+        }
         out.x.assign(n_, 0.0);
         for (int i = 0; i < m_; ++i)
             if (basis_[i] < n_)
@@ -176,6 +198,20 @@ private:
         }
         basis_[r] = c;
         ++pivots_;
+    }
+
+    std::vector<double> reducedCosts(const std::vector<double>& c)
+    {
+        std::vector<double> d(c);
+        for (int i = 0; i < m_; ++i) {
+            const double cb = c[basis_[i]];
+            if (cb == 0.0)
+                continue;
+            const double* row = &at(i, 0);
+            for (int j = 0; j < cols_; ++j)
+                d[j] -= cb * row[j];
+        }
+        return d;
     }
 
     LpStatus iterate(const std::vector<double>& c)
@@ -231,6 +267,8 @@ private:
         return LpStatus::Failed;
     }
 
+    int rowCount_ = 0;
+    std::vector<int> rowColumn_;  // per problem row: its slack, surplus or artificial column; -1: none
     int n_ = 0, m_ = 0, cols_ = 0, firstArtificial_ = 0, barredFrom_ = 0, pivots_ = 0;
     bool infeasibleRow_ = false;
     std::vector<double> t_;

@@ -30,6 +30,10 @@ struct LpSolution {
     std::vector<double> x;  // per column, when optimal
     double objective = 0.0;
     int pivots = 0;
+    // Per row of the problem, when optimal: its dual value is not 0 (the row
+    // takes part in the optimum's certificate). Rows with no coefficient
+    // answer false.
+    std::vector<char> rowActive;
 };
 
 LpSolution solveLp(const LpProblem& p);
