@@ -198,20 +198,44 @@ LpProblem hardLp(const Model& m, const std::vector<int>& keep)
 
 // Deletion filter: from an infeasible set of rows, each row whose removal
 // leaves the rest infeasible is dropped; what remains conflicts and every
-// row of it is needed. Empty when `rows` can be met.
-std::vector<int> deletionFilter(const Model& m, std::vector<int> rows, int* solves)
+// row of it is needed. Empty when `rows` can be met. Each infeasible test
+// narrows the set at once to the rows of its proof, which keeps the rows
+// found needed so far (every infeasible part of the set holds them).
+std::vector<int> deletionFilter(const Model& m, std::vector<int> rows, int* solves, bool narrowing = true)
 {
+    const std::vector<int> given = rows;
+    std::vector<char> proof;
+    auto narrow = [&proof, narrowing](std::vector<int>& set) {
+        if (!narrowing)
+            return;
+        std::vector<int> kept;
+        for (size_t k = 0; k < set.size(); ++k)
+            if (k < proof.size() && proof[k])
+                kept.push_back(set[k]);
+        if (!kept.empty() && kept.size() < set.size())
+            set = std::move(kept);
+    };
     ++*solves;
-    if (diagnosis::feasible(hardLp(m, rows)))
+    if (diagnosis::feasible(hardLp(m, rows), &proof))
         return {};
+    narrow(rows);
     for (size_t k = 0; k < rows.size();) {
         std::vector<int> rest = rows;
         rest.erase(rest.begin() + static_cast<long>(k));
         ++*solves;
-        if (!diagnosis::feasible(hardLp(m, rest)))
+        if (!diagnosis::feasible(hardLp(m, rest), &proof)) {
+            narrow(rest);
             rows = std::move(rest);
-        else
+        } else {
             ++k;
+        }
+    }
+    // A proof cut short by round-off could have narrowed too far: then the
+    // filter runs again without narrowing.
+    if (narrowing) {
+        ++*solves;
+        if (diagnosis::feasible(hardLp(m, rows)))
+            return deletionFilter(m, given, solves, false);
     }
     return rows;
 }

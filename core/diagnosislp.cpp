@@ -126,6 +126,7 @@ public:
         if (infeas > kFeasTol) {
             out.status = LpStatus::Infeasible;
             out.pivots = pivots_;
+            markActive(phaseOne, &out);
             return out;
         }
         // Artificial columns still basic (at 0) leave where a real column
@@ -150,18 +151,7 @@ public:
             }
         }
         out.status = LpStatus::Optimal;
-        {
-            // A row's dual is the reduced cost of its slack, surplus or
-            // artificial column, up to sign and the row's scale.
-            const std::vector<double>& c = withCost ? cost_ : phaseOne;
-            double cmax = 1.0;
-            for (double v : c)
-                cmax = std::max(cmax, std::fabs(v));
-            const std::vector<double> d = reducedCosts(c);
-            out.rowActive.assign(rowCount_, 0);
-            for (int k = 0; k < rowCount_; ++k)
-                out.rowActive[k] = rowColumn_[k] >= 0 && std::fabs(d[rowColumn_[k]]) > 1e-9 * cmax;
-        }
+        markActive(withCost ? cost_ : phaseOne, &out);
         out.x.assign(n_, 0.0);
         for (int i = 0; i < m_; ++i)
             if (basis_[i] < n_)
@@ -176,12 +166,20 @@ private:
     double& at(int i, int j) { return t_[static_cast<size_t>(i) * (cols_ + 1) + j]; }
     double& rhs(int i) { return at(i, cols_); }
 
-    void pivot(int r, int c)
+    // Pivots on (r, c); `d`, when given, is the reduced-cost row, kept up
+    // to date with the tableau. Only the pivot row's non-zero entries are
+    // carried to the other rows.
+    void pivot(int r, int c, std::vector<double>* d = nullptr)
     {
         const double pv = at(r, c);
         double* pr = &at(r, 0);
-        for (int j = 0; j <= cols_; ++j)
+        nz_.clear();
+        for (int j = 0; j <= cols_; ++j) {
+            if (pr[j] == 0.0)
+                continue;
             pr[j] /= pv;
+            nz_.push_back(j);
+        }
         pr[c] = 1.0;
         for (int i = 0; i < m_; ++i) {
             if (i == r)
@@ -190,14 +188,35 @@ private:
             const double f = row[c];
             if (f == 0.0)
                 continue;
-            for (int j = 0; j <= cols_; ++j)
+            for (int j : nz_)
                 row[j] -= f * pr[j];
             row[c] = 0.0;
             if (row[cols_] < 0.0 && row[cols_] > -kFeasTol)
                 row[cols_] = 0.0;
         }
+        if (d) {
+            const double f = (*d)[c];
+            if (f != 0.0)
+                for (int j : nz_)
+                    if (j < cols_)
+                        (*d)[j] -= f * pr[j];
+            (*d)[c] = 0.0;
+        }
         basis_[r] = c;
         ++pivots_;
+    }
+
+    // A row's dual is the reduced cost of its slack, surplus or artificial
+    // column, up to sign and the row's scale.
+    void markActive(const std::vector<double>& c, LpSolution* out)
+    {
+        double cmax = 1.0;
+        for (double v : c)
+            cmax = std::max(cmax, std::fabs(v));
+        const std::vector<double> d = reducedCosts(c);
+        out->rowActive.assign(rowCount_, 0);
+        for (int k = 0; k < rowCount_; ++k)
+            out->rowActive[k] = rowColumn_[k] >= 0 && std::fabs(d[rowColumn_[k]]) > 1e-9 * cmax;
     }
 
     std::vector<double> reducedCosts(const std::vector<double>& c)
@@ -222,18 +241,14 @@ private:
         const double dTol = 1e-9 * cmax;
         const int cap = 50 * (m_ + cols_) + 1000;
         int degenerate = 0;
-        std::vector<double> d(cols_);
+        // Reduced costs c_j - c_B B^-1 a_j, computed afresh now and then so
+        // that the updates' round-off does not pile up.
+        std::vector<double> d;
+        bool fresh = false;
         for (int guard = 0; guard < cap; ++guard) {
-            // Reduced costs c_j - c_B B^-1 a_j.
-            for (int j = 0; j < cols_; ++j)
-                d[j] = c[j];
-            for (int i = 0; i < m_; ++i) {
-                const double cb = c[basis_[i]];
-                if (cb == 0.0)
-                    continue;
-                const double* row = &at(i, 0);
-                for (int j = 0; j < cols_; ++j)
-                    d[j] -= cb * row[j];
+            if (guard % 100 == 0) {
+                d = reducedCosts(c);
+                fresh = true;
             }
             const bool bland = degenerate >= kDegenerateRun;
             int enter = -1;
@@ -245,8 +260,15 @@ private:
                 if (bland)
                     break;
             }
-            if (enter < 0)
-                return LpStatus::Optimal;
+            if (enter < 0) {
+                if (fresh)
+                    return LpStatus::Optimal;
+                // The optimum is told by reduced costs computed afresh.
+                d = reducedCosts(c);
+                fresh = true;
+                --guard;
+                continue;
+            }
             int leave = -1;
             double best = 0.0;
             for (int i = 0; i < m_; ++i) {
@@ -262,7 +284,8 @@ private:
             if (leave < 0)
                 return LpStatus::Unbounded;
             degenerate = best <= 1e-12 ? degenerate + 1 : 0;
-            pivot(leave, enter);
+            pivot(leave, enter, &d);
+            fresh = false;
         }
         return LpStatus::Failed;
     }
@@ -274,6 +297,7 @@ private:
     std::vector<double> t_;
     std::vector<int> basis_;
     std::vector<double> cost_;
+    std::vector<int> nz_;  // pivot row's non-zero entries
 };
 
 }  // namespace
@@ -286,12 +310,15 @@ LpSolution solveLp(const LpProblem& p)
     return t.run(true);
 }
 
-bool feasible(const LpProblem& p)
+bool feasible(const LpProblem& p, std::vector<char>* certificate)
 {
     Tableau t;
     if (!t.build(p))
         return false;
-    return t.run(false).status == LpStatus::Optimal;
+    LpSolution s = t.run(false);
+    if (certificate)
+        *certificate = s.status == LpStatus::Infeasible ? std::move(s.rowActive) : std::vector<char>{};
+    return s.status == LpStatus::Optimal;
 }
 
 }  // namespace zeva::diagnosis

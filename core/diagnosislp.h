@@ -30,15 +30,18 @@ struct LpSolution {
     std::vector<double> x;  // per column, when optimal
     double objective = 0.0;
     int pivots = 0;
-    // Per row of the problem, when optimal: its dual value is not 0 (the row
-    // takes part in the optimum's certificate). Rows with no coefficient
-    // answer false.
+    // Per row of the problem, when optimal (or infeasible: in the first
+    // phase): its dual value is not 0 (the row takes part in the optimum's
+    // certificate). Rows with no coefficient answer false.
     std::vector<char> rowActive;
 };
 
 LpSolution solveLp(const LpProblem& p);
 
-// Only whether the rows can all be met (no cost).
-bool feasible(const LpProblem& p);
+// Only whether the rows can all be met (no cost). When they cannot and
+// `certificate` is given, it gets per row whether the row's dual in the
+// proof of that (the first phase's optimum) is not 0: those rows alone
+// cannot all be met either.
+bool feasible(const LpProblem& p, std::vector<char>* certificate = nullptr);
 
 }  // namespace zeva::diagnosis
