@@ -114,7 +114,8 @@ RefResult glpkRelax(const RefModel& m)
             val.push_back(m.rows[k / 2].weight);
         }
         glp_set_mat_row(lp, rows + 1, 2 * rows, ind.data(), val.data());
-        glp_set_row_bnds(lp, rows + 1, GLP_UP, 0.0, out.relaxation);
+        // The bound as a double may fall a hair below the exact optimum.
+        glp_set_row_bnds(lp, rows + 1, GLP_UP, 0.0, out.relaxation * (1.0 + 1e-9) + 1e-12);
         for (int j = 1; j <= n + 2 * rows; ++j)
             glp_set_obj_coef(lp, j, j <= n ? m.cost[j - 1] : 0.0);
         glp_simplex(lp, &parm);
@@ -197,7 +198,10 @@ const RefRow* refRow(const RefModel& m, const QString& name, const QString& kind
 // cannot be met and each of its rows is needed; the limits moved to the
 // reached values give the cheapest formula GLPK finds for them, and the
 // diagnosis' formula meets them.
-void checkAgainstGlpk(const Diagnosis& d, const RefModel& m)
+// `relaxedCost` false: the cheapest relaxed formula's cost is compared by the
+// caller (GLPK on moved limits written out as doubles can miss an exact
+// optimum by round-off); the formula must still meet every row.
+void checkAgainstGlpk(const Diagnosis& d, const RefModel& m, bool relaxedCost = true)
 {
     glp_term_out(GLP_OFF);
     std::vector<RefRow> set;
@@ -235,9 +239,11 @@ void checkAgainstGlpk(const Diagnosis& d, const RefModel& m)
             r.rhs = v;
         }
     }
-    const auto ref = glpkSolve(m.cost, relaxed);
-    ASSERT_EQ(ref.first, GLP_OPT);
-    EXPECT_TRUE(near(d.cost, ref.second)) << d.cost << " vs " << ref.second;
+    if (relaxedCost) {
+        const auto ref = glpkSolve(m.cost, relaxed);
+        ASSERT_EQ(ref.first, GLP_OPT);
+        EXPECT_TRUE(near(d.cost, ref.second)) << d.cost << " vs " << ref.second;
+    }
     for (const RefRow& r : relaxed) {
         double v = 0.0;
         for (size_t j = 0; j < r.coef.size(); ++j)
@@ -485,4 +491,71 @@ TEST(Diagnosis, RatioLimitInTheConflict)
         EXPECT_EQ(conflictNames(d), (QStringList{"CA#Üst", "CA/P#Alt", "P#Alt"}));
         checkAgainstGlpk(d, m);
     }
+}
+
+#include "lpgen.h"
+
+// Generated compound feeds without an optimum (no ratios): the smallest
+// relaxation, the cost of the cheapest relaxed formula and the conflicting
+// set agree with GLPK on the model written out from the generator's numbers.
+TEST(Diagnosis, GeneratedProblemsAgreeWithGlpk)
+{
+    glp_term_out(GLP_OFF);
+    ProblemGenerator gen(6202u);
+    int checked = 0;
+    for (int t = 0; t < 3000 && checked < 40; ++t) {
+        GenProblem p = gen.next(3, 15, 2, 10, false, true);
+        p.ratios.clear();
+        p.apply();
+        const std::vector<int> cols = p.columns();
+        const std::vector<LimitRow> rows = p.rows();
+        if (cols.empty() || rows.empty())
+            continue;
+        const Diagnosis d = diagnose();
+        if (d.outcome == Diagnosis::Outcome::HasOptimum || d.outcome == Diagnosis::Outcome::NotRun)
+            continue;
+        SCOPED_TRACE("problem " + std::to_string(t));
+        ASSERT_NE(d.outcome, Diagnosis::Outcome::Failed);
+        // The model: the nutrient rows (the split upper ones after them),
+        // then the feed limits; the weight row and the feed limits held.
+        RefModel m;
+        m.cost = p.costs();
+        std::vector<QString> names;
+        std::vector<QString> kinds;
+        auto kindOf = [](Sense s) {
+            return s == Sense::Fixed ? QStringLiteral("Sabit") : s == Sense::Lower ? QStringLiteral("Alt")
+                                                                                 : QStringLiteral("Üst");
+        };
+        for (const GenNutrient& n : p.nutrients)
+            if (n.fix || n.low || n.upp)
+                names.push_back(n.name);
+        for (const GenNutrient& n : p.nutrients)
+            if (!n.fix && n.low && n.upp)
+                names.push_back(n.name);
+        const size_t nutrientRows = names.size();
+        for (int pass = 0; pass < 3; ++pass)
+            for (int c : cols) {
+                const GenFeed& f = p.feeds[c];
+                const Num v = pass == 0 ? f.fix : f.fix ? Num{} : pass == 1 ? f.low : f.upp;
+                if (v)
+                    names.push_back(f.name);
+            }
+        ASSERT_EQ(names.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool relax = i < nutrientRows && names[i] != QStringLiteral("AGIRLIK");
+            m.rows.push_back({names[i], kindOf(rows[i].sense), rows[i].coef, rows[i].rhs, relax,
+                              rows[i].rhs != 0.0 ? std::fabs(rows[i].rhs) : 1.0});
+        }
+        const RefResult ref = glpkRelax(m);
+        if (d.outcome == Diagnosis::Outcome::HeldConflict) {
+            EXPECT_EQ(ref.status, GLP_NOFEAS);
+        } else {
+            ASSERT_EQ(ref.status, GLP_OPT);
+            EXPECT_TRUE(near(d.relaxation, ref.relaxation, 1e-6)) << d.relaxation << " vs " << ref.relaxation;
+            EXPECT_TRUE(near(d.cost, ref.cost, 1e-5)) << d.cost << " vs " << ref.cost;
+        }
+        checkAgainstGlpk(d, m, false);
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
 }
