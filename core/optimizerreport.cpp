@@ -379,3 +379,12 @@ bool Optimizer::SONUCDOSYA()
 }
 
 }  // namespace zeva
+
+namespace zeva {
+
+report::ReportText solutionReportText(Optimizer& o, const QString& reportFile)
+{
+    return SolutionReport(o, reportFile).build();
+}
+
+}  // namespace zeva

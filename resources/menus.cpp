@@ -60,6 +60,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",
+         "Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -128,7 +130,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597,
+    3601, 3597, 3630,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -95,8 +95,10 @@ MenuStateChange addedItemsState(const MenuStateChange& change)
 {
     MenuStateChange s;
     const int solve = change.enabledState(3550);
-    if (solve >= 0)
+    if (solve >= 0) {
         s.enable.append({ITEM_TARAMA, solve == 1});
+        s.enable.append({ITEM_GEVSETME, false});
+    }
     return s;
 }
 

@@ -55,6 +55,10 @@ MenuStateChange rangesAfterSolve(const ActiveProblem& problem, bool optimumFound
 //   3597 "Fiyat / Limit &Taraması..." (TARAMA) solves the problem step by
 //   step, so it is available exactly while "Yem &Formülü" (3550) is.
 inline constexpr int ITEM_TARAMA = 3597;
+//   3630 "Sınırlık Gevşetme &Önerisi" (GEVSETME) is enabled by a solve that
+//   found no optimum (its command does that), greyed by one that found one,
+//   and greyed by any change of the state above that touches the solve item.
+inline constexpr int ITEM_GEVSETME = 3630;
 // The states of the added items for a change that the state above gives.
 MenuStateChange addedItemsState(const MenuStateChange& change);
 

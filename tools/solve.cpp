@@ -33,6 +33,7 @@
 #include "tools/outputcheck.h"
 #include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
+#include "tools/relaxoption.h"
 #include "tools/sweepoption.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,8 @@ struct Options {
     QString limitsCsv;
     QString prices;
     QString sweep;
+    QString relaxCsv;
+    QStringList relaxWeights;
     bool ranges = false;
     bool csvTr = false;
 };
@@ -126,6 +129,10 @@ const QList<OptionEntry>& optionTable()
          "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
          "limit value over which it holds",
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
+        {"--relax-csv", "FILE", "with no optimum: the smallest move of the limits, below",
+         [](Options& o, const QString& v) { return onceText(o.relaxCsv, v); }},
+        {"--relax-weight", "LIMIT=W", "a limit's weight in that move, below",
+         [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
     return table;
 }
@@ -146,6 +153,7 @@ int usage()
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum, whatever the options (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
+    std::fprintf(stderr, "%s", kRelaxUsage);
     return kUsage;
 }
 
@@ -295,6 +303,9 @@ int main(int argc, char** argv)
     solver->DESTROY_OLDS();
     if (refused)
         return kRefused;
+    // --relax-csv: with no optimum, the smallest move of the limits.
+    if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
+        return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv) ? kNoOptimum : kNotWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
     if (!optimum) {

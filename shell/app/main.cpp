@@ -8,6 +8,7 @@
 #include "editing/ui/entrywindowopeners.h"
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
+#include "reports/ui/diagnosiscommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         zeva::installRequirementCommands(w);
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
+        zeva::installDiagnosisCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

@@ -231,6 +231,12 @@ void STANDARDSHELLWINDOW::addBeforeCommand(std::function<void(const QString&)> s
         beforeCommand_.append(std::move(step));
 }
 
+void STANDARDSHELLWINDOW::addAfterSolve(std::function<void(bool)> step)
+{
+    if (step)
+        afterSolve_.append(std::move(step));
+}
+
 // ---------------------------------------------------------------- construction
 
 void STANDARDSHELLWINDOW::POSTINIT()
@@ -462,6 +468,8 @@ void STANDARDSHELLWINDOW::COZUM()
         mainMenu_->setEnabled(kAddFormulaItem, G().isOpen() && !G().AKMMDATA.isEmpty());
         mainMenu_->apply(rangesAfterSolve(G(), optimum));
     }
+    for (const auto& step : afterSolve_)
+        step(optimum);
 }
 
 void STANDARDSHELLWINDOW::ARALIKRAPORU()

@@ -56,6 +56,9 @@ public:
     // Adds a step run before every command the window carries, with the
     // command's symbol (the problem windows hand back their edits there).
     void addBeforeCommand(std::function<void(const QString&)> step);
+    // Adds a step run after every solve ("Yem &Formülü"), with whether it
+    // found an optimum.
+    void addAfterSolve(std::function<void(bool)> step);
 
     // ---- construction
     // The ticks of the start-up option items from the stored options, and the
@@ -201,6 +204,7 @@ private:
     std::function<void(const QStringList&)> dropHandler_;
     RequirementEstimator estimator_;
     OptimizerOptions solveOptions_;
+    QList<std::function<void(bool)>> afterSolve_;
     DialogRunner dialogRunner_;
     std::shared_ptr<HelpLauncher> helpLauncher_;
     std::unique_ptr<HelpDisplay> help_;

@@ -170,7 +170,9 @@ TEST(MenuState, SweepItemFollowsTheSolveItem)
         const MenuStateChange added = addedItemsState(base);
         EXPECT_EQ(added.enabledState(ITEM_TARAMA), c.want);
         EXPECT_EQ(added.enabledState(ITEM_TARAMA), base.enabledState(3550));
-        ASSERT_EQ(added.enable.size(), 1);
+        // The relaxation item waits for a solve without an optimum.
+        EXPECT_EQ(added.enabledState(ITEM_GEVSETME), 0);
+        ASSERT_EQ(added.enable.size(), 2);
         EXPECT_TRUE(added.check.isEmpty());
         EXPECT_TRUE(added.caption.isNull());
     }

@@ -92,6 +92,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|
   3562|Rapor &Editörü	Ctrl+E|REPORTPAD|Sonuçları ZEVA rapor editörününde gözle ve yazdır|
   -
@@ -210,16 +211,16 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     EXPECT_EQ(liveKeys(m), keys);
 
     // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
-    // and the two added items, ranges (3601) and sweep (3597), which need a solved or
-    // solvable problem.
+    // and the added items, ranges (3601), sweep (3597) and the relaxation (3630),
+    // which need a solved or solvable problem.
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546,
-                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597};
+                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597, 3630};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 19);
+    EXPECT_EQ(greyed.size(), 20);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.

@@ -1,0 +1,696 @@
+#include "core/diagnosis.h"
+
+#include "core/activeproblem.h"
+#include "core/diagnosislp.h"
+#include "core/helpers.h"
+#include "core/messages.h"
+#include "core/quietport.h"
+#include "core/solutionreport.h"
+#include "platform/atomicfile.h"
+#include "platform/dbf.h"
+#include "platform/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeva {
+
+using namespace report;
+using diagnosis::LpProblem;
+using diagnosis::LpRow;
+using diagnosis::LpSolution;
+using diagnosis::LpStatus;
+using diagnosis::RowSense;
+
+namespace diagnosis_text {
+const QString kHasOptimum = QStringLiteral("Problemin optimum çözümü var; gevşetilecek sınırlık yok...");
+const QString kFailed = QStringLiteral("En küçük gevşetme hesaplanamadı...\n\n"
+                                       "NOT: Sınırlıkların sayısal değerlerini kontrol ediniz.");
+const QString kOffer = QStringLiteral("Optimum çözüm bulunamadı.\n\n"
+                                      "Sınırlıkların en az gevşetilmesiyle bulunan formül ve çelişen\n"
+                                      "sınırlıklar raporu hazırlansın mı?");
+}  // namespace diagnosis_text
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
+constexpr double kMoved = 1e-7;  // relative move below which a limit counts as met
+
+bool isWeightName(const QString& n)
+{
+    return n == QLatin1String("AGIRLIK") || n == QStringLiteral("AĞIRLIK") || n == QStringLiteral("Ağırlık")
+           || n == QStringLiteral("ağırlık");
+}
+
+// One limit row of the problem, as the optimiser took it in.
+struct ModelRow {
+    int limitIndex = 0;
+    std::vector<double> coef;  // over the feed columns
+    RowSense sense = RowSense::AtLeast;
+    double rhs = 0.0;
+    bool relaxable = false;
+    int dividend = -1, divisor = -1;  // ratio rows: their nutrient rows
+    double ratio = 0.0;
+};
+
+struct Model {
+    int n = 0;
+    std::vector<double> cost;
+    std::vector<std::vector<double>> nutrients;  // ABMMATRIX
+    std::vector<ModelRow> rows;
+};
+
+RowSense senseOf(const QString& kind)
+{
+    if (kind == kKindFixed)
+        return RowSense::Equal;
+    return kind == kKindLower ? RowSense::AtLeast : RowSense::AtMost;
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& x)
+{
+    double s = 0.0;
+    for (size_t j = 0; j < a.size() && j < x.size(); ++j)
+        s += a[j] * x[j];
+    return s;
+}
+
+std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {})
+{
+    OptimizerOptions options;
+    options.reportStep = step ? std::move(step) : [](Optimizer&) { return true; };
+    if (daily)
+        return std::make_unique<GR_OPTIMIZER>(port, options);
+    return std::make_unique<KY_OPTIMIZER>(port, options);
+}
+
+void buildModel(const Optimizer& o, const DiagnosisOptions& options, Model* m, std::vector<DiagnosisLimit>* limits)
+{
+    const int ratios = static_cast<int>(o.ARATIOPAIRS.size());
+    const int firstFeedRow = o.NBMROWS + ratios;
+    m->n = o.NFEEDCOLS;
+    m->cost.assign(o.simplexCost().begin(), o.simplexCost().begin() + o.NFEEDCOLS);
+    m->nutrients = o.ABMMATRIX;
+    const bool compound = o.kind == ProblemKind::CompoundFeed;
+    for (int r = 0; r < o.AROWNAMES.size(); ++r) {
+        const QString kind = o.AROWTYPES.at(r);
+        const OptReal limit = o.ACTSINVALUE(r);
+        if (kind == kKindNone || !limit)
+            continue;
+        DiagnosisLimit d;
+        d.row = r;
+        d.name = AllTrim(o.AROWNAMES.at(r));
+        d.kind = kind;
+        d.limit = *limit;
+        ModelRow row;
+        row.sense = senseOf(kind);
+        row.rhs = *limit;
+        row.coef.assign(o.NFEEDCOLS, 0.0);
+        if (r < o.NBMROWS) {
+            row.coef = o.ABMMATRIX[r];
+            d.group = compound && isWeightName(d.name) ? DiagnosisLimit::Group::Weight
+                                                        : DiagnosisLimit::Group::Nutrient;
+        } else if (r < firstFeedRow) {
+            const RatioPair& pair = o.ARATIOPAIRS[r - o.NBMROWS];
+            d.name = AllTrim(o.AROWNAMES.at(pair.dividend)) + QLatin1Char('/') + AllTrim(o.AROWNAMES.at(pair.divisor));
+            row.dividend = pair.dividend;
+            row.divisor = pair.divisor;
+            row.ratio = *limit;
+            for (int j = 0; j < o.NFEEDCOLS; ++j)
+                row.coef[j] = o.ABMMATRIX[pair.dividend][j] - o.ABMMATRIX[pair.divisor][j] * *limit;
+            row.rhs = 0.0;
+            d.group = DiagnosisLimit::Group::Ratio;
+        } else {
+            const size_t i = static_cast<size_t>(r - firstFeedRow);
+            if (i < o.feedLimitColumns.size())
+                row.coef[o.feedLimitColumns[i]] = 1.0;
+            d.group = DiagnosisLimit::Group::FeedLimit;
+        }
+        row.relaxable = !d.held();
+        d.weight = options.weights.value(diagnosisKey(d.name, d.kind), options.weights.value(d.name, 1.0));
+        row.limitIndex = static_cast<int>(limits->size());
+        limits->push_back(d);
+        m->rows.push_back(std::move(row));
+    }
+}
+
+// The relaxation's linear program. Columns: the feeds, then per relaxable
+// row one elastic column for each direction the row may move in (a fixed row
+// two). An elastic column is the row's relative move; its entry in the row
+// is what one unit of relative move is worth in the row's own terms.
+struct Elastic {
+    int row = 0;       // position in Model::rows
+    double sign = 1.0; // +1: the row's value may fall short, -1: exceed
+};
+
+struct RelaxLp {
+    LpProblem lp;
+    std::vector<Elastic> elastic;
+};
+
+RelaxLp relaxationLp(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<double>& divisorLevel)
+{
+    RelaxLp out;
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        const ModelRow& r = m.rows[i];
+        if (!r.relaxable)
+            continue;
+        if (r.sense != RowSense::AtMost)
+            out.elastic.push_back({static_cast<int>(i), 1.0});
+        if (r.sense != RowSense::AtLeast)
+            out.elastic.push_back({static_cast<int>(i), -1.0});
+    }
+    const int cols = m.n + static_cast<int>(out.elastic.size());
+    out.lp.cost.assign(cols, 0.0);
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        LpRow row;
+        row.coef = m.rows[i].coef;
+        row.coef.resize(cols, 0.0);
+        row.sense = m.rows[i].sense;
+        row.rhs = m.rows[i].rhs;
+        out.lp.rows.push_back(std::move(row));
+    }
+    for (size_t k = 0; k < out.elastic.size(); ++k) {
+        const Elastic& e = out.elastic[k];
+        const ModelRow& r = m.rows[e.row];
+        double unit;
+        if (r.dividend >= 0)
+            unit = (r.ratio != 0.0 ? std::fabs(r.ratio) : 1.0) * divisorLevel[e.row];
+        else
+            unit = r.rhs != 0.0 ? std::fabs(r.rhs) : 1.0;
+        out.lp.rows[e.row].coef[m.n + k] = e.sign * unit;
+        out.lp.cost[m.n + k] = limits[r.limitIndex].weight;
+    }
+    return out;
+}
+
+// The rows of `keep` alone, as they stand.
+LpProblem hardLp(const Model& m, const std::vector<int>& keep)
+{
+    LpProblem lp;
+    lp.cost.assign(m.n, 0.0);
+    for (int i : keep) {
+        const ModelRow& r = m.rows[i];
+        lp.rows.push_back({r.coef, r.sense, r.rhs});
+    }
+    return lp;
+}
+
+// Deletion filter: from an infeasible set of rows, each row whose removal
+// leaves the rest infeasible is dropped; what remains conflicts and every
+// row of it is needed. Empty when `rows` can be met. Each infeasible test
+// narrows the set at once to the rows of its proof, which keeps the rows
+// found needed so far (every infeasible part of the set holds them).
+std::vector<int> deletionFilter(const Model& m, std::vector<int> rows, int* solves, bool narrowing = true)
+{
+    const std::vector<int> given = rows;
+    std::vector<char> proof;
+    auto narrow = [&proof, narrowing](std::vector<int>& set) {
+        if (!narrowing)
+            return;
+        std::vector<int> kept;
+        for (size_t k = 0; k < set.size(); ++k)
+            if (k < proof.size() && proof[k])
+                kept.push_back(set[k]);
+        if (!kept.empty() && kept.size() < set.size())
+            set = std::move(kept);
+    };
+    ++*solves;
+    if (diagnosis::feasible(hardLp(m, rows), &proof))
+        return {};
+    narrow(rows);
+    for (size_t k = 0; k < rows.size();) {
+        std::vector<int> rest = rows;
+        rest.erase(rest.begin() + static_cast<long>(k));
+        ++*solves;
+        if (!diagnosis::feasible(hardLp(m, rest), &proof)) {
+            narrow(rest);
+            rows = std::move(rest);
+        } else {
+            ++k;
+        }
+    }
+    // A proof cut short by round-off could have narrowed too far: then the
+    // filter runs again without narrowing.
+    if (narrowing) {
+        ++*solves;
+        if (diagnosis::feasible(hardLp(m, rows)))
+            return deletionFilter(m, given, solves, false);
+    }
+    return rows;
+}
+
+double rowTolerance(const ModelRow& r)
+{
+    double a = 0.0;
+    for (double v : r.coef)
+        a = std::max(a, std::fabs(v));
+    return 1e-7 * (1.0 + std::fabs(r.rhs) + a);
+}
+
+// The value a limit reached in the formula x: a ratio as the ratio.
+std::optional<double> reachedOf(const Model& m, const ModelRow& r, const std::vector<double>& x)
+{
+    if (r.dividend >= 0) {
+        const double b = dot(m.nutrients[r.divisor], x);
+        if (std::fabs(b) < 1e-12)
+            return std::nullopt;
+        return dot(m.nutrients[r.dividend], x) / b;
+    }
+    return dot(r.coef, x);
+}
+
+// Moves the limit cells of the moved limits to `values` in G(); the tables
+// come back as they were when the guard goes.
+class LimitCells {
+public:
+    LimitCells() : nutrients_(G().ABMTABLE), ratios_(G().ABMOTABLE) {}
+    ~LimitCells()
+    {
+        G().ABMTABLE = nutrients_;
+        G().ABMOTABLE = ratios_;
+    }
+    bool set(const Optimizer& o, const DiagnosisLimit& d, double value)
+    {
+        const int offset = d.kind == kKindFixed ? 0 : d.kind == kKindLower ? 1 : 2;
+        // The reached value, eased by a hair in the direction of the move so
+        // that the cell's text keeps the relaxed problem feasible.
+        const double hair = 1e-9 * std::max(1.0, std::fabs(value));
+        if (d.kind == kKindLower)
+            value -= hair;
+        else if (d.kind == kKindUpper)
+            value += hair;
+        const QString text = QString::number(value, 'f', 10);
+        if (d.group == DiagnosisLimit::Group::Nutrient) {
+            const int t = o.nutrientTableRow(d.row);
+            if (t < 0 || t >= G().ABMTABLE.size())
+                return false;
+            G().ABMTABLE[t][BMFIX + offset] = text;
+            return true;
+        }
+        if (d.group == DiagnosisLimit::Group::Ratio) {
+            const int t = o.ratioTableRow(d.row - o.NBMROWS);
+            if (t < 0 || t >= G().ABMOTABLE.size())
+                return false;
+            G().ABMOTABLE[t][BMOFIX + offset] = text;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Table nutrients_;
+    Table ratios_;
+};
+
+}  // namespace
+
+std::optional<double> DiagnosisLimit::changePercent() const
+{
+    if (limit == 0.0)
+        return std::nullopt;
+    return change() / std::fabs(limit) * 100.0;
+}
+
+std::vector<int> Diagnosis::movedLimits() const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < limits.size(); ++i)
+        if (limits[i].moved)
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+QString diagnosisKey(const QString& name, const QString& kind)
+{
+    return name + QLatin1Char('#') + kind;
+}
+
+Diagnosis diagnose(const DiagnosisOptions& options)
+{
+    Diagnosis d;
+    const QString type = G().APARAMS.value(PRM_TYPE);
+    d.dailyRation = type == QLatin1String("G");
+    if (!d.dailyRation && type != QLatin1String("K")) {
+        d.refusal = QStringLiteral("Problem tipi \"%1\" ne K ne G...").arg(type);
+        return d;
+    }
+    QuietPort port;
+    std::unique_ptr<Optimizer> first = quietSolve(port, d.dailyRation);
+    if (first->stopReason == StopReason::NotRun) {
+        d.refusal = port.firstText;
+        return d;
+    }
+    if (first->optimumFound) {
+        d.outcome = Diagnosis::Outcome::HasOptimum;
+        return d;
+    }
+    Model m;
+    buildModel(*first, options, &m, &d.limits);
+    const int rowCount = static_cast<int>(m.rows.size());
+
+    // 1. The smallest relaxation. A ratio's divisor level comes from the
+    // formula found, until it settles.
+    std::vector<double> level(rowCount, 0.0);
+    for (int i = 0; i < rowCount; ++i)
+        if (m.rows[i].divisor >= 0)
+            for (double v : m.nutrients[m.rows[i].divisor])
+                level[i] = std::max(level[i], std::fabs(v));
+    RelaxLp relax;
+    LpSolution smallest;
+    for (int round = 0; round < 8; ++round) {
+        relax = relaxationLp(m, d.limits, level);
+        smallest = diagnosis::solveLp(relax.lp);
+        ++d.lpSolves;
+        if (smallest.status != LpStatus::Optimal)
+            break;
+        bool settled = true;
+        for (int i = 0; i < rowCount; ++i) {
+            if (m.rows[i].divisor < 0)
+                continue;
+            const double b = std::fabs(dot(m.nutrients[m.rows[i].divisor], smallest.x));
+            if (b > 1e-12 && std::fabs(b - level[i]) > 1e-9 * b) {
+                settled = false;
+                level[i] = b;
+            }
+        }
+        if (settled)
+            break;
+    }
+
+    if (smallest.status == LpStatus::Infeasible) {
+        // 4. No move of the nutrient and ratio limits helps: the held rows.
+        std::vector<int> held;
+        for (int i = 0; i < rowCount; ++i)
+            if (!m.rows[i].relaxable)
+                held.push_back(i);
+        const std::vector<int> set = deletionFilter(m, held, &d.lpSolves);
+        if (set.empty()) {
+            d.outcome = Diagnosis::Outcome::Failed;
+            return d;
+        }
+        for (int i : set)
+            d.conflict.push_back(m.rows[i].limitIndex);
+        d.outcome = Diagnosis::Outcome::HeldConflict;
+        return d;
+    }
+    if (smallest.status != LpStatus::Optimal) {
+        d.outcome = Diagnosis::Outcome::Failed;
+        return d;
+    }
+    d.relaxation = smallest.objective;
+
+    // 2. The cheapest formula among those with that relaxation.
+    LpProblem cheapest = relax.lp;
+    {
+        LpRow bound;
+        bound.coef.assign(cheapest.cost.size(), 0.0);
+        for (size_t k = m.n; k < cheapest.cost.size(); ++k)
+            bound.coef[k] = cheapest.cost[k];
+        bound.sense = RowSense::AtMost;
+        bound.rhs = d.relaxation * (1.0 + 1e-9) + 1e-12;
+        cheapest.rows.push_back(std::move(bound));
+        for (size_t k = 0; k < cheapest.cost.size(); ++k)
+            cheapest.cost[k] = static_cast<int>(k) < m.n ? m.cost[k] : 0.0;
+    }
+    LpSolution least = diagnosis::solveLp(cheapest);
+    ++d.lpSolves;
+    if (least.status != LpStatus::Optimal)
+        least = smallest;
+    std::vector<double> x(least.x.begin(), least.x.begin() + m.n);
+
+    // The limits moved: those whose elastic column is in use.
+    for (size_t k = 0; k < relax.elastic.size(); ++k)
+        if (least.x[m.n + k] > kMoved)
+            d.limits[m.rows[relax.elastic[k].row].limitIndex].moved = true;
+
+    // 3. The conflicting set: the rows whose dual is not 0 at the smallest
+    // relaxation certify together that the limits cannot all be met; the
+    // filter keeps of them what is needed. Should round-off leave them
+    // feasible, the rows that bind there, and at last all rows, are filtered.
+    std::vector<int> certified, tight, movedRows;
+    const std::vector<double> x1(smallest.x.begin(), smallest.x.begin() + m.n);
+    for (int i = 0; i < rowCount; ++i) {
+        const ModelRow& r = m.rows[i];
+        const bool moved = d.limits[r.limitIndex].moved;
+        if (moved) {
+            movedRows.push_back(i);
+            continue;
+        }
+        if (i < static_cast<int>(smallest.rowActive.size()) && smallest.rowActive[i])
+            certified.push_back(i);
+        if (std::fabs(dot(r.coef, x1) - r.rhs) <= rowTolerance(r) || r.sense == RowSense::Equal)
+            tight.push_back(i);
+    }
+    // The moved limits last: the filter drops what it can from the front, so
+    // the set keeps the limits the relaxation had to move where it may.
+    certified.insert(certified.end(), movedRows.begin(), movedRows.end());
+    tight.insert(tight.end(), movedRows.begin(), movedRows.end());
+    std::vector<int> set = deletionFilter(m, certified, &d.lpSolves);
+    if (set.empty())
+        set = deletionFilter(m, tight, &d.lpSolves);
+    if (set.empty()) {
+        std::vector<int> all(rowCount);
+        for (int i = 0; i < rowCount; ++i)
+            all[i] = i;
+        set = deletionFilter(m, all, &d.lpSolves);
+    }
+    std::sort(set.begin(), set.end());
+    for (int i : set)
+        d.conflict.push_back(m.rows[i].limitIndex);
+
+    // The relaxed problem solved by the optimiser of its type.
+    {
+        LimitCells cells;
+        bool ok = true;
+        for (const ModelRow& r : m.rows) {
+            const DiagnosisLimit& lim = d.limits[r.limitIndex];
+            if (!lim.moved)
+                continue;
+            const std::optional<double> v = reachedOf(m, r, x);
+            ok = ok && v && cells.set(*first, lim, *v);
+        }
+        if (ok) {
+            QuietPort relaxedPort;
+            ReportText text;
+            std::shared_ptr<Optimizer> o = quietSolve(relaxedPort, d.dailyRation, [&text](Optimizer& s) {
+                const ActiveProblem& p = G();
+                s.CAMOUNT = p.APARAMS.value(PRM_AMOUNT);
+                s.CCURRENCY = p.APARAMS.value(PRM_CURRENCY);
+                s.CWEIGHTUNIT = p.APARAMS.value(PRM_WEIGHT);
+                if (s.optimumFound)
+                    text = solutionReportText(s, QString());
+                return true;
+            });
+            d.relaxedText = text;
+            if (o->optimumFound) {
+                d.relaxed = o;
+                x = o->feedAmounts();
+            }
+        }
+    }
+    if (!d.relaxed) {
+        d.outcome = Diagnosis::Outcome::Failed;
+        return d;
+    }
+    d.amounts = x;
+    d.cost = dot(m.cost, x);
+    for (const ModelRow& r : m.rows) {
+        DiagnosisLimit& lim = d.limits[r.limitIndex];
+        lim.reached = reachedOf(m, r, x).value_or(lim.limit);
+    }
+    d.outcome = Diagnosis::Outcome::Relaxed;
+    return d;
+}
+
+QString addDiagnosisWeight(DiagnosisOptions& options, const QString& given)
+{
+    const int eq = given.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return QStringLiteral("\"%1\": beklenen biçim SINIRLIK=AĞIRLIK ya da SINIRLIK#Tür=AĞIRLIK.").arg(given);
+    const QString name = given.left(eq).trimmed();
+    QString w = given.mid(eq + 1).trimmed();
+    w.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = w.toDouble(&ok);
+    if (name.isEmpty() || !ok || !std::isfinite(v) || v <= 0.0)
+        return QStringLiteral("\"%1\": ağırlık 0'dan büyük bir sayı olmalı.").arg(given);
+    if (const int hash = name.lastIndexOf(QLatin1Char('#')); hash > 0) {
+        QString kind = name.mid(hash + 1);
+        if (kind == QLatin1String("Ust"))
+            kind = kKindUpper;
+        if (kind != kKindFixed && kind != kKindLower && kind != kKindUpper)
+            return QStringLiteral("\"%1\": tür Sabit, Alt ya da Üst olmalı.").arg(given);
+        options.weights.insert(diagnosisKey(name.left(hash).trimmed(), kind), v);
+        return {};
+    }
+    options.weights.insert(name, v);
+    return {};
+}
+
+namespace {
+
+QString csvCellText(QString t)
+{
+    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n'))) {
+        t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + t + QLatin1Char('"');
+    }
+    return t;
+}
+
+QString plain(double v, int decimals)
+{
+    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals))
+        v = 0.0;
+    return QString::number(v, 'f', decimals);
+}
+
+}  // namespace
+
+QByteArray relaxationCsv(const Diagnosis& d)
+{
+    QString out = QStringLiteral("Sınırlık,Tür,Sınır,Ulaşılan,Değişim (%)\n");
+    for (int i : d.movedLimits()) {
+        const DiagnosisLimit& l = d.limits[i];
+        const std::optional<double> pct = l.changePercent();
+        out += QStringList{csvCellText(l.name), l.kind, plain(l.limit, 6), plain(l.reached, 6),
+                           pct ? plain(*pct, 4) : QString()}
+                   .join(QLatin1Char(','))
+               + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+namespace {
+
+QString limitLine(const DiagnosisLimit& l)
+{
+    return b(7) + L(l.name, 20) + b(1) + C(l.kind, 8) + b(1) + numberField(l.limit, 11, 4);
+}
+
+}  // namespace
+
+ReportText diagnosisReport(const Diagnosis& d, const QString& shownFile, const QDateTime& when)
+{
+    ReportText t;
+    addSolveHeading(t, when, PROBFILEBASE(), shownFile);
+    t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulunamadı."));
+    t.add(b(7) + QStringLiteral("Sınırlıkların en az gevşetilmesi aranmıştır."));
+    t.blank();
+    if (d.outcome == Diagnosis::Outcome::HeldConflict) {
+        t.add(b(5) + QStringLiteral("§ SABİT TUTULAN SATIRLAR ÇELİŞİYOR:"));
+        t.add(b(7) + QStringLiteral("Besin maddesi ve oran sınırlıkları gevşetilse de çözüm yoktur."));
+        t.add(b(7) + QStringLiteral("Aşağıdaki satırlar birlikte sağlanamaz; biri kaldırılırsa diğerleri sağlanır:"));
+        t.blank();
+        t.add(b(7) + L(QStringLiteral("Sınırlık Adı"), 20) + b(1) + C(QStringLiteral("Türü"), 8) + b(1)
+              + R(QStringLiteral("İstenen"), 11));
+        t.add(b(7) + rule(41));
+        for (int i : d.conflict)
+            t.add(limitLine(d.limits[i]));
+        t.blank();
+        t.add(C(QStringLiteral("<>"), kLineWidth));
+        return t;
+    }
+
+    t.add(b(5) + QStringLiteral("§ GEVŞETİLEN SINIRLIKLAR:"));
+    t.add(b(7) + L(QStringLiteral("Sınırlık Adı"), 20) + b(1) + C(QStringLiteral("Türü"), 8) + b(1)
+          + R(QStringLiteral("İstenen"), 11) + b(1) + R(QStringLiteral("Ulaşılan"), 11) + b(1)
+          + R(QStringLiteral("Değişim"), 11) + b(1) + R(QStringLiteral("Değişim %"), 10));
+    t.add(b(7) + rule(76));
+    for (int i : d.movedLimits()) {
+        const DiagnosisLimit& l = d.limits[i];
+        const std::optional<double> pct = l.changePercent();
+        t.add(limitLine(l) + b(1) + numberField(l.reached, 11, 4) + b(1) + numberField(l.change(), 11, 4) + b(1)
+              + (pct ? numberField(*pct, 10, 2) : R(QStringLiteral("-"), 10)));
+    }
+    t.add(b(7) + QStringLiteral("Göreli gevşetme toplamı: ") + AllTrim(numberField(d.relaxation, 14, 6)));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ ÇELİŞEN SINIRLIKLAR:"));
+    t.add(b(7) + QStringLiteral("Bu sınırlıklar birlikte sağlanamaz; herhangi biri kaldırılırsa diğerleri sağlanır:"));
+    t.add(b(7) + L(QStringLiteral("Sınırlık Adı"), 20) + b(1) + C(QStringLiteral("Türü"), 8) + b(1)
+          + R(QStringLiteral("İstenen"), 11) + b(2) + QStringLiteral("Satır"));
+    t.add(b(7) + rule(76));
+    for (int i : d.conflict) {
+        const DiagnosisLimit& l = d.limits[i];
+        QString what;
+        if (l.group == DiagnosisLimit::Group::Weight)
+            what = QStringLiteral("Karışım toplamı (sabit tutulur)");
+        else if (l.group == DiagnosisLimit::Group::FeedLimit)
+            what = QStringLiteral("Yem maddesi sınırı (sabit tutulur)");
+        else if (l.group == DiagnosisLimit::Group::Ratio)
+            what = QStringLiteral("Oran sınırı");
+        else
+            what = QStringLiteral("Besin maddesi sınırı");
+        if (l.moved)
+            what += QStringLiteral(", gevşetildi");
+        t.add(limitLine(l) + b(2) + what);
+    }
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ GEVŞETİLMİŞ PROBLEMİN FORMÜLÜ:"));
+    t.add(b(7) + QStringLiteral("Gevşetilen sınırlıklar ulaşılan değerlere çekilerek en ucuz formül:"));
+    t.blank();
+    // The solution report of the relaxed problem, without its heading.
+    const QStringList& lines = d.relaxedText.lines();
+    for (int i = 7; i < lines.size(); ++i)
+        t.add(lines.at(i));
+    return t;
+}
+
+QString diagnosisReportFile()
+{
+    const QString base = PROBFILEBASE();
+    return base.isEmpty() ? QString() : base + QStringLiteral("_GEVSETME.TXT");
+}
+
+QString writeDiagnosisReport(UserPort& port, const Diagnosis& d, const QDateTime& when)
+{
+    QString file = diagnosisReportFile();
+    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
+        file = existing;
+    const QByteArray bytes = diagnosisReport(d, file, when).bytes();
+    if (file.isEmpty() || !writeFileAtomically(file, bytes)) {
+        ERRMESS(port, kWriteFailed);
+        return {};
+    }
+    G().CREPORTFILE = file;
+    return file;
+}
+
+QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options, const QDateTime& when)
+{
+    if (!G().isOpen())
+        return {};
+    AALERT(port);
+    const Diagnosis d = diagnose(options);
+    port.waitClose();
+    switch (d.outcome) {
+    case Diagnosis::Outcome::NotRun:
+        ERRBEEP(port);
+        ERRMESS(port, d.refusal.isEmpty() ? QStringLiteral("Problem çözülemedi...") : d.refusal);
+        return {};
+    case Diagnosis::Outcome::HasOptimum:
+        UYARI(port, diagnosis_text::kHasOptimum);
+        return {};
+    case Diagnosis::Outcome::Failed:
+        ERRBEEP(port);
+        ERRMESS(port, diagnosis_text::kFailed);
+        return {};
+    case Diagnosis::Outcome::Relaxed:
+    case Diagnosis::Outcome::HeldConflict:
+        break;
+    }
+    return writeDiagnosisReport(port, d, when.isValid() ? when : QDateTime::currentDateTime());
+}
+
+bool lacksOptimum()
+{
+    const bool daily = G().APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    if (!daily && G().APARAMS.value(PRM_TYPE) != QLatin1String("K"))
+        return false;
+    QuietPort port;
+    const std::unique_ptr<Optimizer> o = quietSolve(port, daily);
+    return o->stopReason != StopReason::NotRun && !o->optimumFound;
+}
+
+}  // namespace zeva
