@@ -86,6 +86,17 @@ bool readSafetyData(const QString& path, SafetyData* data, QString* error);
 // Writes the data atomically (an empty data set still writes an empty table).
 bool writeSafetyData(const QString& path, const SafetyData& data, QString* error);
 
+// A list of standard deviations, one "feed;nutrient;standard deviation" a line
+// (or ',' separated). The bytes are UTF-8 when they are valid UTF-8 (a BOM
+// allowed), else Windows-1254; cells may be quoted; in a ';' list the decimal
+// separator is a comma, and a point followed by exactly three digits ("1.234")
+// is refused as ambiguous. A first line whose last cell holds no digit is a
+// header; blank lines are skipped. A line that cannot be read, a negative or
+// non-finite value, or a pair given twice refuses the whole list, with its
+// line number(s) in `error`.
+bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
+                   QString* error);
+
 // ---- The safe solve ----
 struct SafeLimit {
     int nutrientRow = 0;   // row of ABMTABLE

@@ -28,6 +28,7 @@
 #include "platform/regularfile.h"
 #include "tools/consoleport.h"
 #include "tools/solveoutputs.h"
+#include "tools/safetyoption.h"
 #include "tools/sweepoption.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ struct Options {
     QString limitsCsv;
     QString prices;
     QString sweep;
+    SafetyRequest safety;
     bool ranges = false;
 };
 
@@ -104,6 +106,10 @@ const QList<OptionEntry>& optionTable()
          }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
+        {"--sd", "FILE.csv", "standard deviations for the safe formula below",
+         [](Options& o, const QString& v) { return onceText(o.safety.sdFile, v); }},
+        {"--probability", "P", "solve the safe formula below with probability P",
+         [](Options& o, const QString& v) { return onceText(o.safety.probability, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
          "lowest price, highest price",
@@ -129,6 +135,7 @@ int usage()
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
+    std::fprintf(stderr, "%s", kSafetyUsage);
     return kUsage;
 }
 
@@ -178,6 +185,9 @@ int main(int argc, char** argv)
     // A sweep writes no report: it cannot be asked together with the reports.
     if (!opt.sweep.isEmpty() && (opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty()))
         return usage();
+    // The safe formula writes its own report: not with a sweep or the ranges.
+    if (opt.safety.asked() && (!opt.sweep.isEmpty() || opt.ranges))
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -213,6 +223,12 @@ int main(int argc, char** argv)
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep);
+    // --sd / --probability: the safe formula and its report instead.
+    if (opt.safety.asked()) {
+        opt.safety.feedsCsv = opt.feedsCsv;
+        opt.safety.limitsCsv = opt.limitsCsv;
+        return runSafetyOption(opt.safety);
+    }
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");

@@ -184,8 +184,9 @@ TEST(SafeSolve, PublishedExampleAndIndependentSolver)
         ASSERT_TRUE(r.optimum);
         EXPECT_TRUE(r.converged);
         EXPECT_FALSE(r.capped);
-        if (c.published)
+        if (c.published) {
             EXPECT_NEAR(r.cost, *c.published, 5e-7);
+        }
         const ConeRef ref = solveCone(exampleModel(normalQuantile(c.probability)));
         ASSERT_LT(ref.miss, 1e-6);
         EXPECT_NEAR(r.cost, ref.cost, 2e-7 * ref.cost);
