@@ -275,17 +275,25 @@ QString safetyFile()
     return safetyFileFor(PROBFILEBASE());
 }
 
-bool readSafetyData(const QString& path, SafetyData* data, QString* error)
+bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileFingerprint* fingerprint)
 {
     *data = {};
-    if (findExistingPath(path).isEmpty())
+    const QString existing = findExistingPath(path);
+    if (existing.isEmpty()) {
+        if (fingerprint)
+            *fingerprint = FileFingerprint::unread(path);
         return true;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
     DbfTable t;
     QString why;
-    if (!readDbfFile(path, &t, &why)) {
+    if (!FileFingerprint::read(existing, &bytes, &fp, &why) || !DbfTable::fromBytes(bytes, &t, &why)) {
         *error = why;
         return false;
     }
+    if (fingerprint)
+        *fingerprint = fp;
     for (const QString& f : {QStringLiteral("TUR"), QStringLiteral("BMADI"), QStringLiteral("DEGER")})
         if (!t.hasField(f)) {
             *error = QStringLiteral("%1 alanı yok.").arg(f);
@@ -466,6 +474,24 @@ bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<Safet
         seen.insert(key, i + 1);
         out->append({feed, nutrient, *v});
     }
+    return true;
+}
+
+bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint)
+{
+    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
+                                .arg(QFileInfo(path).fileName());
+    if (!mayWriteOver(port, *fingerprint, changed))
+        return false;
+    QString error;
+    if (!writeSafetyData(path, data, &error)) {
+        ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + error);
+        return false;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
+    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
+        *fingerprint = fp;
     return true;
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/activeproblem.h"
 #include "core/reporttext.h"
+#include "platform/filefingerprint.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -82,9 +83,15 @@ QString safetyFileFor(const QString& problemBase);
 // Reads the file; a missing file is empty data. A file that is no table, or a
 // record that cannot be read (an unknown kind, a number that is not one, a
 // value out of its range), is refused whole: FALSE with the reason in `error`.
-bool readSafetyData(const QString& path, SafetyData* data, QString* error);
+// `fingerprint` (when given) gets what was read, for a later write over it
+// (a missing file: one of which nothing was read).
+bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileFingerprint* fingerprint = nullptr);
 // Writes the data atomically (an empty data set still writes an empty table).
 bool writeSafetyData(const QString& path, const SafetyData& data, QString* error);
+// The window's save: when the file changed on disk since `fingerprint`, asks
+// first (mayWriteOver); a failed write shows the error box. On success the
+// fingerprint is that of the file written.
+bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint);
 
 // A list of standard deviations, one "feed;nutrient;standard deviation" a line
 // (or ',' separated). The bytes are UTF-8 when they are valid UTF-8 (a BOM

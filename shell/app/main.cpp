@@ -9,6 +9,7 @@
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
+#include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         zeva::installRequirementCommands(w);
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
+        zeva::installSafetyCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);
