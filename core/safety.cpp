@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/numeric.h"
 #include "core/optimizer.h"
+#include "core/pricelist.h"
 #include "core/quietport.h"
 #include "core/ranging.h"
 #include "platform/atomicfile.h"
@@ -14,8 +15,6 @@
 
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -356,123 +355,46 @@ bool writeSafetyData(const QString& path, const SafetyData& data, QString* error
     return writeDbfFile(path, t, error);
 }
 
-namespace {
-
-// The cells of one list line; false for an unclosed quote.
-bool splitLine(const QString& line, QChar sep, QStringList* cells)
-{
-    cells->clear();
-    QString cell;
-    bool quoted = false, wasQuoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-        } else if (c == QLatin1Char('"') && AllTrim(cell).isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-            cell.clear();
-        } else if (c == sep) {
-            *cells << cell;
-            cell.clear();
-            wasQuoted = false;
-        } else {
-            cell += c;
-        }
-    }
-    *cells << cell;
-    return !quoted;
-}
-
-// A list number: none when the cell is not one.
-std::optional<double> listNumber(QString t, QChar sep, bool* ambiguous)
-{
-    *ambiguous = false;
-    t = AllTrim(t);
-    if (sep == QLatin1Char(';')) {
-        static const QRegularExpression thousands(QStringLiteral("^[+-]?\\d+\\.\\d{3}$"));
-        if (thousands.match(t).hasMatch()) {
-            *ambiguous = true;
-            return std::nullopt;
-        }
-        if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.')))
-            return std::nullopt;
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-}  // namespace
-
 bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
                    QString* error)
 {
     out->clear();
-    const auto fail = [&](int line, const QString& why) {
-        *error = QStringLiteral("%1: satır %2: %3").arg(fileName).arg(line).arg(why);
+    const ListFile file = readListFile(bytes, fileName);
+    if (!file.error.isEmpty()) {
+        *error = file.error;
+        return false;
+    }
+    const auto fail = [&](const ListLine& line, const QString& why) {
+        *error = QStringLiteral("%1:%2: %3: %4").arg(fileName).arg(line.number).arg(why, line.text);
         out->clear();
         return false;
     };
-    if (bytes.contains('\0'))
-        return fail(1, QStringLiteral("dosya metin değil."));
-    QString text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString asUtf8 = utf8.decode(bytes);
-    text = utf8.hasError() ? cp1254::decode(bytes) : asUtf8;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QChar sep;
     QMap<QPair<QString, QString>, int> seen;
-    bool first = true;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (AllTrim(line).isEmpty())
-            continue;
-        if (sep.isNull())
-            sep = line.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
-        QStringList cells;
-        if (!splitLine(line, sep, &cells))
-            return fail(i + 1, QStringLiteral("kapanmamış tırnak."));
-        const bool isFirst = first;
-        first = false;
-        if (isFirst && cells.size() >= 3 && !cells.last().contains(QRegularExpression(QStringLiteral("\\d"))))
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const ListLine& line = file.lines.at(i);
+        if (i == 0 && line.cells.size() >= 3 && !hasDigit(line.cells.last()))
             continue;  // a header
-        if (cells.size() != 3)
-            return fail(i + 1, QStringLiteral("üç hücre bekleniyordu: yem maddesi%1besin maddesi%1standart sapma.")
-                                   .arg(sep));
-        const QString feed = AllTrim(cells.at(0)), nutrient = AllTrim(cells.at(1));
+        if (line.cells.size() != 3)
+            return fail(line, QStringLiteral("üç hücre bekleniyordu (yem maddesi%1besin maddesi%1standart sapma)")
+                                  .arg(file.separator));
+        const QString feed = AllTrim(line.cells.at(0)), nutrient = AllTrim(line.cells.at(1));
         if (feed.isEmpty() || nutrient.isEmpty())
-            return fail(i + 1, QStringLiteral("yem maddesi veya besin maddesi adı boş."));
-        bool ambiguous = false;
-        const std::optional<double> v = listNumber(cells.at(2), sep, &ambiguous);
-        if (ambiguous)
-            return fail(i + 1, QStringLiteral("\"%1\" belirsiz: ';' ile ayrılmış listede ondalık ayracı virgüldür.")
-                                   .arg(AllTrim(cells.at(2))));
-        if (!v || *v < 0.0)
-            return fail(i + 1, QStringLiteral("\"%1\" geçerli bir standart sapma değil.").arg(AllTrim(cells.at(2))));
-        const QPair<QString, QString> key{feed, nutrient};
+            return fail(line, QStringLiteral("yem maddesi veya besin maddesi adı boş"));
+        double v = 0.0;
+        switch (parseListNumber(line.cells.at(2), file.separator, &v)) {
+        case ListNumber::Ok:
+            break;
+        case ListNumber::Ambiguous:
+            return fail(line, QStringLiteral("\"%1\" belirsiz: ';' ile ayrılmış listede ondalık ayracı virgüldür")
+                                  .arg(AllTrim(line.cells.at(2))));
+        default:
+            return fail(line, QStringLiteral("\"%1\" geçerli bir standart sapma değil").arg(AllTrim(line.cells.at(2))));
+        }
+        const QPair<QString, QString> key{turkishNameKey(feed), turkishNameKey(nutrient)};
         if (seen.contains(key))
-            return fail(i + 1, QStringLiteral("%1 / %2 satır %3'te de verilmiş.").arg(feed, nutrient).arg(seen.value(key)));
-        seen.insert(key, i + 1);
-        out->append({feed, nutrient, *v});
+            return fail(line, QStringLiteral("bu yem ve besin maddesi %1. satırda da verilmiş").arg(seen.value(key)));
+        seen.insert(key, line.number);
+        out->append({feed, nutrient, v});
     }
     return true;
 }

@@ -93,13 +93,11 @@ bool writeSafetyData(const QString& path, const SafetyData& data, QString* error
 // fingerprint is that of the file written.
 bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint);
 
-// A list of standard deviations, one "feed;nutrient;standard deviation" a line
-// (or ',' separated). The bytes are UTF-8 when they are valid UTF-8 (a BOM
-// allowed), else Windows-1254; cells may be quoted; in a ';' list the decimal
-// separator is a comma, and a point followed by exactly three digits ("1.234")
-// is refused as ambiguous. A first line whose last cell holds no digit is a
-// header; blank lines are skipped. A line that cannot be read, a negative or
-// non-finite value, or a pair given twice refuses the whole list, with its
+// A list of standard deviations, one "feed;nutrient;standard deviation" a line,
+// read by the shared list reader's rules (core/pricelist.h): encoding,
+// separator, quotes, decimal comma, a first line whose last cell holds no
+// digit is a header. A line that cannot be read, a negative value, or a pair
+// given twice (names compared by the Turkish key) refuses the whole list, its
 // line number(s) in `error`.
 bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
                    QString* error);

@@ -1,6 +1,7 @@
 #include "tools/safetyoption.h"
 
 #include "core/activeproblem.h"
+#include "core/pricelist.h"
 #include "core/safety.h"
 #include "platform/atomicfile.h"
 #include "platform/regularfile.h"
@@ -9,6 +10,7 @@
 #include "tools/solveoutputs.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <cmath>
 #include <cstdio>
@@ -78,20 +80,28 @@ int runSafetyOption(const SafetyRequest& request)
         return bad(safety_text::kFileUnreadable + error);
     if (!request.sdFile.isEmpty()) {
         QByteArray bytes;
-        if (readRegularFile(request.sdFile, &bytes, kMaxSettingsFileSize, &error) != FileRead::Read)
+        if (readRegularFile(request.sdFile, &bytes, kMaxListFileSize, &error) != FileRead::Read)
             return bad(request.sdFile + QStringLiteral(": ") + error);
         QList<SafetyData::Deviation> list;
         if (!readSafetyCsv(bytes, request.sdFile, &list, &error))
             return bad(error);
+        // Names are matched by the Turkish key and take the problem's spelling.
         const ActiveProblem& p = G();
+        QHash<QString, QString> feeds, nutrients;
+        for (const QString& n : p.AYMNAMES)
+            feeds.insert(turkishNameKey(n), n);
+        for (const QString& n : p.ABMNAMES)
+            nutrients.insert(turkishNameKey(n), n);
         for (const SafetyData::Deviation& d : list) {
-            if (!p.AYMNAMES.contains(d.feed))
+            const QString feed = feeds.value(turkishNameKey(d.feed));
+            const QString nutrient = nutrients.value(turkishNameKey(d.nutrient));
+            if (feed.isEmpty())
                 std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(request.sdFile),
                              qPrintable(d.feed));
-            if (!p.ABMNAMES.contains(d.nutrient))
+            if (nutrient.isEmpty())
                 std::fprintf(stderr, "%s: \"%s\" besin maddesi problemde yok\n", qPrintable(request.sdFile),
                              qPrintable(d.nutrient));
-            data.setSd(d.feed, d.nutrient, d.sd);
+            data.setSd(feed.isEmpty() ? d.feed : feed, nutrient.isEmpty() ? d.nutrient : nutrient, d.sd);
         }
     }
     if (probability) {

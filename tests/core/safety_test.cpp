@@ -435,3 +435,47 @@ TEST(SafetyCommand, WritesTheReportBesideTheProblem)
         EXPECT_LE(l.size(), 100);
     G().reset();
 }
+
+// The list of standard deviations: read by the shared list rules, refused
+// whole at its first bad line.
+TEST(SafetyCsv, ReadsTheListOrRefusesItWithItsLine)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int count;          // -1: refused
+        const char* error;  // a part of the refusal
+    };
+    const Case cases[] = {
+        {"semicolons, decimal comma, header", "Yem;Besin;SS\r\nMISIR;HP;0,5\r\nSOYA;LİZİN;0,12\r\n", 2, nullptr},
+        {"commas, decimal point", "MISIR,HP,0.5\n\"SOYA, 48\",HP,1.25\n", 2, nullptr},
+        {"Windows-1254 names", QByteArray("BU\xD0" "DAY;HP;0,8\n"), 1, nullptr},
+        {"ambiguous thousands", "MISIR;HP;1.234\n", -1, ":1:"},
+        {"negative", "MISIR;HP;0,5\nSOYA;HP;-1\n", -1, ":2:"},
+        {"not a number", "MISIR;HP;0,5\nSOYA;HP;yok\n", -1, ":2:"},
+        {"two cells", "MISIR;HP;0,5\nSOYA;1\n", -1, ":2:"},
+        {"a pair twice, by the Turkish key", "mısır;hp;0,5\nMISIR;HP;0,6\n", -1, "1. satırda"},
+    };
+    for (const Case& c : cases) {
+        QList<SafetyData::Deviation> got;
+        QString error;
+        const bool ok = readSafetyCsv(c.bytes, QStringLiteral("ss.csv"), &got, &error);
+        if (c.count < 0) {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_TRUE(got.isEmpty()) << c.what;
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.what << ": " << error.toStdString();
+        } else {
+            EXPECT_TRUE(ok) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(got.size(), c.count) << c.what;
+        }
+    }
+    QList<SafetyData::Deviation> got;
+    QString error;
+    ASSERT_TRUE(readSafetyCsv("Yem;Besin;SS\nSOYA;LİZİN;0,12\n\"SOYA; 48\";HP;1,25\n", QStringLiteral("x"), &got, &error));
+    EXPECT_EQ(got[0].nutrient, QStringLiteral("LİZİN"));
+    EXPECT_EQ(got[0].sd, 0.12);
+    EXPECT_EQ(got[1].feed, QStringLiteral("SOYA; 48"));
+    EXPECT_EQ(got[1].sd, 1.25);
+    ASSERT_TRUE(readSafetyCsv(QByteArray("BU\xD0" "DAY;HP;0,8\n"), QStringLiteral("x"), &got, &error));
+    EXPECT_EQ(got[0].feed, QStringLiteral("BUĞDAY"));
+}
