@@ -14,6 +14,7 @@
 #include "platform/codec.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -428,6 +429,9 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     const int feedRows = static_cast<int>(p.AYMTABLE.size());
 
     // The limits that ask for more than 50 %.
+    QHash<QPair<QString, QString>, double> sds;
+    for (const SafetyData::Deviation& d : data.deviations)
+        sds.insert({d.feed, d.nutrient}, d.sd);
     std::vector<Limit> limits;
     for (int i = 0; i < p.ABMTABLE.size(); ++i) {
         const Row& r = p.ABMTABLE.at(i);
@@ -456,7 +460,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
             for (int j = 0; j < feedRows; ++j) {
                 l.mean[j] = cellValue(m, j);
-                const double s = data.sdOf(p.AYMTABLE.at(j).value(YMNAME), name).value_or(0.0);
+                const double s = sds.value({AllTrim(p.AYMTABLE.at(j).value(YMNAME)), name}, 0.0);
                 l.var[j] = s * s;
                 if (s > 0.0)
                     l.shown.varies = true;
