@@ -39,6 +39,9 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3548, "Süt Sığırı BM İhtiyaçları &Girişi\tCtrl+G", "NRESTOFDC1",
          "NRC eşitlikleriyle süt sığırları BM ihtiyacı tahmini yapılır"),
+    sep(),
+    item(3621, "Besin Maddesi &Değişkenliği", "BMDEGISKENLIK",
+         "Yem maddelerinin besin maddesi içeriklerinin standart sapmaları ve sınırların olasılıkları girilir"),
     end(),
 
     popup(3549, "&Rapor Hazırla", "_RAPOR_HAZıRLA", "Program raporları hazırlanır"),
@@ -60,6 +63,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3620, "&Güvenli Formül", "GUVENLIFORMUL",
+         "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",
          "Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır"),
     end(),
@@ -130,7 +135,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3630,
+    3601, 3597, 3620, 3621, 3630,
 };
 
 // --------------------------------------------------------- StandardShellMenu

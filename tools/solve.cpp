@@ -34,6 +34,7 @@
 #include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/relaxoption.h"
+#include "tools/safetyoption.h"
 #include "tools/sweepoption.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ struct Options {
     QString sweep;
     QString relaxCsv;
     QStringList relaxWeights;
+    SafetyRequest safety;
     bool ranges = false;
     bool csvTr = false;
 };
@@ -121,6 +123,10 @@ const QList<OptionEntry>& optionTable()
          }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
+        {"--sd", "FILE.csv", "standard deviations for the safe formula below",
+         [](Options& o, const QString& v) { return onceText(o.safety.sdFile, v); }},
+        {"--probability", "P", "solve the safe formula below with probability P",
+         [](Options& o, const QString& v) { return onceText(o.safety.probability, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
          "lowest price, highest price",
@@ -154,6 +160,7 @@ int usage()
                  "4 no optimum, whatever the options (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
     std::fprintf(stderr, "%s", kRelaxUsage);
+    std::fprintf(stderr, "%s", kSafetyUsage);
     return kUsage;
 }
 
@@ -203,6 +210,9 @@ int main(int argc, char** argv)
     // A sweep writes no report: it cannot be asked together with the reports.
     if (!opt.sweep.isEmpty() && (opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty()))
         return usage();
+    // The safe formula writes its own report: not with a sweep or the ranges.
+    if (opt.safety.asked() && (!opt.sweep.isEmpty() || opt.ranges))
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -239,10 +249,23 @@ int main(int argc, char** argv)
             outputs.append({QStringLiteral("--feeds-csv"), opt.feedsCsv});
         if (!opt.limitsCsv.isEmpty())
             outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
+        if (!opt.relaxCsv.isEmpty())
+            outputs.append({QStringLiteral("--relax-csv"), opt.relaxCsv});
+        if (opt.safety.asked()) {
+            if (!opt.safety.sdFile.isEmpty())
+                inputs.append({QStringLiteral("--sd"), opt.safety.sdFile});
+            outputs.append({QStringLiteral("güvenli formül raporu"), base + QStringLiteral("_GUVENLI.TXT")});
+        }
         if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
             std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
             return kUsage;
         }
+    }
+    // --sd / --probability: the safe formula and its report instead.
+    if (opt.safety.asked()) {
+        opt.safety.feedsCsv = opt.feedsCsv;
+        opt.safety.limitsCsv = opt.limitsCsv;
+        return runSafetyOption(opt.safety);
     }
 
     OptimizerOptions options;

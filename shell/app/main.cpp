@@ -10,6 +10,7 @@
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
 #include "reports/ui/reportpads.h"
+#include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
         zeva::installDiagnosisCommands(w);
+        zeva::installSafetyCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

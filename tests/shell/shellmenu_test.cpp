@@ -77,6 +77,8 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
     3546|&Besin Maddesi Ekle|AMAT_BMEKLE|Aktif probleme, referans matristen besin maddesi eklenir|
   -
   3548|Süt Sığırı BM İhtiyaçları &Girişi	Ctrl+G|NRESTOFDC1|NRC eşitlikleriyle süt sığırları BM ihtiyacı tahmini yapılır|
+  -
+  3621|Besin Maddesi &Değişkenliği|BMDEGISKENLIK|Yem maddelerinin besin maddesi içeriklerinin standart sapmaları ve sınırların olasılıkları girilir|
 3549|&Rapor Hazırla|_RAPOR_HAZıRLA|Program raporları hazırlanır|
   3550|Yem &Formülü|COZUM|Çözüm iterasyonları başlatılır ve sonuç raporu hazırlanır|
   -
@@ -92,6 +94,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
   3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|
   3562|Rapor &Editörü	Ctrl+E|REPORTPAD|Sonuçları ZEVA rapor editörününde gözle ve yazdır|
@@ -211,16 +214,17 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     EXPECT_EQ(liveKeys(m), keys);
 
     // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
-    // and the added items, ranges (3601), sweep (3597) and the relaxation (3630),
-    // which need a solved or solvable problem.
-    const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546,
-                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597, 3630};
+    // and the added items, ranges (3601), sweep (3597), safe formula (3620), the
+    // variability window (3621) and the relaxation (3630), which need a solved or
+    // solvable problem.
+    const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543,
+                           3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 20);
+    EXPECT_EQ(greyed.size(), 22);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.

@@ -1,0 +1,741 @@
+#include "core/safety.h"
+
+#include "core/helpers.h"
+#include "core/messages.h"
+#include "core/numeric.h"
+#include "core/optimizer.h"
+#include "core/pricelist.h"
+#include "core/quietport.h"
+#include "core/ranging.h"
+#include "platform/atomicfile.h"
+#include "platform/dbf.h"
+#include "platform/runtime.h"
+
+#include "platform/codec.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace zeva {
+
+namespace safety_text {
+const QString kNoProblem = QStringLiteral("Önce bir problem açın veya yeni bir problem oluşturun.");
+const QString kNoOptimum = QStringLiteral("Optimum çözüm bulunamadı!\nGüvenli formül hesaplanamadı.");
+const QString kNoProbability = QStringLiteral(
+    "Hiçbir besin maddesi sınırı için %50'nin üstünde bir olasılık ve standart sapma verilmemiş.\n"
+    "Aktif Problem Girişleri > Besin Maddesi Değişkenliği penceresinden girin.");
+const QString kCapped = QStringLiteral(
+    "Azami geçiş sayısına ulaşıldı: bazı sınırlar istenen olasılığa tam olarak ulaşmadı.\n"
+    "Raporda her sınırın ulaştığı olasılık yazılıdır.");
+const QString kFileUnreadable = QStringLiteral("Besin maddesi değişkenliği dosyası okunamadı:\n");
+}  // namespace safety_text
+
+namespace {
+
+using namespace report;
+
+const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
+constexpr double kInMix = 1e-9;
+
+// ---------------------------------------------------------------------------
+// The normal distribution
+
+// Acklam's rational approximation, then Newton steps on the distribution
+// function: the inverse to the last bits of a double.
+double quantileGuess(double p)
+{
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                               1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                               6.680131188771972e+01,  -1.328068155288572e+01};
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                               -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                               3.754408661907416e+00};
+    const double low = 0.02425;
+    if (p < low) {
+        const double q = std::sqrt(-2 * std::log(p));
+        return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5])
+            / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    }
+    if (p > 1 - low) {
+        const double q = std::sqrt(-2 * std::log(1 - p));
+        return -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5])
+            / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    }
+    const double q = p - 0.5;
+    const double r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q
+        / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+const QString kKindSd = QStringLiteral("S");
+const QString kKindProbability = QStringLiteral("O");
+
+QList<DbfField> safetyFields()
+{
+    return {{QStringLiteral("TUR"), 'C', 1, 0},
+            {QStringLiteral("YMADI"), 'C', kYmNameWidth, 0},
+            {QStringLiteral("BMADI"), 'C', kBmNameWidth, 0},
+            {QStringLiteral("SINIR"), 'C', 3, 0},
+            {QStringLiteral("DEGER"), 'N', 16, 6}};
+}
+
+// A number cell: digits with an optional sign and point, nothing else.
+std::optional<double> cellNumber(const QString& text)
+{
+    const QString t = AllTrim(text);
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return std::nullopt;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// The solve
+
+// The tables a solve changes, given back at the end.
+class TableGuard {
+public:
+    TableGuard() : bm_(G().ABMTABLE), mat_(G().AMATRIX), names_(G().ABMNAMES), units_(G().ABMUNITS) {}
+    ~TableGuard()
+    {
+        ActiveProblem& p = G();
+        p.ABMTABLE = bm_;
+        p.AMATRIX = mat_;
+        p.ABMNAMES = names_;
+        p.ABMUNITS = units_;
+    }
+
+private:
+    Table bm_, mat_;
+    QStringList names_, units_;
+};
+
+std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
+{
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    if (daily)
+        return std::make_unique<GR_OPTIMIZER>(port, options);
+    return std::make_unique<KY_OPTIMIZER>(port, options);
+}
+
+double cellValue(const Row& r, int i)
+{
+    if (i >= r.size())
+        return 0.0;
+    const QString t = AllTrim(r.at(i));
+    return t.isEmpty() ? 0.0 : Val(t);
+}
+
+// A coefficient as table text, to the last digits a double carries.
+QString coefficientText(double v)
+{
+    if (std::fabs(v) < 1e-300)
+        return blankCell();
+    QString t = QString::number(v, 'f', 15);
+    return t;
+}
+
+struct Limit {
+    SafeLimit shown;
+    std::vector<double> mean;  // per feed-table row
+    std::vector<double> var;   // per feed-table row
+};
+
+double meanOf(const Limit& l, const std::vector<double>& x)
+{
+    double s = 0.0;
+    for (size_t j = 0; j < x.size(); ++j)
+        s += l.mean[j] * x[j];
+    return s;
+}
+
+double sdOf(const Limit& l, const std::vector<double>& x)
+{
+    double s = 0.0;
+    for (size_t j = 0; j < x.size(); ++j)
+        s += l.var[j] * x[j] * x[j];
+    return std::sqrt(s);
+}
+
+// How far the formula misses the limit (> 0: missed), relative.
+double shortfall(const Limit& l, const std::vector<double>& x)
+{
+    const double m = meanOf(l, x);
+    const double s = sdOf(l, x);
+    const double scale = std::max(1.0, std::fabs(l.shown.limit));
+    if (l.shown.kind == kKindLower)
+        return (l.shown.limit - (m - l.shown.z * s)) / scale;
+    return ((m + l.shown.z * s) - l.shown.limit) / scale;
+}
+
+QString numberText(double v, int d)
+{
+    return QString::number(MROUND(v, d), 'f', d);
+}
+
+}  // namespace
+
+double normalCdf(double z)
+{
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+double normalQuantile(double p)
+{
+    if (!(p > 0.0 && p < 1.0))
+        return std::nan("");
+    if (p == 0.5)
+        return 0.0;
+    double x = quantileGuess(p);
+    for (int i = 0; i < 3; ++i) {
+        const double e = normalCdf(x) - p;
+        const double density = std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI);
+        if (density <= 0.0)
+            break;
+        x -= e / density;
+    }
+    return x;
+}
+
+// ---------------------------------------------------------------------------
+// SafetyData
+
+std::optional<double> SafetyData::sdOf(const QString& feed, const QString& nutrient) const
+{
+    const QString f = AllTrim(feed), n = AllTrim(nutrient);
+    for (const Deviation& d : deviations)
+        if (d.feed == f && d.nutrient == n)
+            return d.sd;
+    return std::nullopt;
+}
+
+std::optional<double> SafetyData::probabilityOf(const QString& nutrient, const QString& kind) const
+{
+    const QString n = AllTrim(nutrient);
+    for (const Probability& p : probabilities)
+        if (p.nutrient == n && p.kind == kind)
+            return p.probability;
+    return std::nullopt;
+}
+
+void SafetyData::setSd(const QString& feed, const QString& nutrient, std::optional<double> sd)
+{
+    const QString f = AllTrim(feed), n = AllTrim(nutrient);
+    for (int i = 0; i < deviations.size(); ++i)
+        if (deviations[i].feed == f && deviations[i].nutrient == n) {
+            if (sd && *sd > 0.0)
+                deviations[i].sd = *sd;
+            else
+                deviations.removeAt(i);
+            return;
+        }
+    if (sd && *sd > 0.0)
+        deviations.append({f, n, *sd});
+}
+
+void SafetyData::setProbability(const QString& nutrient, const QString& kind, std::optional<double> p)
+{
+    const QString n = AllTrim(nutrient);
+    for (int i = 0; i < probabilities.size(); ++i)
+        if (probabilities[i].nutrient == n && probabilities[i].kind == kind) {
+            if (p && *p > kMinProbability)
+                probabilities[i].probability = *p;
+            else
+                probabilities.removeAt(i);
+            return;
+        }
+    if (p && *p > kMinProbability)
+        probabilities.append({n, kind, *p});
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+QString safetyFileFor(const QString& problemBase)
+{
+    return problemBase.isEmpty() ? QString() : problemBase + QStringLiteral("_SS.DBF");
+}
+
+QString safetyFile()
+{
+    return safetyFileFor(PROBFILEBASE());
+}
+
+bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileFingerprint* fingerprint)
+{
+    *data = {};
+    const QString existing = findExistingPath(path);
+    if (existing.isEmpty()) {
+        if (fingerprint)
+            *fingerprint = FileFingerprint::unread(path);
+        return true;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
+    DbfTable t;
+    QString why;
+    if (!FileFingerprint::read(existing, &bytes, &fp, &why) || !DbfTable::fromBytes(bytes, &t, &why)) {
+        *error = why;
+        return false;
+    }
+    if (fingerprint)
+        *fingerprint = fp;
+    for (const QString& f : {QStringLiteral("TUR"), QStringLiteral("BMADI"), QStringLiteral("DEGER")})
+        if (!t.hasField(f)) {
+            *error = QStringLiteral("%1 alanı yok.").arg(f);
+            return false;
+        }
+    SafetyData read;
+    for (int r : t.liveRecords()) {
+        const QString line = QStringLiteral("Kayıt %1: ").arg(r + 1);
+        const QString kind = AllTrim(t.value(r, QStringLiteral("TUR"))).toUpper();
+        const QString nutrient = AllTrim(t.value(r, QStringLiteral("BMADI")));
+        const std::optional<double> v = cellNumber(t.value(r, QStringLiteral("DEGER")));
+        if (nutrient.isEmpty()) {
+            *error = line + QStringLiteral("besin maddesi adı yok.");
+            return false;
+        }
+        if (kind == kKindSd) {
+            const QString feed = AllTrim(t.value(r, QStringLiteral("YMADI")));
+            if (feed.isEmpty() || !v || *v < 0.0) {
+                *error = line + QStringLiteral("yem maddesi adı veya standart sapma geçersiz.");
+                return false;
+            }
+            read.setSd(feed, nutrient, *v);
+        } else if (kind == kKindProbability) {
+            const QString side = AllTrim(t.value(r, QStringLiteral("SINIR")));
+            const QString k = side.compare(QStringLiteral("Alt"), Qt::CaseInsensitive) == 0 ? kKindLower
+                : (side == kKindUpper || side.compare(QStringLiteral("Ust"), Qt::CaseInsensitive) == 0)
+                ? kKindUpper
+                : QString();
+            if (k.isEmpty() || !v || *v < kMinProbability || *v > kMaxProbability) {
+                *error = line + QStringLiteral("sınır türü veya olasılık geçersiz.");
+                return false;
+            }
+            read.setProbability(nutrient, k, *v);
+        } else {
+            *error = line + QStringLiteral("kayıt türü \"%1\" bilinmiyor.").arg(kind);
+            return false;
+        }
+    }
+    *data = read;
+    return true;
+}
+
+bool writeSafetyData(const QString& path, const SafetyData& data, QString* error)
+{
+    DbfTable t(safetyFields());
+    for (const SafetyData::Deviation& d : data.deviations) {
+        const int r = t.appendRecord();
+        t.setValue(r, 0, kKindSd);
+        t.setValue(r, 1, d.feed);
+        t.setValue(r, 2, d.nutrient);
+        t.setValue(r, 4, DbfTable::numberText(d.sd, 16, 6));
+    }
+    for (const SafetyData::Probability& p : data.probabilities) {
+        const int r = t.appendRecord();
+        t.setValue(r, 0, kKindProbability);
+        t.setValue(r, 2, p.nutrient);
+        t.setValue(r, 3, p.kind);
+        t.setValue(r, 4, DbfTable::numberText(p.probability, 16, 6));
+    }
+    return writeDbfFile(path, t, error);
+}
+
+bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
+                   QString* error)
+{
+    out->clear();
+    const ListFile file = readListFile(bytes, fileName);
+    if (!file.error.isEmpty()) {
+        *error = file.error;
+        return false;
+    }
+    const auto fail = [&](const ListLine& line, const QString& why) {
+        *error = QStringLiteral("%1:%2: %3: %4").arg(fileName).arg(line.number).arg(why, line.text);
+        out->clear();
+        return false;
+    };
+    QMap<QPair<QString, QString>, int> seen;
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const ListLine& line = file.lines.at(i);
+        if (i == 0 && line.cells.size() >= 3 && !hasDigit(line.cells.last()))
+            continue;  // a header
+        if (line.cells.size() != 3)
+            return fail(line, QStringLiteral("üç hücre bekleniyordu (yem maddesi%1besin maddesi%1standart sapma)")
+                                  .arg(file.separator));
+        const QString feed = AllTrim(line.cells.at(0)), nutrient = AllTrim(line.cells.at(1));
+        if (feed.isEmpty() || nutrient.isEmpty())
+            return fail(line, QStringLiteral("yem maddesi veya besin maddesi adı boş"));
+        double v = 0.0;
+        switch (parseListNumber(line.cells.at(2), file.separator, &v)) {
+        case ListNumber::Ok:
+            break;
+        case ListNumber::Ambiguous:
+            return fail(line, QStringLiteral("\"%1\" belirsiz: ';' ile ayrılmış listede ondalık ayracı virgüldür")
+                                  .arg(AllTrim(line.cells.at(2))));
+        default:
+            return fail(line, QStringLiteral("\"%1\" geçerli bir standart sapma değil").arg(AllTrim(line.cells.at(2))));
+        }
+        const QPair<QString, QString> key{turkishNameKey(feed), turkishNameKey(nutrient)};
+        if (seen.contains(key))
+            return fail(line, QStringLiteral("bu yem ve besin maddesi %1. satırda da verilmiş").arg(seen.value(key)));
+        seen.insert(key, line.number);
+        out->append({feed, nutrient, v});
+    }
+    return true;
+}
+
+bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint)
+{
+    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
+                                .arg(QFileInfo(path).fileName());
+    if (!mayWriteOver(port, *fingerprint, changed))
+        return false;
+    QString error;
+    if (!writeSafetyData(path, data, &error)) {
+        ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + error);
+        return false;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
+    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
+        *fingerprint = fp;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The solve
+
+SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
+{
+    SafeResult res;
+    ActiveProblem& p = G();
+    res.dailyRation = p.APARAMS.value(PRM_TYPE).trimmed() == QLatin1String("G");
+    const int feedRows = static_cast<int>(p.AYMTABLE.size());
+
+    // The limits that ask for more than 50 %.
+    QHash<QPair<QString, QString>, double> sds;
+    for (const SafetyData::Deviation& d : data.deviations)
+        sds.insert({d.feed, d.nutrient}, d.sd);
+    std::vector<Limit> limits;
+    for (int i = 0; i < p.ABMTABLE.size(); ++i) {
+        const Row& r = p.ABMTABLE.at(i);
+        const QString name = AllTrim(r.value(BMNAME));
+        if (name.isEmpty() || !AllTrim(r.value(BMFIX)).isEmpty())
+            continue;
+        // The dry-matter ratio prices a daily ration: it is taken as it stands.
+        if (res.dailyRation && name == QLatin1String("KMO"))
+            continue;
+        for (int cell : {int(BMLLIMIT), int(BMULIMIT)}) {
+            if (AllTrim(r.value(cell)).isEmpty())
+                continue;
+            const QString kind = cell == BMLLIMIT ? kKindLower : kKindUpper;
+            const std::optional<double> prob = data.probabilityOf(name, kind);
+            if (!prob || *prob <= kMinProbability)
+                continue;
+            Limit l;
+            l.shown.nutrientRow = i;
+            l.shown.nutrient = name;
+            l.shown.kind = kind;
+            l.shown.limit = cellValue(r, cell);
+            l.shown.probability = *prob;
+            l.shown.z = normalQuantile(std::min(*prob, kMaxProbability));
+            l.mean.assign(feedRows, 0.0);
+            l.var.assign(feedRows, 0.0);
+            const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
+            for (int j = 0; j < feedRows; ++j) {
+                l.mean[j] = cellValue(m, j);
+                const double s = sds.value({AllTrim(p.AYMTABLE.at(j).value(YMNAME)), name}, 0.0);
+                l.var[j] = s * s;
+                if (s > 0.0)
+                    l.shown.varies = true;
+            }
+            limits.push_back(std::move(l));
+        }
+    }
+
+    TableGuard guard;
+    QuietPort port;
+    std::vector<double> x(feedRows, 0.0);
+    std::unique_ptr<Optimizer> o;
+    std::vector<int> cutOwner;  // per added nutrient row: its limit
+    const int firstCutRow = static_cast<int>(p.ABMTABLE.size());
+    auto solve = [&]() -> bool {
+        o = coldSolve(port, res.dailyRation);
+        if (o->stopReason == StopReason::NotRun) {
+            res.refusal = port.firstText;
+            return false;
+        }
+        res.solved = true;
+        if (!o->optimumFound)
+            return false;
+        std::fill(x.begin(), x.end(), 0.0);
+        res.cost = 0.0;
+        for (int c = 0; c < o->NFEEDCOLS; ++c) {
+            const int row = o->feedTableRow(c);
+            const double a = o->amountOf(c);
+            if (row >= 0 && row < feedRows)
+                x[row] = a;
+            res.cost += o->simplexCost()[c] * a;
+        }
+        return true;
+    };
+
+    res.optimum = solve();
+    if (!res.optimum)
+        return res;
+    res.meanCost = res.cost;
+    const std::vector<double> meanX = x;
+    std::vector<char> hasColumn(feedRows, 0);
+    for (int c = 0; c < o->NFEEDCOLS; ++c)
+        if (o->feedTableRow(c) >= 0 && o->feedTableRow(c) < feedRows)
+            hasColumn[o->feedTableRow(c)] = 1;
+
+    // The passes.
+    while (true) {
+        bool missed = false;
+        for (const Limit& l : limits)
+            if (l.shown.varies && shortfall(l, x) > options.tolerance)
+                missed = true;
+        if (!missed) {
+            res.converged = true;
+            break;
+        }
+        if (res.passes >= options.passCap) {
+            res.capped = true;
+            break;
+        }
+        for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
+            const Limit& l = limits[k];
+            if (!l.shown.varies || shortfall(l, x) <= options.tolerance)
+                continue;
+            const double s = sdOf(l, x);
+            if (s <= 0.0)
+                continue;  // nothing varies in this formula: the row itself holds it
+            const double sign = l.shown.kind == kKindLower ? -1.0 : 1.0;
+            Row cells;
+            for (int j = 0; j < feedRows; ++j)
+                cells << coefficientText(l.mean[j] + sign * l.shown.z * l.var[j] * x[j] / s);
+            Row bm{PadR(QStringLiteral("#%1").arg(res.cuts + 1), kBmNameWidth), blankCell(), blankCell(),
+                   blankCell(), blankCell()};
+            bm[l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT] = p.ABMTABLE.at(l.shown.nutrientRow).value(
+                l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT);
+            p.ABMTABLE.append(bm);
+            p.AMATRIX.append(cells);
+            cutOwner.push_back(k);
+            ++res.cuts;
+        }
+        ++res.passes;
+        if (!solve()) {
+            // A relaxation of a problem with an optimum has one; a failure
+            // here is the simplex's own: say so as the cap does.
+            res.capped = true;
+            res.optimum = false;
+            return res;
+        }
+        for (int c = 0; c < o->NFEEDCOLS; ++c)
+            if (o->feedTableRow(c) >= 0 && o->feedTableRow(c) < feedRows)
+                hasColumn[o->feedTableRow(c)] = 1;
+        if (options.progress && !options.progress(res.passes, options.passCap)) {
+            res.capped = true;
+            break;
+        }
+    }
+
+    // Shadow prices: the limit's own row and its cuts.
+    const Ranges ranges = computeRanges(*o);
+    for (Limit& l : limits) {
+        l.shown.mean = meanOf(l, x);
+        l.shown.sd = sdOf(l, x);
+        const double gap = l.shown.kind == kKindLower ? l.shown.mean - l.shown.limit : l.shown.limit - l.shown.mean;
+        if (l.shown.sd > 0.0)
+            l.shown.reached = normalCdf(gap / l.shown.sd);
+        else
+            l.shown.reached = gap >= -options.tolerance * std::max(1.0, std::fabs(l.shown.limit)) ? 1.0 : 0.0;
+    }
+    if (ranges.valid) {
+        for (const LimitRange& lr : ranges.limits) {
+            if (lr.group != LimitGroup::Nutrient)
+                continue;
+            const int tableRow = o->nutrientTableRow(lr.row);
+            for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
+                Limit& l = limits[k];
+                const bool own = tableRow == l.shown.nutrientRow && lr.kind == l.shown.kind;
+                const bool cut = tableRow >= firstCutRow && cutOwner.at(tableRow - firstCutRow) == k;
+                if (own || cut)
+                    l.shown.shadow += lr.shadow;
+            }
+        }
+    }
+
+    for (int row = 0; row < feedRows; ++row)
+        if (hasColumn[row]) {
+            res.feeds << AllTrim(p.AYMTABLE.at(row).value(YMNAME));
+            res.feedTableRows.push_back(row);
+            res.amounts.push_back(x[row]);
+            res.meanAmounts.push_back(meanX[row]);
+        }
+    for (const Limit& l : limits)
+        res.limits.push_back(l.shown);
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+// The report
+
+ReportText safetyReport(const SafeResult& r, const QString& shownFile, const QDateTime& when, const QString& amount,
+                        const QString& currency, const QString& weight)
+{
+    ReportText t;
+    const QString title = QStringLiteral("GÜVENLİ FORMÜL");
+    t.add(C(title, kLineWidth));
+    t.add(C(rule(title.size(), QLatin1Char('=')), kLineWidth));
+    t.blank();
+    t.add(QStringLiteral("Rapor Dosyası   : ") + shownFile);
+    t.add(QStringLiteral("Tarih ve Saat   : ") + when.toString(QStringLiteral("dd.MM.yyyy  HH:mm")));
+    t.add(QStringLiteral("Problem Tipi    : ")
+          + (r.dailyRation ? QStringLiteral("Günlük Rasyon (miktarlar ve içerikler kuru madde olarak)")
+                           : QStringLiteral("Karma Yem")));
+    t.blank();
+    if (!r.optimum) {
+        t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: Optimum Çözüm Bulunamadı."));
+        if (!r.refusal.isEmpty())
+            for (const QString& line : r.refusal.split(QLatin1Char('\n')))
+                t.add(b(7) + line);
+        return t;
+    }
+    t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ")
+          + (r.converged ? QStringLiteral("Güvenli Formül Bulundu.")
+                         : QStringLiteral("Azami geçiş sayısına ulaşıldı; sınırlar tam karşılanmadı.")));
+    t.add(b(7) + QStringLiteral("Geçiş sayısı: ") + QString::number(r.passes) + QStringLiteral(", eklenen kesme: ")
+          + QString::number(r.cuts));
+    const QString costName = r.dailyRation ? QStringLiteral("Günlük Maliyet") : QStringLiteral("Birim Maliyet");
+    const QString unit = r.dailyRation ? AllTrim(currency) : AllTrim(currency) + QLatin1Char('/') + AllTrim(weight);
+    t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + costName + QStringLiteral(" = ") + numberText(r.cost, 4)
+          + QLatin1Char(' ') + unit);
+    t.add(b(7) + QStringLiteral("Ortalama değerlerle formül: ") + numberText(r.meanCost, 4) + QLatin1Char(' ') + unit
+          + QStringLiteral(", fark: ") + numberText(r.cost - r.meanCost, 4) + QLatin1Char(' ') + unit);
+    t.blank();
+
+    t.add(b(5) + QStringLiteral("§ FORMÜL:"));
+    const double capacity = Val(amount);
+    const QString ruleLine = b(7) + rule(20) + b(1) + rule(13) + b(1) + rule(13) + b(1) + rule(13);
+    const QString last = r.dailyRation ? QStringLiteral("Fark (KM)") : QStringLiteral("Mikser Girişi");
+    t.add(b(7) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Ortalama"), 13) + b(1)
+          + C(QStringLiteral("Güvenli"), 13) + b(1) + C(last, 13));
+    t.add(b(7) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Formül"), 13) + b(1)
+          + C(QStringLiteral("Formül"), 13) + b(1)
+          + C(r.dailyRation ? QString() : QStringLiteral("(") + AllTrim(weight) + QStringLiteral(")"), 13));
+    t.add(ruleLine);
+    double sumMean = 0.0, sumSafe = 0.0;
+    for (int f = 0; f < r.feeds.size(); ++f) {
+        const double m = r.meanAmounts[f], s = r.amounts[f];
+        if (m <= kInMix && s <= kInMix)
+            continue;
+        sumMean += m;
+        sumSafe += s;
+        const QString extra = r.dailyRation ? numberField(s - m, 13, 5) : numberField(MROUND(s, 5) * capacity, 13, 2);
+        t.add(b(7) + L(r.feeds.at(f), 20) + b(1) + numberField(m, 13, 5) + b(1) + numberField(s, 13, 5) + b(1) + extra);
+    }
+    t.add(ruleLine);
+    t.add(b(7) + L(QStringLiteral("TOPLAM:"), 20) + b(1) + numberField(sumMean, 13, 5) + b(1)
+          + numberField(sumSafe, 13, 5) + b(1)
+          + (r.dailyRation ? numberField(sumSafe - sumMean, 13, 5) : numberField(MROUND(sumSafe, 5) * capacity, 13, 2)));
+    t.blank();
+
+    t.add(b(5) + QStringLiteral("§ OLASILIKLI SINIRLAR:"));
+    t.add(b(7) + L(QStringLiteral("Besin Maddesi"), 15) + b(1) + C(QStringLiteral("Tipi"), 4) + b(1)
+          + R(QStringLiteral("Sınır"), 11) + b(1) + R(QStringLiteral("İstenen %"), 9) + b(1)
+          + R(QStringLiteral("Ortalama"), 11) + b(1) + R(QStringLiteral("Std.Sapma"), 11) + b(1)
+          + R(QStringLiteral("Ulaşılan %"), 10) + b(1) + R(QStringLiteral("Gölge Fiyat"), 12));
+    t.add(b(7) + rule(15) + b(1) + rule(4) + b(1) + rule(11) + b(1) + rule(9) + b(1) + rule(11) + b(1) + rule(11)
+          + b(1) + rule(10) + b(1) + rule(12));
+    for (const SafeLimit& l : r.limits) {
+        t.add(b(7) + L(l.nutrient, 15) + b(1) + L(l.kind, 4) + b(1) + numberField(l.limit, 11, 4) + b(1)
+              + numberField(l.probability * 100.0, 9, 2) + b(1) + numberField(l.mean, 11, 4) + b(1)
+              + (l.varies ? numberField(l.sd, 11, 4) : R(QStringLiteral("-"), 11)) + b(1)
+              + numberField(l.reached * 100.0, 10, 2) + b(1) + numberField(l.shadow, 12, 4));
+    }
+    if (r.limits.empty())
+        t.add(b(7) + QStringLiteral("Olasılık verilmiş sınır yok."));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ NOTLAR:"));
+    t.add(b(7) + QStringLiteral("Yem maddelerinin besin maddesi içerikleri birbirinden bağımsız ve normal dağılımlı"));
+    t.add(b(7) + QStringLiteral("kabul edilmiştir; standart sapması verilmeyen içerik kesin kabul edilir."));
+    t.add(b(7) + QStringLiteral("Ulaşılan %: karışımın o sınırı karşılama olasılığı. Gölge fiyat: sınır bir birim"));
+    t.add(b(7) + QStringLiteral("değişince maliyetin değişimi."));
+    return t;
+}
+
+QString safetyReportFile()
+{
+    const QString base = PROBFILEBASE();
+    return base.isEmpty() ? QString() : base + QStringLiteral("_GUVENLI.TXT");
+}
+
+QString writeSafetyReport(UserPort& port, const SafeResult& r, const QDateTime& when)
+{
+    QString file = safetyReportFile();
+    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
+        file = existing;
+    const QStringList& prm = G().APARAMS;
+    const QByteArray bytes
+        = safetyReport(r, file, when, prm.value(PRM_AMOUNT), prm.value(PRM_CURRENCY), prm.value(PRM_WEIGHT)).bytes();
+    if (file.isEmpty() || !writeFileAtomically(file, bytes)) {
+        ERRMESS(port, kWriteFailed);
+        return {};
+    }
+    G().CREPORTFILE = file;
+    return file;
+}
+
+QString GUVENLIFORMUL(UserPort& port, const QDateTime& when)
+{
+    using namespace safety_text;
+    if (!G().isOpen()) {
+        ERRMESS(port, kNoProblem);
+        return {};
+    }
+    SafetyData data;
+    QString error;
+    if (!readSafetyData(safetyFile(), &data, &error)) {
+        ERRMESS(port, kFileUnreadable + error);
+        return {};
+    }
+    AALERT(port);
+    const SafeResult r = solveSafe(data);
+    port.waitClose();
+    if (!r.optimum && !r.solved) {
+        ERRMESS(port, r.refusal.isEmpty() ? kNoOptimum : r.refusal);
+        return {};
+    }
+    bool anyVaries = false;
+    for (const SafeLimit& l : r.limits)
+        anyVaries = anyVaries || l.varies;
+    if (r.optimum && !anyVaries) {
+        UYARI(port, kNoProbability);
+        return {};
+    }
+    if (!r.optimum)
+        ERRMESS(port, kNoOptimum);
+    else if (r.capped)
+        UYARI(port, kCapped);
+    return writeSafetyReport(port, r, when);
+}
+
+}  // namespace zeva

@@ -1,0 +1,193 @@
+#include "core/ui/safetywindow.h"
+
+#include "core/activeproblem.h"
+#include "core/messages.h"
+#include "platform/runtime.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zeva {
+
+namespace {
+
+const QString kBadDeviation = QStringLiteral("Standart sapma 0 veya daha büyük bir sayı olmalı.");
+const QString kBadProbability = QStringLiteral("Olasılık %50 ile %99,99 arasında olmalı (boş: %50).");
+
+QString shown(double v, int decimals)
+{
+    QString t = QString::number(v, 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+}  // namespace
+
+bool typedNumber(const QString& text, std::optional<double>* value)
+{
+    QString t = AllTrim(text);
+    value->reset();
+    if (t.isEmpty())
+        return true;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!number.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+SafetyWindow::SafetyWindow(UserPort& port, QWidget* parent) : QWidget(parent), port_(port)
+{
+    setWindowTitle(QStringLiteral("Besin Maddesi Değişkenliği"));
+    path_ = safetyFile();
+    QString error;
+    if (!readSafetyData(path_, &data_, &error, &fingerprint_)) {
+        ERRMESS(port_, safety_text::kFileUnreadable + error);
+        return;
+    }
+    loaded_ = true;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel(QStringLiteral(
+        "Hücrelere yem maddelerinin besin maddesi içeriklerinin standart sapmasını (matrisin biriminde), "
+        "ilk iki sütuna sınırın karşılanma olasılığını (%) girin. Boş hücre: içerik kesin, olasılık %50."));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    table_ = new QTableWidget(this);
+    layout->addWidget(table_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    save_ = new QPushButton(QStringLiteral("&Kaydet"), this);
+    close_ = new QPushButton(QStringLiteral("Kapa&t"), this);
+    buttons->addWidget(save_);
+    buttons->addWidget(close_);
+    layout->addLayout(buttons);
+    connect(save_, &QPushButton::clicked, this, [this] { saveFile(); });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        if (modified_) {
+            const int answer = ASK(port_, QStringLiteral("Uyarı..."),
+                                   QStringLiteral("Değişiklikler kaydedilsin mi?"), 35);
+            if (answer == REPLY_CANCEL)
+                return;
+            if (answer == REPLY_YES && !saveFile())
+                return;
+        }
+        modified_ = false;
+        if (QWidget* w = window(); w && w != this)
+            w->close();
+        else
+            close();
+    });
+    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { cellEdited(i); });
+    fill();
+}
+
+void SafetyWindow::fill()
+{
+    filling_ = true;
+    const ActiveProblem& p = G();
+    nutrients_.clear();
+    feeds_.clear();
+    QList<int> nutrientRows;
+    for (int i = 0; i < p.ABMTABLE.size(); ++i) {
+        const QString n = AllTrim(p.ABMTABLE.at(i).value(BMNAME));
+        if (!n.isEmpty()) {
+            nutrients_ << n;
+            nutrientRows << i;
+        }
+    }
+    for (const Row& r : p.AYMTABLE) {
+        const QString f = AllTrim(r.value(YMNAME));
+        if (!f.isEmpty())
+            feeds_ << f;
+    }
+    table_->clear();
+    table_->setRowCount(nutrients_.size());
+    table_->setColumnCount(kFirstFeedColumn + feeds_.size());
+    QStringList heads{QStringLiteral("Alt sınır %"), QStringLiteral("Üst sınır %")};
+    heads << feeds_;
+    table_->setHorizontalHeaderLabels(heads);
+    table_->setVerticalHeaderLabels(nutrients_);
+    for (int r = 0; r < nutrients_.size(); ++r) {
+        const Row& bm = p.ABMTABLE.at(nutrientRows[r]);
+        const bool fixed = !AllTrim(bm.value(BMFIX)).isEmpty();
+        for (int k : {kLowerColumn, kUpperColumn}) {
+            const QString kind = k == kLowerColumn ? QStringLiteral("Alt") : QStringLiteral("Üst");
+            const bool has = !fixed && !AllTrim(bm.value(k == kLowerColumn ? BMLLIMIT : BMULIMIT)).isEmpty();
+            auto* item = new QTableWidgetItem;
+            if (const auto v = data_.probabilityOf(nutrients_[r], kind))
+                item->setText(shown(*v * 100.0, 4));
+            if (!has)
+                item->setFlags(item->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsEnabled));
+            table_->setItem(r, k, item);
+        }
+        for (int f = 0; f < feeds_.size(); ++f) {
+            auto* item = new QTableWidgetItem;
+            if (const auto v = data_.sdOf(feeds_[f], nutrients_[r]))
+                item->setText(shown(*v, 6));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table_->setItem(r, kFirstFeedColumn + f, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    filling_ = false;
+}
+
+void SafetyWindow::cellEdited(QTableWidgetItem* item)
+{
+    if (filling_)
+        return;
+    const int r = item->row(), c = item->column();
+    std::optional<double> v;
+    const bool probability = c < kFirstFeedColumn;
+    bool ok = typedNumber(item->text(), &v);
+    if (ok && v && probability)
+        ok = *v >= 50.0 && *v <= kMaxProbability * 100.0 + 1e-9;
+    if (!ok) {
+        UYARI(port_, probability ? kBadProbability : kBadDeviation);
+        filling_ = true;
+        if (probability) {
+            const auto old = data_.probabilityOf(nutrients_[r], c == kLowerColumn ? QStringLiteral("Alt")
+                                                                                   : QStringLiteral("Üst"));
+            item->setText(old ? shown(*old * 100.0, 4) : QString());
+        } else {
+            const auto old = data_.sdOf(feeds_[c - kFirstFeedColumn], nutrients_[r]);
+            item->setText(old ? shown(*old, 6) : QString());
+        }
+        filling_ = false;
+        return;
+    }
+    if (probability)
+        data_.setProbability(nutrients_[r], c == kLowerColumn ? QStringLiteral("Alt") : QStringLiteral("Üst"),
+                             v ? std::optional<double>(*v / 100.0) : std::nullopt);
+    else
+        data_.setSd(feeds_[c - kFirstFeedColumn], nutrients_[r], v);
+    modified_ = true;
+}
+
+bool SafetyWindow::saveFile()
+{
+    if (!saveSafetyData(port_, path_, data_, &fingerprint_))
+        return false;
+    modified_ = false;
+    return true;
+}
+
+}  // namespace zeva

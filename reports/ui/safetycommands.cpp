@@ -1,0 +1,55 @@
+#include "reports/ui/safetycommands.h"
+
+#include "core/safety.h"
+#include "core/ui/safetywindow.h"
+#include "shell/ui/shellmenu.h"
+#include "shell/ui/standardshellwindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace zeva {
+
+QMdiSubWindow* BMDEGISKENLIK(STANDARDSHELLWINDOW& w)
+{
+    if (!G().isOpen())
+        return nullptr;
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+        if (qobject_cast<SafetyWindow*>(sub->widget())) {
+            w.mdiArea()->setActiveSubWindow(sub);
+            return sub;
+        }
+    auto* window = new SafetyWindow(w.port());
+    if (!window->loaded()) {
+        delete window;
+        return nullptr;
+    }
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(window->windowTitle());
+    w.showChildWindow(sub);
+    return sub;
+}
+
+void installSafetyCommands(STANDARDSHELLWINDOW& w)
+{
+    w.setCommand(QStringLiteral("BMDEGISKENLIK"), [&w] { BMDEGISKENLIK(w); });
+    w.setCommand(QStringLiteral("GUVENLIFORMUL"), [&w] { GUVENLIFORMUL(w.port()); });
+    // The items follow the solve item.
+    if (!w.mainMenu())
+        return;
+    QAction* solve = w.mainMenu()->action(3550);
+    if (!solve)
+        return;
+    for (int id : {ITEM_GUVENLIFORMUL, ITEM_BMDEGISKENLIK}) {
+        QAction* a = w.mainMenu()->action(id);
+        if (!a)
+            continue;
+        a->setEnabled(solve->isEnabled());
+        QObject::connect(solve, &QAction::changed, a, [solve, a] { a->setEnabled(solve->isEnabled()); });
+    }
+}
+
+}  // namespace zeva

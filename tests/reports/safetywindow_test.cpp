@@ -1,0 +1,179 @@
+// The safety margins from the main menu as the program wires them: the items'
+// state, the variability window with its refusals and its file, the safe
+// formula's report as the current report, dearer than the mean-value formula
+// and cheaper than the formula of a matrix lowered by 1.645 standard
+// deviations feed by feed.
+#include "core/optimizer.h"
+#include "core/quietport.h"
+#include "core/safety.h"
+#include "core/ui/safetywindow.h"
+#include "platform/codec.h"
+#include "platform/runtime.h"
+#include "reports/ui/safetycommands.h"
+#include "reports/ui/textreportcommands.h"
+
+#include "padtestutil.h"
+#include "support/sampledata.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace zeva::test {
+namespace {
+
+class SafetyWindowTest : public PadWindowTest {
+protected:
+    void SetUp() override
+    {
+        PadWindowTest::SetUp();
+        ASSERT_EQ(installSampleData(tmp_.path()), QString());
+        installTextReportCommands(w());
+        installSafetyCommands(w());
+    }
+
+    QAction* item(int id) { return w().mainMenu()->action(id); }
+
+    SafetyWindow* safetyWindow()
+    {
+        for (QMdiSubWindow* sub : w().mdiArea()->subWindowList())
+            if (auto* s = qobject_cast<SafetyWindow*>(sub->widget()))
+                return s;
+        return nullptr;
+    }
+};
+
+// Typical standard deviations of protein and lysine (percent of the feed).
+struct Sd {
+    const char* feed;
+    int column;  // position among the problem's feeds
+    double hp, lys;
+};
+const Sd kSds[] = {
+    {"MISIR", 0, 0.5, 0.02},  {"BUĞDAY", 1, 0.8, 0.03},          {"SOYA KÜSPESİ 48", 2, 1.2, 0.12},
+    {"TAM YAĞLI SOYA", 3, 1.0, 0.10}, {"BALIK UNU", 4, 2.0, 0.25},
+};
+constexpr int kHpRow = 2;
+constexpr int kLysRow = 5;
+
+double mixCost()
+{
+    QuietPort port;
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    KY_OPTIMIZER o(port, options);
+    EXPECT_TRUE(o.optimumFound);
+    double cost = 0.0;
+    for (int j = 0; j < o.NFEEDCOLS; ++j)
+        cost += o.simplexCost()[j] * o.amountOf(j);
+    return cost;
+}
+
+TEST_F(SafetyWindowTest, FromTheMenuToTheFileAndTheReport)
+{
+    ASSERT_NE(item(ITEM_BMDEGISKENLIK), nullptr);
+    ASSERT_NE(item(ITEM_GUVENLIFORMUL), nullptr);
+    EXPECT_FALSE(item(ITEM_BMDEGISKENLIK)->isEnabled());  // no problem open
+    EXPECT_FALSE(item(ITEM_GUVENLIFORMUL)->isEnabled());
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    ASSERT_TRUE(item(ITEM_BMDEGISKENLIK)->isEnabled());
+    ASSERT_TRUE(item(ITEM_GUVENLIFORMUL)->isEnabled());
+
+    item(ITEM_BMDEGISKENLIK)->trigger();
+    QCoreApplication::processEvents();
+    SafetyWindow* s = safetyWindow();
+    ASSERT_NE(s, nullptr);
+    QTableWidget* t = s->table();
+    ASSERT_EQ(t->verticalHeaderItem(kHpRow)->text(), QStringLiteral("HP"));
+    ASSERT_EQ(t->verticalHeaderItem(kLysRow)->text(), QStringLiteral("LIZIN"));
+    ASSERT_EQ(t->horizontalHeaderItem(SafetyWindow::kFirstFeedColumn + 2)->text(), QStringLiteral("SOYA KÜSPESİ 48"));
+    // Lysine has no upper limit, the weight a fixed one: nothing to ask there.
+    EXPECT_FALSE(t->item(kLysRow, SafetyWindow::kUpperColumn)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(t->item(0, SafetyWindow::kLowerColumn)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(t->item(kHpRow, SafetyWindow::kUpperColumn)->flags() & Qt::ItemIsEditable);
+
+    // Refusals: the cell keeps what it had.
+    struct Typed {
+        int row, column;
+        const char* text;
+        const char* box;  // none: taken
+    } typed[] = {
+        {kHpRow, SafetyWindow::kFirstFeedColumn, "abc", "Standart sapma"},
+        {kHpRow, SafetyWindow::kFirstFeedColumn, "-1", "Standart sapma"},
+        {kHpRow, SafetyWindow::kLowerColumn, "40", "Olasılık"},
+        {kHpRow, SafetyWindow::kLowerColumn, "100", "Olasılık"},
+        {kHpRow, SafetyWindow::kLowerColumn, "95", nullptr},
+        {kLysRow, SafetyWindow::kLowerColumn, "95", nullptr},
+    };
+    for (const Typed& c : typed) {
+        const int before = port_.boxes.size();
+        t->item(c.row, c.column)->setText(QString::fromUtf8(c.text));
+        if (c.box) {
+            ASSERT_EQ(port_.boxes.size(), before + 1) << c.text;
+            EXPECT_TRUE(port_.boxes.last().text.startsWith(QString::fromUtf8(c.box))) << c.text;
+            EXPECT_EQ(t->item(c.row, c.column)->text(), QString()) << c.text;
+        } else {
+            EXPECT_EQ(port_.boxes.size(), before) << c.text;
+        }
+    }
+    for (const Sd& sd : kSds) {
+        t->item(kHpRow, SafetyWindow::kFirstFeedColumn + sd.column)->setText(QString::number(sd.hp));
+        // A decimal comma as typed in Turkish.
+        t->item(kLysRow, SafetyWindow::kFirstFeedColumn + sd.column)
+            ->setText(QString::number(sd.lys).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+    EXPECT_TRUE(s->modified());
+    s->saveButton()->click();
+    EXPECT_FALSE(s->modified());
+    const QString file = data(QStringLiteral("BROYLER_SS.DBF"));
+    ASSERT_TRUE(QFile::exists(file));
+    SafetyData saved;
+    QString error;
+    ASSERT_TRUE(readSafetyData(file, &saved, &error)) << error.toStdString();
+    EXPECT_EQ(saved.sdOf(QStringLiteral("BALIK UNU"), QStringLiteral("LIZIN")), 0.25);
+    EXPECT_EQ(saved.probabilityOf(QStringLiteral("HP"), QStringLiteral("Alt")), 0.95);
+    EXPECT_EQ(saved.deviations.size(), 10);
+
+    // The safe formula from the menu: its report is the current report.
+    const int boxes = port_.boxes.size();
+    item(ITEM_GUVENLIFORMUL)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(port_.boxes.size(), boxes) << port_.log.join(QLatin1Char('\n')).toStdString();
+    const QString report = data(QStringLiteral("BROYLER_GUVENLI.TXT"));
+    ASSERT_EQ(G().CREPORTFILE, report);
+    const QStringList lines = cp1254::decode(bytes(report)).split(QStringLiteral("\r\n"));
+    int met = 0;
+    for (const QString& l : lines) {
+        const QStringList cells = l.simplified().split(QLatin1Char(' '));
+        if (cells.size() == 8 && cells[1] == QStringLiteral("Alt")) {
+            EXPECT_EQ(cells[3], QStringLiteral("95.00")) << l.toStdString();
+            EXPECT_EQ(cells[6], QStringLiteral("95.00")) << l.toStdString();
+            ++met;
+        }
+    }
+    EXPECT_EQ(met, 2);
+
+    // Dearer than the mean-value formula, cheaper than the matrix lowered by
+    // 1.645 standard deviations feed by feed, which meets each limit with more
+    // than it was asked.
+    const SafeResult safe = solveSafe(saved);
+    ASSERT_TRUE(safe.converged);
+    const double mean = mixCost();
+    EXPECT_NEAR(safe.meanCost, mean, 1e-9);
+    Table& m = G().AMATRIX;
+    const Table kept = m;
+    for (const Sd& sd : kSds) {
+        for (auto [row, v] : {std::pair{kHpRow, sd.hp}, std::pair{kLysRow, sd.lys}}) {
+            const double lowered = Val(m[row][sd.column]) - 1.645 * v;
+            m[row][sd.column] = Str(lowered, 11, 4);
+        }
+    }
+    const double margin = mixCost();
+    m = kept;
+    EXPECT_GT(safe.cost, mean + 1e-3);
+    EXPECT_LT(safe.cost, margin - 1e-3);
+}
+
+}  // namespace
+}  // namespace zeva::test

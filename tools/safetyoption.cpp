@@ -1,0 +1,142 @@
+#include "tools/safetyoption.h"
+
+#include "core/activeproblem.h"
+#include "core/pricelist.h"
+#include "core/safety.h"
+#include "platform/atomicfile.h"
+#include "platform/regularfile.h"
+#include "platform/runtime.h"
+#include "tools/consoleport.h"
+#include "tools/solveoutputs.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <cmath>
+#include <cstdio>
+
+namespace zeva {
+
+namespace {
+
+int bad(const QString& text)
+{
+    std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", text.toUtf8().constData());
+    return 2;
+}
+
+QString num(double v)
+{
+    return QString::number(v, 'f', 9);
+}
+
+QByteArray safeFeedsCsv(const SafeResult& r)
+{
+    const ActiveProblem& p = G();
+    QString t = QStringLiteral("Yem Maddesi,Fiyat,Miktar,Ortalama Formül Miktarı\r\n");
+    for (int f = 0; f < r.feeds.size(); ++f)
+        t += csvCell(r.feeds.at(f)) + QLatin1Char(',')
+             + AllTrim(p.AYMTABLE.value(r.feedTableRows[f]).value(YMPRICE)) + QLatin1Char(',') + num(r.amounts[f])
+             + QLatin1Char(',') + num(r.meanAmounts[f]) + QStringLiteral("\r\n");
+    return t.toUtf8();
+}
+
+QByteArray safeLimitsCsv(const SafeResult& r)
+{
+    QString t = QStringLiteral(
+        "Besin Maddesi,Tip,Sınır,İstenen Olasılık,Ortalama,Standart Sapma,Ulaşılan Olasılık,Gölge Fiyat\r\n");
+    for (const SafeLimit& l : r.limits)
+        t += csvCell(l.nutrient) + QLatin1Char(',') + l.kind + QLatin1Char(',') + num(l.limit) + QLatin1Char(',')
+             + num(l.probability) + QLatin1Char(',') + num(l.mean) + QLatin1Char(',') + num(l.sd) + QLatin1Char(',')
+             + num(l.reached) + QLatin1Char(',') + num(l.shadow) + QStringLiteral("\r\n");
+    return t.toUtf8();
+}
+
+bool writeOut(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (writeFileAtomically(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
+    return false;
+}
+
+}  // namespace
+
+int runSafetyOption(const SafetyRequest& request)
+{
+    // Everything is read and checked before anything is written.
+    std::optional<double> probability;
+    if (!request.probability.isEmpty()) {
+        bool ok = false;
+        const double p = request.probability.toDouble(&ok);
+        if (!ok || !std::isfinite(p) || p < kMinProbability || p > kMaxProbability)
+            return bad(QStringLiteral("--probability: 0.5 ile 0.9999 arasında bir sayı olmalı (ondalık ayracı nokta)."));
+        probability = p;
+    }
+    SafetyData data;
+    QString error;
+    if (!readSafetyData(safetyFile(), &data, &error))
+        return bad(safety_text::kFileUnreadable + error);
+    if (!request.sdFile.isEmpty()) {
+        QByteArray bytes;
+        if (readRegularFile(request.sdFile, &bytes, kMaxListFileSize, &error) != FileRead::Read)
+            return bad(request.sdFile + QStringLiteral(": ") + error);
+        QList<SafetyData::Deviation> list;
+        if (!readSafetyCsv(bytes, request.sdFile, &list, &error))
+            return bad(error);
+        // Names are matched by the Turkish key and take the problem's spelling.
+        const ActiveProblem& p = G();
+        QHash<QString, QString> feeds, nutrients;
+        for (const QString& n : p.AYMNAMES)
+            feeds.insert(turkishNameKey(n), n);
+        for (const QString& n : p.ABMNAMES)
+            nutrients.insert(turkishNameKey(n), n);
+        for (const SafetyData::Deviation& d : list) {
+            const QString feed = feeds.value(turkishNameKey(d.feed));
+            const QString nutrient = nutrients.value(turkishNameKey(d.nutrient));
+            if (feed.isEmpty())
+                std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(request.sdFile),
+                             qPrintable(d.feed));
+            if (nutrient.isEmpty())
+                std::fprintf(stderr, "%s: \"%s\" besin maddesi problemde yok\n", qPrintable(request.sdFile),
+                             qPrintable(d.nutrient));
+            data.setSd(feed.isEmpty() ? d.feed : feed, nutrient.isEmpty() ? d.nutrient : nutrient, d.sd);
+        }
+    }
+    if (probability) {
+        for (const SafetyData::Deviation& d : data.deviations)
+            for (const QString& kind : {QStringLiteral("Alt"), QStringLiteral("Üst")})
+                data.setProbability(d.nutrient, kind, *probability);
+    }
+
+    const SafeResult r = solveSafe(data);
+    if (!r.solved) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.refusal));
+        return 1;
+    }
+    QDateTime when = QDateTime::currentDateTime();
+    if (const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH"); !epoch.isEmpty())
+        when = QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), Qt::UTC);
+    ConsolePort port;
+    bool written = !writeSafetyReport(port, r, when).isEmpty();
+    if (r.optimum) {
+        if (!request.feedsCsv.isEmpty())
+            written = writeOut(request.feedsCsv, safeFeedsCsv(r)) && written;
+        if (!request.limitsCsv.isEmpty())
+            written = writeOut(request.limitsCsv, safeLimitsCsv(r)) && written;
+    }
+    if (!written)
+        return 3;
+    if (!r.optimum) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(safety_text::kNoOptimum).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return 4;
+    }
+    if (r.capped) {
+        std::fprintf(stderr, "%s\n", qPrintable(QString(safety_text::kCapped).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace zeva

@@ -1,0 +1,40 @@
+#pragma once
+// zeva-solve's safety-margin options:
+//   --sd FILE.csv       standard deviations, "feed;nutrient;standard deviation"
+//                       a line, on top of those kept beside the problem
+//   --probability P     0.5 <= P < 1: every lower or upper nutrient limit that
+//                       has a standard deviation is met with probability P
+// With either, the safe formula is solved instead of the mean-value one and
+// its report is written beside the problem ("<NAME>_GUVENLI.TXT"); the CSV
+// options give the safe formula. The problem file and the file of standard
+// deviations beside it are not changed.
+
+#include <QString>
+
+#include <optional>
+
+namespace zeva {
+
+inline constexpr const char* kSafetyUsage =
+    "       --sd FILE.csv --probability P\n"
+    "                 the safe formula: every nutrient limit with a standard deviation (lines\n"
+    "                 \"feed;nutrient;standard deviation\") met with probability P (0.5 <= P < 1);\n"
+    "                 its report beside the problem (NAME_GUVENLI.TXT); with --feeds-csv and\n"
+    "                 --limits-csv that formula (the limits add the mix's standard deviation and\n"
+    "                 the probability reached); exit status 4 also when the passes ran out\n";
+
+struct SafetyRequest {
+    QString sdFile;
+    QString probability;
+    QString feedsCsv;
+    QString limitsCsv;
+    bool asked() const { return !sdFile.isEmpty() || !probability.isEmpty(); }
+};
+
+// Runs the safe solve on the problem opened into G(). Exit status: 0 every
+// file written; 1 the solve was refused; 2 a bad value or list (its reason on
+// standard error, nothing written); 3 a file not written; 4 no optimum, or
+// the passes ran out (the report written).
+int runSafetyOption(const SafetyRequest& request);
+
+}  // namespace zeva
