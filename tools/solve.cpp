@@ -27,6 +27,7 @@
 #include "platform/atomicfile.h"
 #include "platform/regularfile.h"
 #include "tools/consoleport.h"
+#include "tools/planoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
 
@@ -129,6 +130,7 @@ int usage()
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
+    std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
 
@@ -172,6 +174,9 @@ bool writeOutput(const QString& path, const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // --plan and its options: several problem files solved together.
+    if (const int status = runPlanOption(app.arguments()); status >= 0)
+        return status;
     Options opt;
     if (!parse(app.arguments(), &opt))
         return usage();
