@@ -60,6 +60,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3610, "&Çoklu Karışım...", "COKLUKARISIM",
+         "Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),

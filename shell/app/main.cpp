@@ -6,6 +6,7 @@
 // the installed sample data, as zeva-setup does.
 
 #include "editing/ui/entrywindowopeners.h"
+#include "planning/ui/plancommands.h"
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         zeva::installRequirementCommands(w);
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
+        zeva::installPlanCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

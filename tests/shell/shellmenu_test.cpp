@@ -92,6 +92,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3610|&Çoklu Karışım...|COKLUKARISIM|Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|
   3562|Rapor &Editörü	Ctrl+E|REPORTPAD|Sonuçları ZEVA rapor editörününde gözle ve yazdır|
   -
