@@ -1,6 +1,7 @@
 #include "planning/jointsolve.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <glpk.h>
 
@@ -37,13 +38,15 @@ using Matches = std::vector<std::vector<std::vector<int>>>;
 Matches matchStock(const std::vector<Product>& products, const QList<StockLine>& stock)
 {
     Matches m(stock.size(), std::vector<std::vector<int>>(products.size()));
-    for (int s = 0; s < stock.size(); ++s) {
-        const QString key = nameKey(stock.at(s).name);
-        for (size_t p = 0; p < products.size(); ++p)
-            for (int j = 0; j < products[p].feeds.size(); ++j)
-                if (nameKey(products[p].feeds.at(j)) == key)
-                    m[s][p].push_back(j);
-    }
+    QHash<QString, int> line;
+    for (int s = 0; s < stock.size(); ++s)
+        line.insert(nameKey(stock.at(s).name), s);
+    for (size_t p = 0; p < products.size(); ++p)
+        for (int j = 0; j < products[p].feeds.size(); ++j) {
+            const auto it = line.constFind(nameKey(products[p].feeds.at(j)));
+            if (it != line.constEnd())
+                m[static_cast<size_t>(*it)][p].push_back(j);
+        }
     return m;
 }
 
@@ -153,6 +156,9 @@ bool solve(glp_prob* lp)
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_OFF;
+    // Prices are not below 0, so the starting basis of the slack variables
+    // is dual feasible: the dual simplex needs no first phase from it.
+    parm.meth = GLP_DUALP;
     if (glp_simplex(lp, &parm) != 0) {
         // A singular or ill-conditioned start: once more from the standard basis.
         glp_std_basis(lp);
@@ -244,7 +250,7 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
 }  // namespace
 
 PlanSolution solveProducts(std::vector<Product> products, const std::vector<double>& amounts,
-                           const QList<StockLine>& stock)
+                           const QList<StockLine>& stock, bool oneAtATime)
 {
     PlanSolution out;
     out.products = std::move(products);
@@ -265,10 +271,12 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
     Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock));
     glp_prob* lp = m.lp.get();
     const bool optimum = solve(lp);
-    sequential(out, stock, matches);
+    if (oneAtATime)
+        sequential(out, stock, matches);
     if (!optimum) {
         out.status = PlanSolution::Status::NoOptimum;
-        findConflicts(out, stock, matches);
+        if (oneAtATime)
+            findConflicts(out, stock, matches);
         QStringList why;
         why << QStringLiteral("Plan için optimum çözüm bulunamadı...");
         if (!out.conflictingProducts.isEmpty())

@@ -66,8 +66,10 @@ struct PlanSolution {
 // checks it and solves it jointly and one product at a time.
 PlanSolution solvePlan(const Plan& plan, const QString& planFolder);
 
-// The same on products already read, `amounts` per product.
+// The same on products already read, `amounts` per product. Without
+// `oneAtATime` only the joint programme is solved (no one-at-a-time cost, no
+// search for conflicting lines).
 PlanSolution solveProducts(std::vector<Product> products, const std::vector<double>& amounts,
-                           const QList<StockLine>& stock);
+                           const QList<StockLine>& stock, bool oneAtATime = true);
 
 }  // namespace zeva::planning
