@@ -1,6 +1,7 @@
 #include "planning/plan.h"
 
 #include "core/activeproblem.h"
+#include "core/pricelist.h"
 #include "core/problemfile.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
@@ -189,16 +190,7 @@ QString fault(const QString& path, int line, const QString& what)
 
 QString nameKey(const QString& name)
 {
-    QString s = name.trimmed();
-    for (QChar& c : s) {
-        if (c == QLatin1Char('i'))
-            c = QChar(0x130);
-        else if (c == QChar(0x131))
-            c = QLatin1Char('I');
-        else
-            c = c.toUpper();
-    }
-    return s;
+    return turkishNameKey(name);
 }
 
 bool loadProduct(const QString& path, Product* product, QString* error)

@@ -1,143 +1,58 @@
 #include "planning/planlist.h"
 
-#include "platform/codec.h"
-
-#include <QRegularExpression>
-#include <QStringDecoder>
-
-#include <cmath>
+#include "core/pricelist.h"
 
 namespace zeva::planning {
 
 namespace {
 
-QString decodeText(const QByteArray& bytes)
+// A number cell: empty gives none; FALSE with `why` when it does not read.
+bool numberCell(const QString& cell, QChar sep, OptNum* out, QString* why)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = cp1254::decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
-bool splitLine(const QString& line, QChar sep, QStringList* cells)
-{
-    cells->clear();
-    QString cell;
-    bool quoted = false, wasQuoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar ch = line.at(i);
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    cell += ch;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += ch;
-            }
-        } else if (ch == sep) {
-            *cells << cell;
-            cell.clear();
-            wasQuoted = false;
-        } else if (ch == QLatin1Char('"') && cell.trimmed().isEmpty() && !wasQuoted) {
-            cell.clear();
-            quoted = wasQuoted = true;
-        } else if (wasQuoted && ch != QLatin1Char(' ')) {
-            return false;
-        } else {
-            cell += ch;
-        }
-    }
-    if (quoted)
+    out->reset();
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return true;
+    double v = 0.0;
+    switch (parseListNumber(text, sep, &v)) {
+    case ListNumber::Ok:
+        *out = v;
+        return true;
+    case ListNumber::Ambiguous:
+        *why = QStringLiteral("\"%1\" belirsiz (binlik ayracı mı, ondalık mı?); ondalık için virgül kullanın")
+                   .arg(text);
         return false;
-    *cells << cell;
-    return true;
-}
-
-QChar separatorOf(const QString& line)
-{
-    bool quoted = false;
-    for (QChar ch : line) {
-        if (ch == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (ch == QLatin1Char(';') && !quoted)
-            return QLatin1Char(';');
+    case ListNumber::TooLarge:
+    case ListNumber::TooSmall:
+        *why = QStringLiteral("\"%1\" okunamayacak kadar büyük ya da küçük").arg(text);
+        return false;
+    case ListNumber::NotNumber:
+        break;
     }
-    return QLatin1Char(',');
-}
-
-bool hasDigit(const QString& s)
-{
-    for (QChar c : s)
-        if (c.isDigit())
-            return true;
+    *why = QStringLiteral("\"%1\" bir sayı değil").arg(text);
     return false;
 }
 
-// A number cell: empty gives none; FALSE with `why` when it does not read.
-bool numberCell(QString text, QChar sep, OptNum* out, QString* why)
-{
-    text = text.trimmed();
-    out->reset();
-    if (text.isEmpty())
-        return true;
-    static const QRegularExpression kPlain(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
-    static const QRegularExpression kThousands(QStringLiteral("^[0-9]{1,3}\\.[0-9]{3}$"));
-    if (sep == QLatin1Char(';')) {
-        if (kThousands.match(text).hasMatch()) {
-            *why = QStringLiteral("\"%1\" belirsiz (binlik ayracı mı, ondalık mı?); ondalık için virgül "
-                                  "kullanın")
-                       .arg(text);
-            return false;
-        }
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    if (!kPlain.match(text).hasMatch()) {
-        *why = QStringLiteral("\"%1\" bir sayı değil").arg(text);
-        return false;
-    }
-    const double v = text.toDouble();
-    if (!std::isfinite(v)) {
-        *why = QStringLiteral("\"%1\" çok büyük").arg(text);
-        return false;
-    }
-    *out = v;
-    return true;
-}
-
-// Walks the lines: `take` gets the cells and the separator of each line and
-// answers FALSE with `why` to refuse. `numberCells` are the positions of the
-// number cells (for the header test).
+// Walks the lines of the shared list reader: `take` gets the cells of each
+// line and answers FALSE with `why` to refuse. The first line is a header
+// when none of `numberCells` holds a digit and one of them holds text.
 template <typename Take>
 bool walk(const QByteArray& bytes, const QString& fileName, int minCells, int maxCells, const QList<int>& numberCells,
           const QString& expected, QString* error, Take take)
 {
-    if (bytes.contains('\0')) {
-        *error = fileName + QStringLiteral(": bir metin dosyası değil (NUL baytı var).");
+    const ListFile file = readListFile(bytes, fileName);
+    if (!file.error.isEmpty()) {
+        *error = file.error;
         return false;
     }
-    const QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
     bool first = true;
-    for (int n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
+    for (const ListLine& line : file.lines) {
         auto bad = [&](const QString& why) {
-            *error = fileName + QLatin1Char(':') + QString::number(n + 1) + QStringLiteral(": ") + why
-                     + QStringLiteral(": ") + line;
+            *error = fileName + QLatin1Char(':') + QString::number(line.number) + QStringLiteral(": ") + why
+                     + QStringLiteral(": ") + line.text;
             return false;
         };
-        const QChar sep = separatorOf(line);
-        QStringList cells;
-        if (!splitLine(line, sep, &cells))
-            return bad(QStringLiteral("tırnak hatası"));
+        const QStringList& cells = line.cells;
         if (cells.size() < minCells || cells.size() > maxCells)
             return bad(expected + QStringLiteral(" bekleniyor"));
         if (first) {
@@ -152,7 +67,7 @@ bool walk(const QByteArray& bytes, const QString& fileName, int minCells, int ma
                 continue;  // a header line
         }
         QString why;
-        if (!take(cells, sep, &why))
+        if (!take(cells, file.separator, &why))
             return bad(why);
     }
     return true;

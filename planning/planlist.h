@@ -4,13 +4,12 @@
 //          capacity;
 //   stock: "name;available;least" with an optional fourth cell, the weighing
 //          step; empty cells allowed (no limit, none).
-// The text is UTF-8 (a byte-order mark allowed) when it is valid UTF-8, else
-// Windows-1254. A line's cells are separated by ';' when one stands outside
-// quotes, else by ','; a cell may be quoted ("" inside is one quote). In a
-// ';' line a number may have a decimal comma, and "1.234" is refused there as
-// ambiguous. Blank lines are skipped; the first line is a header when none of
-// its number cells holds a digit. A bad line refuses the whole file with its
-// line number; nothing of it is taken.
+// Both are read by the program's list-file reader (core/pricelist.h), as a
+// price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
+// a decimal comma in a ';' list and "1.234" there refused as ambiguous. Blank
+// lines are skipped; the first line is a header when none of its number
+// cells holds a digit. A bad line refuses the whole file with its line
+// number; nothing of it is taken.
 
 #include "planning/plan.h"
 

@@ -1,5 +1,6 @@
 #include "tools/planoption.h"
 
+#include "core/pricelist.h"
 #include "planning/planlist.h"
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
@@ -34,7 +35,7 @@ int usage()
 bool readList(const QString& path, QByteArray* bytes)
 {
     QString error;
-    if (readRegularFile(path, bytes, kMaxSettingsFileSize, &error) == FileRead::Read)
+    if (readRegularFile(path, bytes, kMaxListFileSize, &error) == FileRead::Read)
         return true;
     std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(error));
     return false;
