@@ -266,6 +266,16 @@ void PlanWindow::SAVEPLAN()
         chosen += QStringLiteral(".ZPL");
     const QString stock = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName()
                           + QStringLiteral(".ZST");
+    // Files of that name that are not the plan this window opened or saved
+    // are written over only when the user says so.
+    const bool ours = !planFile_.isEmpty() && QFileInfo(findExistingPath(planFile_)) == QFileInfo(chosen);
+    for (const QString& f : {chosen, stock}) {
+        if (ours || findExistingPath(f).isEmpty())
+            continue;
+        const QString question = f + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
+        if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
+            return;
+    }
     QString error;
     if (!writePlanFile(chosen, plan.lines, &error) || !writeStockFile(stock, plan.stock, &error)) {
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);

@@ -130,6 +130,18 @@ TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)
     EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("HAFTA.ZPL"))));
     EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("HAFTA.ZST"))));
 
+    // Another window saving over that plan asks first; Hayır keeps it.
+    const QByteArray saved = bytes(data(QStringLiteral("HAFTA.ZPL")));
+    planning::PlanWindow other(port_, data(QString()));
+    other.ADDSTOCK();
+    type(other.stockGrid(), 0, 0, QStringLiteral("Arpa"));
+    port_.fileNames << QStringLiteral("HAFTA");
+    port_.replies << REPLY_NO;
+    other.SAVEPLAN();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("HAFTA.ZPL Dosyası mevcut!")));
+    EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZPL"))), saved);
+
     planning::PlanWindow again(port_, data(QString()));
     port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
     again.OPENPLAN();
