@@ -63,6 +63,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3610, "&Çoklu Karışım...", "COKLUKARISIM",
+         "Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır"),
     item(3620, "&Güvenli Formül", "GUVENLIFORMUL",
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",

@@ -31,6 +31,7 @@
 #include "platform/atomicfile.h"
 #include "tools/consoleport.h"
 #include "tools/outputcheck.h"
+#include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/relaxoption.h"
@@ -161,6 +162,7 @@ int usage()
     std::fprintf(stderr, "%s", kSweepUsage);
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
+    std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
 
@@ -204,6 +206,9 @@ bool writeOutput(const QString& path, const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // --plan and its options: several problem files solved together.
+    if (const int status = runPlanOption(app.arguments()); status >= 0)
+        return status;
     Options opt;
     if (!parse(app.arguments(), &opt))
         return usage();

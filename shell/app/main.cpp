@@ -6,6 +6,7 @@
 // the installed sample data, as zeva-setup does.
 
 #include "editing/ui/entrywindowopeners.h"
+#include "planning/ui/plancommands.h"
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         zeva::installSweepCommands(w);
         zeva::installDiagnosisCommands(w);
         zeva::installSafetyCommands(w);
+        zeva::installPlanCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

@@ -94,6 +94,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3610|&Çoklu Karışım...|COKLUKARISIM|Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır|
   3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
   3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|

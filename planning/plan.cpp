@@ -1,0 +1,397 @@
+#include "planning/plan.h"
+
+#include "core/activeproblem.h"
+#include "core/pricelist.h"
+#include "core/problemfile.h"
+#include "platform/dbf.h"
+#include "platform/runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+
+namespace zeva::planning {
+
+namespace {
+
+const QString& cell(const Row& row, int i)
+{
+    static const QString empty;
+    return i < row.size() ? row.at(i) : empty;
+}
+
+OptNum number(const QString& text)
+{
+    if (AllTrim(text).isEmpty())
+        return std::nullopt;
+    return Val(text);
+}
+
+// The limits of a table row with the fixed one taking the place of the others.
+void limitsOf(const Row& r, int fixCol, OptNum* fix, OptNum* low, OptNum* upp)
+{
+    *fix = number(cell(r, fixCol));
+    *low = *fix ? std::nullopt : number(cell(r, fixCol + 1));
+    *upp = *fix ? std::nullopt : number(cell(r, fixCol + 2));
+}
+
+void addRows(std::vector<ProductRow>& rows, const QString& name, const std::vector<double>& coef, OptNum fix,
+             OptNum low, OptNum upp)
+{
+    if (fix) {
+        rows.push_back({name, ProductRow::Fixed, *fix, coef});
+        return;
+    }
+    if (low)
+        rows.push_back({name, ProductRow::Lower, *low, coef});
+    if (upp)
+        rows.push_back({name, ProductRow::Upper, *upp, coef});
+}
+
+// The product from the active problem, as the single solve takes it in.
+bool takeProduct(Product* out, QString* why)
+{
+    const ActiveProblem& p = G();
+    const Table& m = p.AMATRIX;
+    int matCols = 0;
+    for (const Row& r : m)
+        matCols = std::max(matCols, static_cast<int>(r.size()));
+    std::vector<int> feedRows, nutrientRows;
+    bool mismatch = false;
+    for (int i = 0; i < p.AYMTABLE.size(); ++i) {
+        if (AllTrim(cell(p.AYMTABLE.at(i), YMNAME)).isEmpty())
+            continue;
+        if (!m.isEmpty() && i >= matCols)
+            mismatch = true;
+        feedRows.push_back(i);
+    }
+    for (int i = 0; i < p.ABMTABLE.size(); ++i) {
+        if (AllTrim(cell(p.ABMTABLE.at(i), BMNAME)).isEmpty())
+            continue;
+        if (i >= m.size())
+            mismatch = true;
+        nutrientRows.push_back(i);
+    }
+    if (mismatch) {
+        *why = QStringLiteral("Aktif matris yem ve besin maddesi tablolarıyla uyuşmuyor...");
+        return false;
+    }
+    std::vector<int> priced;
+    for (int i : feedRows) {
+        const Row& r = p.AYMTABLE.at(i);
+        const OptNum price = number(cell(r, YMPRICE));
+        if (!price)
+            continue;
+        priced.push_back(i);
+        out->feeds << AllTrim(cell(r, YMNAME));
+        out->prices.push_back(*price);
+        OptNum fix, low, upp;
+        limitsOf(r, YMFIX, &fix, &low, &upp);
+        out->feedFix.push_back(fix);
+        out->feedLow.push_back(low);
+        out->feedUpp.push_back(upp);
+    }
+    if (priced.empty()) {
+        *why = QStringLiteral("Yem maddelerine fiyat verilmedi...");
+        return false;
+    }
+    const size_t n = priced.size();
+    for (int i : nutrientRows) {
+        const Row& r = p.ABMTABLE.at(i);
+        ProductNutrient nu;
+        nu.name = AllTrim(cell(r, BMNAME));
+        nu.unit = AllTrim(cell(r, BMUNIT));
+        limitsOf(r, BMFIX, &nu.fix, &nu.low, &nu.upp);
+        for (int j : priced)
+            nu.cells.push_back(number(cell(m.at(i), j)).value_or(0.0));
+        out->nutrients.push_back(nu);
+    }
+    for (const ProductNutrient& nu : out->nutrients)
+        addRows(out->rows, nu.name, nu.cells, nu.fix, nu.low, nu.upp);
+    // Ratios name nutrients by their trimmed names, letter case counting;
+    // a ratio naming a nutrient the problem lacks takes no part.
+    QStringList names;
+    for (const ProductNutrient& nu : out->nutrients)
+        names << nu.name;
+    for (const Row& r : p.ABMOTABLE) {
+        const QString a = AllTrim(cell(r, BMONAME1));
+        const QString b = AllTrim(cell(r, BMONAME2));
+        const int pa = static_cast<int>(names.indexOf(a));
+        const int pb = static_cast<int>(names.indexOf(b));
+        if (a.isEmpty() || b.isEmpty() || pa < 0 || pb < 0)
+            continue;
+        ProductRatio ra;
+        ra.name = a + QLatin1Char('/') + b;
+        ra.dividend = pa;
+        ra.divisor = pb;
+        limitsOf(r, BMOFIX, &ra.fix, &ra.low, &ra.upp);
+        out->ratios.push_back(ra);
+        // dividend - R divisor against 0, one row per limit.
+        const OptNum lims[3] = {ra.fix, ra.low, ra.upp};
+        const ProductRow::Sense senses[3] = {ProductRow::Fixed, ProductRow::Lower, ProductRow::Upper};
+        for (int k = 0; k < 3; ++k) {
+            if (!lims[k])
+                continue;
+            std::vector<double> coef(n);
+            for (size_t j = 0; j < n; ++j)
+                coef[j] = out->nutrients[pa].cells[j] - *lims[k] * out->nutrients[pb].cells[j];
+            out->rows.push_back({ra.name, senses[k], 0.0, coef});
+        }
+    }
+    for (size_t j = 0; j < n; ++j) {
+        std::vector<double> coef(n, 0.0);
+        coef[j] = 1.0;
+        addRows(out->rows, out->feeds.at(static_cast<int>(j)), coef, out->feedFix[j], out->feedLow[j],
+                out->feedUpp[j]);
+    }
+    if (out->rows.empty()) {
+        *why = QStringLiteral("Hiç besin maddesi sınırı verilmedi...");
+        return false;
+    }
+    return true;
+}
+
+bool numberCell(const DbfTable& t, int record, const QString& field, OptNum* out)
+{
+    const QString text = AllTrim(t.value(record, field));
+    if (text.isEmpty()) {
+        out->reset();
+        return true;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+QString numberText(const OptNum& v, int width)
+{
+    return v ? DbfTable::numberText(*v, width, 4) : QString();
+}
+
+bool hasFields(const DbfTable& t, const QStringList& names)
+{
+    for (const QString& n : names)
+        if (!t.hasField(n))
+            return false;
+    return true;
+}
+
+QString fault(const QString& path, int line, const QString& what)
+{
+    return QStringLiteral("%1: %2. kayıt: %3").arg(QFileInfo(path).fileName()).arg(line).arg(what);
+}
+
+}  // namespace
+
+QString nameKey(const QString& name)
+{
+    return turkishNameKey(name);
+}
+
+bool loadProduct(const QString& path, Product* product, QString* error)
+{
+    const QString shown = QFileInfo(path).fileName();
+    DbfTable table;
+    QString why;
+    if (!readDbfFile(path, &table, &why)) {
+        *error = shown + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!isProblemTable(table)) {
+        *error = shown + QStringLiteral(": bir ZEVA veri dosyası değil.");
+        return false;
+    }
+    // The reader fills the active problem: the open one is put back after.
+    ActiveProblem saved = G();
+    AKTPRODIZOLUSTUR(table);
+    Product p;
+    p.path = QFileInfo(findExistingPath(path)).absoluteFilePath();
+    p.name = QFileInfo(p.path).completeBaseName();
+    const QStringList params = G().APARAMS;
+    bool ok = false;
+    if (params.value(PRM_TYPE) != QLatin1String("K")) {
+        why = QStringLiteral("bir karma yem problemi değil (problem tipi \"%1\").").arg(params.value(PRM_TYPE));
+    } else {
+        p.currency = AllTrim(params.value(PRM_CURRENCY));
+        p.weight = AllTrim(params.value(PRM_WEIGHT));
+        p.capacity = Val(params.value(PRM_AMOUNT));
+        ok = takeProduct(&p, &why);
+    }
+    G() = saved;
+    if (!ok) {
+        *error = shown + QStringLiteral(": ") + why.section(QLatin1Char('\n'), 0, 0);
+        return false;
+    }
+    *product = std::move(p);
+    return true;
+}
+
+QString resolvePlanPath(const QString& planFolder, const QString& given)
+{
+    const QString g = given.trimmed();
+    if (QFileInfo(g).isAbsolute())
+        return QDir::cleanPath(g);
+    return QDir::cleanPath(QDir(planFolder).filePath(g));
+}
+
+QString mixedUnits(const std::vector<Product>& products)
+{
+    QSet<QString> weights, currencies;
+    for (const Product& p : products) {
+        weights.insert(nameKey(p.weight));
+        currencies.insert(nameKey(p.currency));
+    }
+    if (weights.size() <= 1 && currencies.size() <= 1)
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("Plandaki problemlerin birimleri farklı; birlikte planlanamazlar:");
+    for (const Product& p : products)
+        lines << QStringLiteral("  %1: %2 / %3").arg(p.name, p.currency, p.weight);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readDbfFile(path, &t, &why)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("DOSYA"), QStringLiteral("MIKTAR"), QStringLiteral("KAPASITE")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir üretim planı dosyası değil.");
+        return false;
+    }
+    QList<PlanLine> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        PlanLine l;
+        l.problemFile = AllTrim(t.value(r, QStringLiteral("DOSYA")));
+        OptNum amount;
+        if (!numberCell(t, r, QStringLiteral("MIKTAR"), &amount) ||
+            !numberCell(t, r, QStringLiteral("KAPASITE"), &l.capacity)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (l.problemFile.isEmpty() && !amount)
+            continue;
+        l.amount = amount.value_or(0.0);
+        out << l;
+    }
+    *lines = out;
+    return true;
+}
+
+bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error)
+{
+    DbfTable t({{QStringLiteral("DOSYA"), 'C', 254, 0},
+                {QStringLiteral("MIKTAR"), 'N', 16, 4},
+                {QStringLiteral("KAPASITE"), 'N', 16, 4}});
+    for (const PlanLine& l : lines) {
+        if (l.problemFile.size() > 254) {
+            *error = QStringLiteral("Dosya adı çok uzun: ") + l.problemFile;
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, l.problemFile);
+        t.setValue(r, 1, DbfTable::numberText(l.amount, 16, 4));
+        t.setValue(r, 2, numberText(l.capacity, 16));
+    }
+    return writeDbfFile(path, t, error);
+}
+
+bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readDbfFile(path, &t, &why)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("ADI"), QStringLiteral("MEVCUT"), QStringLiteral("ENAZ"),
+                       QStringLiteral("ADIM")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir stok dosyası değil.");
+        return false;
+    }
+    QList<StockLine> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        StockLine s;
+        s.name = AllTrim(t.value(r, QStringLiteral("ADI")));
+        if (!numberCell(t, r, QStringLiteral("MEVCUT"), &s.available) ||
+            !numberCell(t, r, QStringLiteral("ENAZ"), &s.least) ||
+            !numberCell(t, r, QStringLiteral("ADIM"), &s.step)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (s.name.isEmpty() && !s.available && !s.least && !s.step)
+            continue;
+        out << s;
+    }
+    *stock = out;
+    return true;
+}
+
+bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error)
+{
+    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                {QStringLiteral("MEVCUT"), 'N', 16, 4},
+                {QStringLiteral("ENAZ"), 'N', 16, 4},
+                {QStringLiteral("ADIM"), 'N', 12, 4}});
+    for (const StockLine& s : stock) {
+        if (s.name.trimmed().size() > kYmNameFileWidth) {
+            *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + s.name;
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, s.name.trimmed());
+        t.setValue(r, 1, numberText(s.available, 16));
+        t.setValue(r, 2, numberText(s.least, 16));
+        t.setValue(r, 3, numberText(s.step, 12));
+    }
+    return writeDbfFile(path, t, error);
+}
+
+QString checkPlan(const Plan& plan)
+{
+    if (plan.lines.isEmpty())
+        return QStringLiteral("Planda hiç problem dosyası yok.");
+    for (int i = 0; i < plan.lines.size(); ++i) {
+        const PlanLine& l = plan.lines.at(i);
+        const QString at = QStringLiteral("Plan, %1. satır: ").arg(i + 1);
+        if (l.problemFile.trimmed().isEmpty())
+            return at + QStringLiteral("problem dosyası verilmedi.");
+        if (!(l.amount > 0) || !std::isfinite(l.amount))
+            return at + QStringLiteral("üretim miktarı sıfırdan büyük olmalı.");
+        if (l.capacity && (!(*l.capacity > 0) || !std::isfinite(*l.capacity)))
+            return at + QStringLiteral("karıştırıcı kapasitesi sıfırdan büyük olmalı.");
+    }
+    QSet<QString> seen;
+    for (int i = 0; i < plan.stock.size(); ++i) {
+        const StockLine& s = plan.stock.at(i);
+        const QString at = QStringLiteral("Stok, %1. satır: ").arg(i + 1);
+        if (s.name.trimmed().isEmpty())
+            return at + QStringLiteral("ham madde adı verilmedi.");
+        const QString key = nameKey(s.name);
+        if (seen.contains(key))
+            return at + QStringLiteral("%1 ham maddesi ikinci kez verildi.").arg(s.name.trimmed());
+        seen.insert(key);
+        for (const OptNum& v : {s.available, s.least})
+            if (v && (*v < 0 || !std::isfinite(*v)))
+                return at + QStringLiteral("miktar sıfırdan küçük olamaz.");
+        if (s.step && (!(*s.step > 0) || !std::isfinite(*s.step)))
+            return at + QStringLiteral("tartım adımı sıfırdan büyük olmalı.");
+        if (s.available && s.least && *s.least > *s.available)
+            return at + QStringLiteral("en az kullanım mevcut miktardan büyük.");
+    }
+    return {};
+}
+
+}  // namespace zeva::planning

@@ -1,0 +1,123 @@
+#pragma once
+// A production plan: several compound feeds (problem files of type "K"), the
+// amount of each to make, and a stock table of raw materials shared by them.
+//
+// The plan file and the stock file are dBASE tables in Windows-1254 like the
+// program's other tables, so other xBase tools read them:
+//   plan  (*.ZPL): DOSYA C 254 (problem file, relative to the plan file's
+//                  folder or absolute), MIKTAR N 16.4 (amount to make, in the
+//                  problems' weight unit), KAPASITE N 16.4 (mixer capacity of
+//                  the batch sheet; empty: the problem's own amount);
+//   stock (*.ZST): ADI C 15 (raw material, matched with the problems' feed
+//                  names by the Turkish case rules), MEVCUT N 16.4 (amount
+//                  available; empty: no limit), ENAZ N 16.4 (least amount to
+//                  use; empty: none), ADIM N 12.4 (weighing step of the batch
+//                  sheet; empty: 1 for a feed of 5 % or more of a batch, else
+//                  0.01).
+// A file that is not such a table, or whose numbers do not read, is refused
+// with the record it stopped at; nothing of it is taken.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace zeva::planning {
+
+using OptNum = std::optional<double>;
+
+struct PlanLine {
+    QString problemFile;  // as the plan holds it
+    double amount = 0.0;
+    OptNum capacity;      // mixer capacity of the batch sheet
+};
+
+struct StockLine {
+    QString name;
+    OptNum available;
+    OptNum least;
+    OptNum step;  // weighing step of the batch sheet
+};
+
+struct Plan {
+    QList<PlanLine> lines;
+    QList<StockLine> stock;
+};
+
+// The key by which names are matched: trimmed, upper case by the Turkish
+// rules (i and İ, ı and I are the two pairs).
+QString nameKey(const QString& name);
+
+// One limit of a product, per unit of the product: coef . x  (sense) rhs over
+// the product's priced feeds.
+struct ProductRow {
+    enum Sense { Fixed, Lower, Upper };
+    QString name;
+    Sense sense = Lower;
+    double rhs = 0.0;
+    std::vector<double> coef;
+};
+
+// A nutrient of a product as its table gives it (the batch sheet checks the
+// rounded batch against it), its content in every priced feed.
+struct ProductNutrient {
+    QString name;
+    QString unit;
+    OptNum fix, low, upp;
+    std::vector<double> cells;
+};
+
+// A ratio of two nutrients (positions in `nutrients`) with its limits.
+struct ProductRatio {
+    QString name;
+    int dividend = 0;
+    int divisor = 0;
+    OptNum fix, low, upp;
+};
+
+// A compound-feed problem read for a plan: the feeds that take part in its
+// solve (those with a price), their prices, and every limit of the problem
+// laid out as the single solve lays it out.
+struct Product {
+    QString path;      // full path of the problem file
+    QString name;      // its base name, upper case as on disk
+    QString currency;  // of the header
+    QString weight;
+    double capacity = 0.0;  // the header's amount (mixer capacity)
+    QStringList feeds;
+    std::vector<double> prices;
+    std::vector<ProductRow> rows;
+    std::vector<ProductNutrient> nutrients;
+    std::vector<ProductRatio> ratios;
+    // Feed limits per unit, per feed (the batch sheet marks them too).
+    std::vector<OptNum> feedFix, feedLow, feedUpp;
+};
+
+// Reads a problem file for a plan without touching the open problem. FALSE
+// with the reason (naming the file) when the file cannot be read, is no
+// problem file, is not a compound feed, or would be refused by the solve (a
+// matrix out of step with its tables, no price, no limit).
+bool loadProduct(const QString& path, Product* product, QString* error);
+
+// The problem file of a plan line as a full path: relative to `planFolder`.
+QString resolvePlanPath(const QString& planFolder, const QString& given);
+
+// Refusal of products that cannot be planned together (different weight
+// units or currencies), naming each product with its units; empty when they
+// agree.
+QString mixedUnits(const std::vector<Product>& products);
+
+// The plan and stock files.
+bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error);
+bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error);
+bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error);
+bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
+
+// Checks a plan's numbers before a solve: an amount above 0, stock amounts
+// not below 0, a least use not above what is available, a step above 0, no
+// raw material twice. Empty when sound, else the first fault with its line.
+QString checkPlan(const Plan& plan);
+
+}  // namespace zeva::planning

@@ -1,0 +1,23 @@
+#pragma once
+// Plans and stock tables as list files (from a script or a spreadsheet):
+//   plan:  "problem file;amount" with an optional third cell, the mixer
+//          capacity;
+//   stock: "name;available;least" with an optional fourth cell, the weighing
+//          step; empty cells allowed (no limit, none).
+// Both are read by the program's list-file reader (core/pricelist.h), as a
+// price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
+// a decimal comma in a ';' list and "1.234" there refused as ambiguous. Blank
+// lines are skipped; the first line is a header when none of its number
+// cells holds a digit. A bad line refuses the whole file with its line
+// number; nothing of it is taken.
+
+#include "planning/plan.h"
+
+#include <QByteArray>
+
+namespace zeva::planning {
+
+bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error);
+bool readStockList(const QByteArray& bytes, const QString& fileName, QList<StockLine>* stock, QString* error);
+
+}  // namespace zeva::planning

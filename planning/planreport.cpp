@@ -1,0 +1,507 @@
+#include "planning/planreport.h"
+
+#include "core/numeric.h"
+#include "platform/atomicfile.h"
+#include "platform/runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cmath>
+
+namespace zeva::planning {
+
+using namespace report;
+
+namespace {
+
+QString currencyOf(const PlanSolution& s)
+{
+    return s.products.empty() ? QString() : s.products.front().currency;
+}
+
+QString weightOf(const PlanSolution& s)
+{
+    return s.products.empty() ? QString() : s.products.front().weight;
+}
+
+void heading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile,
+             const QString& title)
+{
+    t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
+    t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
+    t.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
+                + now.time().toString(QStringLiteral("hh:mm:ss")),
+            kLineWidth));
+    t.blank();
+    t.add(C(title, kLineWidth));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ") + QFileInfo(planFile).fileName());
+    if (!reportFile.isEmpty())
+        t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
+    t.blank();
+}
+
+QString optText(const OptNum& v, int w, int d)
+{
+    return v ? numberField(*v, w, d) : R(QStringLiteral("-") + b(4), w);
+}
+
+QString csvNumber(double v)
+{
+    return QString::number(v, 'g', 12);
+}
+
+QString csvOpt(const OptNum& v)
+{
+    return v ? csvNumber(*v) : QString();
+}
+
+QString csvCell(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString q = text;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A limit is broken when the reached value, as the sheet shows it (4
+// decimals), lies outside it.
+bool outside(double v, double limit, QChar kind)
+{
+    const double shown = MROUND(v, 4);
+    const double slack = 1e-9 * std::max(1.0, std::fabs(limit));
+    if (kind == QLatin1Char('S'))
+        return std::fabs(shown - MROUND(limit, 4)) > slack;
+    if (kind == QLatin1Char('A'))
+        return shown < limit - slack;
+    return shown > limit + slack;
+}
+
+void addCheck(BatchSheet& sheet, const QString& name, const OptNum& fix, const OptNum& low, const OptNum& upp,
+              double reached, double scale = 1.0)
+{
+    const OptNum lims[3] = {fix, low, upp};
+    static const QString kinds[3] = {QStringLiteral("Sabit"), QStringLiteral("Alt"), QStringLiteral("Üst")};
+    for (int k = 0; k < 3; ++k) {
+        if (!lims[k])
+            continue;
+        BatchCheck c;
+        c.name = name;
+        c.kind = kinds[k];
+        c.limit = *lims[k] * scale;
+        c.reached = reached;
+        c.broken = outside(reached, c.limit, kinds[k].at(0));
+        sheet.checks.push_back(c);
+    }
+}
+
+}  // namespace
+
+bool BatchSheet::anyBroken() const
+{
+    for (const BatchCheck& c : checks)
+        if (c.broken)
+            return true;
+    return false;
+}
+
+std::vector<MaterialUse> materialUse(const PlanSolution& s)
+{
+    std::vector<MaterialUse> out;
+    QHash<QString, int> at;
+    const size_t np = s.products.size();
+    for (size_t p = 0; p < np; ++p) {
+        const Product& pr = s.products[p];
+        for (int j = 0; j < pr.feeds.size(); ++j) {
+            const QString key = nameKey(pr.feeds.at(j));
+            auto it = at.find(key);
+            if (it == at.end()) {
+                it = at.insert(key, static_cast<int>(out.size()));
+                out.push_back({pr.feeds.at(j), std::vector<double>(np, 0.0), 0.0, -1});
+            }
+            const double x = p < s.feedUse.size() ? s.feedUse[p][static_cast<size_t>(j)] : 0.0;
+            out[static_cast<size_t>(*it)].perProduct[p] += x;
+            out[static_cast<size_t>(*it)].total += x;
+        }
+    }
+    for (size_t k = 0; k < s.stock.size(); ++k) {
+        const QString key = nameKey(s.stock[k].name);
+        auto it = at.find(key);
+        if (it == at.end()) {
+            it = at.insert(key, static_cast<int>(out.size()));
+            out.push_back({s.stock[k].name, std::vector<double>(np, 0.0), 0.0, -1});
+        }
+        out[static_cast<size_t>(*it)].stockLine = static_cast<int>(k);
+    }
+    return out;
+}
+
+BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock)
+{
+    const Product& pr = s.products[static_cast<size_t>(p)];
+    BatchSheet sheet;
+    sheet.product = pr.name;
+    sheet.amount = s.amounts[static_cast<size_t>(p)];
+    sheet.capacity = capacity;
+    sheet.batches = std::max(1, static_cast<int>(std::ceil(sheet.amount / capacity - 1e-9)));
+    sheet.batchSize = sheet.amount / sheet.batches;
+    QHash<QString, double> steps;
+    for (const StockLine& l : stock)
+        if (l.step)
+            steps.insert(nameKey(l.name), *l.step);
+    const size_t n = static_cast<size_t>(pr.feeds.size());
+    std::vector<double> rounded(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
+        if (exact <= 0.0)
+            continue;
+        BatchLine l;
+        l.feed = pr.feeds.at(static_cast<int>(j));
+        l.exact = exact;
+        l.step = steps.value(nameKey(l.feed), exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
+        l.rounded = std::round(exact / l.step) * l.step;
+        rounded[j] = l.rounded;
+        sheet.batchWeight += l.rounded;
+        sheet.feeds.push_back(l);
+    }
+    if (sheet.batchWeight <= 0.0)
+        return sheet;
+    // Per unit of the batch as weighed.
+    std::vector<double> share(n);
+    for (size_t j = 0; j < n; ++j)
+        share[j] = rounded[j] / sheet.batchWeight;
+    std::vector<double> reached;
+    for (const ProductNutrient& nu : pr.nutrients) {
+        double v = 0.0;
+        for (size_t j = 0; j < n; ++j)
+            v += nu.cells[j] * share[j];
+        reached.push_back(v);
+        addCheck(sheet, nu.name, nu.fix, nu.low, nu.upp, v);
+    }
+    for (const ProductRatio& ra : pr.ratios) {
+        const double d = reached[static_cast<size_t>(ra.divisor)];
+        if (d == 0.0)
+            continue;
+        addCheck(sheet, ra.name, ra.fix, ra.low, ra.upp, reached[static_cast<size_t>(ra.dividend)] / d);
+    }
+    for (size_t j = 0; j < n; ++j)
+        addCheck(sheet, pr.feeds.at(static_cast<int>(j)), pr.feedFix[j], pr.feedLow[j], pr.feedUpp[j], share[j]);
+    return sheet;
+}
+
+ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile)
+{
+    ReportText t;
+    const QString base = QFileInfo(planFile).completeBaseName();
+    const QString reportFile =
+        QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base + "_PLAN.TXT");
+    heading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"));
+    const QString cur = currencyOf(s);
+    const QString wu = weightOf(s);
+    if (s.status != PlanSolution::Status::Solved) {
+        t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulunamadı."));
+        for (const QString& line : s.message.split(QLatin1Char('\n')).mid(1))
+            t.add(b(7) + line);
+        t.blank();
+        t.add(C(QStringLiteral("<>"), kLineWidth));
+        return t;
+    }
+    t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu."));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + QStringLiteral("Toplam Maliyet = ")
+          + AllTrim(N(MROUND(s.cost, 3), 14, 3)) + QLatin1Char(' ') + cur);
+    if (s.sequentialCost) {
+        const double diff = *s.sequentialCost - s.cost;
+        const QString pct = s.cost > 0 ? AllTrim(N(diff / s.cost * 100.0, 8, 2)) : QStringLiteral("-");
+        t.add(b(7) + QStringLiteral("Tek tek çözümlerle (plan sırasıyla) = ") + AllTrim(N(MROUND(*s.sequentialCost, 3), 14, 3))
+              + QLatin1Char(' ') + cur + QStringLiteral("  (fark ") + AllTrim(N(MROUND(diff, 3), 14, 3))
+              + QLatin1Char(' ') + cur + QStringLiteral(", %") + pct + QLatin1Char(')'));
+    } else {
+        t.add(b(7) + s.sequentialNote);
+    }
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ ÜRÜNLER:"));
+    t.add(b(10) + C(QStringLiteral("Ürün"), 20) + b(1) + C(QStringLiteral("Miktar"), 14) + b(1)
+          + C(QStringLiteral("Birim Maliyet"), 14) + b(1) + C(QStringLiteral("Toplam Maliyet"), 16));
+    t.add(b(10) + C(QString(), 20) + b(1) + C(QStringLiteral("(") + wu + QLatin1Char(')'), 14) + b(1)
+          + C(QStringLiteral("(") + cur + QLatin1Char('/') + wu + QLatin1Char(')'), 14) + b(1)
+          + C(QStringLiteral("(") + cur + QLatin1Char(')'), 16));
+    const QString productRule = b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(16);
+    t.add(productRule);
+    for (size_t p = 0; p < s.products.size(); ++p)
+        t.add(b(10) + L(s.products[p].name, 20) + b(1) + numberField(s.amounts[p], 14, 3) + b(1)
+              + numberField(s.productCost[p] / s.amounts[p], 14, 4) + b(1) + numberField(s.productCost[p], 16, 3));
+    t.add(productRule);
+    double total = 0.0;
+    for (double a : s.amounts)
+        total += a;
+    t.add(b(10) + L(QStringLiteral("TOPLAM:"), 20) + b(1) + numberField(total, 14, 3) + b(1)
+          + numberField(total > 0 ? s.cost / total : 0.0, 14, 4) + b(1) + numberField(s.cost, 16, 3));
+    t.blank();
+
+    t.add(b(5) + QStringLiteral("§ HAM MADDE KULLANIMI (") + wu + QStringLiteral("):"));
+    t.add(b(7) + C(QStringLiteral("Ham Madde / Ürün"), 20) + b(1) + C(QStringLiteral("Kullanılan"), 14) + b(1)
+          + C(QStringLiteral("Mevcut"), 14) + b(1) + C(QStringLiteral("En Az"), 14) + b(1)
+          + C(QStringLiteral("Kalan"), 14) + b(1) + C(QStringLiteral("Gölge Fiyat"), 12));
+    const QString useRule = b(7) + rule(20) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(14)
+                            + b(1) + rule(12);
+    t.add(useRule);
+    const std::vector<MaterialUse> uses = materialUse(s);
+    for (const MaterialUse& u : uses) {
+        if (u.total <= 0.0 && u.stockLine < 0)
+            continue;
+        QString line = b(7) + L(u.name, 20) + b(1) + numberField(u.total, 14, 4);
+        if (u.stockLine >= 0) {
+            const StockResult& r = s.stock[static_cast<size_t>(u.stockLine)];
+            line += b(1) + optText(r.available, 14, 4) + b(1) + optText(r.least, 14, 4) + b(1)
+                    + optText(r.available ? OptNum(*r.available - r.used) : std::nullopt, 14, 4) + b(1)
+                    + numberField(MROUND(r.shadow, 4), 12, 4);
+        }
+        t.add(line);
+        for (size_t p = 0; p < s.products.size(); ++p)
+            if (u.perProduct[p] > 0.0)
+                t.add(b(9) + L(s.products[p].name, 18) + b(1) + numberField(u.perProduct[p], 14, 4));
+    }
+    t.add(useRule);
+    if (!s.stock.empty()) {
+        t.blank();
+        t.add(b(5) + QStringLiteral("§ STOK SATIRLARININ GÖLGE FİYATLARI:"));
+        t.add(b(7) + QStringLiteral("Bir birim daha stoğun değeri (") + cur + QLatin1Char('/') + wu
+              + QStringLiteral("); eksi değer: bağlayan en az kullanımın maliyeti."));
+        t.add(b(7) + C(QStringLiteral("Ham Madde"), 20) + b(1) + C(QStringLiteral("Bağlayan"), 10) + b(1)
+              + C(QStringLiteral("Gölge Fiyat"), 12) + b(1) + C(QStringLiteral("Geçerli Olduğu Stok Aralığı"), 33));
+        t.add(b(7) + rule(20) + b(1) + rule(10) + b(1) + rule(12) + b(1) + rule(16) + b(1) + rule(16));
+        for (const StockResult& r : s.stock) {
+            const QString which = !r.matched ? QStringLiteral("Yem yok")
+                                  : !r.binding ? QStringLiteral("Yok")
+                                  : r.leastBinding ? QStringLiteral("En Az")
+                                                   : QStringLiteral("Mevcut");
+            t.add(b(7) + L(r.name, 20) + b(1) + C(which, 10) + b(1) + numberField(MROUND(r.shadow, 4), 12, 4) + b(1)
+                  + (r.rangeLow ? numberField(*r.rangeLow, 16, 4) : R(QStringLiteral("-Sınırsız-"), 16)) + b(1)
+                  + (r.rangeHigh ? numberField(*r.rangeHigh, 16, 4) : R(QStringLiteral("-Sınırsız-"), 16)));
+        }
+    }
+    if (!s.unmatchedStock.isEmpty()) {
+        t.blank();
+        t.add(b(7) + QStringLiteral("Hiçbir üründe yem maddesi olmayan stok satırları: ")
+              + s.unmatchedStock.join(QStringLiteral(", ")));
+    }
+    addPurchaseList(t, s);
+    t.blank();
+    t.add(C(QStringLiteral("<>"), kLineWidth));
+    return t;
+}
+
+void addPurchaseList(ReportText& t, const PlanSolution& s)
+{
+    const QString wu = weightOf(s);
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ SATIN ALMA LİSTESİ (") + wu + QStringLiteral("):"));
+    t.add(b(7) + C(QStringLiteral("Ham Madde"), 20) + b(1) + C(QStringLiteral("Gereken"), 14) + b(1)
+          + C(QStringLiteral("Stokta"), 14) + b(1) + C(QStringLiteral("Alınacak"), 14));
+    t.add(b(7) + rule(20) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(14));
+    for (const MaterialUse& u : materialUse(s)) {
+        if (u.total <= 0.0)
+            continue;
+        OptNum inStock;
+        if (u.stockLine >= 0)
+            inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
+        const double buy = inStock ? std::max(0.0, u.total - *inStock) : u.total;
+        t.add(b(7) + L(u.name, 20) + b(1) + numberField(u.total, 14, 4) + b(1) + optText(inStock, 14, 4) + b(1)
+              + numberField(MROUND(buy, 4), 14, 4));
+    }
+}
+
+ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile)
+{
+    ReportText t;
+    const Product& pr = s.products[static_cast<size_t>(p)];
+    const QString base = QFileInfo(planFile).completeBaseName();
+    heading(t, now, planFile,
+            QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base + QLatin1Char('_')
+                                     + pr.name + QStringLiteral(".TXT")),
+            QStringLiteral("PLANDAKİ FORMÜL: ") + pr.name);
+    const double amount = s.amounts[static_cast<size_t>(p)];
+    const std::vector<double>& x = s.feedUse[static_cast<size_t>(p)];
+    t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu (plan içinde)."));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + QStringLiteral("Birim Maliyet") + QStringLiteral(" = ")
+          + AllTrim(N(MROUND(s.productCost[static_cast<size_t>(p)] / amount, 3), 11, 3)) + QStringLiteral(" ")
+          + pr.currency + QStringLiteral("/") + pr.weight);
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ MEVCUT ÇÖZÜM:"));
+    t.add(b(7) + QStringLiteral("a) Seçilen Yem Maddeleri:"));
+    const QString ruleLine = b(10) + rule(20) + b(1) + rule(11) + b(1) + rule(11) + b(1) + rule(10) + b(1) + rule(14);
+    t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Birim "), 11) + b(1)
+          + C(QStringLiteral("Aktüel"), 11) + b(1) + C(QStringLiteral("Mikser"), 10) + b(1)
+          + C(QStringLiteral("Plandaki"), 14));
+    t.add(b(10) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Fiyatı"), 11) + b(1)
+          + C(QStringLiteral("Kullanım"), 11) + b(1) + C(QStringLiteral("Girişi"), 10) + b(1)
+          + C(QStringLiteral("Miktar"), 14));
+    t.add(ruleLine);
+    double sumShare = 0.0, sumMixer = 0.0, sumAmount = 0.0;
+    for (int j = 0; j < pr.feeds.size(); ++j) {
+        const double v = x[static_cast<size_t>(j)];
+        if (v <= 0.0)
+            continue;
+        const double share = MROUND(v / amount, 5);
+        sumShare += share;
+        sumMixer += share * pr.capacity;
+        sumAmount += v;
+        t.add(b(10) + L(pr.feeds.at(j), 20) + b(1) + numberField(pr.prices[static_cast<size_t>(j)], 11, 3) + b(1)
+              + numberField(share, 11, 5) + b(1) + numberField(share * pr.capacity, 10, 2) + b(1)
+              + numberField(v, 14, 3));
+    }
+    t.add(ruleLine);
+    t.add(b(10) + L(QStringLiteral("TOPLAM:"), 20) + b(8) + L(QStringLiteral("-"), 4) + b(1)
+          + numberField(sumShare, 11, 5) + b(1) + numberField(sumMixer, 10, 2) + b(1) + numberField(sumAmount, 14, 3));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ SINIRLIKLAR:"));
+    t.add(b(7) + C(QStringLiteral("Sınırlık"), 20) + b(1) + QStringLiteral("Sınırlık") + b(1)
+          + C(QStringLiteral("İstenen"), 11) + b(1) + QStringLiteral("Hesaplanan"));
+    t.add(b(7) + C(QStringLiteral("Adı"), 20) + b(1) + C(QStringLiteral("Tipi"), 8) + b(1) + C(QStringLiteral("Değer"), 11)
+          + b(1) + C(QStringLiteral("Değer"), 10));
+    t.add(b(7) + rule(20) + b(1) + rule(8) + b(1) + rule(11) + b(1) + rule(10));
+    // The limits per unit of the product, as the plan reaches them.
+    BatchSheet exact;
+    {
+        std::vector<double> share(x.size());
+        for (size_t j = 0; j < x.size(); ++j)
+            share[j] = x[j] / amount;
+        std::vector<double> reached;
+        for (const ProductNutrient& nu : pr.nutrients) {
+            double v = 0.0;
+            for (size_t j = 0; j < share.size(); ++j)
+                v += nu.cells[j] * share[j];
+            reached.push_back(v);
+            addCheck(exact, nu.name, nu.fix, nu.low, nu.upp, v);
+        }
+        for (const ProductRatio& ra : pr.ratios) {
+            const double d = reached[static_cast<size_t>(ra.divisor)];
+            if (d != 0.0)
+                addCheck(exact, ra.name, ra.fix, ra.low, ra.upp, reached[static_cast<size_t>(ra.dividend)] / d);
+        }
+        for (size_t j = 0; j < share.size(); ++j)
+            addCheck(exact, pr.feeds.at(static_cast<int>(j)), pr.feedFix[j], pr.feedLow[j], pr.feedUpp[j], share[j]);
+    }
+    for (const BatchCheck& c : exact.checks)
+        t.add(b(7) + L(c.name, 20) + b(1) + L(c.kind, 8) + b(1) + numberField(c.limit, 11, 4) + b(1)
+              + numberField(MROUND(c.reached, 4), 10, 4));
+    t.blank();
+    t.add(C(QStringLiteral("<>"), kLineWidth));
+    return t;
+}
+
+ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
+                       const QString& planFile)
+{
+    ReportText t;
+    const QString base = QFileInfo(planFile).completeBaseName();
+    heading(t, now, planFile,
+            QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base
+                                     + QStringLiteral("_HARMAN.TXT")),
+            QStringLiteral("HARMAN FÖYLERİ"));
+    const QString wu = weightOf(s);
+    bool first = true;
+    for (const BatchSheet& sh : sheets) {
+        if (!first)
+            t.formFeed();
+        first = false;
+        t.add(b(5) + QStringLiteral("§ ÜRÜN: ") + sh.product);
+        t.add(b(7) + QStringLiteral("Üretilecek Miktar: ") + AllTrim(N(sh.amount, 14, 3)) + QLatin1Char(' ') + wu
+              + QStringLiteral(",  Karıştırıcı Kapasitesi: ") + AllTrim(N(sh.capacity, 14, 3)) + QLatin1Char(' ')
+              + wu);
+        t.add(b(7) + QStringLiteral("Harman Sayısı: ") + QString::number(sh.batches)
+              + QStringLiteral(",  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ') + wu
+              + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+        t.blank();
+        t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
+              + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)
+              + C(QStringLiteral("Tartıldı"), 10));
+        t.add(b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(12) + b(1) + rule(14) + b(1) + rule(10));
+        for (const BatchLine& l : sh.feeds)
+            t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1) + numberField(l.step, 12, 4) + b(1)
+                  + numberField(l.rounded, 14, 4) + b(1) + QStringLiteral("[      ]"));
+        t.blank();
+        t.add(b(7) + QStringLiteral("Tartılan harmanın sınırlıkları (birim harman başına):"));
+        t.add(b(7) + C(QStringLiteral("Sınırlık"), 20) + b(1) + C(QStringLiteral("Tipi"), 8) + b(1)
+              + C(QStringLiteral("İstenen"), 11) + b(1) + C(QStringLiteral("Harmanda"), 11) + b(1)
+              + QStringLiteral("Durum"));
+        t.add(b(7) + rule(20) + b(1) + rule(8) + b(1) + rule(11) + b(1) + rule(11) + b(1) + rule(20));
+        for (const BatchCheck& c : sh.checks)
+            t.add(b(7) + L(c.name, 20) + b(1) + L(c.kind, 8) + b(1) + numberField(c.limit, 11, 4) + b(1)
+                  + numberField(MROUND(c.reached, 4), 11, 4) + b(1)
+                  + (c.broken ? QStringLiteral("*** YUVARLAMA BOZDU") : QString()));
+        if (sh.anyBroken()) {
+            t.blank();
+            t.add(b(7) + QStringLiteral("UYARI: Yuvarlama \"***\" ile işaretli sınırlıkları bozuyor; tartım adımlarını"));
+            t.add(b(7) + QStringLiteral("küçültün ya da formülü gözden geçirin."));
+        }
+        t.blank();
+    }
+    t.add(C(QStringLiteral("<>"), kLineWidth));
+    return t;
+}
+
+QByteArray planCsv(const PlanSolution& s)
+{
+    QString out = QStringLiteral("product,feed,amount\n");
+    for (size_t p = 0; p < s.products.size() && p < s.feedUse.size(); ++p)
+        for (int j = 0; j < s.products[p].feeds.size(); ++j) {
+            const double x = s.feedUse[p][static_cast<size_t>(j)];
+            if (x <= 0.0)
+                continue;
+            out += csvCell(s.products[p].name) + QLatin1Char(',') + csvCell(s.products[p].feeds.at(j))
+                   + QLatin1Char(',') + csvNumber(x) + QLatin1Char('\n');
+        }
+    return out.toUtf8();
+}
+
+QByteArray stockCsv(const PlanSolution& s)
+{
+    QString out = QStringLiteral("name,used,available,least,shadow_price,lowest,highest\n");
+    for (const StockResult& r : s.stock)
+        out += csvCell(r.name) + QLatin1Char(',') + csvNumber(r.used) + QLatin1Char(',') + csvOpt(r.available)
+               + QLatin1Char(',') + csvOpt(r.least) + QLatin1Char(',') + csvNumber(r.shadow) + QLatin1Char(',')
+               + csvOpt(r.rangeLow) + QLatin1Char(',') + csvOpt(r.rangeHigh) + QLatin1Char('\n');
+    return out.toUtf8();
+}
+
+QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
+                         const QList<StockLine>& stock, const QDateTime& now, QString* error)
+{
+    const QFileInfo info(planFile);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const QString base = info.completeBaseName();
+    const QString planPath = folder + base + QStringLiteral("_PLAN.TXT");
+    auto write = [&](const QString& path, const ReportText& t) {
+        QString why;
+        if (writeFileAtomically(path, t.bytes(), &why))
+            return true;
+        *error = path + QStringLiteral(": yazılamadı: ") + why;
+        return false;
+    };
+    if (!write(planPath, planReport(s, now, planFile)))
+        return {};
+    if (s.status != PlanSolution::Status::Solved)
+        return planPath;
+    std::vector<BatchSheet> sheets;
+    for (size_t p = 0; p < s.products.size(); ++p) {
+        if (!write(folder + base + QLatin1Char('_') + s.products[p].name + QStringLiteral(".TXT"),
+                   productReport(s, static_cast<int>(p), now, planFile)))
+            return {};
+        const OptNum cap = static_cast<int>(p) < lines.size() ? lines.at(static_cast<int>(p)).capacity : std::nullopt;
+        const double capacity = cap ? *cap : s.products[p].capacity;
+        if (capacity > 0)
+            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock));
+    }
+    if (!write(folder + base + QStringLiteral("_HARMAN.TXT"), batchReport(sheets, s, now, planFile)))
+        return {};
+    return planPath;
+}
+
+}  // namespace zeva::planning

@@ -1,0 +1,421 @@
+#include "planning/ui/planwindow.h"
+
+#include "core/activeproblem.h"
+#include "core/messages.h"
+#include "planning/planreport.h"
+#include "platform/dbf.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDir>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace zeva::planning {
+
+namespace {
+
+const QString kPlanFilter = QStringLiteral("Üretim Planı (*.ZPL)");
+
+QString numberText(const OptNum& v)
+{
+    return v ? QString::number(*v, 'g', 12) : QString();
+}
+
+// A number typed into a grid cell: decimal comma or point; empty: none.
+bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    QString text = item ? item->text().trimmed() : QString();
+    out->reset();
+    if (text.isEmpty())
+        return true;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression kNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
+    if (!kNumber.match(text).hasMatch())
+        return false;
+    *out = text.toDouble();
+    return true;
+}
+
+QString cellText(const QTableWidget* grid, int row, int col)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text().trimmed() : QString();
+}
+
+void setCell(QTableWidget* grid, int row, int col, const QString& text)
+{
+    grid->setItem(row, col, new QTableWidgetItem(text));
+}
+
+QTableWidget* makeGrid(const QStringList& headers, QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+}  // namespace
+
+PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
+    : QWidget(parent), port_(port), dataFolder_(std::move(dataFolder))
+{
+    setWindowTitle(QStringLiteral("Çoklu Karışım"));
+    planGrid_ = makeGrid({QStringLiteral("Problem Dosyası"), QStringLiteral("Miktar"),
+                          QStringLiteral("Karıştırıcı Kapasitesi")},
+                         this);
+    planGrid_->setObjectName(QStringLiteral("PlanGrid"));
+    stockGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Mevcut"), QStringLiteral("En Az"),
+                           QStringLiteral("Tartım Adımı")},
+                          this);
+    stockGrid_->setObjectName(QStringLiteral("StockGrid"));
+
+    auto button = [this](const QString& text, void (PlanWindow::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    auto* planButtons = new QHBoxLayout;
+    planButtons->addWidget(button(QStringLiteral("&Problem Ekle..."), &PlanWindow::ADDPROBLEM));
+    planButtons->addWidget(button(QStringLiteral("Problem Çı&kar"), &PlanWindow::REMOVEPROBLEM));
+    planButtons->addStretch();
+    planButtons->addWidget(button(QStringLiteral("Planı &Aç..."), &PlanWindow::OPENPLAN));
+    planButtons->addWidget(button(QStringLiteral("Planı Ka&ydet..."), &PlanWindow::SAVEPLAN));
+    auto* stockButtons = new QHBoxLayout;
+    stockButtons->addWidget(button(QStringLiteral("&Stok Satırı Ekle"), &PlanWindow::ADDSTOCK));
+    stockButtons->addWidget(button(QStringLiteral("Stok Satırı S&il"), &PlanWindow::REMOVESTOCK));
+    stockButtons->addStretch();
+    solve_ = button(QStringLiteral("Ç&öz"), &PlanWindow::SOLVE);
+    stockButtons->addWidget(solve_);
+    stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(new QLabel(QStringLiteral("Üretim planı:"), left));
+    leftLayout->addWidget(planGrid_);
+    leftLayout->addLayout(planButtons);
+    leftLayout->addWidget(new QLabel(QStringLiteral("Ortak stok:"), left));
+    leftLayout->addWidget(stockGrid_);
+    leftLayout->addLayout(stockButtons);
+    summary_ = new QLabel(left);
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftLayout->addWidget(summary_);
+
+    chart_ = new QChart;
+    chart_->setTitle(QStringLiteral("Ham madde kullanımı ve stok"));
+    view_ = new QChartView(chart_, this);
+    view_->setObjectName(QStringLiteral("PlanChart"));
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setMinimumSize(360, 280);
+
+    auto* split = new QSplitter(this);
+    split->addWidget(left);
+    split->addWidget(view_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+}
+
+bool PlanWindow::readGrids(Plan* plan)
+{
+    Plan p;
+    for (int r = 0; r < planGrid_->rowCount(); ++r) {
+        PlanLine l;
+        l.problemFile = cellText(planGrid_, r, 0);
+        OptNum amount;
+        if (!cellNumber(planGrid_, r, 1, &amount) || !cellNumber(planGrid_, r, 2, &l.capacity)) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (l.problemFile.isEmpty() && !amount && !l.capacity)
+            continue;
+        l.amount = amount.value_or(0.0);
+        p.lines << l;
+    }
+    for (int r = 0; r < stockGrid_->rowCount(); ++r) {
+        StockLine s;
+        s.name = cellText(stockGrid_, r, 0);
+        if (!cellNumber(stockGrid_, r, 1, &s.available) || !cellNumber(stockGrid_, r, 2, &s.least) ||
+            !cellNumber(stockGrid_, r, 3, &s.step)) {
+            ERRMESS(port_, QStringLiteral("Stok, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (s.name.isEmpty() && !s.available && !s.least && !s.step)
+            continue;
+        p.stock << s;
+    }
+    *plan = p;
+    return true;
+}
+
+void PlanWindow::setPlan(const Plan& plan)
+{
+    planGrid_->setRowCount(static_cast<int>(plan.lines.size()));
+    for (int r = 0; r < plan.lines.size(); ++r) {
+        const PlanLine& l = plan.lines.at(r);
+        setCell(planGrid_, r, 0, l.problemFile);
+        setCell(planGrid_, r, 1, QString::number(l.amount, 'g', 12));
+        setCell(planGrid_, r, 2, numberText(l.capacity));
+    }
+    stockGrid_->setRowCount(static_cast<int>(plan.stock.size()));
+    for (int r = 0; r < plan.stock.size(); ++r) {
+        const StockLine& s = plan.stock.at(r);
+        setCell(stockGrid_, r, 0, s.name);
+        setCell(stockGrid_, r, 1, numberText(s.available));
+        setCell(stockGrid_, r, 2, numberText(s.least));
+        setCell(stockGrid_, r, 3, numberText(s.step));
+    }
+}
+
+void PlanWindow::ADDPROBLEM()
+{
+    const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+    const QString chosen = port_.askOpenFileName(QStringLiteral("Problem Ekle..."), folder,
+                                                 {QStringLiteral("Zeva Veri Dosyası(*.ZVF)")});
+    if (chosen.isEmpty())
+        return;
+    // Inside the plan's folder the name is kept relative, so the plan moves
+    // with its problems.
+    QString name = QDir(folder).relativeFilePath(chosen);
+    if (name.startsWith(QLatin1String("..")))
+        name = chosen;
+    const int r = planGrid_->rowCount();
+    planGrid_->insertRow(r);
+    setCell(planGrid_, r, 0, name);
+    setCell(planGrid_, r, 1, QStringLiteral("1000"));
+    setCell(planGrid_, r, 2, QString());
+}
+
+void PlanWindow::REMOVEPROBLEM()
+{
+    const int r = planGrid_->currentRow();
+    if (r >= 0)
+        planGrid_->removeRow(r);
+}
+
+void PlanWindow::ADDSTOCK()
+{
+    stockGrid_->insertRow(stockGrid_->rowCount());
+}
+
+void PlanWindow::REMOVESTOCK()
+{
+    const int r = stockGrid_->currentRow();
+    if (r >= 0)
+        stockGrid_->removeRow(r);
+}
+
+void PlanWindow::OPENPLAN()
+{
+    const QString chosen = port_.askOpenFileName(QStringLiteral("Planı Aç..."), dataFolder_, {kPlanFilter});
+    if (chosen.isEmpty())
+        return;
+    Plan plan;
+    QString error;
+    if (!readPlanFile(chosen, &plan.lines, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    const QString stock = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName()
+                          + QStringLiteral(".ZST");
+    const QString existing = findExistingPath(stock);
+    if (!existing.isEmpty() && !readStockFile(existing, &plan.stock, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    planFile_ = chosen;
+    stockFile_ = existing.isEmpty() ? stock : existing;
+    setPlan(plan);
+    setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
+}
+
+void PlanWindow::SAVEPLAN()
+{
+    Plan plan;
+    if (!readGrids(&plan))
+        return;
+    QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
+                                           planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).isRelative())
+        chosen = QDir(dataFolder_).filePath(chosen);
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".ZPL");
+    const QString stock = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName()
+                          + QStringLiteral(".ZST");
+    // Files of that name that are not the plan this window opened or saved
+    // are written over only when the user says so.
+    const bool ours = !planFile_.isEmpty() && QFileInfo(findExistingPath(planFile_)) == QFileInfo(chosen);
+    for (const QString& f : {chosen, stock}) {
+        if (ours || findExistingPath(f).isEmpty())
+            continue;
+        const QString question = f + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
+        if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
+            return;
+    }
+    QString error;
+    if (!writePlanFile(chosen, plan.lines, &error) || !writeStockFile(stock, plan.stock, &error)) {
+        ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
+        return;
+    }
+    planFile_ = chosen;
+    stockFile_ = stock;
+    setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
+    port_.statusText(QStringLiteral("Plan kaydedildi..."));
+}
+
+void PlanWindow::SOLVE()
+{
+    Plan plan;
+    if (!readGrids(&plan))
+        return;
+    const QString planFile =
+        planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
+    const QString folder = QFileInfo(planFile).absolutePath();
+    port_.waitOpen();
+    solution_ = solvePlan(plan, folder);
+    port_.waitClose();
+    if (solution_.status == PlanSolution::Status::Refused) {
+        ERRBEEP(port_);
+        ERRMESS(port_, solution_.message);
+        summary_->setText(solution_.message);
+        buildChart();
+        return;
+    }
+    QString error;
+    const QString report = writePlanReports(solution_, planFile, plan.lines, plan.stock,
+                                            QDateTime::currentDateTime(), &error);
+    if (report.isEmpty()) {
+        ERRMESS(port_, error);
+    } else {
+        G().CREPORTFILE = report;
+    }
+    QStringList lines;
+    if (solution_.status == PlanSolution::Status::NoOptimum) {
+        lines << solution_.message.split(QLatin1Char('\n'));
+        ERRBEEP(port_);
+        ERRMESS(port_, solution_.message);
+    } else {
+        const QString cur = solution_.products.front().currency;
+        lines << QStringLiteral("Toplam maliyet: %1 %2").arg(QString::number(solution_.cost, 'f', 3), cur);
+        if (solution_.sequentialCost)
+            lines << QStringLiteral("Tek tek çözümlerle: %1 %2")
+                         .arg(QString::number(*solution_.sequentialCost, 'f', 3), cur);
+        else
+            lines << solution_.sequentialNote;
+        for (const StockResult& s : solution_.stock)
+            if (s.binding)
+                lines << QStringLiteral("%1: gölge fiyat %2 %3/%4")
+                             .arg(s.name, QString::number(s.shadow, 'f', 4), cur, solution_.products.front().weight);
+        if (!solution_.unmatchedStock.isEmpty())
+            lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan stok satırları: ")
+                         + solution_.unmatchedStock.join(QStringLiteral(", "));
+        if (!report.isEmpty())
+            lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
+    }
+    summary_->setText(lines.join(QLatin1Char('\n')));
+    buildChart();
+}
+
+void PlanWindow::buildChart()
+{
+    chart_->removeAllSeries();
+    for (QAbstractAxis* a : chart_->axes())
+        chart_->removeAxis(a);
+    if (solution_.status != PlanSolution::Status::Solved)
+        return;
+    // The raw materials with a stock line; without any, every one used.
+    const std::vector<MaterialUse> uses = materialUse(solution_);
+    bool anyStock = false;
+    for (const MaterialUse& u : uses)
+        anyStock = anyStock || u.stockLine >= 0;
+    auto* used = new QBarSet(QStringLiteral("Kullanılan"));
+    auto* available = new QBarSet(QStringLiteral("Mevcut"));
+    QStringList names;
+    double top = 0.0;
+    for (const MaterialUse& u : uses) {
+        if (anyStock ? u.stockLine < 0 : u.total <= 0.0)
+            continue;
+        names << u.name;
+        *used << u.total;
+        const OptNum a = u.stockLine >= 0 ? solution_.stock[static_cast<size_t>(u.stockLine)].available
+                                          : std::nullopt;
+        *available << a.value_or(0.0);
+        top = std::max({top, u.total, a.value_or(0.0)});
+    }
+    auto* series = new QBarSeries;
+    series->append(used);
+    series->append(available);
+    chart_->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(names);
+    chart_->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+    y->setTitleText(solution_.products.front().weight);
+    chart_->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+bool PlanWindow::saveChart(const QString& file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QImage image(QSize(1000, 700), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const QSizeF own = chart_->size();
+        chart_->resize(QSizeF(image.size()));
+        if (chart_->layout())
+            chart_->layout()->activate();
+        chart_->scene()->render(&painter, QRectF(image.rect()), QRectF(chart_->scenePos(), QSizeF(image.size())));
+        chart_->resize(own);
+    }
+    QImageWriter writer(&out, "png");
+    if (!writer.write(image)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+void PlanWindow::SAVECHART()
+{
+    const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+    QString file = port_.askSaveFileName(QStringLiteral("Grafiği Kaydet"), folder,
+                                         {QStringLiteral("PNG resmi (*.png)")});
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".png");
+    if (!saveChart(file))
+        ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
+}
+
+}  // namespace zeva::planning

@@ -1,0 +1,80 @@
+#pragma once
+// The plan window ("Çoklu Karışım"): the plan's grid (problem file, amount,
+// mixer capacity), the stock grid (raw material, available, least, weighing
+// step), their files, Çöz, and the chart of each raw material's use against
+// its stock. Çöz writes the plan report (with the purchase list), each
+// product's formula and the batch sheets beside the plan file and makes the
+// plan report the current report, which "Rapor &Editörü" opens.
+
+#include "planning/jointsolve.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace zeva {
+
+class UserPort;
+
+namespace planning {
+
+class PlanWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `dataFolder`: where the file dialogs start and an unsaved plan's
+    // reports go.
+    PlanWindow(UserPort& port, QString dataFolder, QWidget* parent = nullptr);
+
+    QTableWidget* planGrid() const { return planGrid_; }
+    QTableWidget* stockGrid() const { return stockGrid_; }
+    QPushButton* solveButton() const { return solve_; }
+    QChart* chart() const { return chart_; }
+    QChartView* chartView() const { return view_; }
+    QLabel* summary() const { return summary_; }
+    const PlanSolution& solution() const { return solution_; }
+    const QString& planFile() const { return planFile_; }
+    const QString& stockFile() const { return stockFile_; }
+
+    // The grids as a plan; FALSE with the fault shown when a cell does not
+    // read (nothing is taken then).
+    bool readGrids(Plan* plan);
+    void setPlan(const Plan& plan);
+
+    // Writes the chart to `file` as PNG (through a temporary file); FALSE
+    // when it cannot be written.
+    bool saveChart(const QString& file);
+
+public slots:
+    void ADDPROBLEM();     // "Problem Ekle...": a problem file through the file dialog
+    void REMOVEPROBLEM();  // "Problem Çıkar"
+    void ADDSTOCK();       // "Stok Satırı Ekle"
+    void REMOVESTOCK();    // "Stok Satırı Sil"
+    void OPENPLAN();       // "Planı Aç..." (the stock file of the same name comes with it)
+    void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
+    void SOLVE();          // "Çöz"
+    void SAVECHART();      // "Grafiği Kaydet..."
+
+private:
+    void buildChart();
+
+    UserPort& port_;
+    QString dataFolder_;
+    QString planFile_;
+    QString stockFile_;
+    QTableWidget* planGrid_ = nullptr;
+    QTableWidget* stockGrid_ = nullptr;
+    QPushButton* solve_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    PlanSolution solution_;
+};
+
+}  // namespace planning
+}  // namespace zeva

@@ -1,0 +1,144 @@
+// The plan and stock files: written as dBASE tables in Windows-1254 that an
+// independent reader (python3-dbfread) reads back as written, read again
+// here, and refused whole when they are not such tables.
+
+#include "planning/plan.h"
+
+#include "core/problemfile.h"
+#include "core/problemtestutil.h"
+#include "platform/dbf.h"
+#include "support/qstringprint.h"
+#include "support/tempdir.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace zeva;
+using namespace zeva::planning;
+using namespace zeva::test;
+
+namespace {
+
+const QString kDump = QStringLiteral(
+    "import json, sys, dbfread\n"
+    "t = dbfread.DBF(sys.argv[1], encoding='cp1254', char_decode_errors='strict')\n"
+    "print(json.dumps([dict(r) for r in t]))\n");
+
+QJsonArray dump(const QString& path)
+{
+    QString error;
+    const QJsonDocument doc = runPython(kDump, {path}, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return doc.array();
+}
+
+TEST(PlanFiles, IndependentReaderReadsWhatIsWritten)
+{
+    TempDir tmp;
+    const QList<PlanLine> lines = {{QStringLiteral("BROYLER ÇİFTLİK.ZVF"), 1234.5, 1000.0},
+                                   {QStringLiteral("alt/YUMURTA ığüşöç.ZVF"), 2000.0, {}}};
+    const QList<StockLine> stock = {{QStringLiteral("Buğday"), 700.0, {}, 1.0},
+                                    {QStringLiteral("Soya küspesi"), {}, 100.25, 0.01},
+                                    {QStringLiteral("İnce Kepek"), {}, {}, {}}};
+    const QString planPath = tmp.file(QStringLiteral("HAFTA.ZPL"));
+    const QString stockPath = tmp.file(QStringLiteral("HAFTA.ZST"));
+    QString error;
+    ASSERT_TRUE(writePlanFile(planPath, lines, &error)) << error.toStdString();
+    ASSERT_TRUE(writeStockFile(stockPath, stock, &error)) << error.toStdString();
+
+    const QJsonArray plan = dump(planPath);
+    ASSERT_EQ(plan.size(), 2);
+    EXPECT_EQ(plan[0].toObject()["DOSYA"].toString(), lines[0].problemFile);
+    EXPECT_DOUBLE_EQ(plan[0].toObject()["MIKTAR"].toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(plan[0].toObject()["KAPASITE"].toDouble(), 1000.0);
+    EXPECT_EQ(plan[1].toObject()["DOSYA"].toString(), lines[1].problemFile);
+    EXPECT_TRUE(plan[1].toObject()["KAPASITE"].isNull());
+
+    const QJsonArray st = dump(stockPath);
+    ASSERT_EQ(st.size(), 3);
+    EXPECT_EQ(st[0].toObject()["ADI"].toString(), QStringLiteral("Buğday"));
+    EXPECT_DOUBLE_EQ(st[0].toObject()["MEVCUT"].toDouble(), 700.0);
+    EXPECT_TRUE(st[0].toObject()["ENAZ"].isNull());
+    EXPECT_EQ(st[1].toObject()["ADI"].toString(), QStringLiteral("Soya küspesi"));
+    EXPECT_TRUE(st[1].toObject()["MEVCUT"].isNull());
+    EXPECT_DOUBLE_EQ(st[1].toObject()["ENAZ"].toDouble(), 100.25);
+    EXPECT_DOUBLE_EQ(st[1].toObject()["ADIM"].toDouble(), 0.01);
+    EXPECT_EQ(st[2].toObject()["ADI"].toString(), QStringLiteral("İnce Kepek"));
+
+    // And back here, whole.
+    QList<PlanLine> lines2;
+    QList<StockLine> stock2;
+    ASSERT_TRUE(readPlanFile(planPath, &lines2, &error)) << error.toStdString();
+    ASSERT_TRUE(readStockFile(stockPath, &stock2, &error)) << error.toStdString();
+    ASSERT_EQ(lines2.size(), 2);
+    EXPECT_EQ(lines2[1].problemFile, lines[1].problemFile);
+    EXPECT_EQ(lines2[0].amount, 1234.5);
+    EXPECT_EQ(lines2[0].capacity, OptNum(1000.0));
+    EXPECT_FALSE(lines2[1].capacity);
+    ASSERT_EQ(stock2.size(), 3);
+    EXPECT_EQ(stock2[1].least, OptNum(100.25));
+    EXPECT_FALSE(stock2[1].available);
+    EXPECT_EQ(stock2[0].step, OptNum(1.0));
+}
+
+TEST(PlanFiles, ForeignOrBrokenTablesAreRefusedWhole)
+{
+    TempDir tmp;
+    // A problem file is no plan; a plan whose amount does not read is
+    // refused at its record, nothing of it taken.
+    const QString problem = tmp.file(QStringLiteral("X.ZVF"));
+    ASSERT_TRUE(writeDbfFile(problem, newProblemTable(1)));
+    DbfTable bad({{QStringLiteral("DOSYA"), 'C', 254, 0},
+                  {QStringLiteral("MIKTAR"), 'C', 16, 0},
+                  {QStringLiteral("KAPASITE"), 'C', 16, 0}});
+    for (const char* amount : {"100", "1,5x"}) {
+        const int r = bad.appendRecord();
+        bad.setValue(r, 0, QStringLiteral("A.ZVF"));
+        bad.setValue(r, 1, QString::fromLatin1(amount));
+    }
+    const QString badPlan = tmp.file(QStringLiteral("BOZUK.ZPL"));
+    ASSERT_TRUE(writeDbfFile(badPlan, bad));
+    QFile junk(tmp.file(QStringLiteral("COP.ZPL")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table at all");
+    junk.close();
+
+    struct Case {
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {{problem, QStringLiteral("üretim planı dosyası değil")},
+                          {badPlan, QStringLiteral("BOZUK.ZPL: 2. kayıt")},
+                          {junk.fileName(), QStringLiteral("okunamadı")}};
+    for (const Case& c : cases) {
+        QList<PlanLine> lines = {{QStringLiteral("ÖNCEKİ.ZVF"), 1.0, {}}};
+        QString error;
+        EXPECT_FALSE(readPlanFile(c.path, &lines, &error));
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        ASSERT_EQ(lines.size(), 1);  // what the caller had stays
+        EXPECT_EQ(lines[0].problemFile, QStringLiteral("ÖNCEKİ.ZVF"));
+    }
+    QList<StockLine> stock;
+    QString error;
+    EXPECT_FALSE(readStockFile(problem, &stock, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("stok dosyası değil"))) << error.toStdString();
+}
+
+TEST(PlanFiles, NamesMatchByTurkishCaseRules)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        bool same;
+    };
+    const Case cases[] = {{u"buğday", u"BUĞDAY", true},       {u"İnce kepek", u"ince KEPEK", true},
+                          {u"ışık", u"IŞIK", true},           {u"ince", u"INCE", false},
+                          {u" Arpa ", u"arpa", true},         {u"Mısır", u"MİSİR", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(nameKey(QString::fromUtf16(c.a)) == nameKey(QString::fromUtf16(c.b)), c.same)
+            << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The plan's reports: the batch sheet marks each limit that the rounding of
+// the weighed amounts breaks; the plan report and the CSV files hold the
+// plan's numbers, byte for byte against a golden file.
+
+#include "planning/planreport.h"
+
+#include "core/problemtestutil.h"
+#include "planfixture.h"
+#include "support/qstringprint.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace zeva;
+using namespace zeva::planning;
+using namespace zeva::test;
+
+namespace {
+
+// A feed with a premix whose vitamin must lie in a narrow band.
+ProductSpec premixFeed()
+{
+    ProductSpec s;
+    s.file = QStringLiteral("PREMIKSLI.ZVF");
+    s.feeds = {{QStringLiteral("Mısır"), 12.0, {}, {}},
+               {QStringLiteral("Soya küspesi"), 25.0, {}, {}},
+               {QStringLiteral("Premiks"), 100.0, {}, {}}};
+    s.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
+                   {QStringLiteral("HP"), {}, 18.0, {}, {8.5, 46, 0}},
+                   {QStringLiteral("VIT"), {}, 2.4, 2.6, {0, 0, 1000}}};
+    return s;
+}
+
+TEST(BatchSheets, RoundingThatBreaksALimitIsMarked)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeProduct(tmp.path(), premixFeed()));
+    Plan plan;
+    plan.lines << PlanLine{QStringLiteral("PREMIKSLI.ZVF"), 2000.0, 1000.0};
+    const PlanSolution s = solvePlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved) << s.message.toStdString();
+
+    struct Case {
+        const char* what;
+        QList<StockLine> steps;
+        QStringList broken;  // "name kind"
+        double premix;       // weighed per batch
+    };
+    const QList<StockLine> fine = {{QStringLiteral("Mısır"), {}, {}, 0.001},
+                                   {QStringLiteral("SOYA KÜSPESİ"), {}, {}, 0.001},
+                                   {QStringLiteral("premiks"), {}, {}, 0.001}};
+    const Case cases[] = {
+        // 2.4 kg of premix per 1000 kg batch weighed to the kilogram: 2 kg.
+        {"premix to 1 kg", {{QStringLiteral("Premiks"), {}, {}, 1.0}}, {QStringLiteral("VIT Alt")}, 2.0},
+        // To half a kilogram: 2.5 kg, inside the vitamin's band, but the
+        // protein at its least is diluted by the extra 0.1 kg.
+        {"premix to 0.5 kg", {{QStringLiteral("Premiks"), {}, {}, 0.5}}, {QStringLiteral("HP Alt")}, 2.5},
+        {"every feed to the gram", fine, {}, 2.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchSheet sh = batchSheet(s, 0, 1000.0, c.steps);
+        EXPECT_EQ(sh.batches, 2);
+        EXPECT_DOUBLE_EQ(sh.batchSize, 1000.0);
+        QStringList broken;
+        for (const BatchCheck& k : sh.checks)
+            if (k.broken)
+                broken << k.name + QLatin1Char(' ') + k.kind;
+        EXPECT_EQ(broken, c.broken);
+        bool found = false;
+        for (const BatchLine& l : sh.feeds)
+            if (l.feed == QLatin1String("Premiks")) {
+                found = true;
+                EXPECT_NEAR(l.rounded, c.premix, 1e-9);
+                EXPECT_NEAR(l.exact, 2.4, 1e-9);
+            }
+        EXPECT_TRUE(found);
+        // The sheet as printed: the broken line carries the mark, the others not.
+        const report::ReportText t = batchReport({sh}, s, QDateTime(QDate(2026, 1, 5), QTime(8, 0)),
+                                         tmp.file(QStringLiteral("HAFTA.ZPL")));
+        int marked = 0;
+        for (const QString& line : t.lines())
+            if (line.contains(QStringLiteral("*** YUVARLAMA BOZDU"))) {
+                ++marked;
+                EXPECT_TRUE(line.trimmed().startsWith(c.broken.value(0).section(QLatin1Char(' '), 0, 0)))
+                    << line.toStdString();
+            }
+        EXPECT_EQ(marked, c.broken.size());
+    }
+}
+
+TEST(BatchSheets, DefaultStepsFollowTheShareOfTheBatch)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeProduct(tmp.path(), premixFeed()));
+    Plan plan;
+    plan.lines << PlanLine{QStringLiteral("PREMIKSLI.ZVF"), 2000.0, {}};
+    const PlanSolution s = solvePlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved);
+    // 1 for a feed of 5 % of the batch or more, 0.01 below.
+    const BatchSheet sh = batchSheet(s, 0, 1000.0, {});
+    ASSERT_EQ(sh.feeds.size(), 3u);
+    for (const BatchLine& l : sh.feeds) {
+        EXPECT_DOUBLE_EQ(l.step, l.exact >= 50.0 ? 1.0 : 0.01) << l.feed.toStdString();
+        EXPECT_NEAR(l.rounded, std::round(l.exact / l.step) * l.step, 1e-9);
+    }
+    double w = 0;
+    for (const BatchLine& l : sh.feeds)
+        w += l.rounded;
+    EXPECT_NEAR(sh.batchWeight, w, 1e-9);
+}
+
+TEST(BatchSheets, BatchesNeverExceedTheMixer)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeProduct(tmp.path(), premixFeed()));
+    Plan plan;
+    plan.lines << PlanLine{QStringLiteral("PREMIKSLI.ZVF"), 2500.0, {}};
+    const PlanSolution s = solvePlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved);
+    struct Case {
+        double capacity;
+        int batches;
+    };
+    for (const Case c : {Case{1000.0, 3}, Case{2500.0, 1}, Case{800.0, 4}, Case{5000.0, 1}}) {
+        const BatchSheet sh = batchSheet(s, 0, c.capacity, {});
+        EXPECT_EQ(sh.batches, c.batches) << c.capacity;
+        EXPECT_LE(sh.batchSize, c.capacity + 1e-9);
+        EXPECT_NEAR(sh.batchSize * sh.batches, 2500.0, 1e-9);
+    }
+}
+
+TEST(PlanReports, GoldenPlanReportAndCsv)
+{
+    TempDir tmp;
+    const auto specs = twoFeeds();
+    for (const ProductSpec& p : specs)
+        ASSERT_TRUE(writeProduct(tmp.path(), p));
+    Plan plan;
+    plan.lines << PlanLine{specs[0].file, 1000.0, {}} << PlanLine{specs[1].file, 2000.0, 1500.0};
+    plan.stock << StockLine{QStringLiteral("Buğday"), 700.0, {}, {}}
+               << StockLine{QStringLiteral("Soya küspesi"), 1500.0, {}, {}}
+               << StockLine{QStringLiteral("Yulaf"), 50.0, {}, {}};
+    const PlanSolution s = solvePlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved) << s.message.toStdString();
+    const QString planFile = tmp.file(QStringLiteral("HAFTA.ZPL"));
+    QString error;
+    const QString written =
+        writePlanReports(s, planFile, plan.lines, plan.stock, QDateTime(QDate(2026, 1, 5), QTime(8, 30, 15)), &error);
+    ASSERT_EQ(written, tmp.file(QStringLiteral("HAFTA_PLAN.TXT"))) << error.toStdString();
+    for (const char* name : {"HAFTA_BROYLER.TXT", "HAFTA_YUMURTA.TXT", "HAFTA_HARMAN.TXT"})
+        EXPECT_TRUE(QFileInfo::exists(tmp.file(QString::fromLatin1(name)))) << name;
+
+    // The folder of the test differs from run to run: it is taken out.
+    QByteArray got = fileBytes(written);
+    got.replace(QDir::toNativeSeparators(tmp.path()).toLocal8Bit(), "<DIR>");
+    const QString golden = QStringLiteral(ZEVA_TEST_DATA "/planning/HAFTA_PLAN.TXT");
+    if (qEnvironmentVariableIsSet("ZEVA_WRITE_GOLDEN")) {
+        QFile f(golden);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(got);
+    }
+    EXPECT_EQ(got, fileBytes(golden));
+
+    // The CSV files carry the same numbers unrounded.
+    const QStringList planLines = QString::fromUtf8(planCsv(s)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(planLines.first(), QStringLiteral("product,feed,amount"));
+    double total = 0;
+    for (const QString& l : planLines.mid(1))
+        total += l.section(QLatin1Char(','), 2).toDouble();
+    EXPECT_NEAR(total, 3000.0, 1e-6);
+    const QStringList stockLines = QString::fromUtf8(stockCsv(s)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(stockLines.size(), 4);
+    EXPECT_EQ(stockLines[0], QStringLiteral("name,used,available,least,shadow_price,lowest,highest"));
+    const QStringList wheat = stockLines[1].split(QLatin1Char(','));
+    EXPECT_EQ(wheat[0], QStringLiteral("Buğday"));
+    EXPECT_NEAR(wheat[1].toDouble(), 700.0, 1e-6);
+    EXPECT_NEAR(wheat[4].toDouble(), s.stock[0].shadow, 1e-9);
+    EXPECT_GT(wheat[4].toDouble(), 0.0);
+    EXPECT_FALSE(wheat[5].isEmpty());
+    // The oats line: no product has it; its price 0 holds from what is used up.
+    EXPECT_EQ(stockLines[3], QStringLiteral("Yulaf,0,50,,0,0,"));
+}
+
+}  // namespace

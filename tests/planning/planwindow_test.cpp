@@ -1,0 +1,184 @@
+// The plan window from the main menu as the program wires it: problems added
+// through the file dialog, the stock typed into its grid, Çöz, the plan report
+// as the current report opened by the report pad, the batch sheets printed,
+// the chart saved and not blank, the plan saved and opened again, a cell that
+// does not read refused.
+
+#include "planning/ui/plancommands.h"
+#include "planning/ui/planwindow.h"
+
+#include "planfixture.h"
+#include "reports/padtestutil.h"
+#include "reports/ui/padwin.h"
+
+#include <QAction>
+#include <QChart>
+#include <QImage>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTextDocument>
+
+namespace zeva::test {
+namespace {
+
+class PlanWindowTest : public PadWindowTest {
+protected:
+    void SetUp() override
+    {
+        PadWindowTest::SetUp();
+        installPlanCommands(w());
+        for (const ProductSpec& s : twoFeeds())
+            ASSERT_TRUE(writeProduct(data(QString()), s));
+    }
+
+    planning::PlanWindow* openFromMenu()
+    {
+        QAction* item = w().mainMenu()->action(3610);
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return nullptr;
+        EXPECT_EQ(item->text(), QStringLiteral("&Çoklu Karışım..."));
+        EXPECT_TRUE(item->isEnabled());  // no problem needs to be open
+        item->trigger();
+        QCoreApplication::processEvents();
+        planning::PlanWindow* found = nullptr;
+        for (QMdiSubWindow* sub : w().mdiArea()->subWindowList())
+            if (auto* p = qobject_cast<planning::PlanWindow*>(sub->widget()))
+                found = p;
+        return found;
+    }
+
+    static void type(QTableWidget* grid, int row, int col, const QString& text)
+    {
+        grid->setItem(row, col, new QTableWidgetItem(text));
+    }
+
+    // The window filled as a user fills it: two problems from the file
+    // dialog, amounts with a decimal comma, one scarce raw material.
+    void fill(planning::PlanWindow* p)
+    {
+        port_.fileNames << data(QStringLiteral("BROYLER.ZVF")) << data(QStringLiteral("YUMURTA.ZVF"));
+        p->ADDPROBLEM();
+        p->ADDPROBLEM();
+        ASSERT_EQ(p->planGrid()->rowCount(), 2);
+        EXPECT_EQ(p->planGrid()->item(0, 0)->text(), QStringLiteral("BROYLER.ZVF"));  // relative to the data folder
+        type(p->planGrid(), 0, 1, QStringLiteral("1000,0"));
+        type(p->planGrid(), 1, 1, QStringLiteral("2000"));
+        p->ADDSTOCK();
+        type(p->stockGrid(), 0, 0, QStringLiteral("BUĞDAY"));
+        type(p->stockGrid(), 0, 1, QStringLiteral("700"));
+    }
+};
+
+int coloursInPlotArea(const QImage& image)
+{
+    QSet<QRgb> colours;
+    const QRect r(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    p->solveButton()->click();
+    ASSERT_EQ(p->solution().status, planning::PlanSolution::Status::Solved) << p->solution().message.toStdString();
+    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("BUĞDAY: gölge fiyat 3.3491 TL/Kg")))
+        << p->summary()->text().toStdString();
+    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("Tek tek çözümlerle: 41784.511 TL")));
+
+    // The plan report is the current report: the report pad opens it.
+    const QString report = data(QStringLiteral("PLAN_PLAN.TXT"));
+    EXPECT_EQ(G().CREPORTFILE, report);
+    pads().REPORTPAD();
+    PADWIN* pad = pads().activePad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->ODCRICHEDIT->document()->toPlainText().contains(QStringLiteral("Toplam Maliyet = 41691.537 TL")));
+
+    // The batch sheets print.
+    G().CREPORTFILE = data(QStringLiteral("PLAN_HARMAN.TXT"));
+    pads().REPORTPAD();
+    dialogs_.pdf = tmp_.file(QStringLiteral("harman.pdf"));
+    padItem(5179);
+    EXPECT_TRUE(bytes(dialogs_.pdf).startsWith("%PDF"));
+
+    // The chart: one bar pair for the wheat, saved and not blank.
+    ASSERT_EQ(p->chart()->series().size(), 1);
+    const QString png = tmp_.file(QStringLiteral("grafik.png"));
+    port_.fileNames << png;
+    p->SAVECHART();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(coloursInPlotArea(image), 3);
+}
+
+TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    port_.fileNames << QStringLiteral("HAFTA");
+    p->SAVEPLAN();
+    EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("HAFTA.ZPL"))));
+    EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("HAFTA.ZST"))));
+
+    // Another window saving over that plan asks first; Hayır keeps it.
+    const QByteArray saved = bytes(data(QStringLiteral("HAFTA.ZPL")));
+    planning::PlanWindow other(port_, data(QString()));
+    other.ADDSTOCK();
+    type(other.stockGrid(), 0, 0, QStringLiteral("Arpa"));
+    port_.fileNames << QStringLiteral("HAFTA");
+    port_.replies << REPLY_NO;
+    other.SAVEPLAN();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("HAFTA.ZPL Dosyası mevcut!")));
+    EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZPL"))), saved);
+
+    planning::PlanWindow again(port_, data(QString()));
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    again.OPENPLAN();
+    ASSERT_EQ(again.planGrid()->rowCount(), 2);
+    EXPECT_EQ(again.planGrid()->item(1, 0)->text(), QStringLiteral("YUMURTA.ZVF"));
+    EXPECT_EQ(again.planGrid()->item(0, 1)->text(), QStringLiteral("1000"));
+    ASSERT_EQ(again.stockGrid()->rowCount(), 1);
+    EXPECT_EQ(again.stockGrid()->item(0, 0)->text(), QStringLiteral("BUĞDAY"));
+    EXPECT_EQ(again.stockGrid()->item(0, 1)->text(), QStringLiteral("700"));
+    EXPECT_TRUE(again.windowTitle().contains(QStringLiteral("HAFTA.ZPL")));
+    // Solved from the opened plan, the reports carry its name.
+    again.SOLVE();
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("HAFTA_PLAN.TXT")));
+}
+
+TEST_F(PlanWindowTest, CellsThatDoNotReadAndPlansWithoutOptimumAreTold)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    type(p->stockGrid(), 0, 1, QStringLiteral("7OO"));
+    p->solveButton()->click();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_EQ(port_.boxes[0].text, QStringLiteral("Stok, 1. satır: sayı okunamadı."));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN_PLAN.TXT"))));
+
+    // Too little soya: the line is named as the one whose removal helps.
+    port_.boxes.clear();
+    type(p->stockGrid(), 0, 0, QStringLiteral("Soya küspesi"));
+    type(p->stockGrid(), 0, 1, QStringLiteral("10"));
+    p->solveButton()->click();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("Kaldırıldığında planın çözümü olan stok satırları: "
+                                                            "Soya küspesi")))
+        << port_.boxes[0].text.toStdString();
+    EXPECT_TRUE(p->chart()->series().isEmpty());
+}
+
+}  // namespace
+}  // namespace zeva::test

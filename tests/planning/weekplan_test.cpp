@@ -1,0 +1,101 @@
+// The week's plan of the README and the manual (data/plans): three compound
+// feeds from the shipped reference table with a scarce wheat and soybean-meal
+// stock, solved from a script as a new user would. The joint plan costs less
+// than one-at-a-time solves in every order, the wheat's shadow price is in
+// the report, and the batch sheets are written.
+
+#include "planning/jointsolve.h"
+
+#include "core/activeproblem.h"
+#include "core/problemtestutil.h"
+#include "platform/codec.h"
+#include "support/fakeport.h"
+#include "support/tempdir.h"
+#include "tools/exampleproblem.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zeva;
+using namespace zeva::planning;
+using namespace zeva::test;
+
+namespace {
+
+const QString kPlans = QStringLiteral(ZEVA_SOURCE_DIR "/data/plans/");
+
+TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+{
+    TempDir tmp;
+    for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
+        QString error;
+        ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
+            << error.toStdString();
+        FakePort quiet;
+        ASSERT_TRUE(writeExampleProblem(tmp.file(QString::fromLatin1(name) + QStringLiteral(".ZVF")), quiet, &error))
+            << error.toStdString();
+        G().reset();
+    }
+    for (const char* name : {"HAFTA.csv", "STOK.csv"})
+        ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
+
+    QProcess p;
+    p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+            {QStringLiteral("--plan"), tmp.file(QStringLiteral("HAFTA.csv")), QStringLiteral("--stock"),
+             tmp.file(QStringLiteral("STOK.csv")), QStringLiteral("--stock-csv"), tmp.file(QStringLiteral("out.csv"))});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA_PLAN.TXT"))));
+    if (qEnvironmentVariableIsSet("ZEVA_SHOW_WEEK_PLAN"))
+        std::printf("%s\n", qPrintable(report));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("HAFTA_HARMAN.TXT"))));
+
+    // Both raw materials bind; the wheat's price is in the report.
+    const QStringList stock = QString::fromUtf8(fileBytes(tmp.file(QStringLiteral("out.csv")))).split(QLatin1Char('\n'));
+    ASSERT_GE(stock.size(), 3);
+    for (int line : {1, 2}) {
+        const QStringList cells = stock.at(line).split(QLatin1Char(','));
+        EXPECT_GT(cells.value(4).toDouble(), 0.0) << stock.at(line).toStdString();
+        EXPECT_NEAR(cells.value(1).toDouble(), cells.value(2).toDouble(), 1e-6);
+    }
+    const QString wheatPrice = QString::number(stock.at(1).section(QLatin1Char(','), 4, 4).toDouble(), 'f', 4);
+    bool shown = false;
+    for (const QString& line : report.split(QStringLiteral("\r\n")))
+        shown = shown || (line.trimmed().startsWith(QStringLiteral("BUĞDAY")) && line.contains(QStringLiteral("Mevcut"))
+                          && line.contains(wheatPrice));
+    EXPECT_TRUE(shown) << wheatPrice.toStdString();
+
+    // One at a time, in every order, costs more or finds nothing.
+    Plan plan;
+    QString error;
+    for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"})
+        plan.lines << PlanLine{QString::fromLatin1(name) + QStringLiteral(".ZVF"), 0.0, {}};
+    plan.lines[0].amount = 10000;
+    plan.lines[1].amount = 15000;
+    plan.lines[2].amount = 20000;
+    plan.stock << StockLine{QStringLiteral("BUĞDAY"), 5500.0, {}, {}}
+               << StockLine{QStringLiteral("SOYA KÜSPESİ 48"), 9000.0, {}, {}};
+    std::vector<int> order = {0, 1, 2};
+    double joint = -1;
+    int orders = 0;
+    do {
+        Plan permuted = plan;
+        for (int k = 0; k < 3; ++k)
+            permuted.lines[k] = plan.lines[order[k]];
+        const PlanSolution s = solvePlan(permuted, tmp.path());
+        ASSERT_EQ(s.status, PlanSolution::Status::Solved) << s.message.toStdString();
+        if (joint < 0)
+            joint = s.cost;
+        EXPECT_NEAR(s.cost, joint, 1e-6 * joint);
+        if (s.sequentialCost)
+            EXPECT_GT(*s.sequentialCost, s.cost * (1 + 1e-6)) << orders;
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 6);
+}
+
+}  // namespace

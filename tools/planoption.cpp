@@ -1,0 +1,133 @@
+#include "tools/planoption.h"
+
+#include "core/pricelist.h"
+#include "planning/planlist.h"
+#include "planning/planreport.h"
+#include "platform/atomicfile.h"
+#include "platform/regularfile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace zeva {
+
+namespace {
+
+using namespace planning;
+
+constexpr int kWritten = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+constexpr int kNotWritten = 3;
+constexpr int kNoOptimum = 4;
+
+const QStringList kOptions = {QStringLiteral("--plan"), QStringLiteral("--stock"), QStringLiteral("--plan-csv"),
+                              QStringLiteral("--stock-csv")};
+
+int usage()
+{
+    std::fputs(kPlanUsage, stderr);
+    return kUsage;
+}
+
+bool readList(const QString& path, QByteArray* bytes)
+{
+    QString error;
+    if (readRegularFile(path, bytes, kMaxListFileSize, &error) == FileRead::Read)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(error));
+    return false;
+}
+
+bool writeOutput(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (writeFileAtomically(path, bytes, &error))
+        return true;
+    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
+    return false;
+}
+
+}  // namespace
+
+int runPlanOption(const QStringList& args)
+{
+    bool any = false;
+    for (const QString& a : args.mid(1))
+        any = any || kOptions.contains(a);
+    if (!any)
+        return -1;
+    QString values[4];
+    for (int i = 1; i < args.size(); ++i) {
+        const int k = static_cast<int>(kOptions.indexOf(args.at(i)));
+        // Only the plan options here: a problem file or another option with
+        // them is a usage error.
+        if (k < 0 || i + 1 >= args.size() || !values[k].isEmpty() || args.at(i + 1).isEmpty())
+            return usage();
+        values[k] = args.at(++i);
+    }
+    const QString& planPath = values[0];
+    if (planPath.isEmpty())
+        return usage();
+
+    Plan plan;
+    QString error;
+    QByteArray bytes;
+    if (!readList(planPath, &bytes))
+        return kUsage;
+    if (!readPlanList(bytes, planPath, &plan.lines, &error)) {
+        std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+        return kUsage;
+    }
+    if (!values[1].isEmpty()) {
+        if (!readList(values[1], &bytes))
+            return kUsage;
+        if (!readStockList(bytes, values[1], &plan.stock, &error)) {
+            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+            return kUsage;
+        }
+    }
+
+    QDateTime now = QDateTime::currentDateTime();
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (!epoch.isEmpty()) {
+        bool ok = false;
+        const qint64 seconds = epoch.toLongLong(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "SOURCE_DATE_EPOCH: not a number\n");
+            return kUsage;
+        }
+        now = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    }
+
+    const QFileInfo info(planPath);
+    const PlanSolution s = solvePlan(plan, info.absolutePath());
+    if (s.status == PlanSolution::Status::Refused) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.message));
+        return kRefused;
+    }
+    for (const QString& name : s.unmatchedStock)
+        std::fprintf(stderr, "%s: \"%s\" hiçbir üründe yem maddesi değil\n", qPrintable(values[1]),
+                     qPrintable(name));
+    // The reports are named after the plan file.
+    const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
+    if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error).isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return kNotWritten;
+    }
+    if (s.status == PlanSolution::Status::NoOptimum) {
+        QString text = s.message;
+        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return kNoOptimum;
+    }
+    bool written = true;
+    if (!values[2].isEmpty())
+        written = writeOutput(values[2], planCsv(s)) && written;
+    if (!values[3].isEmpty())
+        written = writeOutput(values[3], stockCsv(s)) && written;
+    return written ? kWritten : kNotWritten;
+}
+
+}  // namespace zeva
