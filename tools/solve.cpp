@@ -9,8 +9,9 @@
 //
 // A ratio naming a nutrient the problem lacks is named on standard error
 // before the solve, which goes on without it. So is every feed of a price
-// list (--prices) that the problem lacks; a bad line of the list stops
-// everything before anything is written.
+// list (--prices) that the problem lacks, and standard error then ends with
+// the list's summary line; a refused line of the list stops everything
+// before anything is written.
 //
 // Exit status: 0 every file asked for was written; 1 the solve was refused
 // (its text on standard error); 2 a usage or file error; 3 a file could not be
@@ -25,8 +26,8 @@
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/atomicfile.h"
-#include "platform/regularfile.h"
 #include "tools/consoleport.h"
+#include "tools/pricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
 
@@ -186,30 +187,16 @@ int main(int argc, char** argv)
 
     // The price list is read whole before anything else: a bad line stops
     // the run with nothing written.
-    PriceList prices;
-    if (!opt.prices.isEmpty()) {
-        QByteArray bytes;
-        QString error;
-        if (readRegularFile(opt.prices, &bytes, kMaxSettingsFileSize, &error) != FileRead::Read) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(opt.prices), qPrintable(error));
-            return kUsage;
-        }
-        prices = readPriceList(bytes, opt.prices);
-        if (!prices.error.isEmpty()) {
-            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(prices.error));
-            return kUsage;
-        }
-    }
+    PricesOption prices(opt.prices);
+    if (prices.given() && !prices.read())
+        return kUsage;
 
     const QString file = opt.file;
     if (!FileCommands(port).DOOPENFILE(QFileInfo(file).absoluteFilePath()))
         return kUsage;  // the reader's message is on standard error
 
-    if (!opt.prices.isEmpty()) {
-        for (const QString& name : applyPriceList(prices))
-            std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(opt.prices),
-                         qPrintable(name));
-    }
+    if (prices.given() && !prices.apply())
+        return kUsage;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep);

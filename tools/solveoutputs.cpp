@@ -4,67 +4,11 @@
 #include "core/numeric.h"
 #include "platform/runtime.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace zeva {
 
 namespace {
-
-// Splits one line into cells at `sep`, honouring quoted cells ("" inside a
-// quoted cell is one quote). Answers false for a quote left open or text
-// after a closing quote.
-bool splitLine(const QString& line, QChar sep, QStringList* cells)
-{
-    cells->clear();
-    QString cell;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar ch = line.at(i);
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    cell += ch;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += ch;
-            }
-        } else if (ch == sep) {
-            *cells << cell;
-            cell.clear();
-            wasQuoted = false;
-        } else if (ch == QLatin1Char('"') && AllTrim(cell).isEmpty() && !wasQuoted) {
-            cell.clear();
-            quoted = wasQuoted = true;
-        } else if (wasQuoted && ch != QLatin1Char(' ')) {
-            return false;
-        } else {
-            cell += ch;
-        }
-    }
-    if (quoted)
-        return false;
-    *cells << cell;
-    return true;
-}
-
-// The separator of a line: ";" when one stands outside quotes, else ",".
-QChar separatorOf(const QString& line)
-{
-    bool quoted = false;
-    for (QChar ch : line) {
-        if (ch == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (ch == QLatin1Char(';') && !quoted)
-            return QLatin1Char(';');
-    }
-    return QLatin1Char(',');
-}
 
 QString number(double v)
 {
@@ -92,79 +36,23 @@ QByteArray csv(const QList<QStringList>& rows)
 
 }  // namespace
 
-PriceList readPriceList(const QByteArray& bytes, const QString& fileName)
-{
-    PriceList list;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    static const QRegularExpression kPrice(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
-    bool first = true;
-    for (int n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (AllTrim(line).isEmpty())
-            continue;
-        auto bad = [&](const QString& why) {
-            list.error = fileName + QLatin1Char(':') + QString::number(n + 1) + QStringLiteral(": ") + why
-                         + QStringLiteral(": ") + line;
-        };
-        const QChar sep = separatorOf(line);
-        QStringList cells;
-        if (!splitLine(line, sep, &cells)) {
-            bad(QStringLiteral("tırnak hatası"));
-            return list;
-        }
-        if (cells.size() != 2) {
-            bad(QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"));
-            return list;
-        }
-        const QString name = AllTrim(cells.at(0));
-        QString price = AllTrim(cells.at(1));
-        if (sep == QLatin1Char(';'))
-            price.replace(QLatin1Char(','), QLatin1Char('.'));
-        const bool isNumber = kPrice.match(price).hasMatch();
-        if (first && !isNumber) {
-            first = false;  // a header line
-            continue;
-        }
-        first = false;
-        if (name.isEmpty()) {
-            bad(QStringLiteral("yem maddesi adı yok"));
-            return list;
-        }
-        if (!isNumber) {
-            bad(QStringLiteral("fiyat bir sayı değil"));
-            return list;
-        }
-        const double v = Val(price);
-        if (Str(v, kNumWidth, 3).contains(QLatin1Char('*'))) {
-            bad(QStringLiteral("fiyat çok büyük"));
-            return list;
-        }
-        list.prices.append({name, v});
-    }
-    return list;
-}
-
-QStringList applyPriceList(const PriceList& list)
+void applyPriceMatch(const PriceMatch& match)
 {
     ActiveProblem& p = G();
-    QStringList missing;
-    for (const auto& [name, price] : list.prices) {
-        bool found = false;
-        for (Row& r : p.AYMTABLE) {
-            if (r.size() <= YMPRICE || AllTrim(r.at(YMNAME)) != name)
-                continue;
-            r[YMPRICE] = Str(price, kNumWidth, 3);
-            found = true;
-        }
-        if (!found && !missing.contains(name))
-            missing << name;
+    for (const PriceMatch::Take& t : match.takes) {
+        Row& r = p.AYMTABLE[t.feed];
+        if (r.size() > YMPRICE)
+            r[YMPRICE] = Str(t.price, kNumWidth, 3);
     }
-    return missing;
+}
+
+QStringList problemFeedNames()
+{
+    QStringList names;
+    names.reserve(G().AYMTABLE.size());
+    for (const Row& r : G().AYMTABLE)
+        names << (r.size() > YMNAME ? r.at(YMNAME) : QString());
+    return names;
 }
 
 QString csvCell(const QString& text)

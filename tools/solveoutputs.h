@@ -1,9 +1,11 @@
 #pragma once
 // What zeva-solve reads and writes beside the solution report: a supplier's
-// price list applied to the open problem for one solve, and the solution with
+// price list (read by core/pricelist) applied to the open problem for one
+// solve, and the solution with
 // its ranges as CSV files (UTF-8, comma-separated, a header line, cells quoted
 // the usual CSV way where they need it, an unbounded end as an empty cell).
 
+#include "core/pricelist.h"
 #include "core/ranging.h"
 
 #include <QByteArray>
@@ -14,21 +16,12 @@
 
 namespace zeva {
 
-struct PriceList {
-    QList<QPair<QString, double>> prices;  // feed name, price, in file order
-    QString error;                         // the first bad line, told with its number; empty: none
-};
+// Puts the matched prices into the active problem's feed table, as the feed
+// window writes a price.
+void applyPriceMatch(const PriceMatch& match);
 
-// Reads a price list: one "feed name;price" or "feed name,price" per line (a
-// name may be quoted; with ";" the price may have a decimal comma); blank
-// lines are skipped and a first line whose price is not a number is a header.
-// A price is a number without a sign that a price cell can hold.
-PriceList readPriceList(const QByteArray& bytes, const QString& fileName);
-
-// Puts the prices into the active problem's feed table (every feed of that
-// name, trimmed), as the feed window writes a price. Answers the names of
-// the list that no feed of the problem has.
-QStringList applyPriceList(const PriceList& list);
+// The active problem's feed names, in table order (for matchPriceList).
+QStringList problemFeedNames();
 
 // The two CSV files: feeds (name, price, amount in the formula, lowest and
 // highest price) and limits (name, kind, limit, reached value, signed shadow

@@ -21,6 +21,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace zeva;
@@ -222,7 +224,8 @@ TEST_F(SolveCsvTest, PriceListTakesThePricesForThisSolve)
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
     const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--feeds-csv"), feeds});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, list + QStringLiteral(": \"YULAF\" yem maddesi problemde yok\n"));
+    EXPECT_EQ(r.err, list + QStringLiteral(": \"YULAF\" yem maddesi problemde yok\n"
+                                           "2 fiyat alındı; listedeki 1 ad problemde yok.\n"));
     EXPECT_EQ(readAll(problem), before);
     const QString report = cp1254::decode(readAll(data(QStringLiteral("BROYLER.TXT"))));
     EXPECT_TRUE(report.contains(QStringLiteral("MISIR                     12.750"))) << report.toStdString();
@@ -251,10 +254,19 @@ TEST_F(SolveCsvTest, BadPriceListLineWritesNothing)
         {"\"MISIR;10", "tırnak hatası"},
         {";10", "yem maddesi adı yok"},
         {"MISIR;123456789", "fiyat çok büyük"},
+        {"MISIR;1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000",
+         "fiyat çok büyük"},
+        {"MISIR;1.234", "belirsiz"},
+        {"buğday;8", "2. satırda da fiyat var"},
+        {"MISIR\t\x01;5\x00", "NUL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ASSERT_TRUE(writeFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + c.line + "\nTUZ;3\n"));
+        const QByteArray line(c.line, static_cast<qsizetype>(std::strlen(c.line)) + (QByteArray(c.why) == "NUL"));
+        ASSERT_TRUE(writeFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + line + "\nTUZ;3\n"));
         const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges"),
                                     QStringLiteral("--feeds-csv"), feeds});
         EXPECT_EQ(r.exitCode, 2);
@@ -301,4 +313,63 @@ TEST_F(SolveCsvTest, NoOptimumWritesOnlyTheSolutionReport)
     EXPECT_TRUE(QFile::exists(data(QStringLiteral("OLMAZ.TXT"))));
     EXPECT_FALSE(QFile::exists(data(QStringLiteral("OLMAZ.ARL"))));
     EXPECT_FALSE(QFile::exists(feeds));
+}
+
+// A list as Excel saves it on a Turkish Windows: Windows-1254, names in
+// lower case with Turkish letters, decimal commas, CR LF. Both examples are
+// solved at the new prices; standard error ends with the summary line.
+TEST_F(SolveCsvTest, Windows1254PriceListResolvesBothExamples)
+{
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    ASSERT_TRUE(writeFile(list, cp1254::encode(QStringLiteral(
+                                    "Yem Maddesi;Fiyat (TL/Kg)\r\nmısır;11,25\r\nsoya küspesi 48;23,5\r\n"
+                                    "dl-metiyonin;95\r\nmısır silajı;3,1\r\narpa;9,75\r\nsoya küspesi 44;20,25\r\n"))));
+    const struct {
+        const char* problem;
+        const char* lines;  // lines the report must show
+        const char* summary;
+    } cases[] = {
+        {"BROYLER", "MISIR                     11.250|DL-METİYONİN              95.000",
+         "3 fiyat alındı; listedeki 3 ad problemde yok."},
+        {"SUTINEGI", "MISIR SİLAJI              3.100|ARPA                      9.750",
+         "4 fiyat alındı; listedeki 2 ad problemde yok."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const QString problem = data(QString::fromLatin1(c.problem) + QStringLiteral(".ZVF"));
+        const QByteArray before = readAll(problem);
+        const Result r = solveTool({problem, QStringLiteral("--prices"), list});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.summary) + QLatin1Char('\n'))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        const QString report = cp1254::decode(readAll(data(QString::fromLatin1(c.problem) + QStringLiteral(".TXT"))));
+        for (const QString& line : QString::fromUtf8(c.lines).split(QLatin1Char('|')))
+            EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.toStdString();
+    }
+}
+
+// A list of which no price is taken, or whose first line is a price that is
+// not a number, writes nothing and says why.
+TEST_F(SolveCsvTest, PriceListWithNothingTakenWritesNothing)
+{
+    const QString problem = data(QStringLiteral("BROYLER.ZVF"));
+    const QByteArray before = readAll(problem);
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"Yem;Fiyat\nYULAF;3\nmisir;4\n", "0 fiyat alındı; listedeki 2 ad problemde yok.\n"},
+        {"MISIR;99.5x\nBUĞDAY;9\n", ":1: fiyat bir sayı değil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(writeFile(list, c.text));
+        const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList({QStringLiteral("BROYLER.*")}, QDir::Files),
+                  QStringList{QStringLiteral("BROYLER.ZVF")});
+    }
 }
