@@ -1,5 +1,6 @@
 #include "exchange/sheet.h"
 
+#include "core/pricelist.h"
 #include "exchange/sheetcsv.h"
 #include "exchange/sheetzip.h"
 #include "platform/atomicfile.h"
@@ -135,6 +136,26 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName, const She
         return r;
     }
     }
+}
+
+ListFile sheetAsListFile(const Sheet& sheet)
+{
+    ListFile list;
+    list.separator = sheet.separator;
+    for (int i = 0; i < sheet.rows.size(); ++i) {
+        ListLine line;
+        line.number = sheet.lineOf(i);
+        for (const SheetCell& cell : sheet.rows[i])
+            line.cells.append(cell.listText());
+        bool blank = true;
+        for (const QString& c : line.cells)
+            blank = blank && c.trimmed().isEmpty();
+        if (blank)
+            continue;
+        line.text = line.cells.join(sheet.separator);
+        list.lines.append(line);
+    }
+    return list;
 }
 
 QByteArray sheetFileBytes(const Sheet& sheet, SheetFormat format)

@@ -27,6 +27,8 @@
 
 namespace zeva {
 
+struct ListFile;
+
 struct SheetCell {
     enum class Kind { Empty, Text, Number };
     Kind kind = Kind::Empty;
@@ -90,6 +92,12 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName = QString(
 // The same on a file's bytes; `fileName` names it in messages.
 SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QString& fileName,
                          const QString& sheetName = QString(), const SheetLimits& limits = SheetLimits());
+
+// The sheet's rows as lines of a list file for the shared list readers
+// (core/pricelist.h): each row a line with its number, each cell as its
+// listText(), the sheet's separator as the list's. Rows without any cell are
+// left out, as a list reader leaves out blank lines.
+ListFile sheetAsListFile(const Sheet& sheet);
 
 // The bytes of a file holding `sheet` as its one sheet (named sheet.name, or
 // "Sayfa1"). Unknown gives an empty array.

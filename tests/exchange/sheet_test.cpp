@@ -3,6 +3,9 @@
 // refused without a crash.
 
 #include "exchange/sheet.h"
+
+#include "core/pricelist.h"
+#include "platform/codec.h"
 #include "exchange/sheettestutil.h"
 
 #include "support/tempdir.h"
@@ -109,6 +112,78 @@ TEST(SheetRead, SharedStringsAndUnaddressedCells)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(rowsText(r.sheet.rows),
               rowsText({{T("Mısır"), N(3.5)}, {}, {kE, kE, T("SOYA KÜSPESİ"), T("İ")}}));
+}
+
+// A list saved by a Turkish spreadsheet: Windows-1254, ';', decimal commas,
+// a blank line; its cells stay texts, read as numbers with the list's rules.
+TEST(SheetRead, Windows1254ListWithDecimalCommas)
+{
+    const QByteArray bytes =
+        cp1254::encode(QStringLiteral("Yem adı;Fiyat\r\n\r\nMISIR;6,75\r\n\"İç Anadolu; ARPA\";1.234,50\r\n"));
+    const SheetRead r = readSheetBytes(bytes, SheetFormat::Csv, QStringLiteral("fiyat.csv"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.sheet.separator, QLatin1Char(';'));
+    EXPECT_EQ(rowsText(r.sheet.rows), rowsText({{T("Yem adı"), T("Fiyat")},
+                                                {T("MISIR"), T("6,75")},
+                                                {T("İç Anadolu; ARPA"), T("1.234,50")}}));
+    EXPECT_EQ(r.sheet.lineNumbers, (QList<int>{1, 3, 4}));
+
+    const PriceList prices = readPriceList(sheetAsListFile(r.sheet), QStringLiteral("fiyat.csv"));
+    ASSERT_TRUE(prices.error.isEmpty()) << prices.error.toStdString();
+    ASSERT_EQ(prices.prices.size(), 2);
+    EXPECT_EQ(prices.prices[0].price, 6.75);
+    EXPECT_EQ(prices.prices[0].line, 3);
+    EXPECT_EQ(prices.prices[1].name, QStringLiteral("İç Anadolu; ARPA"));
+    EXPECT_EQ(prices.prices[1].price, 1234.5);
+    EXPECT_EQ(prices.prices[1].line, 4);
+}
+
+// A supplier's workbook: its numbers reach the price-list reader as numbers,
+// whatever the thousands.
+TEST(SheetRead, WorkbookPriceListReachesThePriceReader)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tedarikçi.xlsx"));
+    ASSERT_EQ(python({QStringLiteral("prices-xlsx"), path}).exitCode, 0);
+    const SheetRead r = readSheetFile(path);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const PriceList prices = readPriceList(sheetAsListFile(r.sheet), path);
+    ASSERT_TRUE(prices.error.isEmpty()) << prices.error.toStdString();
+    ASSERT_EQ(prices.prices.size(), 3);
+    EXPECT_EQ(prices.prices[0].price, 6.75);
+    EXPECT_EQ(prices.prices[1].price, 1234.5);
+    EXPECT_EQ(prices.prices[1].name, QStringLiteral("Arpa (İç Anadolu)"));
+    EXPECT_EQ(prices.prices[2].price, 5.0);
+    EXPECT_EQ(prices.prices[2].line, 4);
+}
+
+// Our .csv: the form a Turkish spreadsheet opens, and our reader reads back.
+TEST(SheetWrite, ListReadsBackWithTheListRules)
+{
+    Sheet sheet;
+    sheet.rows = {{T("Yem adı"), T("Not; ayraçlı"), T("\"tırnaklı\"")},
+                  {T("MISIR"), N(6.75), N(1234567.891)},
+                  {T("İÇ"), N(0.1), kE, N(-2)}};
+    const QByteArray bytes = sheetFileBytes(sheet, SheetFormat::Csv);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFYem adı;\"Not; ayraçlı\";\"\"\"tırnaklı\"\"\"\r\nMISIR;6,75;1234567,891\r\n"))
+        << bytes.toStdString();
+    const SheetRead back = readSheetBytes(bytes, SheetFormat::Csv, QStringLiteral("k.csv"));
+    ASSERT_TRUE(back.ok()) << back.error.toStdString();
+    ASSERT_EQ(back.sheet.rows.size(), sheet.rows.size());
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        ASSERT_EQ(back.sheet.rows[r].size(), sheet.rows[r].size()) << r;
+        for (int c = 0; c < sheet.rows[r].size(); ++c) {
+            const SheetCell& want = sheet.rows[r][c];
+            const SheetCell& got = back.sheet.rows[r][c];
+            if (want.kind == SheetCell::Kind::Number) {
+                double v = 0;
+                EXPECT_EQ(parseListNumber(got.text, back.sheet.separator, &v, true), ListNumber::Ok) << got.text.toStdString();
+                EXPECT_EQ(v, want.number);
+            } else {
+                EXPECT_TRUE(got == want) << got.text.toStdString();
+            }
+        }
+    }
 }
 
 struct Refusal {

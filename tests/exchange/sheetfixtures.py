@@ -2,8 +2,10 @@
 """Spreadsheet files made, and read, by independent tools for the sheet tests.
 
   sheetfixtures.py xlsx OUT        a workbook written by openpyxl
+  sheetfixtures.py prices-xlsx OUT a supplier's price list written by openpyxl
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
+  sheetfixtures.py read-csv IN     a CSV file as read by Python's csv module, as JSON
   sheetfixtures.py read-ods IN     the first sheet as read by odfpy, as JSON
   sheetfixtures.py bomb-xlsx OUT   a small file whose sheet unpacks to 200 MB
   sheetfixtures.py rows-xlsx OUT N a sheet of N rows, written directly
@@ -34,6 +36,17 @@ def make_xlsx(out):
     other = wb.create_sheet("Analiz")
     other.append(["Yem", "HP", "ME"])
     other.append(["SOYA KÜSPESİ", 44.5, 2230])
+    wb.save(out)
+
+
+def make_prices(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["Yem adı", "Fiyat (TL/kg)"])
+    ws.append(["MISIR", 6.75])
+    ws.append(["Arpa (İç Anadolu)", 1234.5])
+    ws.append(["ıslak küspe", 5])
     wb.save(out)
 
 
@@ -177,10 +190,16 @@ def main():
     cmd, out = sys.argv[1], sys.argv[2]
     if cmd == "xlsx":
         make_xlsx(out)
+    elif cmd == "prices-xlsx":
+        make_prices(out)
     elif cmd == "ods":
         make_ods(out)
     elif cmd == "read-xlsx":
         print(json.dumps(read_xlsx(out), ensure_ascii=False))
+    elif cmd == "read-csv":
+        import csv
+        with open(out, newline="", encoding="utf-8") as f:
+            print(json.dumps(list(csv.reader(f, strict=True)), ensure_ascii=False))
     elif cmd == "read-ods":
         print(json.dumps(read_ods(out), ensure_ascii=False))
     elif cmd == "bomb-xlsx":
