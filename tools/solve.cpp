@@ -57,6 +57,7 @@ struct Options {
     QString limitsCsv;
     QString prices;
     QString sweep;
+    QString sweepOut;
     bool ranges = false;
 };
 
@@ -106,6 +107,10 @@ const QList<OptionEntry>& optionTable()
          }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
+        {"--sweep-out", "FILE",
+         "with --sweep: the steps into FILE instead of standard output (FILE named .xlsx or .ods: a workbook, "
+         "numbers as numbers; else CSV)",
+         [](Options& o, const QString& v) { return onceText(o.sweepOut, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
          "lowest price, highest price (FILE named .xlsx or .ods: a workbook, numbers as numbers)",
@@ -180,6 +185,8 @@ int main(int argc, char** argv)
     // A sweep writes no report: it cannot be asked together with the reports.
     if (!opt.sweep.isEmpty() && (opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty()))
         return usage();
+    if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -200,7 +207,7 @@ int main(int argc, char** argv)
         return kUsage;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
-        return runSweepOption(opt.sweep);
+        return runSweepOption(opt.sweep, opt.sweepOut);
 
     OptimizerOptions options;
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");

@@ -1,6 +1,8 @@
 #include "tools/sweepoption.h"
 
 #include "core/sweep.h"
+#include "platform/atomicfile.h"
+#include "tools/sheetoutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,7 @@ int bad(const QString& text)
 
 }  // namespace
 
-int runSweepOption(const QString& given)
+int runSweepOption(const QString& given, const QString& outPath)
 {
     // The name may hold ':' itself: kind first, the three numbers last.
     QStringList parts = given.split(QLatin1Char(':'));
@@ -57,6 +59,13 @@ int runSweepOption(const QString& given)
         return 1;
     }
     const QByteArray csv = sweepCsv(r);
+    if (!outPath.isEmpty()) {
+        QString error;
+        if (writeFileAtomically(outPath, tableOutputBytes(outPath, csv, QStringLiteral("Tarama")), &error))
+            return 0;
+        std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(outPath), qPrintable(error));
+        return 3;
+    }
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     std::fflush(stdout);
     return 0;

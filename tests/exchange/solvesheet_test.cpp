@@ -6,6 +6,7 @@
 
 #include "support/tempdir.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +86,54 @@ TEST(SolveSheets, WorkbooksHoldTheCsvCellsWithNumbersAsNumbers)
         }
         EXPECT_GT(numbers, csv.size());
     }
+}
+
+TEST(SolveSheets, TheSweepTableAsAWorkbookHoldsTheStandardOutputsCells)
+{
+    test::TempDir dir;
+    const test::Run made = runTool(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), dir.path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString problem = dir.file(QStringLiteral("Data/BROYLER.ZVF"));
+    const QString solve = QStringLiteral(ZEVA_BIN_DIR "/zeva-solve");
+    const QString sweep = QStringLiteral("price:MISIR:8:14:6");
+    const test::Run out = runTool(solve, {problem, QStringLiteral("--sweep"), sweep});
+    ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+    const QString csvPath = dir.file(QStringLiteral("tarama.csv"));
+    {
+        QFile f(csvPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(out.out.toUtf8());
+    }
+    const QString book = dir.file(QStringLiteral("tarama.xlsx"));
+    const test::Run written =
+        runTool(solve, {problem, QStringLiteral("--sweep"), sweep, QStringLiteral("--sweep-out"), book});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(written.out.isEmpty());
+
+    const QJsonArray csv = readWith("read-csv", csvPath);
+    const QJsonArray sheet = readWith("read-xlsx", book);
+    ASSERT_EQ(csv.size(), 8);
+    ASSERT_EQ(sheet.size(), csv.size());
+    for (int row = 0; row < csv.size(); ++row) {
+        const QJsonArray want = csv[row].toArray();
+        const QJsonArray got = sheet[row].toArray();
+        for (int c = 0; c < want.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << row + 1 << " column " << c + 1);
+            const QString text = want[c].toString();
+            bool isNumber = false;
+            const double v = text.toDouble(&isNumber);
+            const QJsonArray cell = got.at(c).toArray();
+            if (text.isEmpty())
+                EXPECT_TRUE(cell.isEmpty() || cell[0].isNull());
+            else if (isNumber)
+                EXPECT_EQ(cell[1].toDouble(), v);
+            else
+                EXPECT_EQ(cell[1].toString(), text);
+        }
+    }
+
+    // Without --sweep the option is a usage error.
+    EXPECT_EQ(runTool(solve, {problem, QStringLiteral("--sweep-out"), book}).exitCode, 2);
 }
 
 }  // namespace
