@@ -33,6 +33,7 @@
 #include "tools/outputcheck.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
+#include "tools/sheetoutput.h"
 #include "tools/solveoutputs.h"
 #include "tools/relaxoption.h"
 #include "tools/safetyoption.h"
@@ -66,6 +67,7 @@ struct Options {
     QString relaxCsv;
     QStringList relaxWeights;
     SafetyRequest safety;
+    QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
 };
@@ -128,13 +130,17 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.safety.sdFile, v); }},
         {"--probability", "P", "solve the safe formula below with probability P",
          [](Options& o, const QString& v) { return onceText(o.safety.probability, v); }},
+        {"--sweep-out", "FILE",
+         "with --sweep: the steps into FILE instead of standard output (FILE named .xlsx or .ods: a workbook, "
+         "numbers as numbers; else CSV)",
+         [](Options& o, const QString& v) { return onceText(o.sweepOut, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
-         "lowest price, highest price",
+         "lowest price, highest price (FILE named .xlsx or .ods: a workbook, numbers as numbers)",
          [](Options& o, const QString& v) { return onceText(o.feedsCsv, v); }},
         {"--limits-csv", "FILE",
          "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
-         "limit value over which it holds",
+         "limit value over which it holds (FILE named .xlsx or .ods: a workbook)",
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
         {"--relax-csv", "FILE", "with no optimum: the smallest move of the limits, below",
          [](Options& o, const QString& v) { return onceText(o.relaxCsv, v); }},
@@ -218,6 +224,9 @@ int main(int argc, char** argv)
     // The safe formula writes its own report: not with a sweep or the ranges.
     if (opt.safety.asked() && (!opt.sweep.isEmpty() || opt.ranges))
         return usage();
+    // --sweep-out names the file of a sweep's steps.
+    if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -238,7 +247,7 @@ int main(int argc, char** argv)
         return kUsage;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
-        return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain);
+        return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);
 
     // No output may be an input or another output: refused before anything
     // is written.
@@ -292,6 +301,8 @@ int main(int argc, char** argv)
     // After the solution report: the ranges report and the CSV files.
     const bool extras = opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty();
     const CsvForm csvForm = opt.csvTr ? CsvForm::Turkish : CsvForm::Plain;
+    // A workbook is made from the plain CSV form; a CSV file takes the asked one.
+    const auto formFor = [&](const QString& path) { return isSheetPath(path) ? CsvForm::Plain : csvForm; };
     bool solutionWritten = false;
     bool extrasWritten = true;
     bool optimum = false;
@@ -310,9 +321,13 @@ int main(int argc, char** argv)
         if (opt.ranges)
             extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
         if (!opt.feedsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r, csvForm)) && extrasWritten;
+            extrasWritten = writeOutput(opt.feedsCsv, tableOutputBytes(opt.feedsCsv, feedsCsv(r, formFor(opt.feedsCsv)),
+                                                                       QStringLiteral("Yemler"))) &&
+                            extrasWritten;
         if (!opt.limitsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r, csvForm)) && extrasWritten;
+            extrasWritten = writeOutput(opt.limitsCsv, tableOutputBytes(opt.limitsCsv, limitsCsv(r, formFor(opt.limitsCsv)),
+                                                                         QStringLiteral("Sınırlar"))) &&
+                            extrasWritten;
         return answer;
     };
 

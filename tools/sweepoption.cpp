@@ -1,6 +1,8 @@
 #include "tools/sweepoption.h"
 
 #include "core/sweep.h"
+#include "platform/atomicfile.h"
+#include "tools/sheetoutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,7 @@ int bad(const QString& text)
 
 }  // namespace
 
-int runSweepOption(const QString& given, CsvForm form)
+int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
 {
     // The name may hold ':' itself: kind first, the three numbers last.
     QStringList parts = given.split(QLatin1Char(':'));
@@ -56,7 +58,14 @@ int runSweepOption(const QString& given, CsvForm form)
         std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
         return 1;
     }
-    const QByteArray csv = sweepCsv(r, form);
+    const QByteArray csv = sweepCsv(r, isSheetPath(outPath) ? CsvForm::Plain : form);
+    if (!outPath.isEmpty()) {
+        QString error;
+        if (writeFileAtomically(outPath, tableOutputBytes(outPath, csv, QStringLiteral("Tarama")), &error))
+            return 0;
+        std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(outPath), qPrintable(error));
+        return 3;
+    }
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     std::fflush(stdout);
     return 0;

@@ -7,6 +7,7 @@
 
 #include "editing/ui/entrywindowopeners.h"
 #include "planning/ui/plancommands.h"
+#include "exchange/ui/gridexchange.h"
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
@@ -17,6 +18,7 @@
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
 #include "shell/ui/application.h"
+#include "shell/ui/standardshellwindow.h"
 #include "tools/datasetup.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
         zeva::installDiagnosisCommands(w);
         zeva::installSafetyCommands(w);
         zeva::installPlanCommands(w);
+        zeva::installGridExchange(w.port());
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);
