@@ -60,6 +60,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3652, "Toplu Fiyat &Güncelleme...", "FIYATGUNCEL",
+         "Veri klasöründeki problemler yeni fiyatlarla çözülür, eski ve yeni maliyetler listelenir"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -79,6 +81,9 @@ constexpr MenuEntry kEmptyShellMenu[] = {
           "Referans matrislerle ilgili işlemler yürütülür"),
     item(3572, "&Matris Yazımı", "RM_YAZIM", "Seçili referans matrisin yazımına geçilir"),
     item(3573, "Besin Maddesi &Ekle-Sil", "RM_BMEKLESIL", "Seçili referans matrise BM ekleme ve silme yapılır"),
+    item(3650, "&Fiyat Listesi Al...", "RM_FIYATAL", "Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır"),
+    item(3651, "&Analiz Sonuçlarını Al...", "RM_ANALIZAL",
+         "Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır"),
     sep(),
     item(3575, "RM Dosyası (dBF) &Yedekle", "RM_YEDEKLE", "Seçili referans matris dosyaları yedeklenir"),
     end(),
@@ -128,7 +133,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597,
+    3601, 3597, 3650, 3651,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -28,6 +28,7 @@
 #include "platform/atomicfile.h"
 #include "tools/consoleport.h"
 #include "tools/pricesoption.h"
+#include "tools/savepricesoption.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
 
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace zeva;
 
@@ -57,6 +59,7 @@ struct Options {
     QString prices;
     QString sweep;
     bool ranges = false;
+    bool savePrices = false;
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
@@ -103,6 +106,8 @@ const QList<OptionEntry>& optionTable()
              o.ranges = true;
              return true;
          }},
+        {"--save-prices", nullptr, "with --prices: write the list's prices into the problem file",
+         [](Options& o, const QString&) { return !std::exchange(o.savePrices, true); }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
@@ -179,6 +184,8 @@ int main(int argc, char** argv)
     // A sweep writes no report: it cannot be asked together with the reports.
     if (!opt.sweep.isEmpty() && (opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty()))
         return usage();
+    if (opt.savePrices && opt.prices.isEmpty())
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -197,6 +204,8 @@ int main(int argc, char** argv)
 
     if (prices.given() && !prices.apply())
         return kUsage;
+    if (opt.savePrices && !savePricesIntoProblem(port))
+        return kNotWritten;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep);

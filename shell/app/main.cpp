@@ -10,6 +10,7 @@
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/sweepcommands.h"
+#include "exchange/ui/importcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         zeva::installRequirementCommands(w);
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
+        zeva::installImportCommands(w);
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

@@ -92,6 +92,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3652|Toplu Fiyat &Güncelleme...|FIYATGUNCEL|Veri klasöründeki problemler yeni fiyatlarla çözülür, eski ve yeni maliyetler listelenir|
 3561|&Sonuçlar|_SONUÇLAR|Sonuç gözlemi|
   3562|Rapor &Editörü	Ctrl+E|REPORTPAD|Sonuçları ZEVA rapor editörününde gözle ve yazdır|
   -
@@ -105,6 +106,8 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3571|Matris &İşlemleri|REFERANS_MATRISLER_MATRIS_İŞLEMLERI|Referans matrislerle ilgili işlemler yürütülür|
     3572|&Matris Yazımı|RM_YAZIM|Seçili referans matrisin yazımına geçilir|
     3573|Besin Maddesi &Ekle-Sil|RM_BMEKLESIL|Seçili referans matrise BM ekleme ve silme yapılır|
+    3650|&Fiyat Listesi Al...|RM_FIYATAL|Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır|
+    3651|&Analiz Sonuçlarını Al...|RM_ANALIZAL|Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır|
     -
     3575|RM Dosyası (dBF) &Yedekle|RM_YEDEKLE|Seçili referans matris dosyaları yedeklenir|
 3576|&Yardım|HELP||
@@ -210,16 +213,16 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     EXPECT_EQ(liveKeys(m), keys);
 
     // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
-    // and the two added items, ranges (3601) and sweep (3597), which need a solved or
-    // solvable problem.
-    const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546,
-                           3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597};
+    // and the added items ranges (3601) and sweep (3597), which need a solved or
+    // solvable problem, and the two imports (3650, 3651), which need a chosen table.
+    const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543,
+                           3540, 3539, 3538, 3537, 3533, 3532, 3601, 3597, 3650, 3651};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 19);
+    EXPECT_EQ(greyed.size(), 21);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.
