@@ -1,5 +1,6 @@
 #include "exchange/importsource.h"
 
+#include "exchange/sheet.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>
@@ -8,17 +9,23 @@ namespace zeva {
 
 QStringList importFileFilters()
 {
-    return {QStringLiteral("Liste dosyaları (*.csv *.CSV *.txt *.TXT)"), QStringLiteral("Tüm dosyalar (*)")};
+    return {QStringLiteral("Hesap tabloları ve listeler (*.xlsx *.XLSX *.ods *.ODS *.csv *.CSV *.txt *.TXT)"),
+            QStringLiteral("Tüm dosyalar (*)")};
 }
 
 bool readImportRows(const QString& path, ListFile* rows, QString* error)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("ods")) {
-        if (error)
-            *error = path + QStringLiteral(": hesap tablosu dosyaları bu sürümde okunamıyor; dosyayı CSV olarak "
-                                           "kaydedip onu seçiniz.");
-        return false;
+    const SheetFormat format = sheetFormatOf(path);
+    if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
+        // The first sheet, its numbers as text with a point.
+        const SheetRead read = readSheetFile(path);
+        if (!read.ok()) {
+            if (error)
+                *error = read.error;
+            return false;
+        }
+        *rows = sheetAsListFile(read.sheet);
+        return true;
     }
     QByteArray bytes;
     QString why;

@@ -1,8 +1,8 @@
 #pragma once
 // The files that imports and the re-pricing take their rows from: a list file
 // (.csv or any text: UTF-8 or Windows-1254, ";" or "," between cells) or a
-// spreadsheet (.xlsx, .ods: its first sheet, numbers passed as text with a
-// point). Either way the rows come as the lines of a list file, each with its
+// spreadsheet (.xlsx, .ods: its first sheet read by exchange/sheet.h, within
+// its limits; numbers passed as text with a point). Either way the rows come as the lines of a list file, each with its
 // number, so that every reader above (price lists, analyses) reads both alike.
 
 #include "core/pricelist.h"

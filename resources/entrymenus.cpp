@@ -24,6 +24,9 @@ constexpr MenuEntry kBmGirMenu[] = {
     item(3781, "Ko&pyala\tCtrl+C", "COPY", "Panoya kopyala", "Copy"),
     item(3782, "&Yapıştır\tCtrl+V", "PASTE", "Panodan yapıştır", "Paste"),
     item(3783, "&Temizle\tCtrl+T", "CLEAR", "Seçili girişi temizle", "Clear"),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     sep(),
     item(3785, "Besin Maddesi &Ekle\tF5", "APPEND", "Yeni bir besin maddesi satırı ekle", "Append"),
     item(3786, "Besin Maddesi S&il\tF6", "BMDELETE", "Seçili besin maddesi satırını sil", "Delete"),
@@ -61,7 +64,7 @@ constexpr ToolbarButton kBmGirToolbar[] = {
 };
 
 constexpr AccelEntry kBmGirAccelerator[] = {
-    {true, Qt::Key_X, 3780},     {true, Qt::Key_C, 3781},   {true, Qt::Key_V, 3782},
+    {true, Qt::Key_X, 3780}, {true, Qt::Key_V, 3641, true},     {true, Qt::Key_C, 3781},   {true, Qt::Key_V, 3782},
     {true, Qt::Key_T, 3783},     {false, Qt::Key_F5, 3785}, {false, Qt::Key_F6, 3786},
     {true, Qt::Key_Home, 3788},  {true, Qt::Key_End, 3791}, {false, Qt::Key_F1, 3793},
     {false, Qt::Key_F2, 3794},   {false, Qt::Key_F3, 3795}, {false, Qt::Key_F4, 3797},
@@ -100,6 +103,9 @@ constexpr MenuEntry kYmGirMenu[] = {
     item(3987, "Ko&pyala\tCtrl+C", "COPY", "Panoya kopyala", "Copy"),
     item(3988, "&Yapıştır\tCtrl+V", "PASTE", "Panodan yapıştır", "Paste"),
     item(3989, "&Temizle\tCtrl+T", "CLEAR", "Seçili girişi temizle"),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     sep(),
     item(3991, "Yem Maddesi &Ekle\tF5", "APPEND", "Yeni yem maddesi ekle", "Append"),
     item(3992, "Yem Maddesi S&il\tF6", "YMDELETE", "Seçili yem maddesini sil", "Delete"),
@@ -137,7 +143,7 @@ constexpr ToolbarButton kYmGirToolbar[] = {
 };
 
 constexpr AccelEntry kYmGirAccelerator[] = {
-    {true, Qt::Key_X, 3986},     {true, Qt::Key_C, 3987},   {true, Qt::Key_V, 3988},
+    {true, Qt::Key_X, 3986}, {true, Qt::Key_V, 3641, true},     {true, Qt::Key_C, 3987},   {true, Qt::Key_V, 3988},
     {true, Qt::Key_T, 3989},     {false, Qt::Key_F5, 3991}, {false, Qt::Key_F6, 3992},
     {true, Qt::Key_Home, 3994},  {true, Qt::Key_End, 3997}, {false, Qt::Key_F1, 3999},
     {false, Qt::Key_F2, 4000},   {false, Qt::Key_F3, 4001}, {false, Qt::Key_F4, 4003},
@@ -176,6 +182,9 @@ constexpr MenuEntry kBmoGirMenu[] = {
     item(4117, "Ko&pyala\tCtrl+C", "COPY", "Panoya kopyala", "Copy"),
     item(4118, "&Yapıştır\tCtrl+V", "PASTE", "Panodan yapıştır", "Paste"),
     item(4119, "&Temizle\tCtrl+T", "CLEAR", "Seçili girişi temizle", "Clear"),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     sep(),
     item(4121, "Oran &Ekle\tF5", "APPEND", "Yeni oran ekle", "Append"),
     item(4122, "Oran S&il\tF6", "BMODELETE", "Seçili oranı sil", " "),
@@ -215,7 +224,7 @@ constexpr ToolbarButton kBmoGirToolbar[] = {
 };
 
 constexpr AccelEntry kBmoGirAccelerator[] = {
-    {true, Qt::Key_X, 4116},     {true, Qt::Key_C, 4117},   {true, Qt::Key_V, 4118},
+    {true, Qt::Key_X, 4116}, {true, Qt::Key_V, 3641, true},     {true, Qt::Key_C, 4117},   {true, Qt::Key_V, 4118},
     {true, Qt::Key_T, 4119},     {false, Qt::Key_F5, 4121}, {false, Qt::Key_F6, 4122},
     {false, Qt::Key_F7, 4123},   {true, Qt::Key_Home, 4125}, {true, Qt::Key_End, 4128},
     {false, Qt::Key_F1, 4130},   {false, Qt::Key_F2, 4131}, {false, Qt::Key_F3, 4132},
@@ -257,6 +266,9 @@ constexpr MenuEntry kAmatGirMenu[] = {
     item(4252, "K&opyala\tCtrl+C", "COPY", "Panoya kopyala", "Copy"),
     item(4253, "Yapı&ştır\tCtrl+V", "PASTE", "Panodan yapıştır", "Paste"),
     item(4254, "&Temizle\tCtrl+T", "CLEAR", "Aktif girişi temizle", "Clear"),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     sep(),
     item(4256, "&Başa Git\tCtrl+Home", "GOTOP", "Başa git", "GoTop"),
     item(4257, "&Önceki", "SKIPPREVIOUS", "Önceki kayda git", "SkipPrevious"),
@@ -298,7 +310,7 @@ constexpr ToolbarButton kAmatGirToolbar[] = {
 };
 
 constexpr AccelEntry kAmatGirAccelerator[] = {
-    {true, Qt::Key_X, 4251},    {true, Qt::Key_C, 4252},   {true, Qt::Key_V, 4253},
+    {true, Qt::Key_X, 4251}, {true, Qt::Key_V, 3641, true},    {true, Qt::Key_C, 4252},   {true, Qt::Key_V, 4253},
     {true, Qt::Key_T, 4254},    {true, Qt::Key_Home, 4256}, {true, Qt::Key_End, 4259},
     {false, Qt::Key_F1, 4265},  {false, Qt::Key_F2, 4266}, {false, Qt::Key_F3, 4267},
     {false, Qt::Key_F4, 4269},

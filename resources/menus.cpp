@@ -151,6 +151,9 @@ constexpr MenuEntry kStandardShellMenu[] = {
     item(3531, "Ko&pyala\tCtrl+C", "COPY", "Panoya kopyala", "Copy"),
     item(3532, "&Yapıştır\tCtrl+V", "PASTE", "Panodan yapıştır", "Paste"),
     item(3533, "&Temizle\tCtrl+T", "CLEAR", "Seçili girişi temizle, sil"),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     sep(),
     item(3535, "Yem Maddesi  &Ekle\tF5", "APPEND", "Yeni yem maddesi ekle", "Append"),
     item(3536, "Yem Maddesi S&il\tF6", "RMDELETE", "Seçili yem maddesini sil", "Delete"),
@@ -208,7 +211,7 @@ constexpr ToolbarButton kStandardShellToolbar[] = {
 
 // Ctrl+T stands twice: the first entry (clear) takes the key.
 constexpr AccelEntry kStandardShellAccelerator[] = {
-    {true, Qt::Key_X, 3530}, {true, Qt::Key_C, 3531}, {true, Qt::Key_V, 3532}, {true, Qt::Key_T, 3533},
+    {true, Qt::Key_X, 3530}, {true, Qt::Key_V, 3641, true}, {true, Qt::Key_C, 3531}, {true, Qt::Key_V, 3532}, {true, Qt::Key_T, 3533},
     {false, Qt::Key_F5, 3535}, {false, Qt::Key_F6, 3536}, {true, Qt::Key_Home, 3538}, {true, Qt::Key_End, 3541},
     {true, Qt::Key_F, 3548}, {true, Qt::Key_T, 3550}, {false, Qt::Key_F1, 3552}, {false, Qt::Key_F2, 3553},
     {false, Qt::Key_F3, 3554}, {false, Qt::Key_F4, 3556},

@@ -50,6 +50,7 @@ struct AccelEntry {
     bool ctrl;
     Qt::Key key;
     int id;
+    bool shift = false;  // with Shift too (Ctrl+Shift+V)
 };
 
 struct MenuTable {

@@ -29,6 +29,7 @@
 #include "tools/consoleport.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
+#include "tools/sheetoutput.h"
 #include "tools/solveoutputs.h"
 #include "tools/sweepoption.h"
 
@@ -112,11 +113,11 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--feeds-csv", "FILE",
          "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
-         "lowest price, highest price",
+         "lowest price, highest price (FILE named .xlsx or .ods: a workbook, numbers as numbers)",
          [](Options& o, const QString& v) { return onceText(o.feedsCsv, v); }},
         {"--limits-csv", "FILE",
          "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
-         "limit value over which it holds",
+         "limit value over which it holds (FILE named .xlsx or .ods: a workbook)",
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
     };
     return table;
@@ -246,9 +247,12 @@ int main(int argc, char** argv)
         if (opt.ranges)
             extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
         if (!opt.feedsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.feedsCsv, feedsCsv(r)) && extrasWritten;
+            extrasWritten = writeOutput(opt.feedsCsv, tableOutputBytes(opt.feedsCsv, feedsCsv(r), QStringLiteral("Yemler"))) &&
+                            extrasWritten;
         if (!opt.limitsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.limitsCsv, limitsCsv(r)) && extrasWritten;
+            extrasWritten =
+                writeOutput(opt.limitsCsv, tableOutputBytes(opt.limitsCsv, limitsCsv(r), QStringLiteral("Sınırlar"))) &&
+                extrasWritten;
         return answer;
     };
 

@@ -593,8 +593,23 @@ void OABS_BROWSER::commitOpenEditor()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+namespace {
+OABS_BROWSER::CommandHandler& commandHandler()
+{
+    static OABS_BROWSER::CommandHandler handler;
+    return handler;
+}
+}  // namespace
+
+void OABS_BROWSER::setCommandHandler(CommandHandler handler)
+{
+    commandHandler() = std::move(handler);
+}
+
 bool OABS_BROWSER::windowCommand(QWidget* window, const QString& symbol)
 {
+    if (commandHandler() && commandHandler()(*this, window, symbol))
+        return true;
     if (symbol == QLatin1String("CUT") || symbol == QLatin1String("COPY") || symbol == QLatin1String("PASTE") ||
         symbol == QLatin1String("CLEAR")) {
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());

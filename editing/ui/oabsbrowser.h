@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 #include <memory>
 
 namespace zeva {
@@ -82,6 +84,11 @@ public:
     // SKIPPREVIOUS, SKIPNEXT and GOBOTTOM after committing an open editor.
     // FALSE for any other symbol.
     bool windowCommand(QWidget* window, const QString& symbol);
+    // Commands of the grid that another part of the program serves (saving
+    // the table as a spreadsheet file, pasting a block): the handler answers
+    // TRUE for a symbol it took. Installed once at start-up.
+    using CommandHandler = std::function<bool(OABS_BROWSER& browser, QWidget* window, const QString& symbol)>;
+    static void setCommandHandler(CommandHandler handler);
     bool isOpenEditor(const QWidget* w) const;
     int focusLockCount() const { return focusLock_; }
 

@@ -6,6 +6,7 @@
 // the installed sample data, as zeva-setup does.
 
 #include "editing/ui/entrywindowopeners.h"
+#include "exchange/ui/gridexchange.h"
 #include "platform/ui/accesskeys.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/reportpads.h"
@@ -15,6 +16,7 @@
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
 #include "shell/ui/application.h"
+#include "shell/ui/standardshellwindow.h"
 #include "tools/datasetup.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         zeva::installTextReportCommands(w);
         zeva::installSweepCommands(w);
         zeva::installImportCommands(w);
+        zeva::installGridExchange(w.port());
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

@@ -89,7 +89,7 @@ ShellMenu::ShellMenu(const res::MenuTable& table, MenuOwner* owner, QObject* par
     // One shortcut per key: the first entry that names it.
     QSet<int> taken;
     for (const res::AccelEntry& k : table.accelerators) {
-        const int combo = (k.ctrl ? int(Qt::CTRL) : 0) | int(k.key);
+        const int combo = (k.ctrl ? int(Qt::CTRL) : 0) | (k.shift ? int(Qt::SHIFT) : 0) | int(k.key);
         if (taken.contains(combo))
             continue;
         taken.insert(combo);

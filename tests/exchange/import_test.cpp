@@ -12,7 +12,9 @@
 #include "support/files.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
+#include "sheettestutil.h"
 
+#include <QFileInfo>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -325,6 +327,42 @@ TEST_F(ImportCommand, RefusedWhileAWindowHoldsTheTableOrTheFileIsBad)
     EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices,
                                        tmp_.file("yok.csv")),
               ImportResult::Refused);
+    EXPECT_EQ(ask_.asked, 0);
+    EXPECT_EQ(test::readAll(table_), before_);
+}
+
+TEST_F(ImportCommand, ASuppliersWorkbookWithTurkishNamesGoesThroughThePreview)
+{
+    // Written by openpyxl, an independent writer: numbers stored as numbers.
+    const QString src = tmp_.file(QStringLiteral("tedarikci.xlsx"));
+    ASSERT_EQ(test::python({QStringLiteral("prices-xlsx"), src}).exitCode, 0);
+    QStringList changes, feeds;
+    ask_.answer = [&](ImportPreview& p) {
+        changes = changeLines(p);
+        feeds = newFeedNames(p);
+        return true;
+    };
+    EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
+              ImportResult::Written);
+    EXPECT_EQ(changes, QStringList{"2|MISIR|FIATI|10.500|6.750"});
+    EXPECT_EQ(feeds, (QStringList{"ARPA (İÇ ANADOLU)", "ISLAK KÜSPE"}));
+    const DbfTable t = written();
+    EXPECT_EQ(cell(t, "MISIR", "FIATI"), QStringLiteral("6.750"));
+    EXPECT_EQ(cell(t, "ARPA (İÇ ANADOLU)", "FIATI"), QStringLiteral("1234.500"));
+    EXPECT_EQ(cell(t, "ISLAK KÜSPE", "FIATI"), QStringLiteral("5.000"));
+}
+
+TEST_F(ImportCommand, AHostileWorkbookIsRefusedBeforeThePreview)
+{
+    const QString bomb = tmp_.file(QStringLiteral("bomba.xlsx"));
+    ASSERT_EQ(test::python({QStringLiteral("bomb-xlsx"), bomb}).exitCode, 0);
+    const QString broken = list(QStringLiteral("bozuk.ods"), "PK\x03\x04 not a zip at all");
+    for (const QString& src : {bomb, broken}) {
+        EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
+                  ImportResult::Refused);
+        EXPECT_TRUE(port_.boxTexts(BOX_ERROR).last().contains(QFileInfo(src).fileName()))
+            << port_.boxTexts(BOX_ERROR).join('\n').toStdString();
+    }
     EXPECT_EQ(ask_.asked, 0);
     EXPECT_EQ(test::readAll(table_), before_);
 }

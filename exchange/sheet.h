@@ -1,0 +1,109 @@
+#pragma once
+// Spreadsheet files: a sheet of .xlsx or .ods, or a .csv list, read into rows
+// of cells, and rows of cells written as any of the three.
+//
+// Reading keeps what the file stores: a text cell as its text, a number cell
+// as its number; a date or time cell, a formula's error and an empty cell are
+// empty. The containers are opened through QuaZip and their XML read as a
+// stream; nothing of a file is trusted: the file's size, every part's
+// unpacked size, the rows, columns, cells and characters are bounded (see
+// SheetLimits), and a file past a bound, a broken container or broken XML is
+// refused with a Turkish message naming the file (and the line of the XML or
+// the CSV where there is one). With the default limits a read holds at most
+// about 400 MB, whatever the file.
+//
+// A .csv is read by the shared list reader (core/pricelist.h): UTF-8 or
+// Windows-1254, ';' or ',', quoted cells; its cells stay text, to be read as
+// numbers with the list's rules (Sheet::separator).
+//
+// Writing: .xlsx and .ods with text cells as text and number cells as
+// numbers; .csv as UTF-8 with a byte-order mark, ';' between cells and a
+// decimal comma, the form a Turkish spreadsheet opens as it stands. Every
+// write goes through the atomic writer: a failure leaves the old file.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zeva {
+
+struct ListFile;
+
+struct SheetCell {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    QString text;        // Text: the text as stored
+    double number = 0.0; // Number: the number
+
+    static SheetCell ofText(const QString& text);
+    static SheetCell ofNumber(double value);
+    bool isEmpty() const { return kind == Kind::Empty; }
+    // The cell as a list reader's text: a text as it stands, a number with a
+    // point and no grouping in its shortest exact form ("12.5", "1234"),
+    // empty as "".
+    QString listText() const;
+    bool operator==(const SheetCell& o) const;
+};
+
+using SheetRow = QList<SheetCell>;
+
+struct Sheet {
+    QString name;           // the sheet's name (a .csv: its file name)
+    QList<SheetRow> rows;   // rows[i] is the file's row (or line) i+1; no empty cells at a row's end
+    // The list rules a text cell's number is read with (parseListNumber):
+    // ',' for a spreadsheet's cells (a point as the decimal mark), the
+    // file's own separator for a .csv.
+    QChar separator = QLatin1Char(',');
+    // The 1-based line of each row of a .csv (a list reader skips blank
+    // lines); empty for a spreadsheet, whose row i+1 is rows[i].
+    QList<int> lineNumbers;
+
+    int lineOf(int rowIndex) const
+    {
+        return rowIndex < lineNumbers.size() ? lineNumbers[rowIndex] : rowIndex + 1;
+    }
+};
+
+enum class SheetFormat { Unknown, Csv, Xlsx, Ods };
+
+// The format a file name's extension names (case ignored).
+SheetFormat sheetFormatOf(const QString& path);
+
+struct SheetLimits {
+    qint64 maxFileSize = 64LL * 1024 * 1024;    // the file as it lies on disk
+    qint64 maxPartSize = 96LL * 1024 * 1024;    // one unpacked XML part, in bytes
+    int maxRows = 100000;
+    int maxColumns = 1024;
+    qint64 maxCells = 1000000;                  // cells holding something
+    qint64 maxTextChars = 32LL * 1024 * 1024;   // all texts of the sheet together
+};
+
+struct SheetRead {
+    Sheet sheet;
+    QStringList sheetNames;  // every sheet of the file, in order (a .csv: one)
+    QString error;           // why the file was refused, in Turkish; empty: read whole
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the sheet called `sheetName` of the file at `path` (empty: the first
+// sheet). The format follows the extension.
+SheetRead readSheetFile(const QString& path, const QString& sheetName = QString(),
+                        const SheetLimits& limits = SheetLimits());
+// The same on a file's bytes; `fileName` names it in messages.
+SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QString& fileName,
+                         const QString& sheetName = QString(), const SheetLimits& limits = SheetLimits());
+
+// The sheet's rows as lines of a list file for the shared list readers
+// (core/pricelist.h): each row a line with its number, each cell as its
+// listText(), the sheet's separator as the list's. Rows without any cell are
+// left out, as a list reader leaves out blank lines.
+ListFile sheetAsListFile(const Sheet& sheet);
+
+// The bytes of a file holding `sheet` as its one sheet (named sheet.name, or
+// "Sayfa1"). Unknown gives an empty array.
+QByteArray sheetFileBytes(const Sheet& sheet, SheetFormat format);
+// Writes `sheet` to `path` in the format its extension names, through the
+// atomic writer. An extension that is none of the three is refused.
+bool writeSheetFile(const QString& path, const Sheet& sheet, QString* error = nullptr);
+
+}  // namespace zeva
