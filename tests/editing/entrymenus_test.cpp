@@ -47,6 +47,8 @@ const char* const kBmGir = R"(3774|&Pencere|WINDOW|Mevcut pencereyi düzenle|
   3781|Ko&pyala	Ctrl+C|COPY|Panoya kopyala|Copy
   3782|&Yapıştır	Ctrl+V|PASTE|Panodan yapıştır|Paste
   3783|&Temizle	Ctrl+T|CLEAR|Seçili girişi temizle|Clear
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
   -
   3785|Besin Maddesi &Ekle	F5|APPEND|Yeni bir besin maddesi satırı ekle|Append
   3786|Besin Maddesi S&il	F6|BMDELETE|Seçili besin maddesi satırını sil|Delete
@@ -89,6 +91,8 @@ const char* const kYmGir = R"(3980|&Pencere|WINDOW|Alt pencereyi düzenle|
   3987|Ko&pyala	Ctrl+C|COPY|Panoya kopyala|Copy
   3988|&Yapıştır	Ctrl+V|PASTE|Panodan yapıştır|Paste
   3989|&Temizle	Ctrl+T|CLEAR|Seçili girişi temizle|
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
   -
   3991|Yem Maddesi &Ekle	F5|APPEND|Yeni yem maddesi ekle|Append
   3992|Yem Maddesi S&il	F6|YMDELETE|Seçili yem maddesini sil|Delete
@@ -131,6 +135,8 @@ const char* const kBmoGir = R"(4110|&Pencere|WINDOW|Alt pencereyi düzenle|
   4117|Ko&pyala	Ctrl+C|COPY|Panoya kopyala|Copy
   4118|&Yapıştır	Ctrl+V|PASTE|Panodan yapıştır|Paste
   4119|&Temizle	Ctrl+T|CLEAR|Seçili girişi temizle|Clear
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
   -
   4121|Oran &Ekle	F5|APPEND|Yeni oran ekle|Append
   4122|Oran S&il	F6|BMODELETE|Seçili oranı sil| 
@@ -212,6 +218,8 @@ const char* const kAmatGir = R"(4245|&Pencere|WINDOW|Pencereyi düzenle|
   4252|K&opyala	Ctrl+C|COPY|Panoya kopyala|Copy
   4253|Yapı&ştır	Ctrl+V|PASTE|Panodan yapıştır|Paste
   4254|&Temizle	Ctrl+T|CLEAR|Aktif girişi temizle|Clear
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
   -
   4256|&Başa Git	Ctrl+Home|GOTOP|Başa git|GoTop
   4257|&Önceki|SKIPPREVIOUS|Önceki kayda git|SkipPrevious
@@ -258,7 +266,8 @@ const char* const kAmCont = R"(4825|&Yazım|EDIT|Aktif matris yazım işlemleri|
   4834|&Kapat...|CLOSE|Matris yazım penceresini kapat|Find
 )";
 
-// The window menus' live keys, in the order X C V T F5 F6 [F7] Home End F1-F4.
+// The window menus' live keys, in the order X C V T F5 F6 [F7] Home End F1-F4,
+// and the block paste's Ctrl+Shift+V.
 QMap<int, QString> windowKeys(const QList<int>& ids, bool f7)
 {
     QStringList names = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+T", "F5", "F6"};
@@ -268,6 +277,7 @@ QMap<int, QString> windowKeys(const QList<int>& ids, bool f7)
     QMap<int, QString> keys;
     for (int i = 0; i < ids.size(); ++i)
         keys.insert(ids.at(i), names.at(i));
+    keys.insert(3641, "Ctrl+Shift+V");
     return keys;
 }
 
@@ -282,7 +292,7 @@ TEST(EntryMenuTables, MenusAsBuilt)
          windowKeys({4116, 4117, 4118, 4119, 4121, 4122, 4123, 4125, 4128, 4130, 4131, 4132, 4134}, true)},
         {"AMat_GirMenu", res::amatGirMenu, kAmatGir, kAmatGirToolbar,
          {{4251, "Ctrl+X"}, {4252, "Ctrl+C"}, {4253, "Ctrl+V"}, {4254, "Ctrl+T"}, {4256, "Ctrl+Home"},
-          {4259, "Ctrl+End"}, {4265, "F1"}, {4266, "F2"}, {4267, "F3"}, {4269, "F4"}}},
+          {4259, "Ctrl+End"}, {4265, "F1"}, {4266, "F2"}, {4267, "F3"}, {4269, "F4"}, {3641, "Ctrl+Shift+V"}}},
         {"BM_Cont_Menu", res::bmContMenu, kBmCont, nullptr,
          {{3836, "Ctrl+Home"}, {3839, "Ctrl+End"}, {3841, "F5"}, {3842, "F6"}}},
         {"YM_Con_Menu", res::ymConMenu, kYmCon, nullptr,

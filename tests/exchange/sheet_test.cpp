@@ -360,7 +360,10 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_GE(grownKb, 0) << "not refused";
+#ifndef __SANITIZE_ADDRESS__
+        // (A sanitizer's own redzones and quarantine are no part of the read.)
         EXPECT_LT(grownKb, 400L * 1024) << "kB grown";
+#endif
     }
 }
 

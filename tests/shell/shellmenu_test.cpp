@@ -137,6 +137,8 @@ const char* const kStandardShellOutline = R"(3524|&Pencere|WINDOW|Alt pencereyi 
   3531|Ko&pyala	Ctrl+C|COPY|Panoya kopyala|Copy
   3532|&Yapıştır	Ctrl+V|PASTE|Panodan yapıştır|Paste
   3533|&Temizle	Ctrl+T|CLEAR|Seçili girişi temizle, sil|
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
   -
   3535|Yem Maddesi  &Ekle	F5|APPEND|Yeni yem maddesi ekle|Append
   3536|Yem Maddesi S&il	F6|RMDELETE|Seçili yem maddesini sil|Delete
@@ -240,7 +242,7 @@ TEST(ShellMenuTables, StandardShellMenuAsBuilt)
     const QMap<int, QString> keys{{3530, "Ctrl+X"}, {3531, "Ctrl+C"}, {3532, "Ctrl+V"}, {3533, "Ctrl+T"},
                                   {3535, "F5"},     {3536, "F6"},     {3538, "Ctrl+Home"}, {3541, "Ctrl+End"},
                                   {3548, "Ctrl+F"}, {3552, "F1"},     {3553, "F2"},     {3554, "F3"},
-                                  {3556, "F4"}};
+                                  {3556, "F4"},     {3641, "Ctrl+Shift+V"}};
     EXPECT_EQ(liveKeys(m), keys);
     for (QAction* a : m.actions())
         EXPECT_TRUE(a->isEnabled()) << a->data().toInt();
