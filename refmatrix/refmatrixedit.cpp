@@ -45,11 +45,32 @@ ReferenceMatrixEdit::ReferenceMatrixEdit(QString path, DbfTable table, FileFinge
         else
             ++live;
     }
-    server_ = std::make_unique<BARRAYSERVER>(fieldSpecs(original_), liveRows(original_));
+    makeServer(fieldSpecs(original_), liveRows(original_));
+}
+
+void ReferenceMatrixEdit::makeServer(const FieldSpecs& fields, const Table& rows)
+{
+    server_ = std::make_unique<BARRAYSERVER>(fields, rows);
     connect(server_.get(), &BARRAYSERVER::notice, this, [this](int code, int, int) {
         if (isChangeNotice(code))
             LRMCHANGED = true;
     });
+}
+
+bool ReferenceMatrixEdit::appendColumn(const DbfField& field)
+{
+    const std::optional<DbfTable> wider = original_.withColumnChanged(original_.fieldCount(), field);
+    if (!wider)
+        return false;
+    Table rows = server_->Data();
+    for (Row& row : rows)
+        row << QString();
+    const int at = server_->RecNo();
+    original_ = *wider;
+    makeServer(fieldSpecs(original_), rows);
+    server_->GoTo(at);
+    LRMCHANGED = true;
+    return true;
 }
 
 std::unique_ptr<ReferenceMatrixEdit> ReferenceMatrixEdit::open(const QString& path, UserPort& port)
@@ -109,6 +130,11 @@ bool ReferenceMatrixEdit::QUERYCLOSE(UserPort& port)
                          QStringLiteral(") değişmiş.\n\nDeğişiklikleri kaydetmek istiyor musunuz?");
     if (ASK(port, QStringLiteral("Uyarı..."), text, BOX_YESNO_QUESTION) != REPLY_YES)
         return true;
+    return writeBack(port);
+}
+
+bool ReferenceMatrixEdit::writeBack(UserPort& port)
+{
     // What another program changed in the file is never written over
     // unasked; No keeps the window and its edits.
     if (!mayWriteOver(port, fingerprint_,

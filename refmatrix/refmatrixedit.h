@@ -69,8 +69,19 @@ public:
     // was read, the user is asked whether to write over it; No to that gives
     // FALSE and writes nothing. A failed write gives the error box and FALSE.
     bool QUERYCLOSE(UserPort& port);
+    // The write the close question makes after its Yes, for commands that
+    // change the copy as a whole and write it at once: the file changed on
+    // disk since it was read asks whether to write over it (No: FALSE,
+    // nothing written); a failed write gives the error box and FALSE.
+    bool writeBack(UserPort& port);
+
+    // Appends a nutrient column (every cell blank) to the copy; the write
+    // gives the file the new field after the others. FALSE, changing
+    // nothing, when the table's header cannot describe it.
+    bool appendColumn(const DbfField& field);
 
 private:
+    void makeServer(const FieldSpecs& fields, const Table& rows);
     ReferenceMatrixEdit(QString path, DbfTable table, FileFingerprint fingerprint);
     // Writes the whole copy to the file in one step. Only the close question
     // writes, and the window closes after a write: the file is never read

@@ -69,6 +69,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",
          "Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır"),
+    item(3652, "Toplu Fiyat &Güncelleme...", "FIYATGUNCEL",
+         "Veri klasöründeki problemler yeni fiyatlarla çözülür, eski ve yeni maliyetler listelenir"),
     end(),
 
     popup(3561, "&Sonuçlar", "_SONUÇLAR", "Sonuç gözlemi"),
@@ -88,6 +90,9 @@ constexpr MenuEntry kEmptyShellMenu[] = {
           "Referans matrislerle ilgili işlemler yürütülür"),
     item(3572, "&Matris Yazımı", "RM_YAZIM", "Seçili referans matrisin yazımına geçilir"),
     item(3573, "Besin Maddesi &Ekle-Sil", "RM_BMEKLESIL", "Seçili referans matrise BM ekleme ve silme yapılır"),
+    item(3650, "&Fiyat Listesi Al...", "RM_FIYATAL", "Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır"),
+    item(3651, "&Analiz Sonuçlarını Al...", "RM_ANALIZAL",
+         "Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır"),
     sep(),
     item(3575, "RM Dosyası (dBF) &Yedekle", "RM_YEDEKLE", "Seçili referans matris dosyaları yedeklenir"),
     end(),
@@ -137,7 +142,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3620, 3621, 3630,
+    3601, 3597, 3620, 3621, 3630, 3650, 3651,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -110,7 +110,7 @@ MenuStateChange referenceSelection(int chosen, bool hkTicked, bool kmeTicked)
     const bool otherTicked = chosen == ITEM_RMSEC_HK ? kmeTicked : hkTicked;
     const bool select = !chosenTicked;
     s.check.append({chosen, select});
-    for (int id : {3572, 3573, 3575})
+    for (int id : {3572, 3573, 3575, 3650, 3651})
         s.enable.append({id, select});
     if (select && otherTicked)
         s.check.append({other, false});

@@ -65,7 +65,7 @@ MenuStateChange addedItemsState(const MenuStateChange& change);
 // The reference-table selection of "Referans &Matrisler" -> "Bir Matris &Seç":
 // none, as fed (3567 ticked) or dry matter (3569 ticked), kept only in the
 // ticks. While one is selected the items of "Matris &İşlemleri" (3572, 3573,
-// 3575) are enabled. A new main menu starts with none.
+// 3575, and the imports 3650, 3651) are enabled. A new main menu starts with none.
 enum ReferenceSelectionItem : int {
     ITEM_RMSEC_HK = 3567,   // "&Havada Kuru"
     ITEM_RMSEC_KME = 3569,  // "&Kuru Madde Esaslı"

@@ -33,6 +33,7 @@
 #include "tools/outputcheck.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
+#include "tools/savepricesoption.h"
 #include "tools/sheetoutput.h"
 #include "tools/solveoutputs.h"
 #include "tools/relaxoption.h"
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace zeva;
 
@@ -70,6 +72,7 @@ struct Options {
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
+    bool savePrices = false;
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
@@ -124,6 +127,8 @@ const QList<OptionEntry>& optionTable()
              o.csvTr = true;
              return true;
          }},
+        {"--save-prices", nullptr, "with --prices: write the list's prices into the problem file",
+         [](Options& o, const QString&) { return !std::exchange(o.savePrices, true); }},
         {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
         {"--sd", "FILE.csv", "standard deviations for the safe formula below",
@@ -227,6 +232,9 @@ int main(int argc, char** argv)
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
         return usage();
+    // --save-prices writes the prices of --prices into the problem file.
+    if (opt.savePrices && opt.prices.isEmpty())
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -245,6 +253,8 @@ int main(int argc, char** argv)
 
     if (prices.given() && !prices.apply())
         return kUsage;
+    if (opt.savePrices && !savePricesIntoProblem(port))
+        return kNotWritten;
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);

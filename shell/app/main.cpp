@@ -14,6 +14,7 @@
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
+#include "exchange/ui/importcommands.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         zeva::installDiagnosisCommands(w);
         zeva::installSafetyCommands(w);
         zeva::installPlanCommands(w);
+        zeva::installImportCommands(w);
         zeva::installGridExchange(w.port());
     };
     zeva::QtStartupHost host(std::move(options));

@@ -18,9 +18,9 @@
 namespace zeva {
 namespace {
 
-const QList<int> kMatrixItems{3572, 3573, 3575};
+const QList<int> kMatrixItems{3572, 3573, 3575, 3650, 3651};
 
-// 0 none, 1 as fed, 2 dry matter; checks the three items go with it.
+// 0 none, 1 as fed, 2 dry matter; checks the matrix items go with it.
 int selection(const ShellMenu& menu)
 {
     const bool hk = menu.ISCHECKED(3567);

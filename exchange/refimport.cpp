@@ -1,0 +1,441 @@
+#include "exchange/refimport.h"
+
+#include "core/messages.h"
+#include "editing/browserrules.h"
+#include "exchange/importsource.h"
+#include "platform/codec.h"
+#include "platform/runtime.h"
+#include "refmatrix/nutrientcolumns.h"
+#include "refmatrix/refmatrixedit.h"
+#include "refmatrix/reftables.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace zeva {
+
+namespace {
+
+const QString kNameField = QStringLiteral("YM_ADI");
+const QString kPriceField = QStringLiteral("FIATI");
+
+QString where(const QString& fileName, int line)
+{
+    return fileName + QLatin1Char(':') + QString::number(line) + QStringLiteral(": ");
+}
+
+// A number as the reference cell rules write it into field `col` (from 1) of
+// a feed record: a price with 3 decimals, any other value with 4. Empty when
+// it does not fit the 11-character cell.
+QString cellText(int col, double value)
+{
+    const QString t = referenceCellText(2, col, QString::number(value, 'f', 6));
+    if (t.contains(QLatin1Char('*')) || AllTrim(t).isEmpty())
+        return QString();
+    return t;
+}
+
+// The feeds of the table by name key: record position in `rows` (the unit
+// row is 0). Two feeds with one key make the key ambiguous.
+struct FeedIndex {
+    QHash<QString, int> byKey;
+    QHash<QString, int> secondOf;  // a second record with the key
+};
+
+FeedIndex indexFeeds(const ImportTable& table, int nameCol)
+{
+    FeedIndex index;
+    for (int r = 1; r < table.rows.size(); ++r) {
+        const QString name = table.rows.at(r).value(nameCol);
+        if (AllTrim(name).isEmpty())
+            continue;
+        const QString key = turkishNameKey(name);
+        if (index.byKey.contains(key)) {
+            if (!index.secondOf.contains(key))
+                index.secondOf.insert(key, r);
+        } else {
+            index.byKey.insert(key, r);
+        }
+    }
+    return index;
+}
+
+int fieldByKey(const QList<DbfField>& fields, const QString& header)
+{
+    const QString key = turkishNameKey(header);
+    for (int f = 0; f < fields.size(); ++f)
+        if (turkishNameKey(fields.at(f).name) == key)
+            return f;
+    return -1;
+}
+
+// What a new feed's name would be, and why it cannot be one.
+QString newFeedRefusal(const QString& name, int width)
+{
+    if (name.size() > width)
+        return QStringLiteral("adı %1 karakterden uzun").arg(width);
+    if (!cp1254::canEncode(name))
+        return QStringLiteral("adında Windows-1254 kod sayfasında olmayan bir karakter var");
+    if (name == kUnitRowName)
+        return QStringLiteral("birim satırının adı yem maddesi adı olamaz");
+    return QString();
+}
+
+// One value of the file for one feed: where it goes.
+struct Value {
+    int line = 0;
+    QString feedName;  // the file's
+    int field = -1;    // field of the table, or
+    int newColumn = -1;  // a new column
+    QString text;      // the cell text as written
+};
+
+void addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index, int nameCol,
+              QHash<QString, int>& newFeedOf, const Value& v)
+{
+    const QString key = turkishNameKey(v.feedName);
+    const auto it = index.byKey.constFind(key);
+    if (it != index.byKey.constEnd()) {
+        const QStringList& row = table.rows.at(*it);
+        const QString oldText = v.field >= 0 ? AllTrim(row.value(v.field)) : QString();
+        const QString newText = AllTrim(v.text);
+        if (v.field >= 0 && oldText == newText) {
+            ++p.unchanged;
+            return;
+        }
+        ImportChange c;
+        c.line = v.line;
+        c.feed = AllTrim(row.value(nameCol));
+        c.field = v.field >= 0 ? table.fields.at(v.field).name : p.newColumns.at(v.newColumn).field;
+        c.oldText = oldText;
+        c.newText = newText;
+        c.newColumn = v.newColumn;
+        p.changes << c;
+        return;
+    }
+    int at = newFeedOf.value(key, -1);
+    if (at < 0) {
+        ImportNewFeed f;
+        f.line = v.line;
+        f.name = key;
+        f.refusal = newFeedRefusal(key, nameCol >= 0 ? table.fields.at(nameCol).length : 25);
+        f.take = f.refusal.isEmpty();
+        at = static_cast<int>(p.newFeeds.size());
+        p.newFeeds << f;
+        newFeedOf.insert(key, at);
+    }
+    p.newFeeds[at].cells << ImportNewFeed::Cell{
+        v.field >= 0 ? table.fields.at(v.field).name : p.newColumns.at(v.newColumn).field, AllTrim(v.text),
+        v.newColumn};
+}
+
+QString ambiguity(const QString& fileName, int line, const ImportTable& table, const FeedIndex& index, int nameCol,
+                  const QString& key)
+{
+    return where(fileName, line) + QStringLiteral("\"%1\" adı tabloda iki yem maddesine uyuyor (%2. ve %3. kayıt).")
+        .arg(AllTrim(table.rows.at(index.byKey.value(key)).value(nameCol)))
+        .arg(index.byKey.value(key) + 1)
+        .arg(index.secondOf.value(key) + 1);
+}
+
+void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol)
+{
+    const int priceCol = fieldByKey(table.fields, kPriceField);
+    if (priceCol < 0) {
+        p.error = table.name + QStringLiteral(": tabloda fiyat (FIATI) alanı yok.");
+        return;
+    }
+    const PriceList list = readPriceList(file, p.fileName);
+    if (!list.error.isEmpty()) {
+        p.error = list.error;
+        return;
+    }
+    const FeedIndex index = indexFeeds(table, nameCol);
+    QHash<QString, int> newFeedOf;
+    for (const PriceEntry& e : list.prices) {
+        if (index.secondOf.contains(e.key)) {
+            p.error = ambiguity(p.fileName, e.line, table, index, nameCol, e.key);
+            return;
+        }
+        const QString text = cellText(priceCol + 1, e.price);
+        if (text.isEmpty()) {
+            p.error = where(p.fileName, e.line) + QStringLiteral("fiyat hücreye sığmıyor.");
+            return;
+        }
+        addValue(p, table, index, nameCol, newFeedOf, {e.line, e.name, priceCol, -1, text});
+    }
+}
+
+void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol)
+{
+    if (file.lines.isEmpty()) {
+        p.error = p.fileName + QStringLiteral(": dosya boş.");
+        return;
+    }
+    const ListLine& head = file.lines.first();
+    // The header: a nutrient per column from the second on.
+    QList<int> fieldOf;      // per file column: the table's field, or -1
+    QList<int> newColumnOf;  // per file column: the new column, or -1
+    QHash<QString, int> headerAt;
+    QList<DbfField> fieldsSoFar = table.fields;
+    const QStringList standard = STDFLDARR(table.name);
+    fieldOf << -1;
+    newColumnOf << -1;
+    for (int c = 1; c < head.cells.size(); ++c) {
+        const QString header = AllTrim(head.cells.at(c));
+        fieldOf << -1;
+        newColumnOf << -1;
+        if (header.isEmpty())
+            continue;
+        const QString key = turkishNameKey(header);
+        if (headerAt.contains(key)) {
+            p.error = where(p.fileName, head.number)
+                      + QStringLiteral("\"%1\" besin maddesi başlıkta iki kez var (%2. ve %3. kolon).")
+                            .arg(header)
+                            .arg(headerAt.value(key) + 1)
+                            .arg(c + 1);
+            return;
+        }
+        headerAt.insert(key, c);
+        const int f = fieldByKey(table.fields, header);
+        if (f == nameCol) {
+            p.error = where(p.fileName, head.number)
+                      + QStringLiteral("yem maddesi adları yalnız ilk kolonda olabilir (%1. kolon).").arg(c + 1);
+            return;
+        }
+        if (f >= 0) {
+            fieldOf[c] = f;
+            continue;
+        }
+        ImportNewColumn n;
+        n.header = header;
+        n.field = newColumnName(header);
+        NutrientColumnAnswer a;
+        a.operation = 1;
+        a.name = header;
+        n.refusal = checkNutrientColumn(a, fieldsSoFar, standard);
+        n.take = n.refusal.isEmpty();
+        if (n.take)
+            fieldsSoFar << DbfField{n.field, 'C', kCellWidth, 0};
+        newColumnOf[c] = static_cast<int>(p.newColumns.size());
+        p.newColumns << n;
+    }
+    if (headerAt.isEmpty()) {
+        p.error = where(p.fileName, head.number) + QStringLiteral("başlık satırında besin maddesi adı yok.");
+        return;
+    }
+
+    const FeedIndex index = indexFeeds(table, nameCol);
+    QHash<QString, int> newFeedOf;
+    QHash<QString, int> lineOf;
+    for (int l = 1; l < file.lines.size(); ++l) {
+        const ListLine& line = file.lines.at(l);
+        const QString name = AllTrim(line.cells.value(0));
+        bool anyValue = false;
+        for (int c = 1; c < line.cells.size(); ++c)
+            anyValue = anyValue || !AllTrim(line.cells.at(c)).isEmpty();
+        if (name.isEmpty()) {
+            if (!anyValue)
+                continue;
+            p.error = where(p.fileName, line.number) + QStringLiteral("yem maddesi adı yok: ") + line.text;
+            return;
+        }
+        const QString key = turkishNameKey(name);
+        if (lineOf.contains(key)) {
+            p.error = where(p.fileName, line.number)
+                      + QStringLiteral("\"%1\" yem maddesi dosyada iki kez var (%2. ve %3. satır).")
+                            .arg(name)
+                            .arg(lineOf.value(key))
+                            .arg(line.number);
+            return;
+        }
+        lineOf.insert(key, line.number);
+        if (index.secondOf.contains(key)) {
+            p.error = ambiguity(p.fileName, line.number, table, index, nameCol, key);
+            return;
+        }
+        for (int c = 1; c < line.cells.size(); ++c) {
+            const QString cell = AllTrim(line.cells.at(c));
+            if (cell.isEmpty())
+                continue;  // no value given: the table keeps its own
+            if (c >= fieldOf.size() || (fieldOf.at(c) < 0 && newColumnOf.at(c) < 0)) {
+                p.error = where(p.fileName, line.number)
+                          + QStringLiteral("%1. kolonun başlıkta besin maddesi adı yok: ").arg(c + 1) + line.text;
+                return;
+            }
+            double v = 0.0;
+            switch (parseListNumber(cell, file.separator, &v)) {
+            case ListNumber::Ok:
+                break;
+            case ListNumber::Ambiguous:
+                p.error = where(p.fileName, line.number)
+                          + QStringLiteral("\"%1\" belirsiz: binlik ayracı mı, ondalık nokta mı? ").arg(cell) + line.text;
+                return;
+            default:
+                p.error = where(p.fileName, line.number) + QStringLiteral("\"%1\" sayı değil: ").arg(cell) + line.text;
+                return;
+            }
+            const int f = fieldOf.at(c);
+            const QString text = cellText(f >= 0 ? f + 1 : 3, v);
+            if (text.isEmpty()) {
+                p.error = where(p.fileName, line.number) + QStringLiteral("\"%1\" hücreye sığmıyor: ").arg(cell)
+                          + line.text;
+                return;
+            }
+            addValue(p, table, index, nameCol, newFeedOf, {line.number, name, f, newColumnOf.at(c), text});
+        }
+    }
+}
+
+QString kindWord(ImportKind k)
+{
+    return k == ImportKind::Prices ? QStringLiteral("Fiyat listesi") : QStringLiteral("Analiz");
+}
+
+}  // namespace
+
+bool ImportPreview::nothingToDo() const
+{
+    for (const ImportChange& c : changes)
+        if (c.newColumn < 0 || newColumns.at(c.newColumn).take)
+            return false;
+    for (const ImportNewFeed& f : newFeeds)
+        if (f.take)
+            return false;
+    return true;
+}
+
+QStringList ImportPreview::lines() const
+{
+    QStringList out;
+    out << kindWord(kind) + QStringLiteral(": ") + fileName + QStringLiteral(" -> ") + tableName;
+    out << QStringLiteral("Değişecek değerler (eski -> yeni): %1").arg(changes.size());
+    for (const ImportChange& c : changes)
+        out << QStringLiteral("  %1 / %2: %3 -> %4")
+                   .arg(c.feed, c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText, c.newText);
+    out << QStringLiteral("Aynı kalan değerler: %1").arg(unchanged);
+    out << QStringLiteral("Tabloda olmayan yem maddeleri: %1").arg(newFeeds.size());
+    for (const ImportNewFeed& f : newFeeds)
+        out << QStringLiteral("  %1 (%2. satır)").arg(f.name).arg(f.line)
+                   + (f.refusal.isEmpty() ? QString() : QStringLiteral(": eklenemez, ") + f.refusal);
+    out << QStringLiteral("Tabloda olmayan besin maddeleri: %1").arg(newColumns.size());
+    for (const ImportNewColumn& n : newColumns)
+        out << QStringLiteral("  %1 -> %2").arg(n.header, n.field)
+                   + (n.refusal.isEmpty() ? QString() : QStringLiteral(": eklenemez, ") + QString(n.refusal).replace(
+                                                            QLatin1Char('\n'), QLatin1Char(' ')));
+    return out;
+}
+
+ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table)
+{
+    ImportPreview p;
+    p.kind = kind;
+    p.fileName = fileName;
+    p.tableName = table.name;
+    const int nameCol = fieldByKey(table.fields, kNameField);
+    if (nameCol < 0) {
+        p.error = table.name + QStringLiteral(": tabloda yem maddesi adı (YM_ADI) alanı yok.");
+        return p;
+    }
+    if (kind == ImportKind::Prices)
+        previewPrices(p, file, table, nameCol);
+    else
+        previewAnalysis(p, file, table, nameCol);
+    if (!p.error.isEmpty()) {
+        p.changes.clear();
+        p.newFeeds.clear();
+        p.newColumns.clear();
+        p.unchanged = 0;
+    }
+    return p;
+}
+
+ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
+                                      const QString& tableName, ImportKind kind, const QString& sourcePath)
+{
+    // The window holds its own copy of the table: what went into the file
+    // under it would be lost or overwritten at its Yes.
+    if (ReferenceWindowRegistry::instance().isHeld(tablePath)) {
+        UYARI(port, kReferenceWindowOpen);
+        return ImportResult::Refused;
+    }
+    ListFile rows;
+    QString error;
+    if (!readImportRows(sourcePath, &rows, &error)) {
+        ERRMESS(port, error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
+        return ImportResult::Refused;
+    }
+    std::unique_ptr<ReferenceMatrixEdit> edit = ReferenceMatrixEdit::open(tablePath, port);
+    if (!edit)
+        return ImportResult::Refused;
+    BARRAYSERVER& s = edit->server();
+    ImportTable table;
+    table.name = tableName;
+    for (int f = 1; f <= s.FCount(); ++f) {
+        const FieldSpec spec = s.fieldSpec(f);
+        table.fields << DbfField{spec.name, 'C', spec.length, 0};
+    }
+    table.rows = s.Data();
+
+    ImportPreview preview = previewImport(kind, rows, QFileInfo(sourcePath).fileName(), table);
+    if (!preview.error.isEmpty()) {
+        ERRMESS(port, preview.error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
+        return ImportResult::Refused;
+    }
+    if (preview.nothingToDo() && preview.newColumns.isEmpty()) {
+        MESS(port, kImportNothing);
+        return ImportResult::Cancelled;
+    }
+    if (!ask.acceptImport(preview))
+        return ImportResult::Cancelled;
+    // An answer never takes what the preview refused.
+    for (ImportNewFeed& f : preview.newFeeds)
+        f.take = f.take && f.refusal.isEmpty();
+    for (ImportNewColumn& n : preview.newColumns)
+        n.take = n.take && n.refusal.isEmpty();
+    if (preview.nothingToDo())
+        return ImportResult::Cancelled;
+
+    for (const ImportNewColumn& n : preview.newColumns) {
+        if (n.take && !edit->appendColumn(DbfField{n.field, 'C', kCellWidth, 0})) {
+            ERRMESS(port, table.name + QStringLiteral(": dosya başlığı yeni alanı tutamıyor (") + n.field
+                              + QStringLiteral(").\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
+            return ImportResult::Refused;
+        }
+    }
+    BARRAYSERVER& t = edit->server();  // a new column makes a new copy
+    const int nameCol = t.FieldPos(kNameField);
+    auto put = [&t](const QString& field, const QString& text) {
+        const int col = t.FieldPos(field);
+        if (col > 0)
+            t.FieldPut(col, referenceCellText(t.RecNo(), col, text));
+    };
+    // Changes of feeds in the table: found again by name in the copy.
+    QHash<QString, int> recOf;
+    for (int r = 2; r <= t.LastRec(); ++r) {
+        const QString key = turkishNameKey(t.cellAt(r, nameCol));
+        if (!recOf.contains(key))
+            recOf.insert(key, r);
+    }
+    for (const ImportChange& c : preview.changes) {
+        if (c.newColumn >= 0 && !preview.newColumns.at(c.newColumn).take)
+            continue;
+        t.GoTo(recOf.value(turkishNameKey(c.feed)));
+        put(c.field, c.newText);
+    }
+    for (const ImportNewFeed& f : preview.newFeeds) {
+        if (!f.take)
+            continue;
+        t.Append();
+        t.FieldPut(nameCol, f.name);
+        for (const ImportNewFeed::Cell& cell : f.cells)
+            if (cell.newColumn < 0 || preview.newColumns.at(cell.newColumn).take)
+                put(cell.field, cell.text);
+    }
+    if (!edit->writeBack(port))
+        return ImportResult::NotWritten;
+    MESS(port, kImportDone + tablePath);
+    return ImportResult::Written;
+}
+
+}  // namespace zeva

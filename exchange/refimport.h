@@ -1,0 +1,127 @@
+#pragma once
+// Imports into a reference table, free of widgets: a supplier's price list
+// (feed name, price) or a laboratory's analysis (a first column of feed
+// names, a header row of nutrient names, values in the unit of the table's
+// column) goes into the table chosen in the main menu.
+//
+// First a preview is made of everything the file would change: every cell
+// that gets another value (old -> new), every feed name of the file that the
+// table lacks (offered as a new feed, or left out) and every nutrient of the
+// file that the table lacks (offered as a new column, named and checked by
+// the rules of the nutrient column dialog, or left out). Names are matched
+// after trimming with the Turkish case rules (i/İ, ı/I). Nothing changes
+// until the user accepts the preview; then the table is read into the same
+// in-memory copy the reference matrix window edits, the accepted changes go
+// into it, and it is written back as the window writes it at its close: the
+// file changed on disk since it was read asks before it is written over, and
+// a failed write leaves the file as it was.
+//
+// A file that cannot be read whole is refused with its line and changes
+// nothing.
+
+#include "core/pricelist.h"
+#include "core/userport.h"
+#include "platform/dbf.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace zeva {
+
+enum class ImportKind {
+    Prices,    // "feed name;price" lines
+    Analysis,  // a header row of nutrients, a row per feed
+};
+
+// One cell that gets a new value.
+struct ImportChange {
+    int line = 0;        // line of the file
+    QString feed;        // the table's name of the feed
+    QString field;       // the field (column) name
+    QString oldText;     // as the table holds it (trimmed)
+    QString newText;     // as it will be written (trimmed)
+    int newColumn = -1;  // the column of newColumns it belongs to; -1: a field of the table
+};
+
+// A feed of the file that the table lacks.
+struct ImportNewFeed {
+    int line = 0;
+    QString name;  // as it would be written: trimmed, upper case by the Turkish rules
+    // Its cells: field name, text; a cell of a new column carries the
+    // column's position in newColumns, else -1.
+    struct Cell {
+        QString field;
+        QString text;
+        int newColumn = -1;
+    };
+    QList<Cell> cells;
+    QString refusal;  // why it cannot be added; empty when it can
+    bool take = true;
+};
+
+// A nutrient of the file that the table lacks.
+struct ImportNewColumn {
+    QString header;   // as the file names it
+    QString field;    // the field name it would get
+    QString refusal;  // the nutrient column dialog's refusal; empty when it may be added
+    bool take = true;
+};
+
+struct ImportPreview {
+    ImportKind kind = ImportKind::Prices;
+    QString fileName;
+    QString tableName;
+    QList<ImportChange> changes;
+    int unchanged = 0;  // cells of the file that hold what the table holds
+    QList<ImportNewFeed> newFeeds;
+    QList<ImportNewColumn> newColumns;
+    QString error;  // the file or the table refused; nothing can be imported
+
+    // TRUE when accepting would change nothing (no change, no feed or column
+    // that may be taken).
+    bool nothingToDo() const;
+    // The preview as lines of text, in the order the window lists them.
+    QStringList lines() const;
+};
+
+// The table's side of a preview: its fields and its live records (the unit
+// row first), every cell as stored.
+struct ImportTable {
+    QString name;  // "MATNRC.DBF" or "MATKUMAD.DBF"
+    QList<DbfField> fields;
+    QList<QStringList> rows;
+};
+
+// Builds the preview of `file` (a list file, or a spreadsheet's rows) over
+// `table`. Nothing is read or written.
+ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table);
+
+// Asks the user to accept a preview. The answer may untick new feeds and new
+// columns (`take`), never tick one that carries a refusal. TRUE: accepted.
+class ImportPort {
+public:
+    virtual ~ImportPort() = default;
+    virtual bool acceptImport(ImportPreview& preview) = 0;
+};
+
+enum class ImportResult {
+    Written,    // the accepted changes are in the file
+    Cancelled,  // the user did not accept, or there was nothing to change
+    Refused,    // the file, or the table, could not be taken (said through the port)
+    NotWritten, // the user declined to write over another writer's change, or the write
+                // failed (said through the port); the file is as it was
+};
+
+// The whole command over the reference table at `tablePath` (`tableName`
+// "MATNRC.DBF" or "MATKUMAD.DBF") with the list or sheet at `sourcePath`.
+// Refused while a reference matrix window holds the table.
+ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
+                                      const QString& tableName, ImportKind kind, const QString& sourcePath);
+
+inline const QString kImportNothing =
+    QStringLiteral("Dosyadaki değerler tablodakilerle aynı; tabloda değişecek bir şey yok.");
+inline const QString kImportDone = QStringLiteral("Referans matris dosyası güncellendi: ");
+
+}  // namespace zeva

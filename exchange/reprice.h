@@ -1,0 +1,116 @@
+#pragma once
+// Re-pricing problems (a worklist), free of widgets: the chosen problem files
+// of the data folder are solved at their own prices and again at the prices
+// of a source (a price list file, or the as-fed reference table), and each
+// is listed with its old and new cost, the feeds whose share of the mix
+// changed, and whether it still finds an optimum. The user ticks which to
+// save; each of those gets the new prices through the problem file's save
+// step (only the feed prices change; a file changed on disk since the run
+// read it asks before it is written over). The problem open in the program
+// is solved as the program holds it; its new prices go into it, and into its
+// file when it holds no unsaved change (else Kaydet saves them with the
+// rest). The active problem is left as it was in every other respect.
+//
+// Feeds are matched to the source by name, trimmed, with the Turkish case
+// rules. The reference table's names are cut to the 15 characters a problem
+// file keeps of a feed's name.
+
+#include "core/pricelist.h"
+#include "core/reporttext.h"
+#include "core/userport.h"
+#include "platform/dbf.h"
+#include "platform/filefingerprint.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zeva {
+
+// Where the new prices come from: a list of names and prices and what to
+// call it in the report.
+struct RepriceSource {
+    QString description;  // "MATNRC.DBF", "fiyat.csv"
+    PriceList prices;
+    QString error;        // the source could not be read; nothing was solved
+};
+
+// The price list file at `path` (.csv, or a spreadsheet).
+RepriceSource repriceSourceFromFile(const QString& path);
+// The prices (FIATI) of the as-fed reference table at `path`. A feed without
+// a price is left out; two feeds whose kept names are one are left out and
+// named in `ambiguous`.
+RepriceSource repriceSourceFromTable(const QString& path, QStringList* ambiguous = nullptr);
+
+// The problem files (*.ZVF, any letter case) of a folder, sorted by name.
+QStringList problemFilesIn(const QString& folder);
+
+struct RepricePrice {
+    QString feed;
+    QString oldText;  // trimmed; empty: no price
+    QString newText;
+};
+
+struct RepriceShare {
+    QString feed;
+    double oldShare = 0.0;  // % of the mix
+    double newShare = 0.0;
+};
+
+struct RepriceItem {
+    QString path;
+    bool isOpen = false;        // the problem open in the program
+    QString error;              // could not be read; not solved
+    bool dailyRation = false;
+    QString costUnit;           // "TL/Kg", "TL/HB"
+    bool oldOptimum = false;
+    bool newOptimum = false;
+    QString oldRefusal;         // the solve's refusal text, when refused
+    QString newRefusal;
+    double oldCost = 0.0;
+    double newCost = 0.0;
+    QList<RepricePrice> prices;  // the feeds whose price changes
+    QList<RepriceShare> shares;  // the feeds whose share of the mix changed
+    QString matchError;          // two feeds of the problem answer one name of the source
+    bool save = false;           // ticked for saving (by default: a price changes)
+    QString outcome;             // after saving: what became of it
+
+    // The file as read by the run: saving writes over this and nothing
+    // else unasked.
+    DbfTable table;
+    FileFingerprint fingerprint;
+};
+
+struct RepriceRun {
+    QString source;
+    QList<RepriceItem> items;
+    bool cancelled = false;
+};
+
+// Solves every file at its own and at the source's prices. `progress` gets
+// the files done and the total after each; FALSE stops the run (the files
+// done are kept).
+RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
+                      const std::function<bool(int, int)>& progress = {});
+
+// Saves the ticked items. Each item's `outcome` says what became of it.
+// Answers how many files were written.
+int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port);
+
+// The report of the run: per problem the old and the new cost side by side,
+// the changed prices and shares, the problems without an optimum, and what
+// was saved.
+report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile, const QDateTime& when);
+
+// The report's file: "FIYATGUNCEL.TXT" in the data folder's "Data" folder.
+QString repriceReportFile();
+
+// Writes the report through a temporary file; on success it becomes the
+// current report (CREPORTFILE) and the answer is its path. A failed write
+// shows the error box; the answer is empty.
+QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTime& when);
+
+}  // namespace zeva

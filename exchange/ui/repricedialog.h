@@ -1,0 +1,73 @@
+#pragma once
+// "Toplu Fiyat Güncelleme": the re-pricing worklist (exchange/reprice.h) in
+// one dialog. Above, the problem files of the data folder (all ticked) and
+// the price source: the as-fed reference table or a price list file. "Çöz"
+// solves every ticked file at its own and at the new prices and fills the
+// table below: per problem its old and new cost side by side, the changed
+// prices, the feeds whose share changed and the problems without an
+// optimum; a problem is ticked for saving when a price changes. "Seçilenleri
+// Kaydet" saves the ticked ones. The report of the run goes to the data
+// folder (FIYATGUNCEL.TXT) after every solve and save, and becomes the
+// current report.
+
+#include "exchange/reprice.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace zeva {
+
+class UserPort;
+
+class RepriceDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `files`: the problem files offered; `tablePath`: the as-fed table.
+    RepriceDialog(QWidget* parent, UserPort& port, const QStringList& files, const QString& tablePath,
+                  const QString& folder);
+
+    QListWidget* fileList() const { return files_; }
+    QRadioButton* tableSource() const { return fromTable_; }
+    QRadioButton* listSource() const { return fromList_; }
+    QLineEdit* listPath() const { return listPath_; }
+    QPushButton* solveButton() const { return solve_; }
+    QPushButton* saveButton() const { return save_; }
+    QTableWidget* results() const { return results_; }
+    const RepriceRun& run() const { return run_; }
+    // The report written last; empty when none.
+    const QString& reportFile() const { return reportFile_; }
+
+    void solve();
+    void saveTicked();
+
+    // Columns of the results table.
+    enum Column { ColProblem = 0, ColOldCost, ColNewCost, ColUnit, ColState, ColPrices, ColShares, ColCount };
+
+private:
+    void chooseList();
+    void fillResults();
+    void writeReport();
+
+    UserPort& port_;
+    QString tablePath_;
+    QString folder_;
+    QListWidget* files_ = nullptr;
+    QRadioButton* fromTable_ = nullptr;
+    QRadioButton* fromList_ = nullptr;
+    QLineEdit* listPath_ = nullptr;
+    QPushButton* solve_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QTableWidget* results_ = nullptr;
+    RepriceSource source_;
+    RepriceRun run_;
+    QString reportFile_;
+};
+
+}  // namespace zeva

@@ -1,0 +1,249 @@
+// The imports and the re-pricing in the program: the main window wired as the
+// program wires it, the items chosen from its menu, the file dialog, the
+// preview and the worklist answered on screen. A supplier's list with
+// Turkish names updates the as-fed table after the preview; both examples
+// are re-priced in one worklist with their old and new costs side by side.
+#include "core/activeproblem.h"
+#include "core/problemfile.h"
+#include "exchange/ui/importcommands.h"
+#include "exchange/ui/importpreviewdialog.h"
+#include "exchange/ui/repricedialog.h"
+#include "platform/dbf.h"
+#include "refmatrix/ui/refmatrixopeners.h"
+#include "shell/menustate.h"
+#include "shell/ui/qtuserport.h"
+#include "shell/ui/shellmenu.h"
+#include "shell/ui/standardshellwindow.h"
+#include "support/agree.h"
+#include "support/files.h"
+#include "support/programenv.h"
+#include "support/qstringprint.h"
+#include "support/sampledata.h"
+#include "support/tempdir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace zeva {
+namespace {
+
+class ImportProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(test::installSampleData(tmp_.path()), QString()); }
+    void TearDown() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    STANDARDSHELLWINDOW& window()
+    {
+        window_ = std::make_unique<STANDARDSHELLWINDOW>();
+        STANDARDSHELLWINDOW& w = *window_;
+        installReferenceMatrixCommands(w);
+        installImportCommands(w);
+        w.qtPort()->setToneWait(false);
+        w.qtPort()->setDialogRunner([this](QDialog& d) { return answer(d); });
+        w.setDialogRunner([this](QDialog& d) { return answer(d); });
+        return w;
+    }
+    static void choose(STANDARDSHELLWINDOW& w, int id)
+    {
+        QAction* a = w.mainMenu()->action(id);
+        ASSERT_NE(a, nullptr) << id;
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    int answer(QDialog& d)
+    {
+        d.open();
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit || fileNames_.isEmpty()) {
+                ADD_FAILURE() << "unexpected file dialog " << d.windowTitle().toStdString();
+                d.reject();
+                return d.result();
+            }
+            edit->setText(fileNames_.takeFirst());
+            static_cast<QDialog*>(fd)->accept();
+            return fd->result();
+        }
+        if (auto* p = qobject_cast<ImportPreviewDialog*>(&d)) {
+            ++previews_;
+            if (onPreview_)
+                onPreview_(*p);
+            return d.result();
+        }
+        if (auto* r = qobject_cast<RepriceDialog*>(&d)) {
+            if (onWorklist_)
+                onWorklist_(*r);
+            return d.result();
+        }
+        return test::agree(d, &boxes_);
+    }
+    DbfTable asFed()
+    {
+        DbfTable t;
+        EXPECT_TRUE(readDbfFile(tmp_.file(QStringLiteral("MATNRC.DBF")), &t));
+        return t;
+    }
+    QString asFedPrice(const QString& feed)
+    {
+        const DbfTable t = asFed();
+        for (int rec : t.liveRecords())
+            if (t.value(rec, 0).trimmed() == feed)
+                return t.value(rec, t.fieldIndex(QStringLiteral("FIATI"))).trimmed();
+        return QStringLiteral("<none>");
+    }
+    static QPushButton* button(QDialog& d, const QString& text)
+    {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    test::TempDir tmp_;
+    test::ProgramEnvironment env_{tmp_.path()};
+    std::unique_ptr<STANDARDSHELLWINDOW> window_;
+    QStringList fileNames_;
+    QStringList boxes_;
+    int previews_ = 0;
+    std::function<void(ImportPreviewDialog&)> onPreview_;
+    std::function<void(RepriceDialog&)> onWorklist_;
+};
+
+TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
+{
+    STANDARDSHELLWINDOW& w = window();
+    // Greyed until a table is chosen.
+    EXPECT_FALSE(w.mainMenu()->action(ITEM_RM_FIYATAL)->isEnabled());
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nmısır;11,25\nsoya küspesi 48;22,40\nKeten tohumu;7,5\n");
+    const QByteArray before = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+
+    // Vazgeç first: nothing changes.
+    fileNames_ = {list};
+    onPreview_ = [this](ImportPreviewDialog& p) { button(p, QStringLiteral("Vazgeç"))->click(); };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF"))), before);
+
+    // Then Uygula, with the new feed unticked.
+    fileNames_ = {list};
+    QStringList changes;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        QTreeWidget* tree = p.tree();
+        QTreeWidgetItem* changed = tree->topLevelItem(0);
+        for (int i = 0; i < changed->childCount(); ++i)
+            changes << changed->child(i)->text(0) + QLatin1Char('|') + changed->child(i)->text(2) + QLatin1Char('|')
+                           + changed->child(i)->text(3);
+        ASSERT_EQ(p.feedItems().size(), 1);
+        EXPECT_EQ(p.feedItems().at(0)->text(0), QStringLiteral("KETEN TOHUMU"));
+        p.feedItems().at(0)->setCheckState(0, Qt::Unchecked);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(changes.size(), 2) << changes.join(' ').toStdString();
+    EXPECT_TRUE(changes.at(0).startsWith(QStringLiteral("MISIR|"))) << changes.join(' ').toStdString();
+    EXPECT_TRUE(changes.at(0).endsWith(QStringLiteral("|11.250"))) << changes.join(' ').toStdString();
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("11.250"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), QStringLiteral("22.400"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("KETEN TOHUMU")), QStringLiteral("<none>"));
+    EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
+}
+
+TEST_F(ImportProgram, AnAnalysisAddsANutrientColumnTakenInThePreview)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("analiz.csv"));
+    test::writeAll(list, "Yem;HP;AFLATOKSIN\nMISIR;8,9;0,002\n");
+    fileNames_ = {list};
+    onPreview_ = [this](ImportPreviewDialog& p) {
+        ASSERT_EQ(p.columnItems().size(), 1);
+        EXPECT_EQ(p.columnItems().at(0)->checkState(0), Qt::Checked);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_ANALIZAL);
+    const DbfTable t = asFed();
+    ASSERT_TRUE(t.hasField(QStringLiteral("AFLATOKSIN")));
+    for (int rec : t.liveRecords())
+        if (t.value(rec, 0).trimmed() == QLatin1String("MISIR")) {
+            EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("HP"))).trimmed(), QStringLiteral("8.9000"));
+            EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("AFLATOKSIN"))).trimmed(), QStringLiteral("0.0020"));
+        }
+}
+
+TEST_F(ImportProgram, TheWorklistRepricesBothExamplesAndSavesTheTickedOne)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nMISIR;13,5\n");
+    const QString broiler = tmp_.path() + QStringLiteral("/Data/BROYLER.ZVF");
+    const QString cow = tmp_.path() + QStringLiteral("/Data/SUTINEGI.ZVF");
+    const QByteArray cowBefore = test::readAll(cow);
+    QStringList rows;
+    onWorklist_ = [&](RepriceDialog& r) {
+        ASSERT_EQ(r.fileList()->count(), 2);
+        EXPECT_EQ(r.fileList()->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(r.fileList()->item(1)->checkState(), Qt::Checked);
+        fileNames_ = {list};
+        button(r, QStringLiteral("Seç..."))->click();
+        EXPECT_TRUE(r.listSource()->isChecked());
+        r.solveButton()->click();
+        QTableWidget* t = r.results();
+        ASSERT_EQ(t->rowCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            rows << t->item(i, RepriceDialog::ColProblem)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColOldCost)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColNewCost)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColPrices)->text();
+        // Both are ticked (a price of each changes); the cow's ration is unticked.
+        EXPECT_EQ(t->item(1, RepriceDialog::ColProblem)->checkState(), Qt::Checked);
+        t->item(1, RepriceDialog::ColProblem)->setCheckState(Qt::Unchecked);
+        r.saveButton()->click();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("BROYLER.ZVF|"))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(0).contains(QStringLiteral("MISIR: "))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("SUTINEGI.ZVF|"))) << rows.at(1).toStdString();
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 13.500"))) << rows.at(1).toStdString();
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        EXPECT_NE(cells.at(1), cells.at(2)) << row.toStdString();  // old and new cost side by side
+    }
+    EXPECT_EQ(test::readAll(cow), cowBefore);
+    DbfTable t;
+    ASSERT_TRUE(readDbfFile(broiler, &t));
+    bool maize = false;
+    for (int rec : t.liveRecords())
+        maize = maize || (t.value(rec, 0).trimmed() == QLatin1String("MISIR") && t.value(rec, 1).trimmed() == "13.500");
+    EXPECT_TRUE(maize);
+    // The report of the run is the current report.
+    EXPECT_EQ(G().CREPORTFILE, tmp_.path() + QStringLiteral("/Data/FIYATGUNCEL.TXT"));
+    const QString report = QString::fromLatin1(test::readAll(G().CREPORTFILE));
+    EXPECT_TRUE(report.contains(QStringLiteral("BROYLER.ZVF"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("SUTINEGI.ZVF"))) << report.toStdString();
+    EXPECT_TRUE(boxes_.join('\n').contains(QStringLiteral("1 problem dosyası yeni fiyatlarla kaydedildi.")))
+        << boxes_.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace zeva
