@@ -278,7 +278,10 @@ bool ARALIKRAPORU(UserPort& port, const OptimizerOptions& options)
             ERRMESS(port, ranges_text::kNoRanges);
             return false;
         }
-        writeRangesReport(opt, r, port);
+        // Done: the status bar names the report, which is now the current
+        // report (Rapor Editörü opens it).
+        if (writeRangesReport(opt, r, port))
+            port.statusText(QStringLiteral("Fiyat ve limit aralıkları yazıldı: ") + G().CREPORTFILE);
         return true;
     };
     if (compound) {

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/userport.h"
+#include "platform/runtime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/programicons.h"
 
@@ -57,11 +58,16 @@ namespace {
 const QString kChartNotWritten = QStringLiteral("Grafik dosyası yazılamadı:");
 const QString kNotPrinted = QStringLiteral("Grafik yazdırılamıyor...");
 
+// A typed number, with a decimal comma as the grids take it, or a point.
 bool readNumber(const QString& text, double* v)
 {
     bool ok = false;
-    *v = text.trimmed().toDouble(&ok);
-    return ok;
+    QString t = text.trimmed();
+    if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+        return false;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    *v = t.toDouble(&ok);
+    return ok && std::isfinite(*v);
 }
 
 QString valueText(double v)
@@ -87,6 +93,8 @@ SweepDialog::SweepDialog(QWidget* owner, const QList<SweepTarget>& targets,
     ADIMSAYISI = control<VQSLE>(107);
     pbTamam = control<QPushButton>(109);
     pbIptal = control<QPushButton>(110);
+    // The template's height is that of the open list; the box itself is one line.
+    CBHEDEF->resize(CBHEDEF->width(), CBHEDEF->sizeHint().height());
     setWindowTitle(QStringLiteral("Fiyat / Limit Taraması"));
     setIcons(ZVXTOD());
     for (const SweepTarget& t : targets_)
@@ -124,6 +132,10 @@ void SweepDialog::PBTAMAM()
         why = QStringLiteral("Adım sayısı bir tam sayı olmalı.");
     else
         why = checkSweepRange(from, to, steps);
+    // The report and the chart show four decimals: bounds below that would
+    // show every step as 0.
+    if (why.isEmpty() && std::fabs(from) < 0.00005 && std::fabs(to) < 0.00005)
+        why = QStringLiteral("Başlangıç ve bitiş değerleri dört ondalıkla 0 görünür; daha büyük değerler girin.");
     if (!why.isEmpty()) {
         if (warn_)
             warn_(why);
@@ -235,7 +247,12 @@ void SweepWindow::buildChart()
     xAxis->setRange(std::min(result_.from, result_.to), std::max(result_.from, result_.to));
     xAxis->setLabelFormat(QStringLiteral("%.3f"));
     auto* costAxis = new QValueAxis;
-    costAxis->setTitleText(QStringLiteral("Maliyet"));
+    // The cost's unit: per weight unit of the mix, or per animal and day.
+    const QString currency = AllTrim(G().APARAMS.value(PRM_CURRENCY));
+    const QString weight = AllTrim(G().APARAMS.value(PRM_WEIGHT));
+    const QString unit = result_.dailyRation ? currency + QStringLiteral("/HB") : currency + QLatin1Char('/') + weight;
+    costAxis->setTitleText(currency.isEmpty() ? QStringLiteral("Maliyet")
+                                              : QStringLiteral("Maliyet (") + unit + QLatin1Char(')'));
     auto* shareAxis = new QValueAxis;
     shareAxis->setTitleText(QStringLiteral("Karışımdaki pay (%)"));
     shareAxis->setRange(0.0, 100.0);
@@ -262,15 +279,31 @@ void SweepWindow::buildChart()
         s->attachAxis(y);
     };
 
-    auto* cost = new QLineSeries;
-    cost->setName(QStringLiteral("Maliyet"));
+    // The cost line, broken over the steps without an optimum: one series
+    // per run of steps with one, the legend naming the first only.
     QPen costPen(Qt::black);
     costPen.setWidth(3);
-    cost->setPen(costPen);
-    for (const SweepStep& s : result_.steps)
-        if (s.optimum)
-            cost->append(s.value, s.cost);
-    attach(cost, costAxis);
+    QLineSeries* cost = nullptr;
+    QList<QLineSeries*> costParts;
+    for (const SweepStep& s : result_.steps) {
+        if (!s.optimum) {
+            cost = nullptr;
+            continue;
+        }
+        if (!cost) {
+            cost = new QLineSeries;
+            cost->setName(QStringLiteral("Maliyet"));
+            cost->setObjectName(QStringLiteral("SweepCost"));
+            cost->setPen(costPen);
+            costParts << cost;
+        }
+        cost->append(s.value, s.cost);
+    }
+    for (QLineSeries* part : costParts)
+        attach(part, costAxis);
+    for (qsizetype i = 1; i < costParts.size(); ++i)
+        for (QLegendMarker* m : chart_->legend()->markers(costParts.at(i)))
+            m->setVisible(false);
 
     // A colour of its own for every feed: hues spread round the circle,
     // clear of the red of the formula changes.

@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QMdiSubWindow>
+#include <QCoreApplication>
 #include <QPrinter>
+#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -39,9 +41,31 @@ QMdiSubWindow* TARAMA(STANDARDSHELLWINDOW& w)
     if (runModal(dialog, w.dialogRunner()) != QDialog::Accepted)
         return nullptr;
 
-    AALERT(port);
-    SweepResult r = runSweep(dialog.target(), dialog.from(), dialog.to(), dialog.steps());
-    port.waitClose();
+    // Progress: step k of N in a box with İptal (the steps done are kept)
+    // and in the status bar.
+    QProgressDialog progress(&w);
+    progress.setWindowTitle(QStringLiteral("Fiyat / Limit Taraması"));
+    progress.setCancelButtonText(QStringLiteral("İptal"));
+    progress.setRange(0, dialog.steps() + 1);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setLabelText(QStringLiteral("Tarama çözülüyor..."));
+    progress.show();
+    SweepOptions options;
+    options.progress = [&progress, &port](int done, int total) {
+        const QString text = QStringLiteral("Tarama: adım %1 / %2").arg(done).arg(total);
+        progress.setLabelText(text);
+        progress.setValue(done);
+        port.statusText(text);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    SweepResult r = runSweep(dialog.target(), dialog.from(), dialog.to(), dialog.steps(), options);
+    progress.close();
+    port.statusText(r.cancelled ? QStringLiteral("Tarama yarıda kesildi: %1 adım çözüldü.").arg(r.steps.size())
+                                : QStringLiteral("Tarama bitti: %1 adım.").arg(r.steps.size()));
     if (std::none_of(r.steps.begin(), r.steps.end(), [](const SweepStep& s) { return s.solved; })) {
         // Refused at every step: the optimiser's own reason.
         ERRBEEP(port);

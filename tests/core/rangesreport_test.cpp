@@ -165,6 +165,9 @@ TEST_F(RangesReportTest, CompoundFeedAndDailyRationGolden)
         const QByteArray bytes = readAll(file);
         expectGolden(bytes, QString::fromLatin1(c.name) + QStringLiteral(".ARL"));
         expectWholeLines(bytes);
+        // Done is said in the status bar, with the report's file.
+        EXPECT_TRUE(port.log.contains(QStringLiteral("status: Fiyat ve limit aralıkları yazıldı: ") + file))
+            << port.log.join('|').toStdString();
         // No parameter dialog, no solution report: only the please-wait box.
         EXPECT_TRUE(port.logLines(QStringLiteral("params")).isEmpty());
         EXPECT_TRUE(port.boxes.isEmpty());
@@ -222,6 +225,34 @@ TEST_F(RangesReportTest, NoOptimumAndFailedWrite)
     EXPECT_TRUE(port2.boxes.first().text.startsWith(QStringLiteral("Rapor dosyası oluşturmada hata!")));
     EXPECT_EQ(readAll(QStringLiteral("Data/KARMA5.ARL")), QByteArray("kept"));
     EXPECT_EQ(G().CREPORTFILE, QStringLiteral("Data/ONCEKI.TXT"));
+}
+
+// Two feeds tying on reduced cost (the same nutrients at the same price):
+// the optimum is not the only one, and the report says so; a price apart
+// makes it unique again.
+TEST_F(RangesReportTest, TieOnReducedCostIsStated)
+{
+    const QString note = QStringLiteral("       Optimum dejenere: aralıklar bulunan çözüm tabanına göredir");
+    const struct {
+        double priceB;
+        bool degenerate;
+    } cases[] = {{2.0, true}, {2.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priceB);
+        ProblemBuilder()
+            .feed("A", 2)
+            .feed("B", c.priceB)
+            .feed("C", 5)
+            .nutrient("AGIRLIK", 1, none, none, {1, 1, 1}, "Kg/Kg")
+            .nutrient("HP", none, 12, none, {10, 10, 30})
+            .apply();
+        open(QStringLiteral("ESIT"));
+        FakePort port;
+        ASSERT_TRUE(run(port));
+        const QStringList lines = reportLines(readAll(QStringLiteral("Data/ESIT.ARL")));
+        ASSERT_GT(lines.size(), 8);
+        EXPECT_EQ(lines.at(8).startsWith(note), c.degenerate) << lines.at(8).toStdString();
+    }
 }
 
 // A degenerate optimum: the report says that its ranges are those of the basis

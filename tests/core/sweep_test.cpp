@@ -117,7 +117,7 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
 {
     glp_term_out(GLP_OFF);
     ProblemGenerator gen(5505u);
-    int compared = 0, warm = 0, changes = 0, noOptimum = 0, ratioSweeps = 0, ratioWarm = 0;
+    int compared = 0, warm = 0, changes = 0, noOptimum = 0, ratioSweeps = 0, ratioWarm = 0, entered = 0;
     const QString kindNames[] = {QStringLiteral("Sabit"), QStringLiteral("Alt"), QStringLiteral("Üst")};
     for (int t = 0; t < 8; ++t) {
         const bool daily = t % 2 == 1;
@@ -162,6 +162,17 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
                               nutrient, BMLLIMIT,
                               [nutrient](GenProblem& q, double v) { q.nutrients[nutrient].low = v; }});
         }
+        // A feed left out, its price swept down to 0: at which price does it
+        // enter? Each step against the cold solve and GLPK like the others.
+        int outFeed = -1;
+        for (int j = 0; j < static_cast<int>(p.feeds.size()) && outFeed < 0; ++j)
+            if (base.byFeedRow[j] < 1e-9 && p.feeds[j].price && *p.feeds[j].price > 0.1 && !p.feeds[j].fix
+                && !(p.feeds[j].upp && *p.feeds[j].upp <= 0))
+                outFeed = j;
+        if (outFeed >= 0)
+            sweeps.push_back({SweepTarget::Kind::Price, p.feeds[outFeed].name,
+                              std::round(*p.feeds[outFeed].price * 100) / 100, 0.0, &G().AYMTABLE, outFeed, YMPRICE,
+                              [outFeed](GenProblem& q, double v) { q.feeds[outFeed].price = v; }});
         // The first ratio with a limit: the limit in force, from half to one
         // and a half times it.
         for (int g = 0; g < static_cast<int>(p.ratios.size()); ++g) {
@@ -195,6 +206,15 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
             EXPECT_EQ(G().ABMOTABLE, ratiosBefore);
             EXPECT_FALSE(G().anyChanged());
             warm += r.warmSteps;
+            if (s.table == &G().AYMTABLE && s.row == outFeed) {
+                for (int f = 0; f < r.feeds.size(); ++f)
+                    if (r.feedTableRows[f] == outFeed
+                        && std::any_of(r.steps.begin(), r.steps.end(),
+                                       [f](const SweepStep& st) { return st.optimum && st.amounts[f] > 1e-6; })) {
+                        ++entered;
+                        break;
+                    }
+            }
             if (s.table == &G().ABMOTABLE)
                 ratioWarm += r.warmSteps;
 
@@ -241,6 +261,7 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
     EXPECT_GE(changes, 10);
     EXPECT_GE(noOptimum, 5);
     EXPECT_GE(ratioSweeps, 4);
+    EXPECT_GE(entered, 2);  // feeds left out that the downward sweeps brought in
     std::printf("warm steps %d, of them in ratio sweeps %d (of %d)\n", warm, ratioWarm, ratioSweeps * 20);
     EXPECT_GE(ratioWarm, ratioSweeps * 10);
 }

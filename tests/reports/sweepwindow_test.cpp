@@ -2,6 +2,7 @@
 // dialog with its refusals, the step report as the current report, the chart
 // window, the chart saved as PNG, SVG and PDF and printed.
 #include "core/ui/sweepwindow.h"
+#include "platform/codec.h"
 #include "platform/ui/controls.h"
 #include "reports/ui/sweepcommands.h"
 #include "reports/ui/textreportcommands.h"
@@ -13,9 +14,12 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QLineSeries>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QSet>
 
 namespace zeva::test {
@@ -51,6 +55,10 @@ protected:
             const int i = dialog->CBHEDEF->findText(target);
             EXPECT_GE(i, 0) << target.toStdString();
             dialog->CBHEDEF->setCurrentIndex(i);
+            // The box is one line, above the first field, and shows its choice.
+            EXPECT_LT(dialog->CBHEDEF->geometry().bottom(), dialog->BASLANGIC->geometry().top());
+            EXPECT_LE(dialog->CBHEDEF->height(), dialog->CBHEDEF->sizeHint().height());
+            EXPECT_EQ(dialog->CBHEDEF->currentText(), target);
             offered << dialog->BASLANGIC->text() + QLatin1Char(' ') + dialog->BITIS->text();
             for (const Typed& a : answers) {
                 dialog->BASLANGIC->setText(QString::fromUtf8(a.from));
@@ -95,16 +103,23 @@ TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
     ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
     ASSERT_TRUE(item()->isEnabled());
 
-    // 201 steps and a comma are refused with their reasons, the dialog stays.
-    scriptDialog(QStringLiteral("MISIR fiyatı"), {{"8", "14", "201"}, {"8,5", "14", "60"}, {"8", "14", "60"}});
+    // 201 steps, two decimal marks and bounds that would show every step as
+    // 0 are refused with their reasons, the dialog stays; a decimal comma is
+    // taken as the grids take it.
+    scriptDialog(QStringLiteral("MISIR fiyatı"),
+                 {{"8", "14", "201"}, {"8,5.1", "14", "60"}, {"0,00001", "0,00004", "10"}, {"8", "14,0", "60"}});
     item()->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(offered, QStringList{QStringLiteral("5.25 15.75")});  // half and one and a half of 10.5
-    ASSERT_EQ(port_.boxes.size(), 2) << port_.log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(port_.boxes.size(), 3) << port_.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(port_.boxes[0].text, QStringLiteral("Adım sayısı en çok 200 olabilir."));
     EXPECT_EQ(port_.boxes[1].text, QStringLiteral("Başlangıç ve bitiş değerleri sayı olmalı."));
-    EXPECT_TRUE(port_.log.contains(QStringLiteral("wait open")));
-    EXPECT_TRUE(port_.log.contains(QStringLiteral("wait close")));
+    EXPECT_EQ(port_.boxes[2].text,
+              QStringLiteral("Başlangıç ve bitiş değerleri dört ondalıkla 0 görünür; daha büyük değerler girin."));
+    // Progress step by step in the status bar, and the end said there.
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("status: Tarama: adım 1 / 61")));
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("status: Tarama: adım 61 / 61")));
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("status: Tarama bitti: 61 adım.")));
 
     // The report beside the problem, the current report.
     const QString report = data(QStringLiteral("BROYLER_TARAMA.TXT"));
@@ -138,7 +153,7 @@ TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
     EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.svg"))).contains("polyline")
                 || bytes(tmp_.file(QStringLiteral("grafik.svg"))).contains("<path"));
     EXPECT_TRUE(bytes(tmp_.file(QStringLiteral("grafik.pdf"))).startsWith("%PDF"));
-    EXPECT_EQ(port_.boxes.size(), 2);
+    EXPECT_EQ(port_.boxes.size(), 3);  // the dialog's three refusals only
 
     // Printed through the pad's print dialog, on the pad's printer, whose
     // set-up the pads find as they left it.
@@ -152,8 +167,8 @@ TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
     // A file that cannot be written is told and nothing is left.
     port_.fileNames = {tmp_.file(QStringLiteral("yok/grafik.png"))};
     s->saveButton()->click();
-    ASSERT_EQ(port_.boxes.size(), 3);
-    EXPECT_TRUE(port_.boxes[2].text.startsWith(QStringLiteral("Grafik dosyası yazılamadı:")));
+    ASSERT_EQ(port_.boxes.size(), 4);
+    EXPECT_TRUE(port_.boxes[3].text.startsWith(QStringLiteral("Grafik dosyası yazılamadı:")));
 
     // Ctrl+E's item opens the sweep's report.
     w().mainMenu()->action(3562)->trigger();
@@ -201,6 +216,81 @@ TEST_F(SweepWindowTest, CancelledDialogAndStepsWithoutOptimum)
     for (QAbstractSeries* series : s->chart()->series())
         marked = marked || series->name() == QStringLiteral("Optimum yok");
     EXPECT_TRUE(marked);
+}
+
+// The cost line breaks over steps without an optimum: no segment of it
+// joins the steps on either side of one; the cost axis carries its unit.
+TEST_F(SweepWindowTest, CostLineBreaksOverStepsWithoutOptimum)
+{
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    SweepResult r;
+    r.target.name = QStringLiteral("HP");
+    r.target.kind = SweepTarget::Kind::Limit;
+    r.target.limitKind = QStringLiteral("Alt");
+    r.from = 1;
+    r.to = 5;
+    r.stepCount = 4;
+    r.feeds = {QStringLiteral("A")};
+    for (int k = 0; k <= 4; ++k) {
+        SweepStep s;
+        s.value = 1 + k;
+        s.solved = true;
+        s.optimum = k != 2;
+        s.cost = 10 + k;
+        s.amounts = {1.0};
+        s.shares = {100.0};
+        r.steps.push_back(s);
+    }
+    SweepWindow window(r, port_, {});
+    int parts = 0;
+    for (QAbstractSeries* series : window.chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        if (!line || line->objectName() != QLatin1String("SweepCost"))
+            continue;
+        ++parts;
+        const QList<QPointF> points = line->points();
+        for (qsizetype i = 1; i < points.size(); ++i)
+            EXPECT_FALSE(points[i - 1].x() < 3 && points[i].x() > 3) << "drawn across the step without optimum";
+    }
+    EXPECT_EQ(parts, 2);
+    bool unit = false;
+    for (QAbstractAxis* axis : window.chart()->axes(Qt::Vertical))
+        unit = unit || axis->titleText() == QStringLiteral("Maliyet (TL/Kg)");
+    EXPECT_TRUE(unit);
+}
+
+// İptal in the progress box stops the sweep after the step being solved:
+// the steps done are kept, in the chart window and in the report.
+TEST_F(SweepWindowTest, CancelKeepsTheStepsDone)
+{
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    scriptDialog(QStringLiteral("MISIR fiyatı"), {{"8", "14", "200"}});
+    int seenAt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QProgressDialog* p : w().findChildren<QProgressDialog*>())
+            if (p->isVisible() && p->value() >= 5 && seenAt < 0) {
+                seenAt = p->value();
+                EXPECT_TRUE(p->labelText().startsWith(QStringLiteral("Tarama: adım "))) << p->labelText().toStdString();
+                p->cancel();
+            }
+    });
+    poll.start(0);
+    item()->trigger();
+    poll.stop();
+    ASSERT_GE(seenAt, 5);
+    SweepWindow* s = sweepWindow();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->result().cancelled);
+    const size_t done = s->result().steps.size();
+    EXPECT_GE(done, static_cast<size_t>(seenAt));
+    EXPECT_LT(done, 201u);
+    for (const SweepStep& step : s->result().steps)
+        EXPECT_TRUE(step.optimum);
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("status: Tarama yarıda kesildi: %1 adım çözüldü.").arg(done)));
+    const QByteArray text = bytes(data(QStringLiteral("BROYLER_TARAMA.TXT")));
+    EXPECT_TRUE(text.contains(cp1254::encode(QStringLiteral("Tarama yarıda kesildi: %1 adım çözüldü.").arg(done))))
+        << text.toStdString();
 }
 
 }  // namespace
