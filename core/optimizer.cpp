@@ -177,24 +177,9 @@ QStringList unusedRatioLines()
     return lines;
 }
 
-QString missingWeightRowText()
-{
-    const ActiveProblem& p = G();
-    if (!ExactEqual(p.APARAMS.value(PRM_TYPE), QStringLiteral("K")) || p.AYMTABLE.isEmpty())
-        return {};
-    for (const QString& name : p.ABMNAMES)
-        if (AllTrim(name) == QLatin1String("AGIRLIK"))
-            return {};
-    return QStringLiteral("AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
-                          "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi "
-                          "için 1, sabit değeri 1.");
-}
-
 void warnUnusedRatios(UserPort& port)
 {
-    QStringList lines = unusedRatioLines();
-    if (const QString weight = missingWeightRowText(); !weight.isEmpty())
-        lines.prepend(weight);
+    const QStringList lines = unusedRatioLines();
     if (!lines.isEmpty())
         UYARI(port, lines.join(QLatin1Char('\n')));
 }

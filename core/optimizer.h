@@ -308,13 +308,8 @@ public:
 // lacks. Ratios without both names take no part and are not named.
 QStringList unusedRatioLines();
 
-// A compound feed without an AGIRLIK row: its shares need not add up to 1,
-// so the text says what to add; empty for any other problem.
-QString missingWeightRowText();
-
-// Before a solve: one warning box ("Uyarı...") with missingWeightRowText()
-// and every ratio of unusedRatioLines(), nothing when there is none. The
-// solve goes on after it.
+// Before a solve: one warning box ("Uyarı...") naming every ratio of
+// unusedRatioLines(), nothing when there is none. The solve goes on after it.
 void warnUnusedRatios(UserPort& port);
 
 // Texts of the solve's boxes.

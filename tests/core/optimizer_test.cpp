@@ -255,7 +255,6 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
     // Nothing to name: no box.
     ProblemBuilder()
         .feed("F1", 1)
-        .nutrient("AGIRLIK", 1, none, none, {1})
         .nutrient("KALSIYUM", none, none, none, {2})
         .nutrient("FFOSFOR", none, none, none, {1})
         .ratio(" KALSIYUM", "FFOSFOR", none, 1.5, none)
@@ -263,35 +262,6 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
     FakePort quiet;
     warnUnusedRatios(quiet);
     EXPECT_TRUE(quiet.log.isEmpty());
-}
-
-// A compound feed without an AGIRLIK row: nothing holds its shares to 1, so
-// the box before the solve says so and what to add (the solve goes on, its
-// report as ever). A daily ration, or a compound feed with the row under
-// blanks, gets no such line.
-TEST(OptimizerLayout, CompoundFeedWithoutWeightRowIsWarned)
-{
-    const QString type[] = {QStringLiteral("K"), QStringLiteral("K"), QStringLiteral("G")};
-    const char* weightRow[] = {"HP", " AGIRLIK ", "KMT"};
-    const bool warned[] = {true, false, false};
-    for (int c = 0; c < 3; ++c) {
-        SCOPED_TRACE(c);
-        ProblemBuilder(type[c])
-            .feed("F1", 1)
-            .feed("F2", 3)
-            .nutrient(weightRow[c], 1, none, none, {1, 1})
-            .nutrient("ENERJI", none, 2, none, {1, 3})
-            .apply();
-        FakePort port;
-        warnUnusedRatios(port);
-        if (warned[c]) {
-            ASSERT_EQ(port.log.size(), 1);
-            EXPECT_TRUE(port.log[0].startsWith(QStringLiteral("box 48 Uyarı...: AGIRLIK satırı yok"))) << port.log[0].toStdString();
-            EXPECT_TRUE(port.log[0].contains(QStringLiteral("sabit değeri 1")));
-        } else {
-            EXPECT_TRUE(port.log.isEmpty()) << port.log.join('|').toStdString();
-        }
-    }
 }
 
 TEST(OptimizerIntake, UnpricedAndNamelessFeedsLeaveWithTheirColumns)
