@@ -1,6 +1,7 @@
 #include "tools/safetyoption.h"
 
 #include "core/activeproblem.h"
+#include "core/csvfile.h"
 #include "core/pricelist.h"
 #include "core/safety.h"
 #include "platform/atomicfile.h"
@@ -25,31 +26,30 @@ int bad(const QString& text)
     return 2;
 }
 
-QString num(double v)
-{
-    return QString::number(v, 'f', 9);
-}
-
+// The safe formula and its limits through the program's one CSV writer:
+// numbers unrounded, a value the solver counts as zero written 0.
 QByteArray safeFeedsCsv(const SafeResult& r)
 {
     const ActiveProblem& p = G();
-    QString t = QStringLiteral("Yem Maddesi,Fiyat,Miktar,Ortalama Formül Miktarı\r\n");
+    CsvWriter csv;
+    csv.addRow({QStringLiteral("Yem Maddesi"), QStringLiteral("Fiyat"), QStringLiteral("Miktar"),
+                QStringLiteral("Ortalama Formül Miktarı")});
     for (int f = 0; f < r.feeds.size(); ++f)
-        t += csvCell(r.feeds.at(f)) + QLatin1Char(',')
-             + AllTrim(p.AYMTABLE.value(r.feedTableRows[f]).value(YMPRICE)) + QLatin1Char(',') + num(r.amounts[f])
-             + QLatin1Char(',') + num(r.meanAmounts[f]) + QStringLiteral("\r\n");
-    return t.toUtf8();
+        csv.addRow({r.feeds.at(f), AllTrim(p.AYMTABLE.value(r.feedTableRows[f]).value(YMPRICE)),
+                    csv.number(r.amounts[f]), csv.number(r.meanAmounts[f])});
+    return csv.bytes();
 }
 
 QByteArray safeLimitsCsv(const SafeResult& r)
 {
-    QString t = QStringLiteral(
-        "Besin Maddesi,Tip,Sınır,İstenen Olasılık,Ortalama,Standart Sapma,Ulaşılan Olasılık,Gölge Fiyat\r\n");
+    CsvWriter csv;
+    csv.addRow({QStringLiteral("Besin Maddesi"), QStringLiteral("Tip"), QStringLiteral("Sınır"),
+                QStringLiteral("İstenen Olasılık"), QStringLiteral("Ortalama"), QStringLiteral("Standart Sapma"),
+                QStringLiteral("Ulaşılan Olasılık"), QStringLiteral("Gölge Fiyat")});
     for (const SafeLimit& l : r.limits)
-        t += csvCell(l.nutrient) + QLatin1Char(',') + l.kind + QLatin1Char(',') + num(l.limit) + QLatin1Char(',')
-             + num(l.probability) + QLatin1Char(',') + num(l.mean) + QLatin1Char(',') + num(l.sd) + QLatin1Char(',')
-             + num(l.reached) + QLatin1Char(',') + num(l.shadow) + QStringLiteral("\r\n");
-    return t.toUtf8();
+        csv.addRow({l.nutrient, l.kind, csv.number(l.limit), csv.number(l.probability), csv.number(l.mean),
+                    csv.number(l.sd), csv.number(l.reached), csv.number(l.shadow)});
+    return csv.bytes();
 }
 
 bool writeOut(const QString& path, const QByteArray& bytes)
