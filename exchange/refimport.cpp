@@ -372,8 +372,8 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     ImportTable table;
     table.name = tableName;
     for (int f = 1; f <= s.FCount(); ++f) {
-        const FieldSpec spec = s.fieldSpec(f);
-        table.fields << DbfField{spec.name, 'C', spec.length, 0};
+        const FieldSpec column = s.fieldSpec(f);
+        table.fields << DbfField{column.name, 'C', column.length, 0};
     }
     table.rows = s.Data();
 

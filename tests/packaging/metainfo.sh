@@ -60,8 +60,8 @@ else
   bad "the screenshot $(basename "$image") is none of the manual's pictures"
 fi
 
-# Exactly one main category of the desktop menu specification, the
-# metainfo's, so that a menu lists the program once.
+# Exactly one of the desktop menus' main categories, the metainfo's, so
+# that a menu lists the program once.
 main='AudioVideo Audio Video Development Education Game Graphics Network Office Science Settings System Utility'
 categories=$(sed -n 's/^Categories=//p' "$entry")
 found=()

@@ -17,8 +17,8 @@ using namespace zeva::test;
 
 namespace {
 
-Plan planOf(const std::vector<ProductSpec>& specs, const std::vector<double>& amounts,
-            const std::vector<StockSpec>& stock, const QStringList& stockNames = {})
+Plan planOf(const std::vector<ProductFixture>& specs, const std::vector<double>& amounts,
+            const std::vector<StockFixture>& stock, const QStringList& stockNames = {})
 {
     Plan plan;
     for (size_t p = 0; p < specs.size(); ++p)
@@ -31,15 +31,15 @@ Plan planOf(const std::vector<ProductSpec>& specs, const std::vector<double>& am
 
 class JointSolve : public ::testing::Test {
 protected:
-    void write(const std::vector<ProductSpec>& specs)
+    void write(const std::vector<ProductFixture>& specs)
     {
-        for (const ProductSpec& s : specs)
+        for (const ProductFixture& s : specs)
             ASSERT_TRUE(writeProduct(tmp_.path(), s)) << s.file.toStdString();
     }
 
     // The plan's numbers against the reference, stock line by stock line.
-    void expectSameAsReference(const PlanSolution& got, const std::vector<ProductSpec>& specs,
-                               const std::vector<double>& amounts, const std::vector<StockSpec>& stock)
+    void expectSameAsReference(const PlanSolution& got, const std::vector<ProductFixture>& specs,
+                               const std::vector<double>& amounts, const std::vector<StockFixture>& stock)
     {
         const Reference ref = referenceSolve(specs, amounts, stock);
         ASSERT_TRUE(ref.optimal);
@@ -71,7 +71,7 @@ TEST_F(JointSolve, TwoProductsMatchTheReferenceAndBeatOneAtATime)
     const auto specs = twoFeeds();
     write(specs);
     const std::vector<double> amounts = {1000.0, 2000.0};
-    const std::vector<StockSpec> stock = {{QStringLiteral("Buğday"), 700.0, {}},
+    const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 700.0, {}},
                                           {QStringLiteral("Soya küspesi"), 1500.0, {}}};
     // Names in another letter case still match, by the Turkish rules.
     const PlanSolution got = solvePlan(planOf(specs, amounts, stock, {QStringLiteral("BUĞDAY"),
@@ -93,7 +93,7 @@ TEST_F(JointSolve, TwoProductsMatchTheReferenceAndBeatOneAtATime)
     // Checked at both ends of the range: within it, the cost moves by the
     // shadow price per unit.
     for (double level : {*got.stock[0].rangeLow + 1e-3, *got.stock[0].rangeHigh - 1e-3}) {
-        std::vector<StockSpec> moved = stock;
+        std::vector<StockFixture> moved = stock;
         moved[0].available = level;
         const Reference r = referenceSolve(specs, amounts, moved);
         ASSERT_TRUE(r.optimal);
@@ -116,7 +116,7 @@ TEST_F(JointSolve, OnlyTheJointPlanExistsAtThisStockLevel)
     specs[1].feeds[0].low = 0.04;
     write(specs);
     const std::vector<double> amounts = {2000.0, 1000.0};
-    const std::vector<StockSpec> stock = {{QStringLiteral("Buğday"), 990.0, {}}};
+    const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 990.0, {}}};
     ASSERT_FALSE(referenceSequential(specs, amounts, stock).has_value());
 
     const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
@@ -129,11 +129,11 @@ TEST_F(JointSolve, BindingLeastUseHasANegativeShadowPrice)
 {
     auto specs = twoFeeds();
     // Barley dear: the contract makes the mill use more of it than it would.
-    for (ProductSpec& s : specs)
+    for (ProductFixture& s : specs)
         s.feeds[3].price = 20.0;
     write(specs);
     const std::vector<double> amounts = {1000.0, 2000.0};
-    const std::vector<StockSpec> stock = {{QStringLiteral("Arpa"), 2000.0, 600.0},
+    const std::vector<StockFixture> stock = {{QStringLiteral("Arpa"), 2000.0, 600.0},
                                           {QStringLiteral("Buğday"), {}, {}}};
     const Reference free = referenceSolve(specs, amounts, {});
     ASSERT_LT(free.x[0][3] + free.x[1][3], 500.0);
@@ -157,7 +157,7 @@ TEST_F(JointSolve, NoOptimumNamesTheStockLinesThatConflict)
     const std::vector<double> amounts = {1000.0, 2000.0};
     // Too little of everything but wheat; no limit on corn: taking the soya
     // line away makes the plan solvable, taking the wheat line away does not.
-    const std::vector<StockSpec> stock = {{QStringLiteral("Soya küspesi"), 10.0, {}},
+    const std::vector<StockFixture> stock = {{QStringLiteral("Soya küspesi"), 10.0, {}},
                                           {QStringLiteral("Buğday"), 5000.0, {}},
                                           {QStringLiteral("Yulaf"), 100.0, {}}};
     ASSERT_FALSE(referenceSolve(specs, amounts, stock).optimal);

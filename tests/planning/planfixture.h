@@ -20,45 +20,45 @@
 
 namespace zeva::test {
 
-struct FeedSpec {
+struct FeedFixture {
     QString name;
     double price = 0.0;
     Num low, upp;
 };
 
-struct NutrientSpec {
+struct NutrientFixture {
     QString name;
     Num fix, low, upp;
     std::vector<double> cells;  // per feed
 };
 
-struct ProductSpec {
+struct ProductFixture {
     QString file;  // file name in the test folder
-    std::vector<FeedSpec> feeds;
-    std::vector<NutrientSpec> nutrients;
+    std::vector<FeedFixture> feeds;
+    std::vector<NutrientFixture> nutrients;
     QString currency = QStringLiteral("TL");
     QString weight = QStringLiteral("Kg");
     QString amount = QStringLiteral("1000.00");
 };
 
-struct StockSpec {
+struct StockFixture {
     QString name;
     Num available, least;
 };
 
-// Writes the problem file of `spec` into `folder` through the program's own
+// Writes the problem file of `product` into `folder` through the program's own
 // save step; the active problem is emptied afterwards.
-inline bool writeProduct(const QString& folder, const ProductSpec& spec)
+inline bool writeProduct(const QString& folder, const ProductFixture& product)
 {
     ProblemBuilder b;
-    for (const FeedSpec& f : spec.feeds)
+    for (const FeedFixture& f : product.feeds)
         b.feed(f.name, f.price, {}, f.low, f.upp);
-    for (const NutrientSpec& n : spec.nutrients)
+    for (const NutrientFixture& n : product.nutrients)
         b.nutrient(n.name, n.fix, n.low, n.upp, n.cells);
     b.apply();
     ActiveProblem& p = G();
-    p.APARAMS = {QStringLiteral("K"), spec.amount, spec.currency, spec.weight};
-    const QString path = folder + QLatin1Char('/') + spec.file;
+    p.APARAMS = {QStringLiteral("K"), product.amount, product.currency, product.weight};
+    const QString path = folder + QLatin1Char('/') + product.file;
     const DbfTable t = newProblemTable(1);
     if (!writeDbfFile(path, t))
         return false;
@@ -93,8 +93,8 @@ struct Reference {
 // limit times the product's amount, each feed limit likewise, and per stock
 // line a row over the feeds of that name. `products` selects which take part;
 // `available` overrides the stock amounts; `least` keeps the least uses.
-inline Reference referenceSolve(const std::vector<ProductSpec>& specs, const std::vector<double>& amounts,
-                                const std::vector<StockSpec>& stock, std::vector<int> products = {},
+inline Reference referenceSolve(const std::vector<ProductFixture>& specs, const std::vector<double>& amounts,
+                                const std::vector<StockFixture>& stock, std::vector<int> products = {},
                                 std::optional<std::vector<Num>> available = std::nullopt, bool least = true)
 {
     if (products.empty())
@@ -104,7 +104,7 @@ inline Reference referenceSolve(const std::vector<ProductSpec>& specs, const std
     glp_prob* lp = glp_create_prob();
     std::vector<std::vector<int>> col(specs.size());
     for (int p : products)
-        for (const FeedSpec& f : specs[p].feeds) {
+        for (const FeedFixture& f : specs[p].feeds) {
             const int c = glp_add_cols(lp, 1);
             glp_set_col_bnds(lp, c, GLP_LO, 0, 0);
             glp_set_obj_coef(lp, c, f.price);
@@ -135,7 +135,7 @@ inline Reference referenceSolve(const std::vector<ProductSpec>& specs, const std
     auto times = [](Num v, double a) { return v ? Num(*v * a) : Num(); };
     for (int p : products) {
         const double a = amounts[p];
-        for (const NutrientSpec& n : specs[p].nutrients) {
+        for (const NutrientFixture& n : specs[p].nutrients) {
             std::vector<std::pair<int, double>> t;
             for (size_t j = 0; j < n.cells.size(); ++j)
                 t.push_back({col[p][j], n.cells[j]});
@@ -184,12 +184,12 @@ inline Reference referenceSolve(const std::vector<ProductSpec>& specs, const std
 
 // One-at-a-time in the given order, each from what the earlier left (least
 // uses checked at the end): the total cost, or none.
-inline std::optional<double> referenceSequential(const std::vector<ProductSpec>& specs,
+inline std::optional<double> referenceSequential(const std::vector<ProductFixture>& specs,
                                                  const std::vector<double>& amounts,
-                                                 const std::vector<StockSpec>& stock)
+                                                 const std::vector<StockFixture>& stock)
 {
     std::vector<Num> left;
-    for (const StockSpec& s : stock)
+    for (const StockFixture& s : stock)
         left.push_back(s.available);
     std::vector<double> used(stock.size(), 0.0);
     double total = 0;
@@ -219,20 +219,20 @@ inline bool near(double a, double b, double rel = 1e-6)
 
 // Two compound feeds from four raw materials: a broiler feed rich in protein
 // and a layer feed with an energy band.
-inline std::vector<ProductSpec> twoFeeds()
+inline std::vector<ProductFixture> twoFeeds()
 {
-    const std::vector<FeedSpec> feeds = {{QStringLiteral("Buğday"), 10.0, {}, {}},
+    const std::vector<FeedFixture> feeds = {{QStringLiteral("Buğday"), 10.0, {}, {}},
                                          {QStringLiteral("Mısır"), 12.0, {}, {}},
                                          {QStringLiteral("Soya küspesi"), 25.0, {}, {}},
                                          {QStringLiteral("Arpa"), 9.5, {}, {}}};
-    ProductSpec broiler;
+    ProductFixture broiler;
     broiler.file = QStringLiteral("BROYLER.ZVF");
     broiler.feeds = feeds;
     broiler.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1, 1}},
                          {QStringLiteral("HP"), {}, 22.0, {}, {12, 8.5, 46, 11}},
                          {QStringLiteral("ME"), {}, 3000.0, {}, {3100, 3350, 2450, 2650}},
                          {QStringLiteral("LIZ"), {}, 1.25, {}, {0.35, 0.25, 2.9, 0.4}}};
-    ProductSpec layer;
+    ProductFixture layer;
     layer.file = QStringLiteral("YUMURTA.ZVF");
     layer.feeds = feeds;
     layer.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1, 1}},

@@ -18,9 +18,9 @@ using namespace zeva::test;
 namespace {
 
 // A feed with a premix whose vitamin must lie in a narrow band.
-ProductSpec premixFeed()
+ProductFixture premixFeed()
 {
-    ProductSpec s;
+    ProductFixture s;
     s.file = QStringLiteral("PREMIKSLI.ZVF");
     s.feeds = {{QStringLiteral("Mısır"), 12.0, {}, {}},
                {QStringLiteral("Soya küspesi"), 25.0, {}, {}},
@@ -134,7 +134,7 @@ TEST(PlanReports, GoldenPlanReportAndCsv)
 {
     TempDir tmp;
     const auto specs = twoFeeds();
-    for (const ProductSpec& p : specs)
+    for (const ProductFixture& p : specs)
         ASSERT_TRUE(writeProduct(tmp.path(), p));
     Plan plan;
     plan.lines << PlanLine{specs[0].file, 1000.0, {}} << PlanLine{specs[1].file, 2000.0, 1500.0};

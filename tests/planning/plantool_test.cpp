@@ -55,13 +55,13 @@ protected:
     {
         specs_ = twoFeeds();
         ASSERT_TRUE(QDir().mkpath(tmp_.file(QStringLiteral("problemler"))));
-        for (const ProductSpec& s : specs_)
+        for (const ProductFixture& s : specs_)
             ASSERT_TRUE(writeProduct(tmp_.file(QStringLiteral("problemler")), s));
     }
     QString file(const char* name) const { return tmp_.file(QString::fromUtf8(name)); }
 
     TempDir tmp_;
-    std::vector<ProductSpec> specs_;
+    std::vector<ProductFixture> specs_;
 };
 
 TEST_F(PlanTool, WritesTheReportsAndCsvFilesOfTheJointPlan)
@@ -82,7 +82,7 @@ TEST_F(PlanTool, WritesTheReportsAndCsvFilesOfTheJointPlan)
     for (const char* name : {"HAFTA_PLAN.TXT", "HAFTA_BROYLER.TXT", "HAFTA_YUMURTA.TXT", "HAFTA_HARMAN.TXT"})
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
 
-    const std::vector<StockSpec> stock = {{QStringLiteral("Buğday"), 700.0, {}},
+    const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 700.0, {}},
                                           {QStringLiteral("Soya küspesi"), 1500.0, {}}};
     const Reference ref = referenceSolve(specs_, {1000.0, 2000.0}, stock);
     ASSERT_TRUE(ref.optimal && ref.unique);

@@ -30,7 +30,7 @@ protected:
     {
         PadWindowTest::SetUp();
         installPlanCommands(w());
-        for (const ProductSpec& s : twoFeeds())
+        for (const ProductFixture& s : twoFeeds())
             ASSERT_TRUE(writeProduct(data(QString()), s));
     }
 
