@@ -33,7 +33,6 @@ const QString kOffer = QStringLiteral("Optimum çözüm bulunamadı.\n\n"
 
 namespace {
 
-const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 constexpr double kMoved = 1e-7;  // relative move below which a limit counts as met
 
 bool isWeightName(const QString& n)
@@ -639,22 +638,13 @@ ReportText diagnosisReport(const Diagnosis& d, const QString& shownFile, const Q
 
 QString diagnosisReportFile()
 {
-    const QString base = PROBFILEBASE();
-    return base.isEmpty() ? QString() : base + QStringLiteral("_GEVSETME.TXT");
+    return reportFileBeside(QStringLiteral("_GEVSETME.TXT"));
 }
 
 QString writeDiagnosisReport(UserPort& port, const Diagnosis& d, const QDateTime& when)
 {
-    QString file = diagnosisReportFile();
-    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
-        file = existing;
-    const QByteArray bytes = diagnosisReport(d, file, when).bytes();
-    if (file.isEmpty() || !writeFileAtomically(file, bytes)) {
-        ERRMESS(port, kWriteFailed);
-        return {};
-    }
-    G().CREPORTFILE = file;
-    return file;
+    return writeReportBeside(port, QStringLiteral("_GEVSETME.TXT"),
+                             [&](const QString& file) { return diagnosisReport(d, file, when).bytes(); });
 }
 
 QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options, const QDateTime& when)

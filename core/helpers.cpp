@@ -5,6 +5,8 @@
 #include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/problemfile.h"
+#include "platform/atomicfile.h"
+#include "platform/dbf.h"
 #include "platform/system.h"
 #include "platform/runtime.h"
 
@@ -39,6 +41,26 @@ QString PROBFILEBASE()
 {
     const auto& server = G().OPROBSERVER;
     return server ? SFILEBASE(server->path()) : QString();
+}
+
+QString reportFileBeside(const QString& suffix)
+{
+    const QString base = PROBFILEBASE();
+    return base.isEmpty() ? QString() : base + suffix;
+}
+
+QString writeReportBeside(UserPort& port, const QString& suffix,
+                          const std::function<QByteArray(const QString& file)>& bytes)
+{
+    QString file = reportFileBeside(suffix);
+    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
+        file = existing;
+    if (file.isEmpty() || !writeFileAtomically(file, bytes(file))) {
+        ERRMESS(port, QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin.."));
+        return {};
+    }
+    G().CREPORTFILE = file;
+    return file;
 }
 
 void MYSPLITPATH(const QString& path, QString& drive, QString& directory, QString& name, QString& extension)

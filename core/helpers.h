@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zeva {
@@ -46,6 +47,17 @@ QString SFILEBASE(const QString& name);
 // Full path of the open problem file without its extension. Empty when no
 // problem is open.
 QString PROBFILEBASE();
+
+// A report of the program's own beside the open problem: the file
+// PROBFILEBASE() + `suffix` (empty with no problem open).
+QString reportFileBeside(const QString& suffix);
+
+// Writes such a report through the atomic writer (a file of that name in
+// another letter case is written over) and makes it the current report;
+// `bytes` makes the report for the file's name. Answers the file, or empty
+// after telling the user it could not be written.
+QString writeReportBeside(UserPort& port, const QString& suffix,
+                          const std::function<QByteArray(const QString& file)>& bytes);
 
 // Splits a path into drive ("C:" when the path starts with one, else empty),
 // directory with its trailing separator, file name, and extension with its

@@ -39,7 +39,6 @@ namespace {
 
 using namespace report;
 
-const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 constexpr double kInMix = 1e-9;
 
 // ---------------------------------------------------------------------------
@@ -684,24 +683,16 @@ ReportText safetyReport(const SafeResult& r, const QString& shownFile, const QDa
 
 QString safetyReportFile()
 {
-    const QString base = PROBFILEBASE();
-    return base.isEmpty() ? QString() : base + QStringLiteral("_GUVENLI.TXT");
+    return reportFileBeside(QStringLiteral("_GUVENLI.TXT"));
 }
 
 QString writeSafetyReport(UserPort& port, const SafeResult& r, const QDateTime& when)
 {
-    QString file = safetyReportFile();
-    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
-        file = existing;
     const QStringList& prm = G().APARAMS;
-    const QByteArray bytes
-        = safetyReport(r, file, when, prm.value(PRM_AMOUNT), prm.value(PRM_CURRENCY), prm.value(PRM_WEIGHT)).bytes();
-    if (file.isEmpty() || !writeFileAtomically(file, bytes)) {
-        ERRMESS(port, kWriteFailed);
-        return {};
-    }
-    G().CREPORTFILE = file;
-    return file;
+    return writeReportBeside(port, QStringLiteral("_GUVENLI.TXT"), [&](const QString& file) {
+        return safetyReport(r, file, when, prm.value(PRM_AMOUNT), prm.value(PRM_CURRENCY), prm.value(PRM_WEIGHT))
+            .bytes();
+    });
 }
 
 QString GUVENLIFORMUL(UserPort& port, const QDateTime& when)

@@ -23,8 +23,6 @@ namespace {
 
 using namespace report;
 
-const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
-
 // An amount above this is in the mix.
 constexpr double kInMix = 1e-7;
 
@@ -515,22 +513,13 @@ ReportText sweepReport(const SweepResult& r, const QString& shownFile, const QDa
 
 QString sweepReportFile()
 {
-    const QString base = PROBFILEBASE();
-    return base.isEmpty() ? QString() : base + QStringLiteral("_TARAMA.TXT");
+    return reportFileBeside(QStringLiteral("_TARAMA.TXT"));
 }
 
 QString writeSweepReport(UserPort& port, const SweepResult& r, const QDateTime& when)
 {
-    QString file = sweepReportFile();
-    if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
-        file = existing;
-    const QByteArray bytes = sweepReport(r, file, when).bytes();
-    if (file.isEmpty() || !writeFileAtomically(file, bytes)) {
-        ERRMESS(port, kWriteFailed);
-        return {};
-    }
-    G().CREPORTFILE = file;
-    return file;
+    return writeReportBeside(port, QStringLiteral("_TARAMA.TXT"),
+                             [&](const QString& file) { return sweepReport(r, file, when).bytes(); });
 }
 
 }  // namespace zeva
