@@ -12,10 +12,40 @@ option(ZEVA_PCH "Precompile the common Qt and test headers of each target" ON)
 set(ZEVA_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
 # zeva_use_pch(<target> engine|widgets|tests)
+#
+# With g++ each kind's header is precompiled once, by a small target of its
+# own (zeva_pch_<kind>, built with what the kind links), and every target of
+# that kind reuses it: making one costs as much as compiling ten of the files
+# that use it. g++ checks that the macros a reusing file is compiled with
+# agree with the header's (-Winvalid-pch warns and reads the headers itself
+# where they do not). clang refuses a header made with other macros, so with
+# clang (the fuzz build) every target precompiles its own.
 function(zeva_use_pch target kind)
-  if(ZEVA_PCH)
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEVA_PCH_DIR}/${kind}.h>")
+  if(NOT ZEVA_PCH)
+    return()
   endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEVA_PCH_DIR}/${kind}.h>")
+    return()
+  endif()
+  if(NOT TARGET zeva_pch_${kind})
+    set(stub ${CMAKE_BINARY_DIR}/pch/zeva_pch_${kind}.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// The target that precompiles cmake/pch/${kind}.h for the others.\n")
+    endif()
+    add_library(zeva_pch_${kind} STATIC EXCLUDE_FROM_ALL ${stub})
+    if(kind STREQUAL "engine")
+      target_link_libraries(zeva_pch_${kind} PRIVATE Qt6::Core)
+    elseif(kind STREQUAL "widgets")
+      target_link_libraries(zeva_pch_${kind} PRIVATE Qt6::Widgets)
+    else()
+      target_link_libraries(zeva_pch_${kind} PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+    endif()
+    target_compile_options(zeva_pch_${kind} PRIVATE -Wall -Wextra)
+    set_target_properties(zeva_pch_${kind} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_precompile_headers(zeva_pch_${kind} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEVA_PCH_DIR}/${kind}.h>")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zeva_pch_${kind})
 endfunction()
 
 function(zeva_module name)

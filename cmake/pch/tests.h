@@ -1,8 +1,8 @@
-// Headers precompiled for the test programs: the windows' set, the test
-// framework and Qt's test helpers.
+// Headers precompiled for the test programs: the windows' set and the test
+// framework. Qt's test helpers (<QTest>) are left out: their macros depend on
+// each test program's own folder, and one header serves every test program.
 #pragma once
 #include "widgets.h"
 
-#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
