@@ -502,6 +502,32 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     return d;
 }
 
+std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options, QString* refusal)
+{
+    const QString type = G().APARAMS.value(PRM_TYPE);
+    const bool daily = type == QLatin1String("G");
+    if (!daily && type != QLatin1String("K")) {
+        if (refusal)
+            *refusal = QStringLiteral("Problem tipi \"%1\" ne K ne G...").arg(type);
+        return {};
+    }
+    QuietPort port;
+    const std::unique_ptr<Optimizer> o = quietSolve(port, daily);
+    if (o->stopReason == StopReason::NotRun) {
+        if (refusal)
+            *refusal = port.firstText;
+        return {};
+    }
+    Model m;
+    std::vector<DiagnosisLimit> all;
+    buildModel(*o, options, &m, &all);
+    std::vector<DiagnosisLimit> out;
+    for (const DiagnosisLimit& l : all)
+        if (!l.held())
+            out.push_back(l);
+    return out;
+}
+
 QString addDiagnosisWeight(DiagnosisOptions& options, const QString& given)
 {
     const int eq = given.lastIndexOf(QLatin1Char('='));

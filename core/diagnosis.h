@@ -95,6 +95,12 @@ QString diagnosisKey(const QString& name, const QString& kind);
 // Diagnoses the active problem G() (compound feed or daily ration).
 Diagnosis diagnose(const DiagnosisOptions& options = {});
 
+// The limits of the active problem the diagnosis may move (the nutrient and
+// ratio limits), in row order, named as its report names them, each with its
+// weight in `options`. Empty, with the reason in `refusal` when given, when
+// the solve is refused.
+std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options = {}, QString* refusal = nullptr);
+
 // Parses "NAME=W" (NAME may be "NAME#Kind"; W a number > 0, point or comma
 // as the decimal separator) into `options`; on failure the Turkish reason.
 QString addDiagnosisWeight(DiagnosisOptions& options, const QString& given);

@@ -69,6 +69,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",
          "Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır"),
+    item(3631, "Gevşetme Ö&ncelikleri...", "GEVSETMEONCELIK",
+         "Sınırlıklara gevşetme öncelikleri verilir ve gevşetme raporu bu önceliklerle hazırlanır"),
     item(3652, "Toplu Fiyat &Güncelleme...", "FIYATGUNCEL",
          "Veri klasöründeki problemler yeni fiyatlarla çözülür, eski ve yeni maliyetler listelenir"),
     end(),
@@ -142,7 +144,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3620, 3621, 3630, 3650, 3651,
+    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -98,6 +98,7 @@ MenuStateChange addedItemsState(const MenuStateChange& change)
     if (solve >= 0) {
         s.enable.append({ITEM_TARAMA, solve == 1});
         s.enable.append({ITEM_GEVSETME, false});
+        s.enable.append({ITEM_GEVSETMEONCELIK, false});
     }
     return s;
 }

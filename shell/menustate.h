@@ -59,6 +59,8 @@ inline constexpr int ITEM_TARAMA = 3597;
 //   found no optimum (its command does that), greyed by one that found one,
 //   and greyed by any change of the state above that touches the solve item.
 inline constexpr int ITEM_GEVSETME = 3630;
+//   3631 "Gevşetme Ö&ncelikleri..." (GEVSETMEONCELIK) follows 3630.
+inline constexpr int ITEM_GEVSETMEONCELIK = 3631;
 // The states of the added items for a change that the state above gives.
 MenuStateChange addedItemsState(const MenuStateChange& change);
 

@@ -41,9 +41,17 @@ bool anyLimit(const Table& nutrients)
 
 // ---------------------------------------------------------------- solve
 
-bool COZUM(UserPort& port, const OptimizerOptions& options, bool* optimum)
+bool COZUM(UserPort& port, const OptimizerOptions& givenOptions, bool* optimum, bool* cancelled)
 {
     bool found = false;
+    // The report step answers false when the parameter dialog is cancelled.
+    bool declined = false;
+    OptimizerOptions options = givenOptions;
+    options.reportStep = [&declined, step = givenOptions.reportStep](Optimizer& o) {
+        const bool answer = step ? step(o) : o.SONUCDOSYA();
+        declined = !answer;
+        return answer;
+    };
     ActiveProblem& p = G();
     const QString type = p.APARAMS.value(PRM_TYPE);
     // A ratio the solve has to pass over is named before the solve begins.
@@ -69,6 +77,8 @@ bool COZUM(UserPort& port, const OptimizerOptions& options, bool* optimum)
     }
     if (optimum)
         *optimum = found;
+    if (cancelled)
+        *cancelled = declined;
     // The optimisers take the box down themselves; a problem of no known type
     // never reaches one, and the box must not stay up.
     port.waitClose();

@@ -26,8 +26,11 @@ namespace zeva {
 // type leave AKMMDATA as it was. The caller offers 3564 "&KM Esaslı Matrise
 // Ekle" exactly while AKMMDATA holds a formula. The please-wait box is always
 // down afterwards. `optimum` (when given) is set to whether the solve found an
-// optimum (false for a refused solve or a problem of no known type).
-bool COZUM(UserPort& port, const OptimizerOptions& options = {}, bool* optimum = nullptr);
+// optimum (false for a refused solve or a problem of no known type);
+// `cancelled` (when given) to whether the user cancelled the parameter
+// dialog, after which no report was written and nothing is to follow.
+bool COZUM(UserPort& port, const OptimizerOptions& options = {}, bool* optimum = nullptr,
+           bool* cancelled = nullptr);
 
 // ---------------------------------------------------------------- requirements
 

@@ -462,12 +462,16 @@ bool STANDARDSHELLWINDOW::DOOPENFILE(const QString& fileName)
 void STANDARDSHELLWINDOW::COZUM()
 {
     bool optimum = false;
-    zeva::COZUM(*port_, solveOptions_, &optimum);
+    bool cancelled = false;
+    zeva::COZUM(*port_, solveOptions_, &optimum, &cancelled);
     // The formula of the last optimum, or none after a solve that found none.
     if (mainMenu_) {
         mainMenu_->setEnabled(kAddFormulaItem, G().isOpen() && !G().AKMMDATA.isEmpty());
         mainMenu_->apply(rangesAfterSolve(G(), optimum));
     }
+    // A cancelled parameter dialog wrote no report: nothing follows it.
+    if (cancelled)
+        return;
     for (const auto& step : afterSolve_)
         step(optimum);
 }

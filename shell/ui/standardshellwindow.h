@@ -56,8 +56,9 @@ public:
     // Adds a step run before every command the window carries, with the
     // command's symbol (the problem windows hand back their edits there).
     void addBeforeCommand(std::function<void(const QString&)> step);
-    // Adds a step run after every solve ("Yem &Formülü"), with whether it
-    // found an optimum.
+    // Adds a step run after every solve ("Yem &Formülü") whose report was
+    // written or which was refused, with whether it found an optimum; not
+    // after a cancelled parameter dialog.
     void addAfterSolve(std::function<void(bool)> step);
 
     // ---- construction

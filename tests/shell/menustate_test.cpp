@@ -172,7 +172,8 @@ TEST(MenuState, SweepItemFollowsTheSolveItem)
         EXPECT_EQ(added.enabledState(ITEM_TARAMA), base.enabledState(3550));
         // The relaxation item waits for a solve without an optimum.
         EXPECT_EQ(added.enabledState(ITEM_GEVSETME), 0);
-        ASSERT_EQ(added.enable.size(), 2);
+        EXPECT_EQ(added.enabledState(ITEM_GEVSETMEONCELIK), 0);
+        ASSERT_EQ(added.enable.size(), 3);
         EXPECT_TRUE(added.check.isEmpty());
         EXPECT_TRUE(added.caption.isNull());
     }
