@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zeva {
 
 // The window that owns a browser, as the rules see it.
@@ -33,6 +35,16 @@ struct NameCounters {
     int NBMNONAME = 0;  // nutrients
 };
 NameCounters& runNameCounters();
+
+// How a grid's table takes new rows at its end, for a block pasted past its
+// last row: `append` adds one empty record at the end (TRUE when it did);
+// `maxRows`, when set, gives the most rows the table may hold. A table
+// without `append` takes no rows that way.
+struct RowGrowth {
+    std::function<bool()> append;
+    std::function<int()> maxRows;
+    bool canGrow() const { return bool(append); }
+};
 
 QString defaultFeedName(int n);      // "Ymİsimsiz" + n
 QString defaultNutrientName(int n);  // "Bmİsimsiz" + n

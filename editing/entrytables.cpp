@@ -179,6 +179,15 @@ bool EntryTableEditor::findOrAppendRow(bool& refused)
     return s.Append();
 }
 
+RowGrowth EntryTableEditor::rowGrowth()
+{
+    RowGrowth g;
+    g.append = [this] { return !server_->isClosed() && server_->Append(); };
+    if (kind_ == EntryKind::Feed)
+        g.maxRows = [] { return maxFeedsOfOpenFile(); };
+    return g;
+}
+
 bool EntryTableEditor::APPEND()
 {
     bool refused = false;

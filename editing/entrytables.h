@@ -89,6 +89,9 @@ public:
     // when there is none. TRUE when a row was appended. The feed window
     // refuses a row past the most feeds the problem file can hold.
     bool APPEND();
+    // Rows added at the end of the table for a pasted block: an empty row
+    // each, the feed window within the most feeds the problem file can hold.
+    RowGrowth rowGrowth();
     // F6: asks, then deletes the current row (and its matrix row or column).
     void DELETE_ROW();
     // Deletes the current row and packs; TRUE when the row went.

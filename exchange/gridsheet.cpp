@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <climits>
 #include <cmath>
 
 namespace zeva {
@@ -74,7 +75,7 @@ QList<QStringList> tabBlock(const QString& text)
 }
 
 PasteResult pasteBlock(BARRAYSERVER& server, BrowserRules& rules, const GridColumns& columns, int startRec,
-                       int startColumn, const QString& text)
+                       int startColumn, const QString& text, const RowGrowth& growth)
 {
     PasteResult result;
     const QList<QStringList> block = tabBlock(text);
@@ -96,7 +97,24 @@ PasteResult pasteBlock(BARRAYSERVER& server, BrowserRules& rules, const GridColu
         result.error = QStringLiteral("Blok yapıştırmak için önce tablonun bir hücresini seçin.");
         return result;
     }
-    if (startRec + result.rows - 1 > server.LastRec() || startColumn + width > gridColumns) {
+    // The rows the block fills: up to its last row with something in it.
+    int usedRows = 0;
+    for (int r = 0; r < block.size(); ++r)
+        for (const QString& cell : block[r])
+            if (!cell.trimmed().isEmpty())
+                usedRows = r + 1;
+    const int lastRec = startRec + usedRows - 1;
+    const int maxRows = growth.canGrow() ? (growth.maxRows ? growth.maxRows() : INT_MAX) : server.LastRec();
+    if (growth.canGrow() && lastRec > server.LastRec() && lastRec > maxRows && startColumn + width <= gridColumns) {
+        result.error = QStringLiteral("%1 satır, %2 sütunluk blok tabloya sığmıyor: tablo en çok %3 satır alır, "
+                                      "seçili hücreden sonra %4 satır yazılabilir. Hiçbir şey yapıştırılmadı.")
+                           .arg(result.rows)
+                           .arg(width)
+                           .arg(maxRows)
+                           .arg(qMax(0, maxRows - startRec + 1));
+        return result;
+    }
+    if ((!growth.canGrow() && startRec + result.rows - 1 > server.LastRec()) || startColumn + width > gridColumns) {
         result.error = QStringLiteral("%1 satır, %2 sütunluk blok tabloya sığmıyor: seçili hücreden sonra %3 satır, "
                                       "%4 sütun var. Hiçbir şey yapıştırılmadı.")
                            .arg(result.rows)
@@ -167,6 +185,13 @@ PasteResult pasteBlock(BARRAYSERVER& server, BrowserRules& rules, const GridColu
                 }
                 writes.append({rec, field, cell});
             }
+        }
+    }
+    // The rows past the end, added as the window's row command adds them.
+    while (server.LastRec() < lastRec) {
+        if (!growth.append || !growth.append()) {
+            result.error = QStringLiteral("Tabloya yeni satır eklenemedi. Blok yapıştırılmadı.");
+            return result;
         }
     }
     for (const Write& w : writes) {

@@ -2,6 +2,7 @@
 // A grid window's table as a sheet (saved as .xlsx, .ods or .csv), and a
 // block of cells pasted into it from a spreadsheet's copy.
 
+#include "editing/browserrules.h"
 #include "exchange/sheet.h"
 
 #include <QList>
@@ -10,8 +11,6 @@
 
 namespace zeva {
 
-class BARRAYSERVER;
-class BrowserRules;
 
 // The grid's columns: the server field each shows (from 1) and its title.
 struct GridColumns {
@@ -39,12 +38,15 @@ struct PasteResult {
 
 // Pastes a tab-separated block into the grid from record `startRec` (from 1)
 // and grid column `startColumn` (from 0), each cell through the rules as if
-// typed. An empty cell of the block leaves its grid cell as it is. The block
-// is checked whole first: one that does not fit in the grid's rows and
-// columns, holds a text (or a negative number, or one too large for a cell)
-// where a number belongs, or a character Windows-1254 cannot hold, is
-// refused and nothing changes.
+// typed. An empty cell of the block leaves its grid cell as it is. A block
+// that reaches past the last record adds records at the end through `growth`
+// (as many as its last row with something in it needs, within
+// growth.maxRows); without growth it does not fit. The block is checked
+// whole first: one that does not fit in the grid's rows (or those it may
+// add) and columns, holds a text (or a negative number, or one too large for
+// a cell) where a number belongs, or a character Windows-1254 cannot hold,
+// is refused and nothing changes.
 PasteResult pasteBlock(BARRAYSERVER& server, BrowserRules& rules, const GridColumns& columns, int startRec,
-                       int startColumn, const QString& text);
+                       int startColumn, const QString& text, const RowGrowth& growth = {});
 
 }  // namespace zeva

@@ -13,12 +13,13 @@ QStringList importFileFilters()
             QStringLiteral("Tüm dosyalar (*)")};
 }
 
-bool readImportRows(const QString& path, ListFile* rows, QString* error)
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
-        // The first sheet, its numbers as text with a point.
-        const SheetRead read = readSheetFile(path);
+        // The sheet asked for (the first by default), its numbers as text
+        // with a point.
+        const SheetRead read = readSheetFile(path, sheet);
         if (!read.ok()) {
             if (error)
                 *error = read.error;

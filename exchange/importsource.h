@@ -1,7 +1,7 @@
 #pragma once
 // The files that imports and the re-pricing take their rows from: a list file
 // (.csv or any text: UTF-8 or Windows-1254, ";" or "," between cells) or a
-// spreadsheet (.xlsx, .ods: its first sheet read by exchange/sheet.h, within
+// spreadsheet (.xlsx, .ods: its first sheet or the one chosen, read by exchange/sheet.h, within
 // its limits; numbers passed as text with a point). Either way the rows come as the lines of a list file, each with its
 // number, so that every reader above (price lists, analyses) reads both alike.
 
@@ -15,8 +15,9 @@ namespace zeva {
 // The file filters of the dialogs that choose such a file.
 QStringList importFileFilters();
 
-// Reads the file at `path` into rows. FALSE with `error` (naming the file
-// and, where there is one, its line) when it cannot be read whole.
-bool readImportRows(const QString& path, ListFile* rows, QString* error);
+// Reads the file at `path` into rows: of a spreadsheet, the sheet named
+// `sheet` (empty: the first). FALSE with `error` (naming the file and, where
+// there is one, its line) when it cannot be read whole.
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
 
 }  // namespace zeva

@@ -351,7 +351,8 @@ ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString
 }
 
 ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
-                                      const QString& tableName, ImportKind kind, const QString& sourcePath)
+                                      const QString& tableName, ImportKind kind, const QString& sourcePath,
+                                      const QString& sheet)
 {
     // The window holds its own copy of the table: what went into the file
     // under it would be lost or overwritten at its Yes.
@@ -361,7 +362,7 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     ListFile rows;
     QString error;
-    if (!readImportRows(sourcePath, &rows, &error)) {
+    if (!readImportRows(sourcePath, &rows, &error, sheet)) {
         ERRMESS(port, error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
         return ImportResult::Refused;
     }

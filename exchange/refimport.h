@@ -115,10 +115,12 @@ enum class ImportResult {
 };
 
 // The whole command over the reference table at `tablePath` (`tableName`
-// "MATNRC.DBF" or "MATKUMAD.DBF") with the list or sheet at `sourcePath`.
+// "MATNRC.DBF" or "MATKUMAD.DBF") with the list or sheet at `sourcePath`
+// (of a workbook, the sheet named `sheet`; empty: the first).
 // Refused while a reference matrix window holds the table.
 ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
-                                      const QString& tableName, ImportKind kind, const QString& sourcePath);
+                                      const QString& tableName, ImportKind kind, const QString& sourcePath,
+                                      const QString& sheet = QString());
 
 inline const QString kImportNothing =
     QStringLiteral("Dosyadaki değerler tablodakilerle aynı; tabloda değişecek bir şey yok.");

@@ -153,12 +153,14 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path)
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
+    if (!sheet.isEmpty())
+        s.description += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
     ListFile rows;
-    if (!readImportRows(path, &rows, &s.error))
+    if (!readImportRows(path, &rows, &s.error, sheet))
         return s;
     s.prices = readPriceList(rows, s.description);
     s.error = s.prices.error;

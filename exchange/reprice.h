@@ -38,8 +38,9 @@ struct RepriceSource {
     QString error;        // the source could not be read; nothing was solved
 };
 
-// The price list file at `path` (.csv, or a spreadsheet).
-RepriceSource repriceSourceFromFile(const QString& path);
+// The price list file at `path` (.csv, or a spreadsheet: the sheet named
+// `sheet`, empty for the first; a sheet chosen is named in the description).
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString());
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

@@ -81,11 +81,16 @@ constexpr MenuEntry kBmContMenu[] = {
     item(3842, "Besin Maddesi S&il\tF6", "BMDELETE", "Seçili besin maddesi satırını sil", "Delete"),
     sep(),
     item(3844, "&Kapat...", "CLOSE", "BM giriş penceresini kapat", "Find"),
+    sep(),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     end(),
 };
 
 constexpr AccelEntry kBmContAccelerator[] = {
     {false, Qt::Key_F5, 3841}, {false, Qt::Key_F6, 3842}, {true, Qt::Key_Home, 3836}, {true, Qt::Key_End, 3839},
+    {true, Qt::Key_V, 3641, true},
 };
 
 // ---------------------------------------------------------------- feeds
@@ -160,11 +165,16 @@ constexpr MenuEntry kYmConMenu[] = {
     item(4045, "Yem Maddesi S&il\tF6", "YMDELETE", "Seçili yem maddesini sil", "Delete"),
     sep(),
     item(4047, "&Kapat...", "CLOSE", "Yem maddesi veri giriş penceresini kapat"),
+    sep(),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     end(),
 };
 
 constexpr AccelEntry kYmConAccelerator[] = {
     {false, Qt::Key_F5, 4044}, {false, Qt::Key_F6, 4045}, {true, Qt::Key_Home, 4039}, {true, Qt::Key_End, 4042},
+    {true, Qt::Key_V, 3641, true},
 };
 
 // ---------------------------------------------------------------- ratios
@@ -243,12 +253,17 @@ constexpr MenuEntry kBmoContMenu[] = {
     item(4177, "&Oran Seç\tF7", "ORANSEC", "Mevcut besin maddelerinden yeni bir oran seç"),
     sep(),
     item(4179, "&Kapat...", "CLOSE", "BMO veri giriş penceresini kapat"),
+    sep(),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     end(),
 };
 
 constexpr AccelEntry kBmoContAccelerator[] = {
     {false, Qt::Key_F5, 4175}, {false, Qt::Key_F6, 4176}, {false, Qt::Key_F7, 4177},
     {true, Qt::Key_Home, 4170}, {true, Qt::Key_End, 4173},
+    {true, Qt::Key_V, 3641, true},
 };
 
 // ---------------------------------------------------------------- active matrix
@@ -327,12 +342,17 @@ constexpr MenuEntry kAmContMenu[] = {
     item(4832, "Besin Maddesi &Bağla", "BMBAGLA", "Besin maddesi bağla", "Delete"),
     sep(),
     item(4834, "&Kapat...", "CLOSE", "Matris yazım penceresini kapat", "Find"),
+    sep(),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     end(),
 };
 
 constexpr AccelEntry kAmContAccelerator[] = {
     {true, Qt::Key_Home, 4826},
     {true, Qt::Key_End, 4829},
+    {true, Qt::Key_V, 3641, true},
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ constexpr MenuEntry kDwContMenu[] = {
          "Bir satır boyunca bir BM'ye bağlı olarak muhtevaları değiştir"),
     sep(),
     item(5863, "&Kapat", "CLOSE", "Referans matris penceresini kapat"),
+    sep(),
+    item(3640, "Tablo Dosyasına &Aktar...", "TABLOKAYDET", "Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet"),
+    item(3641, "B&lok Yapıştır\tCtrl+Shift+V", "BLOKYAPISTIR",
+         "Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır"),
     end(),
 };
 
@@ -30,6 +34,7 @@ constexpr AccelEntry kDwContMenuAccelerator[] = {
     {true, Qt::Key_End, 5854},
     {false, Qt::Key_F5, 5856},
     {false, Qt::Key_F6, 5857},
+    {true, Qt::Key_V, 3641, true},
 };
 
 constexpr MenuEntry kRmeMenu[] = {

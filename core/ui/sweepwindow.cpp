@@ -58,6 +58,12 @@ namespace {
 const QString kChartNotWritten = QStringLiteral("Grafik dosyası yazılamadı:");
 const QString kNotPrinted = QStringLiteral("Grafik yazdırılamıyor...");
 
+SweepWindow::TableSaver& tableSaver()
+{
+    static SweepWindow::TableSaver saver;
+    return saver;
+}
+
 // A typed number, with a decimal comma as the grids take it, or a point.
 bool readNumber(const QString& text, double* v)
 {
@@ -191,8 +197,15 @@ SweepWindow::SweepWindow(SweepResult result, UserPort& port, SweepPrinting print
             close();
     });
 
+    if (tableSaver()) {
+        table_ = new QPushButton(QStringLiteral("&Tabloyu Kaydet..."), this);
+        connect(table_, &QPushButton::clicked, this, &SweepWindow::SAVETABLE);
+    }
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_);
+    if (table_)
+        buttons->addWidget(table_);
     buttons->addWidget(print_);
     buttons->addStretch(1);
     buttons->addWidget(close_);
@@ -441,6 +454,17 @@ void SweepWindow::SAVECHART()
         file += QStringLiteral(".png");
     if (!saveChart(file))
         ERRMESS(port_, kChartNotWritten + QLatin1Char('\n') + file);
+}
+
+void SweepWindow::setTableSaver(TableSaver saver)
+{
+    tableSaver() = std::move(saver);
+}
+
+void SweepWindow::SAVETABLE()
+{
+    if (tableSaver())
+        tableSaver()(*this);
 }
 
 void SweepWindow::PRINTCHART()

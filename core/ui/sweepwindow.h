@@ -87,6 +87,14 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return close_; }
+    // "&Tabloyu Kaydet...": shown when a saver is installed.
+    QPushButton* tableButton() const { return table_; }
+    UserPort& port() const { return port_; }
+
+    // What saves the table of steps as a spreadsheet file (the spreadsheet
+    // exchange); installed once at start-up, before any window opens.
+    using TableSaver = std::function<void(SweepWindow& window)>;
+    static void setTableSaver(TableSaver saver);
 
     // Writes the chart to `file` as its extension says (.png, .svg, .pdf;
     // any other: PNG), through a temporary file. FALSE, and the old file
@@ -98,6 +106,8 @@ public slots:
     void SAVECHART();
     // "Yazdır...": the print dialog, then the chart on one page.
     void PRINTCHART();
+    // "Tabloyu Kaydet...": the installed saver.
+    void SAVETABLE();
 
 signals:
     // F2 while the window has the focus: the manual's page on the sweep
@@ -120,6 +130,7 @@ private:
     QChartView* view_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* table_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
 };

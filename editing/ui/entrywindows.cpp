@@ -235,6 +235,7 @@ TableEntryWindow::TableEntryWindow(EntryKind kind, MenuOwner* owner, UserPort& p
         hooks.menuState = [this] { sendMenuState(); };
     editor_ = std::make_unique<EntryTableEditor>(kind, port, hooks);
     browser_->setRules(editor_->makeRules());
+    browser_->setRowGrowth(editor_->rowGrowth());
     browser_->Use(editor_->server());
     browser_->ENABLECELLCURSOR(true);
 }

@@ -89,6 +89,10 @@ public:
     // TRUE for a symbol it took. Installed once at start-up.
     using CommandHandler = std::function<bool(OABS_BROWSER& browser, QWidget* window, const QString& symbol)>;
     static void setCommandHandler(CommandHandler handler);
+    // How the table takes rows at its end, as the window's own row command
+    // adds them; a pasted block that reaches past the last row uses it.
+    void setRowGrowth(RowGrowth growth) { rowGrowth_ = std::move(growth); }
+    const RowGrowth& rowGrowth() const { return rowGrowth_; }
     bool isOpenEditor(const QWidget* w) const;
     int focusLockCount() const { return focusLock_; }
 
@@ -154,6 +158,7 @@ private:
     int suspend_ = 0;
     int syncing_ = 0;                   // the server moves on our behalf
     bool cellCursor_ = true;
+    RowGrowth rowGrowth_;
 };
 
 // The grid of a sub-form: it keeps the plain commit (written as typed),

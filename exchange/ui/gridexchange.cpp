@@ -44,35 +44,11 @@ void saveGrid(OABS_BROWSER& browser, QWidget* window, UserPort& port)
     BARRAYSERVER* server = browser.server();
     if (!server || server->isClosed() || !browser.rules())
         return;
-    const QString base = PROBFILEBASE();
-    const QString folder = base.isEmpty() ? QString() : QFileInfo(base).absolutePath();
-    QString file = port.askSaveFileName(QStringLiteral("Tablo Dosyasına Aktar"), folder,
-                                        {QStringLiteral("Excel çalışma kitabı (*.xlsx)"),
-                                         QStringLiteral("OpenDocument hesap tablosu (*.ods)"),
-                                         QStringLiteral("Noktalı virgülle ayrılmış metin (*.csv)")});
+    const QString file = askSheetFileName(port, QStringLiteral("Tablo Dosyasına Aktar"));
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".xlsx");
-    if (sheetFormatOf(file) == SheetFormat::Unknown) {
-        ERRMESS(port, file + QStringLiteral("\n\nDosya adı .xlsx, .ods veya .csv ile bitmeli."));
-        return;
-    }
-    if (const QString refusal = replaceRefusal(file); !refusal.isEmpty()) {
-        ERRMESS(port, file + QStringLiteral(" dosyası oluşturulamıyor: ") + refusal + QStringLiteral("."));
-        return;
-    }
-    if (QFileInfo::exists(file) &&
-        ASK(port, QStringLiteral("Uyarı..."), file + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?"),
-            BOX_YESNO_QUESTION) != REPLY_YES)
-        return;
     const Sheet sheet = gridSheet(*server, *browser.rules(), gridColumns(browser), sheetName(window));
-    QString error;
-    if (!writeSheetFile(file, sheet, &error)) {
-        ERRMESS(port, file + QStringLiteral(" dosyası yazılamadı: ") + error);
-        return;
-    }
-    port.statusText(QStringLiteral("Tablo %1 dosyasına aktarıldı.").arg(QFileInfo(file).fileName()));
+    writeSheetTold(port, file, sheet);
 }
 
 void pasteGridBlock(OABS_BROWSER& browser, UserPort& port)
@@ -84,7 +60,8 @@ void pasteGridBlock(OABS_BROWSER& browser, UserPort& port)
     const QString text = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
     const int column = browser.currentIndex().isValid() ? browser.currentIndex().column() : -1;
     const int rec = browser.currentIndex().isValid() ? browser.currentIndex().row() + 1 : 0;
-    const PasteResult result = pasteBlock(*server, *browser.rules(), gridColumns(browser), rec, column, text);
+    const PasteResult result = pasteBlock(*server, *browser.rules(), gridColumns(browser), rec, column, text,
+                                          browser.rowGrowth());
     if (!result.ok()) {
         UYARI(port, result.error);
         return;
@@ -94,6 +71,44 @@ void pasteGridBlock(OABS_BROWSER& browser, UserPort& port)
 }
 
 }  // namespace
+
+QString askSheetFileName(UserPort& port, const QString& caption)
+{
+    const QString base = PROBFILEBASE();
+    const QString folder = base.isEmpty() ? QString() : QFileInfo(base).absolutePath();
+    QString file = port.askSaveFileName(caption, folder,
+                                        {QStringLiteral("Excel çalışma kitabı (*.xlsx)"),
+                                         QStringLiteral("OpenDocument hesap tablosu (*.ods)"),
+                                         QStringLiteral("Noktalı virgülle ayrılmış metin (*.csv)")});
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    if (sheetFormatOf(file) == SheetFormat::Unknown) {
+        ERRMESS(port, file + QStringLiteral("\n\nDosya adı .xlsx, .ods veya .csv ile bitmeli."));
+        return {};
+    }
+    if (const QString refusal = replaceRefusal(file); !refusal.isEmpty()) {
+        ERRMESS(port, file + QStringLiteral(" dosyası oluşturulamıyor: ") + refusal + QStringLiteral("."));
+        return {};
+    }
+    if (QFileInfo::exists(file) &&
+        ASK(port, QStringLiteral("Uyarı..."), file + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?"),
+            BOX_YESNO_QUESTION) != REPLY_YES)
+        return {};
+    return file;
+}
+
+bool writeSheetTold(UserPort& port, const QString& file, const Sheet& sheet)
+{
+    QString error;
+    if (!writeSheetFile(file, sheet, &error)) {
+        ERRMESS(port, file + QStringLiteral(" dosyası yazılamadı: ") + error);
+        return false;
+    }
+    port.statusText(QStringLiteral("Tablo %1 dosyasına aktarıldı.").arg(QFileInfo(file).fileName()));
+    return true;
+}
 
 bool gridExchangeCommand(OABS_BROWSER& browser, QWidget* window, const QString& symbol, UserPort& port)
 {

@@ -14,6 +14,7 @@ namespace zeva {
 
 class OABS_BROWSER;
 class UserPort;
+struct Sheet;
 
 inline const QString kSaveGridSymbol = QStringLiteral("TABLOKAYDET");
 inline const QString kPasteBlockSymbol = QStringLiteral("BLOKYAPISTIR");
@@ -25,5 +26,13 @@ void installGridExchange(UserPort& port);
 // One command on one grid of `window`; FALSE for a symbol that is not one of
 // the two.
 bool gridExchangeCommand(OABS_BROWSER& browser, QWidget* window, const QString& symbol, UserPort& port);
+
+// The save dialog of a table's spreadsheet file (.xlsx, .ods or .csv; a name
+// without an extension gets .xlsx), with the refusals and the question before
+// writing over a file; empty when cancelled or refused (told through `port`).
+QString askSheetFileName(UserPort& port, const QString& caption);
+// Writes `sheet` to `file` through the atomic writer; the failure, or the
+// status line of the success, told through `port`.
+bool writeSheetTold(UserPort& port, const QString& file, const Sheet& sheet);
 
 }  // namespace zeva

@@ -7,6 +7,7 @@
 #include "exchange/reprice.h"
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
+#include "exchange/ui/sheetchoicedialog.h"
 #include "platform/dbf.h"
 #include "refmatrix/refcommands.h"
 #include "refmatrix/refmatrixedit.h"
@@ -38,8 +39,11 @@ ImportResult RM_IMPORT(STANDARDSHELLWINDOW& w, ImportKind kind)
     const QString source = port.askOpenFileName(caption, FileCommands(port).dataFolder(), importFileFilters());
     if (source.isEmpty())
         return ImportResult::Cancelled;
+    const std::optional<QString> sheet = chooseImportSheet(&w, w.dialogRunner(), source);
+    if (!sheet)
+        return ImportResult::Cancelled;
     DialogImportPort ask(&w, w.dialogRunner());
-    return importIntoReferenceTable(port, ask, path, table, kind, source);
+    return importIntoReferenceTable(port, ask, path, table, kind, source, *sheet);
 }
 
 void FIYATGUNCEL(STANDARDSHELLWINDOW& w)
@@ -52,6 +56,7 @@ void FIYATGUNCEL(STANDARDSHELLWINDOW& w)
         return;
     }
     RepriceDialog dialog(&w, port, files, referenceTablePath(kAsFedTable), folder);
+    dialog.setDialogRunner(w.dialogRunner());
     runModal(dialog, w.dialogRunner());
     w.MI_ENADISABLE();
     if (!dialog.reportFile().isEmpty())

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/userport.h"
 #include "exchange/importsource.h"
+#include "exchange/ui/sheetchoicedialog.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -96,7 +97,12 @@ void RepriceDialog::chooseList()
     const QString f = port_.askOpenFileName(QStringLiteral("Fiyat Listesi Seç"), folder_, importFileFilters());
     if (f.isEmpty())
         return;
+    const std::optional<QString> sheet = chooseImportSheet(this, runner_, f);
+    if (!sheet)
+        return;
     listPath_->setText(f);
+    sheetFile_ = f;
+    sheet_ = *sheet;
     fromList_->setChecked(true);
 }
 
@@ -115,7 +121,16 @@ void RepriceDialog::solve()
             UYARI(port_, QStringLiteral("Bir fiyat listesi dosyası seçilmedi..."));
             return;
         }
-        source_ = repriceSourceFromFile(listPath_->text().trimmed());
+        // A name typed by hand: its sheet is asked now.
+        const QString list = listPath_->text().trimmed();
+        if (list != sheetFile_) {
+            const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
+            if (!sheet)
+                return;
+            sheetFile_ = list;
+            sheet_ = *sheet;
+        }
+        source_ = repriceSourceFromFile(list, sheet_);
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }

@@ -11,6 +11,7 @@
 // current report.
 
 #include "exchange/reprice.h"
+#include "shell/ui/dialogsupport.h"
 
 #include <QDialog>
 
@@ -46,6 +47,9 @@ public:
 
     void solve();
     void saveTicked();
+    // How the dialogs this one opens are run (the sheet choice of a price
+    // list workbook); empty: their own modal loop.
+    void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
 
     // Columns of the results table.
     enum Column { ColProblem = 0, ColOldCost, ColNewCost, ColUnit, ColState, ColPrices, ColShares, ColCount };
@@ -66,6 +70,9 @@ private:
     QPushButton* save_ = nullptr;
     QTableWidget* results_ = nullptr;
     RepriceSource source_;
+    DialogRunner runner_;
+    QString sheetFile_;   // the list file whose sheet was chosen ...
+    QString sheet_;       // ... and that sheet (empty: the first)
     RepriceRun run_;
     QString reportFile_;
 };

@@ -102,6 +102,8 @@ STDDATAWINDOW::STDDATAWINDOW(MenuOwner* owner, UserPort& port, std::unique_ptr<R
     }
     browser_->Use(&server);
     browser_->ENABLECELLCURSOR(true);
+    // A pasted block adds feeds at the end as F5 does.
+    browser_->setRowGrowth({[this] { return !edit_->server().isClosed() && edit_->server().Append(); }, {}});
     browser_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(browser_, &QWidget::customContextMenuRequested, this, &STDDATAWINDOW::showContextMenu);
     browser_->show();

@@ -15,6 +15,7 @@
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
 #include "exchange/ui/importcommands.h"
+#include "exchange/ui/sweepexchange.h"
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "shell/startup.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         zeva::installPlanCommands(w);
         zeva::installImportCommands(w);
         zeva::installGridExchange(w.port());
+        zeva::installSweepTableSaver();
     };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);

@@ -181,6 +181,9 @@ const char* const kBmCont = R"(3835|&Yazım|EDIT|Besin maddesi verileri yazımı
   3842|Besin Maddesi S&il	F6|BMDELETE|Seçili besin maddesi satırını sil|Delete
   -
   3844|&Kapat...|CLOSE|BM giriş penceresini kapat|Find
+  -
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
 )";
 
 const char* const kYmCon = R"(4038|&Yazım|EDIT|Yem maddesi veri giriş penceresi içerik menüsü|Edit
@@ -193,6 +196,9 @@ const char* const kYmCon = R"(4038|&Yazım|EDIT|Yem maddesi veri giriş penceres
   4045|Yem Maddesi S&il	F6|YMDELETE|Seçili yem maddesini sil|Delete
   -
   4047|&Kapat...|CLOSE|Yem maddesi veri giriş penceresini kapat|
+  -
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
 )";
 
 const char* const kBmoCont = R"(4169|&Yazım|EDIT|Edit information|Edit
@@ -206,6 +212,9 @@ const char* const kBmoCont = R"(4169|&Yazım|EDIT|Edit information|Edit
   4177|&Oran Seç	F7|ORANSEC|Mevcut besin maddelerinden yeni bir oran seç|
   -
   4179|&Kapat...|CLOSE|BMO veri giriş penceresini kapat|
+  -
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
 )";
 
 const char* const kAmatGir = R"(4245|&Pencere|WINDOW|Pencereyi düzenle|
@@ -264,6 +273,9 @@ const char* const kAmCont = R"(4825|&Yazım|EDIT|Aktif matris yazım işlemleri|
   4832|Besin Maddesi &Bağla|BMBAGLA|Besin maddesi bağla|Delete
   -
   4834|&Kapat...|CLOSE|Matris yazım penceresini kapat|Find
+  -
+  3640|Tablo Dosyasına &Aktar...|TABLOKAYDET|Tabloyu .xlsx, .ods ya da .csv dosyası olarak kaydet|
+  3641|B&lok Yapıştır	Ctrl+Shift+V|BLOKYAPISTIR|Panodaki hesap tablosu bloğunu seçili hücreden başlayarak yapıştır|
 )";
 
 // The window menus' live keys, in the order X C V T F5 F6 [F7] Home End F1-F4,
@@ -294,12 +306,14 @@ TEST(EntryMenuTables, MenusAsBuilt)
          {{4251, "Ctrl+X"}, {4252, "Ctrl+C"}, {4253, "Ctrl+V"}, {4254, "Ctrl+T"}, {4256, "Ctrl+Home"},
           {4259, "Ctrl+End"}, {4265, "F1"}, {4266, "F2"}, {4267, "F3"}, {4269, "F4"}, {3641, "Ctrl+Shift+V"}}},
         {"BM_Cont_Menu", res::bmContMenu, kBmCont, nullptr,
-         {{3836, "Ctrl+Home"}, {3839, "Ctrl+End"}, {3841, "F5"}, {3842, "F6"}}},
+         {{3836, "Ctrl+Home"}, {3839, "Ctrl+End"}, {3841, "F5"}, {3842, "F6"}, {3641, "Ctrl+Shift+V"}}},
         {"YM_Con_Menu", res::ymConMenu, kYmCon, nullptr,
-         {{4039, "Ctrl+Home"}, {4042, "Ctrl+End"}, {4044, "F5"}, {4045, "F6"}}},
+         {{4039, "Ctrl+Home"}, {4042, "Ctrl+End"}, {4044, "F5"}, {4045, "F6"}, {3641, "Ctrl+Shift+V"}}},
         {"BMO_Cont_Menu", res::bmoContMenu, kBmoCont, nullptr,
-         {{4170, "Ctrl+Home"}, {4173, "Ctrl+End"}, {4175, "F5"}, {4176, "F6"}, {4177, "F7"}}},
-        {"AM_Cont_Menu", res::amContMenu, kAmCont, nullptr, {{4826, "Ctrl+Home"}, {4829, "Ctrl+End"}}},
+         {{4170, "Ctrl+Home"}, {4173, "Ctrl+End"}, {4175, "F5"}, {4176, "F6"}, {4177, "F7"},
+          {3641, "Ctrl+Shift+V"}}},
+        {"AM_Cont_Menu", res::amContMenu, kAmCont, nullptr,
+         {{4826, "Ctrl+Home"}, {4829, "Ctrl+End"}, {3641, "Ctrl+Shift+V"}}},
     };
     NullOwner owner;
     for (const MenuCase& c : cases) {

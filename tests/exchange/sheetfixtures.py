@@ -3,6 +3,7 @@
 
   sheetfixtures.py xlsx OUT        a workbook written by openpyxl
   sheetfixtures.py prices-xlsx OUT a supplier's price list written by openpyxl
+  sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
   sheetfixtures.py read-csv IN     a CSV file as read by Python's csv module, as JSON
@@ -47,6 +48,19 @@ def make_prices(out):
     ws.append(["MISIR", 6.75])
     ws.append(["Arpa (İç Anadolu)", 1234.5])
     ws.append(["ıslak küspe", 5])
+    wb.save(out)
+
+
+def make_two_sheets(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    last = wb.active
+    last.title = "Geçen Hafta"
+    last.append(["Yem adı", "Fiyat"])
+    last.append(["MISIR", 11.75])
+    this = wb.create_sheet("Bu Hafta")
+    this.append(["Yem adı", "Fiyat"])
+    this.append(["MISIR", 13.25])
     wb.save(out)
 
 
@@ -192,6 +206,8 @@ def main():
         make_xlsx(out)
     elif cmd == "prices-xlsx":
         make_prices(out)
+    elif cmd == "two-sheets":
+        make_two_sheets(out)
     elif cmd == "ods":
         make_ods(out)
     elif cmd == "read-xlsx":

@@ -1,0 +1,15 @@
+#pragma once
+// The sweep window's "&Tabloyu Kaydet...": the table of steps saved as
+// .xlsx, .ods or .csv (exchange/sweepsheet.h), numbers as numbers.
+
+namespace zeva {
+
+class SweepWindow;
+
+// Installs the saver of every sweep window opened from then on.
+void installSweepTableSaver();
+
+// The command on one window: the save dialog, then the file.
+void saveSweepTable(SweepWindow& window);
+
+}  // namespace zeva
