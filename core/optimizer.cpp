@@ -1341,8 +1341,11 @@ bool Optimizer::resolveWithRow(const std::vector<double>& coefficients, bool low
         row[ABASIS[i]] = 0.0;
     row[cols] = 1.0;
 
-    for (auto& t : ATABLEAU)
+    for (auto& t : ATABLEAU) {
+        if (t.capacity() == t.size())
+            t.reserve(t.size() + t.size() / 2 + 16);  // rows follow rows: room for the next ones
         t.push_back(0.0);
+    }
     ATABLEAU.push_back(std::move(row));
     ARHS.push_back(rhs);
     ABASIS.push_back(static_cast<int>(cols));

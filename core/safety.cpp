@@ -477,6 +477,9 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     QHash<QPair<QString, QString>, double> sds;
     for (const SafetyData::Deviation& d : data.deviations)
         sds.insert({d.feed, d.nutrient}, d.sd);
+    QStringList feedNames;
+    for (int j = 0; j < feedRows; ++j)
+        feedNames << AllTrim(p.AYMTABLE.at(j).value(YMNAME));
     std::vector<Limit> limits;
     for (int i = 0; i < p.ABMTABLE.size(); ++i) {
         const Row& r = p.ABMTABLE.at(i);
@@ -486,6 +489,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
         // The dry-matter ratio prices a daily ration: it is taken as it stands.
         if (res.dailyRation && name == QLatin1String("KMO"))
             continue;
+        std::vector<double> meanRow;  // the row's contents, read once
         for (int cell : {int(BMLLIMIT), int(BMULIMIT)}) {
             if (AllTrim(r.value(cell)).isEmpty())
                 continue;
@@ -500,12 +504,16 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             l.shown.limit = cellValue(r, cell);
             l.shown.probability = *prob;
             l.shown.z = normalQuantile(std::min(*prob, kMaxProbability));
-            l.mean.assign(feedRows, 0.0);
+            if (meanRow.empty()) {
+                const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
+                meanRow.resize(feedRows);
+                for (int j = 0; j < feedRows; ++j)
+                    meanRow[j] = cellValue(m, j);
+            }
+            l.mean = meanRow;
             l.var.assign(feedRows, 0.0);
-            const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
             for (int j = 0; j < feedRows; ++j) {
-                l.mean[j] = cellValue(m, j);
-                const double s = sds.value({AllTrim(p.AYMTABLE.at(j).value(YMNAME)), name}, 0.0);
+                const double s = sds.value({feedNames.at(j), name}, 0.0);
                 l.var[j] = s * s;
                 if (s > 0.0)
                     l.shown.varies = true;
@@ -564,6 +572,31 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     // last optimal tableau, whose basis the dual simplex carries to the new
     // optimum; where it cannot (or the formula does not move), the tables are
     // solved afresh.
+    struct Cut {
+        std::vector<double> cells;  // per feed-table row
+        int owner = 0;              // its limit
+    };
+    std::vector<Cut> cuts;
+    size_t cutsInTables = 0;
+    // The cuts not yet in the tables go in as nutrient rows ("#1", "#2", ...
+    // with their limit's own limit), for a fresh solve.
+    const auto writeCuts = [&]() {
+        for (; cutsInTables < cuts.size(); ++cutsInTables) {
+            const Cut& cut = cuts[cutsInTables];
+            const Limit& l = limits[cut.owner];
+            Row cells;
+            cells.reserve(feedRows);
+            for (int j = 0; j < feedRows; ++j)
+                cells << coefficientText(cut.cells[j]);
+            const int limitCell = l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT;
+            Row bm{PadR(QStringLiteral("#%1").arg(cutsInTables + 1), kBmNameWidth), blankCell(), blankCell(),
+                   blankCell(), blankCell()};
+            bm[limitCell] = p.ABMTABLE.at(l.shown.nutrientRow).value(limitCell);
+            p.ABMTABLE.append(bm);
+            p.AMATRIX.append(cells);
+            cutOwner.push_back(cut.owner);
+        }
+    };
     int warmRowsFrom = static_cast<int>(o->ATABLEAU.size());  // rows of `o` added warm from here
     std::vector<int> warmOwner;                                // per such row: its limit
     bool stopped = false;
@@ -579,13 +612,9 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
                 res.capped = true;
             break;
         }
-        struct Cut {
-            std::vector<double> coefficients;  // per feed column of `o`
-            bool lower = true;
-            double limit = 0.0;
-            int owner = 0;
-        };
-        std::vector<Cut> added;
+        // This pass's cuts: the tangent of each missed limit's constraint at
+        // the formula, per feed-table row.
+        const size_t firstNew = cuts.size();
         for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
             const Limit& l = limits[k];
             if (!l.shown.varies || shortfall(l, x) <= options.tolerance)
@@ -594,33 +623,26 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             if (s <= 0.0)
                 continue;  // nothing varies in this formula: the row itself holds it
             const double sign = l.shown.kind == kKindLower ? -1.0 : 1.0;
-            Row cells;
-            for (int j = 0; j < feedRows; ++j)
-                cells << coefficientText(l.mean[j] + sign * l.shown.z * l.var[j] * x[j] / s);
-            const int limitCell = l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT;
-            Row bm{PadR(QStringLiteral("#%1").arg(res.cuts + 1), kBmNameWidth), blankCell(), blankCell(),
-                   blankCell(), blankCell()};
-            bm[limitCell] = p.ABMTABLE.at(l.shown.nutrientRow).value(limitCell);
-            // The row as the fresh solve reads it from the tables.
             Cut cut;
             cut.owner = k;
-            cut.lower = l.shown.kind == kKindLower;
-            cut.limit = cellValue(bm, limitCell);
-            for (int c = 0; c < o->NFEEDCOLS; ++c) {
-                const int row = o->feedTableRow(c);
-                cut.coefficients.push_back(row >= 0 && row < feedRows ? cellValue(cells, row) : 0.0);
-            }
-            added.push_back(std::move(cut));
-            p.ABMTABLE.append(bm);
-            p.AMATRIX.append(cells);
-            cutOwner.push_back(k);
+            cut.cells.resize(feedRows);
+            for (int j = 0; j < feedRows; ++j)
+                cut.cells[j] = l.mean[j] + sign * l.shown.z * l.var[j] * x[j] / s;
+            cuts.push_back(std::move(cut));
             ++res.cuts;
         }
         ++res.passes;
         bool moved = options.warmPasses;
         const std::vector<double> before = x;
-        for (const Cut& cut : added) {
-            moved = moved && o->resolveWithRow(cut.coefficients, cut.lower, cut.limit) && o->optimumFound;
+        std::vector<double> coefficients(o->NFEEDCOLS, 0.0);
+        for (size_t n = firstNew; n < cuts.size() && moved; ++n) {
+            const Cut& cut = cuts[n];
+            const Limit& l = limits[cut.owner];
+            for (int c = 0; c < o->NFEEDCOLS; ++c) {
+                const int row = o->feedTableRow(c);
+                coefficients[c] = row >= 0 && row < feedRows ? cut.cells[row] : 0.0;
+            }
+            moved = o->resolveWithRow(coefficients, l.shown.kind == kKindLower, l.shown.limit) && o->optimumFound;
             if (moved)
                 warmOwner.push_back(cut.owner);
         }
@@ -629,6 +651,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             moved = x != before;
         }
         if (!moved) {
+            writeCuts();
             if (!solve()) {
                 // A relaxation of a problem with an optimum has one; a failure
                 // here is the simplex's own: say so as the cap does.
