@@ -2,8 +2,8 @@
 // 85 feeds x 40 nutrients, with a standard deviation on every feed and
 // nutrient (5 % of the content) and every lower and upper nutrient limit asked
 // with 95 %, against the mean-value solve of the same problem. Prints the
-// median time of each, their ratio, and the passes and cuts the safe solves
-// took.
+// median time of each, their ratio, and the passes, cuts and fresh (Big-M)
+// solves the safe solves took.
 //
 //   bench_safety [repetitions-scale]
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     const int reps = std::max(1, static_cast<int>(5 * scale));
     ProblemGenerator gen(61u);
     std::vector<double> meanTimes, safeTimes;
-    int made = 0, passes = 0, cuts = 0, capped = 0;
+    int made = 0, passes = 0, cuts = 0, capped = 0, fresh = 0;
     for (int attempt = 0; made < 5 && attempt < 400; ++attempt) {
         GenProblem p = gen.next(85, 85, 40, 40, false, false);
         p.ratios.clear();
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
             if (r == 0) {
                 passes += res.passes;
                 cuts += res.cuts;
+                fresh += res.freshSolves;
                 capped += res.capped;
             }
         }
@@ -81,9 +82,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double mean = median(meanTimes), safe = median(safeTimes);
-    std::printf("%-9s %14s %14s %8s %8s %8s %8s\n", "size", "mean (us)", "safe (us)", "ratio", "passes", "cuts",
-                "capped");
-    std::printf("%-9s %14.0f %14.0f %8.2f %8.1f %8.1f %8d\n", "85x40", mean, safe, safe / mean,
-                double(passes) / made, double(cuts) / made, capped);
+    std::printf("%-9s %14s %14s %8s %8s %8s %8s %8s\n", "size", "mean (us)", "safe (us)", "ratio", "passes", "cuts",
+                "fresh", "capped");
+    std::printf("%-9s %14.0f %14.0f %8.2f %8.1f %8.1f %8.1f %8d\n", "85x40", mean, safe, safe / mean,
+                double(passes) / made, double(cuts) / made, double(fresh) / made, capped);
     return 0;
 }

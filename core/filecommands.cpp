@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/problemfile.h"
+#include "core/safety.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
@@ -164,7 +165,8 @@ bool FileCommands::FKAYDET()
         ActiveProblem& p = G();
         p.LYMCHANGED = p.LBMCHANGED = p.LMATCHANGED = p.LPARAMCHANGED = p.LBMOCHANGED = false;
         port_.statusText(QStringLiteral("Dosya başarıyla kaydedildi..."));
-        return DOOPENFILE(chosen);
+        const bool carried = carrySafetyFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
+        return DOOPENFILE(chosen) && carried;
     }
     case SaveResult::Saved:
         break;
@@ -178,7 +180,9 @@ bool FileCommands::FKAYDET()
         return false;
     }
     port_.statusText(QStringLiteral("Dosya başarıyla kaydedildi..."));
-    return DOOPENFILE(chosen);
+    // The variability data beside the problem follows it to the new name.
+    const bool carried = carrySafetyFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
+    return DOOPENFILE(chosen) && carried;
 }
 
 bool FileCommands::FILECLOSE()

@@ -65,7 +65,10 @@ public:
     // it was. Returns FALSE when it stopped without a copy for a reason
     // the user was shown (the open file's own name, a declined overwrite, a
     // refused save, a failed copy or write of the chosen file, a failed open
-    // of it); TRUE on Cancel and on success.
+    // of it); TRUE on Cancel and on success. The file of variability data
+    // beside the problem ("<NAME>_SS.DBF") follows it to the new name (see
+    // carrySafetyFile); when it cannot, a box says why, the copy is still
+    // opened and the answer is FALSE.
     bool FKAYDET();
 
     // Close: offers to save when anything changed, closes the file and empties

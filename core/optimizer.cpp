@@ -1304,20 +1304,92 @@ bool Optimizer::resolveWithLimit(int row, double value)
     return true;
 }
 
+bool Optimizer::resolveWithRow(const std::vector<double>& coefficients, bool lower, double limit)
+{
+    if (!warmReady() || coefficients.size() != static_cast<size_t>(NFEEDCOLS) || !std::isfinite(limit))
+        return false;
+    for (double a : coefficients)
+        if (!std::isfinite(a))
+            return false;
+    enterWarmScale();
+    const size_t rows = ATABLEAU.size();
+    const size_t cols = AZC.size();
+
+    // The row as "<=" (a lower limit with both sides negated), scaled like
+    // the others: its largest feed entry in [1, 2); its slack column divided
+    // by the same factor stays a unit column.
+    double big = 0.0;
+    for (int j = 0; j < NFEEDCOLS; ++j)
+        big = std::max(big, std::fabs(coefficients[j] * colScale_[j]));
+    const double scale = big > 0.0 && std::isfinite(big) ? std::ldexp(1.0, -std::ilogb(big)) : 1.0;
+    const double sign = lower ? -1.0 : 1.0;
+    std::vector<double> row(cols + 1, 0.0);
+    for (int j = 0; j < NFEEDCOLS; ++j)
+        row[j] = sign * scale * coefficients[j] * colScale_[j];
+    double rhs = sign * scale * limit;
+    // In terms of the basis: the basic columns' entries eliminated.
+    for (size_t i = 0; i < rows; ++i) {
+        const double f = row[ABASIS[i]];
+        if (f == 0.0)
+            continue;
+        const double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            row[j] -= f * t[j];
+        rhs -= f * ARHS[i];
+    }
+    for (size_t i = 0; i < rows; ++i)
+        row[ABASIS[i]] = 0.0;
+    row[cols] = 1.0;
+
+    for (auto& t : ATABLEAU) {
+        if (t.capacity() == t.size())
+            t.reserve(t.size() + t.size() / 2 + 16);  // rows follow rows: room for the next ones
+        t.push_back(0.0);
+    }
+    ATABLEAU.push_back(std::move(row));
+    ARHS.push_back(rhs);
+    ABASIS.push_back(static_cast<int>(cols));
+    AINITBASIS.push_back(static_cast<int>(cols));
+    ACOSTB.push_back(0.0);
+    ATHETA.push_back(0.0);
+    AROWLIMITS[LIM_FIX].push_back(std::nullopt);
+    AROWLIMITS[LIM_LOW].push_back(std::nullopt);
+    AROWLIMITS[LIM_UPP].push_back(sign * limit);
+    rowScale_.push_back(scale);
+    colScale_.push_back(1.0 / scale);
+    scaledCost_.push_back(0.0);
+    appendCost(0.0);
+    AZROW.push_back(0.0);
+    AZC.push_back(0.0);
+    artificial.push_back(0);
+    barred.push_back(0);
+    iterations = 0;
+    if (rhs >= 0.0)
+        return true;  // the optimum meets the row: it stays the optimum
+    // The row leaves first, however little the optimum misses it by: the
+    // caller asks for the row because it is missed.
+    settleStop(dualSimplex(static_cast<int>(rows)));
+    return true;
+}
+
 // Dual simplex iterations on the scaled tableau: the most negative basic
 // value leaves; of the columns with a negative entry in its row, the one
 // whose reduced cost reaches 0 first enters, so that every reduced cost stays
 // at or below 0. A row without such a column proves that no mix meets the
 // limits. Then the primal iterations confirm the optimum.
-StopReason Optimizer::dualSimplex()
+StopReason Optimizer::dualSimplex(int first)
 {
     const int rows = static_cast<int>(ATABLEAU.size());
     const int cols = static_cast<int>(AZC.size());
     for (;;) {
         int r = -1;
-        for (int i = 0; i < rows; ++i)
-            if (ARHS[i] < -kOvershoot && (r < 0 || ARHS[i] < ARHS[r]))
-                r = i;
+        if (first >= 0 && first < rows && ARHS[first] < 0.0)
+            r = first;
+        first = -1;
+        if (r < 0)
+            for (int i = 0; i < rows; ++i)
+                if (ARHS[i] < -kOvershoot && (r < 0 || ARHS[i] < ARHS[r]))
+                    r = i;
         if (r < 0)
             break;
         if (iterations >= iterationCap)
@@ -1432,6 +1504,16 @@ bool Optimizer::resolveWithRatio(int row, int c, int k, double value)
     warmBroken_ = false;
     settleStop(dualSimplex());
     return true;
+}
+
+double Optimizer::rowDual(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(AINITBASIS.size()))
+        return 0.0;
+    // Column AINITBASIS[row] began as the row's unit column: its z_j is the
+    // row's dual, in the working scale when the fields are in it.
+    const double z = AZROW[AINITBASIS[row]];
+    return warmScaled_ ? z * rowScale_[row] : z;
 }
 
 int Optimizer::ratioTableRow(int ratioRow) const

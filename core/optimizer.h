@@ -205,6 +205,20 @@ public:
     // it is neither feasible nor dual feasible the answer is FALSE and the
     // object is good for no further warm re-solve.
     bool resolveWithLimit(int row, double value);
+    // One row more: sum_j a_j x_j >= limit (`lower`) or <= limit over the
+    // feed columns (`coefficients`, one per feed column, in the problem's
+    // units). The row comes with a slack column of its own, basic in it, and
+    // is written in the working fields only: the constraint rows, the names
+    // and the report know nothing of it, so a solution report or ranging
+    // wants a fresh solve. The reduced costs do not move: when the optimum
+    // misses the row, the dual simplex goes on from the basis to the new
+    // optimum, or to the proof that there is none. FALSE when there is no
+    // optimum to start from or the coefficients are not numbers.
+    bool resolveWithRow(const std::vector<double>& coefficients, bool lower, double limit);
+    // The dual value of tableau row `row` at the optimum: the change of the
+    // cost per unit of its right-hand side, in the problem's units (a row
+    // added as a lower limit is held negated: "-a x <= -limit").
+    double rowDual(int row) const;
     // The ratio-table row that ratio row `ratioRow` (position in
     // ARATIOPAIRS) comes from; -1 when there is none.
     int ratioTableRow(int ratioRow) const;
@@ -257,7 +271,8 @@ private:
     void rescaleProblem();
     void finishIterations(StopReason r);
     bool warmReady() const;
-    StopReason dualSimplex();
+    // `first`: a row that leaves first when its value is below 0 at all.
+    StopReason dualSimplex(int first = -1);
     bool resolveWithRatio(int row, int c, int k, double value);
     void enterWarmScale();
     // Records why the iterations ended and whether the basis is a feasible

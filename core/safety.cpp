@@ -417,6 +417,52 @@ bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data,
     return true;
 }
 
+bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed)
+{
+    const QString from = findExistingPath(safetyFileFor(fromBase));
+    const QString there = findExistingPath(safetyFileFor(toBase));
+    if (from.isEmpty() && there.isEmpty())
+        return true;  // nothing to carry, nothing to replace
+    const QString to = there.isEmpty() ? safetyFileFor(toBase) : there;
+    if (!from.isEmpty() && !there.isEmpty()
+        && QFileInfo(from).canonicalFilePath() == QFileInfo(there).canonicalFilePath())
+        return true;
+    QString why;
+    QByteArray bytes;
+    if (!from.isEmpty()) {
+        FileFingerprint read;
+        if (!FileFingerprint::read(from, &bytes, &read, &why)) {
+            ERRMESS(port, safety_text::kFileUnreadable + from + QStringLiteral("\n") + why);
+            return false;
+        }
+    } else {
+        DbfTable empty(safetyFields());
+        bytes = empty.toBytes();
+    }
+    // What stands at the new name, as it is now.
+    FileFingerprint standing = FileFingerprint::unread(to);
+    if (!there.isEmpty()) {
+        QByteArray old;
+        if (!FileFingerprint::read(there, &old, &standing))
+            standing = FileFingerprint::unread(to);
+        if (!replaceAgreed) {
+            const QString question = to + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
+            if (ASK(port, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
+                return true;  // left as it is, as the user chose
+        }
+    }
+    const QString changed = QStringLiteral("%1 dosyası, bakıldıktan sonra başka bir program tarafından değiştirilmiş.")
+                                .arg(QFileInfo(to).fileName());
+    if (!mayWriteOver(port, standing, changed))
+        return false;
+    if (!writeFileAtomically(to, bytes, &why)) {
+        ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + to + QStringLiteral("\n")
+                    + why);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The solve
 
@@ -431,6 +477,9 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     QHash<QPair<QString, QString>, double> sds;
     for (const SafetyData::Deviation& d : data.deviations)
         sds.insert({d.feed, d.nutrient}, d.sd);
+    QStringList feedNames;
+    for (int j = 0; j < feedRows; ++j)
+        feedNames << AllTrim(p.AYMTABLE.at(j).value(YMNAME));
     std::vector<Limit> limits;
     for (int i = 0; i < p.ABMTABLE.size(); ++i) {
         const Row& r = p.ABMTABLE.at(i);
@@ -440,6 +489,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
         // The dry-matter ratio prices a daily ration: it is taken as it stands.
         if (res.dailyRation && name == QLatin1String("KMO"))
             continue;
+        std::vector<double> meanRow;  // the row's contents, read once
         for (int cell : {int(BMLLIMIT), int(BMULIMIT)}) {
             if (AllTrim(r.value(cell)).isEmpty())
                 continue;
@@ -454,12 +504,16 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             l.shown.limit = cellValue(r, cell);
             l.shown.probability = *prob;
             l.shown.z = normalQuantile(std::min(*prob, kMaxProbability));
-            l.mean.assign(feedRows, 0.0);
+            if (meanRow.empty()) {
+                const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
+                meanRow.resize(feedRows);
+                for (int j = 0; j < feedRows; ++j)
+                    meanRow[j] = cellValue(m, j);
+            }
+            l.mean = meanRow;
             l.var.assign(feedRows, 0.0);
-            const Row m = i < p.AMATRIX.size() ? p.AMATRIX.at(i) : Row();
             for (int j = 0; j < feedRows; ++j) {
-                l.mean[j] = cellValue(m, j);
-                const double s = sds.value({AllTrim(p.AYMTABLE.at(j).value(YMNAME)), name}, 0.0);
+                const double s = sds.value({feedNames.at(j), name}, 0.0);
                 l.var[j] = s * s;
                 if (s > 0.0)
                     l.shown.varies = true;
@@ -474,15 +528,8 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     std::unique_ptr<Optimizer> o;
     std::vector<int> cutOwner;  // per added nutrient row: its limit
     const int firstCutRow = static_cast<int>(p.ABMTABLE.size());
-    auto solve = [&]() -> bool {
-        o = coldSolve(port, res.dailyRation);
-        if (o->stopReason == StopReason::NotRun) {
-            res.refusal = port.firstText;
-            return false;
-        }
-        res.solved = true;
-        if (!o->optimumFound)
-            return false;
+    // The formula of the optimiser in `o`: amounts per feed-table row, cost.
+    auto readFormula = [&]() {
         std::fill(x.begin(), x.end(), 0.0);
         res.cost = 0.0;
         for (int c = 0; c < o->NFEEDCOLS; ++c) {
@@ -492,6 +539,19 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
                 x[row] = a;
             res.cost += o->simplexCost()[c] * a;
         }
+    };
+    // A fresh solve of the tables with every cut in them.
+    auto solve = [&]() -> bool {
+        o = coldSolve(port, res.dailyRation);
+        ++res.freshSolves;
+        if (o->stopReason == StopReason::NotRun) {
+            res.refusal = port.firstText;
+            return false;
+        }
+        res.solved = true;
+        if (!o->optimumFound)
+            return false;
+        readFormula();
         return true;
     };
 
@@ -501,24 +561,60 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     res.meanCost = res.cost;
     const std::vector<double> meanX = x;
     std::vector<char> hasColumn(feedRows, 0);
-    for (int c = 0; c < o->NFEEDCOLS; ++c)
-        if (o->feedTableRow(c) >= 0 && o->feedTableRow(c) < feedRows)
-            hasColumn[o->feedTableRow(c)] = 1;
+    auto markColumns = [&]() {
+        for (int c = 0; c < o->NFEEDCOLS; ++c)
+            if (o->feedTableRow(c) >= 0 && o->feedTableRow(c) < feedRows)
+                hasColumn[o->feedTableRow(c)] = 1;
+    };
+    markColumns();
 
-    // The passes.
+    // The passes. A pass adds its cuts to the tables and, as rows, to the
+    // last optimal tableau, whose basis the dual simplex carries to the new
+    // optimum; where it cannot (or the formula does not move), the tables are
+    // solved afresh.
+    struct Cut {
+        std::vector<double> cells;  // per feed-table row
+        int owner = 0;              // its limit
+    };
+    std::vector<Cut> cuts;
+    size_t cutsInTables = 0;
+    // The cuts not yet in the tables go in as nutrient rows ("#1", "#2", ...
+    // with their limit's own limit), for a fresh solve.
+    const auto writeCuts = [&]() {
+        for (; cutsInTables < cuts.size(); ++cutsInTables) {
+            const Cut& cut = cuts[cutsInTables];
+            const Limit& l = limits[cut.owner];
+            Row cells;
+            cells.reserve(feedRows);
+            for (int j = 0; j < feedRows; ++j)
+                cells << coefficientText(cut.cells[j]);
+            const int limitCell = l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT;
+            Row bm{PadR(QStringLiteral("#%1").arg(cutsInTables + 1), kBmNameWidth), blankCell(), blankCell(),
+                   blankCell(), blankCell()};
+            bm[limitCell] = p.ABMTABLE.at(l.shown.nutrientRow).value(limitCell);
+            p.ABMTABLE.append(bm);
+            p.AMATRIX.append(cells);
+            cutOwner.push_back(cut.owner);
+        }
+    };
+    int warmRowsFrom = static_cast<int>(o->ATABLEAU.size());  // rows of `o` added warm from here
+    std::vector<int> warmOwner;                                // per such row: its limit
+    bool stopped = false;
     while (true) {
         bool missed = false;
         for (const Limit& l : limits)
             if (l.shown.varies && shortfall(l, x) > options.tolerance)
                 missed = true;
-        if (!missed) {
-            res.converged = true;
+        if (!missed || stopped || res.passes >= options.passCap) {
+            if (!missed)
+                res.converged = true;
+            else
+                res.capped = true;
             break;
         }
-        if (res.passes >= options.passCap) {
-            res.capped = true;
-            break;
-        }
+        // This pass's cuts: the tangent of each missed limit's constraint at
+        // the formula, per feed-table row.
+        const size_t firstNew = cuts.size();
         for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
             const Limit& l = limits[k];
             if (!l.shown.varies || shortfall(l, x) <= options.tolerance)
@@ -527,37 +623,50 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
             if (s <= 0.0)
                 continue;  // nothing varies in this formula: the row itself holds it
             const double sign = l.shown.kind == kKindLower ? -1.0 : 1.0;
-            Row cells;
+            Cut cut;
+            cut.owner = k;
+            cut.cells.resize(feedRows);
             for (int j = 0; j < feedRows; ++j)
-                cells << coefficientText(l.mean[j] + sign * l.shown.z * l.var[j] * x[j] / s);
-            Row bm{PadR(QStringLiteral("#%1").arg(res.cuts + 1), kBmNameWidth), blankCell(), blankCell(),
-                   blankCell(), blankCell()};
-            bm[l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT] = p.ABMTABLE.at(l.shown.nutrientRow).value(
-                l.shown.kind == kKindLower ? BMLLIMIT : BMULIMIT);
-            p.ABMTABLE.append(bm);
-            p.AMATRIX.append(cells);
-            cutOwner.push_back(k);
+                cut.cells[j] = l.mean[j] + sign * l.shown.z * l.var[j] * x[j] / s;
+            cuts.push_back(std::move(cut));
             ++res.cuts;
         }
         ++res.passes;
-        if (!solve()) {
-            // A relaxation of a problem with an optimum has one; a failure
-            // here is the simplex's own: say so as the cap does.
-            res.capped = true;
-            res.optimum = false;
-            return res;
+        bool moved = options.warmPasses;
+        const std::vector<double> before = x;
+        std::vector<double> coefficients(o->NFEEDCOLS, 0.0);
+        for (size_t n = firstNew; n < cuts.size() && moved; ++n) {
+            const Cut& cut = cuts[n];
+            const Limit& l = limits[cut.owner];
+            for (int c = 0; c < o->NFEEDCOLS; ++c) {
+                const int row = o->feedTableRow(c);
+                coefficients[c] = row >= 0 && row < feedRows ? cut.cells[row] : 0.0;
+            }
+            moved = o->resolveWithRow(coefficients, l.shown.kind == kKindLower, l.shown.limit) && o->optimumFound;
+            if (moved)
+                warmOwner.push_back(cut.owner);
         }
-        for (int c = 0; c < o->NFEEDCOLS; ++c)
-            if (o->feedTableRow(c) >= 0 && o->feedTableRow(c) < feedRows)
-                hasColumn[o->feedTableRow(c)] = 1;
-        if (options.progress && !options.progress(res.passes, options.passCap)) {
-            res.capped = true;
-            break;
+        if (moved) {
+            readFormula();
+            moved = x != before;
         }
+        if (!moved) {
+            writeCuts();
+            if (!solve()) {
+                // A relaxation of a problem with an optimum has one; a failure
+                // here is the simplex's own: say so as the cap does.
+                res.capped = true;
+                res.optimum = false;
+                return res;
+            }
+            warmRowsFrom = static_cast<int>(o->ATABLEAU.size());
+            warmOwner.clear();
+        }
+        markColumns();
+        if (options.progress && !options.progress(res.passes, options.passCap))
+            stopped = true;
     }
 
-    // Shadow prices: the limit's own row and its cuts.
-    const Ranges ranges = computeRanges(*o);
     for (Limit& l : limits) {
         l.shown.mean = meanOf(l, x);
         l.shown.sd = sdOf(l, x);
@@ -567,18 +676,35 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
         else
             l.shown.reached = gap >= -options.tolerance * std::max(1.0, std::fabs(l.shown.limit)) ? 1.0 : 0.0;
     }
-    if (ranges.valid) {
+    // Shadow prices: the limit's own row and its cuts.
+    const auto addShadow = [&](int tableRow, const QString& kind, double shadow) {
+        for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
+            Limit& l = limits[k];
+            const bool own = tableRow == l.shown.nutrientRow && kind == l.shown.kind;
+            const bool cut = tableRow >= firstCutRow && cutOwner.at(tableRow - firstCutRow) == k;
+            if (own || cut)
+                l.shown.shadow += shadow;
+        }
+    };
+    if (!warmOwner.empty()) {
+        // Rows added warm: the duals of the tableau itself.
+        const int rows = static_cast<int>(o->ATABLEAU.size());
+        for (int i = 0; i < rows; ++i) {
+            if (i >= warmRowsFrom) {
+                Limit& l = limits[warmOwner.at(i - warmRowsFrom)];
+                // The tableau holds a lower limit's row negated.
+                l.shown.shadow += (l.shown.kind == kKindLower ? -1.0 : 1.0) * o->rowDual(i);
+                continue;
+            }
+            const int c = o->constraintRowOf(i);
+            if (c >= 0 && c < o->NBMROWS)
+                addShadow(o->nutrientTableRow(c), o->AROWTYPES.at(c), o->rowDual(i));
+        }
+    } else if (const Ranges ranges = computeRanges(*o); ranges.valid) {
         for (const LimitRange& lr : ranges.limits) {
             if (lr.group != LimitGroup::Nutrient)
                 continue;
-            const int tableRow = o->nutrientTableRow(lr.row);
-            for (int k = 0; k < static_cast<int>(limits.size()); ++k) {
-                Limit& l = limits[k];
-                const bool own = tableRow == l.shown.nutrientRow && lr.kind == l.shown.kind;
-                const bool cut = tableRow >= firstCutRow && cutOwner.at(tableRow - firstCutRow) == k;
-                if (own || cut)
-                    l.shown.shadow += lr.shadow;
-            }
+            addShadow(o->nutrientTableRow(lr.row), lr.kind, lr.shadow);
         }
     }
 

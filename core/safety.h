@@ -93,6 +93,18 @@ bool writeSafetyData(const QString& path, const SafetyData& data, QString* error
 // fingerprint is that of the file written.
 bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint);
 
+// Save As: the file beside the problem `fromBase` (a problem file without
+// its extension) follows it to `toBase`. The bytes are copied as they are,
+// through the atomic writer; the old file stays. With no file at the old name
+// an empty table is written at the new one when a file stands there, so that
+// the problem does not take over another's values. A file at the new name is
+// replaced only when `replaceAgreed` (the user agreed to write over the
+// problem file there) or the user agrees now, and, when another program
+// changed it since it was looked at, after mayWriteOver. FALSE when a file
+// could not be read or written (a box said why) or a write over another's
+// change was declined.
+bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed);
+
 // A list of standard deviations, one "feed;nutrient;standard deviation" a line,
 // read by the shared list reader's rules (core/pricelist.h): encoding,
 // separator, quotes, decimal comma, a first line whose last cell holds no
@@ -126,6 +138,7 @@ struct SafeResult {
     bool dailyRation = false;
     int passes = 0;            // solves after the mean-value one
     int cuts = 0;              // rows added
+    int freshSolves = 0;       // solves from the Big-M start, the mean-value one included
     double meanCost = 0.0;     // cost of the mean-value formula
     double cost = 0.0;         // cost of the safe formula
     QStringList feeds;         // every feed with a column, table order
@@ -138,6 +151,9 @@ struct SafeResult {
 struct SafeOptions {
     int passCap = 60;
     double tolerance = 1e-9;  // relative
+    // FALSE: every pass solves the tables afresh instead of going on from
+    // the last optimal basis (the same formula, slower).
+    bool warmPasses = true;
     // After every pass: passes done, the cap. FALSE stops (the result says capped).
     std::function<bool(int, int)> progress;
 };

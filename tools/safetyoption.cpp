@@ -8,6 +8,7 @@
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 #include "tools/consoleport.h"
+#include "tools/sheetoutput.h"
 #include "tools/solveoutputs.h"
 
 #include <QDateTime>
@@ -28,21 +29,21 @@ int bad(const QString& text)
 
 // The safe formula and its limits through the program's one CSV writer:
 // numbers unrounded, a value the solver counts as zero written 0.
-QByteArray safeFeedsCsv(const SafeResult& r)
+QByteArray safeFeedsCsv(const SafeResult& r, CsvForm form)
 {
     const ActiveProblem& p = G();
-    CsvWriter csv;
+    CsvWriter csv(form);
     csv.addRow({QStringLiteral("Yem Maddesi"), QStringLiteral("Fiyat"), QStringLiteral("Miktar"),
                 QStringLiteral("Ortalama Formül Miktarı")});
     for (int f = 0; f < r.feeds.size(); ++f)
-        csv.addRow({r.feeds.at(f), AllTrim(p.AYMTABLE.value(r.feedTableRows[f]).value(YMPRICE)),
+        csv.addRow({r.feeds.at(f), csv.number(Val(p.AYMTABLE.value(r.feedTableRows[f]).value(YMPRICE))),
                     csv.number(r.amounts[f]), csv.number(r.meanAmounts[f])});
     return csv.bytes();
 }
 
-QByteArray safeLimitsCsv(const SafeResult& r)
+QByteArray safeLimitsCsv(const SafeResult& r, CsvForm form)
 {
-    CsvWriter csv;
+    CsvWriter csv(form);
     csv.addRow({QStringLiteral("Besin Maddesi"), QStringLiteral("Tip"), QStringLiteral("Sınır"),
                 QStringLiteral("İstenen Olasılık"), QStringLiteral("Ortalama"), QStringLiteral("Standart Sapma"),
                 QStringLiteral("Ulaşılan Olasılık"), QStringLiteral("Gölge Fiyat")});
@@ -121,10 +122,17 @@ int runSafetyOption(const SafetyRequest& request)
     ConsolePort port;
     bool written = !writeSafetyReport(port, r, when).isEmpty();
     if (r.optimum) {
+        // A workbook is made from the plain CSV form; a CSV file takes the asked one.
+        const auto formFor = [&](const QString& path) { return isSheetPath(path) ? CsvForm::Plain : request.csvForm; };
         if (!request.feedsCsv.isEmpty())
-            written = writeOut(request.feedsCsv, safeFeedsCsv(r)) && written;
+            written = writeOut(request.feedsCsv, tableOutputBytes(request.feedsCsv, safeFeedsCsv(r, formFor(request.feedsCsv)),
+                                                                  QStringLiteral("Yemler")))
+                && written;
         if (!request.limitsCsv.isEmpty())
-            written = writeOut(request.limitsCsv, safeLimitsCsv(r)) && written;
+            written = writeOut(request.limitsCsv,
+                               tableOutputBytes(request.limitsCsv, safeLimitsCsv(r, formFor(request.limitsCsv)),
+                                                QStringLiteral("Sınırlar")))
+                && written;
     }
     if (!written)
         return 3;

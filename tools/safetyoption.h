@@ -9,6 +9,8 @@
 // options give the safe formula. The problem file and the file of standard
 // deviations beside it are not changed.
 
+#include "core/csvfile.h"
+
 #include <QString>
 
 #include <optional>
@@ -28,6 +30,7 @@ struct SafetyRequest {
     QString probability;
     QString feedsCsv;
     QString limitsCsv;
+    CsvForm csvForm = CsvForm::Plain;  // of the CSV files (--csv-tr: Turkish)
     bool asked() const { return !sdFile.isEmpty() || !probability.isEmpty(); }
 };
 

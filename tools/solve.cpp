@@ -289,6 +289,7 @@ int main(int argc, char** argv)
     if (opt.safety.asked()) {
         opt.safety.feedsCsv = opt.feedsCsv;
         opt.safety.limitsCsv = opt.limitsCsv;
+        opt.safety.csvForm = opt.csvTr ? CsvForm::Turkish : CsvForm::Plain;
         return runSafetyOption(opt.safety);
     }
 
