@@ -1,10 +1,13 @@
-// zeva-screenshots OUTPUT_DIR
+// zeva-screenshots OUTPUT_DIR [DATA_DIR]
 //
 // Makes the manual's pictures from the program itself: the main window wired
 // as the program wires it, on the example problems installed into a folder of
 // its own (with settings and cache of its own too), each window and dialog
-// opened the way the user opens it and saved as a PNG into OUTPUT_DIR. Run it
-// on a display (make-screenshots.sh starts a virtual one).
+// opened the way the user opens it and saved as a PNG into OUTPUT_DIR. The
+// examples go into DATA_DIR, an absolute path of a folder that does not exist
+// yet, whose name the pictures then show (make-screenshots.sh gives one of a
+// user's home, made for the run only); without it, into a temporary folder.
+// Run it on a display (make-screenshots.sh starts a virtual one).
 
 #include "core/activeproblem.h"
 #include "core/ui/paramdialogs.h"
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -129,8 +133,8 @@ void closeChildren(STANDARDSHELLWINDOW& w)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zeva-screenshots OUTPUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zeva-screenshots OUTPUT_DIR [DATA_DIR]\n");
         return 2;
     }
     // Nothing of the user's is read or written: data, settings and cache
@@ -139,6 +143,14 @@ int main(int argc, char** argv)
     QTemporaryDir cache;
     if (!home.isValid() || !cache.isValid())
         return 1;
+    QString data = home.path();
+    if (argc == 3) {
+        data = QDir::cleanPath(QString::fromLocal8Bit(argv[2]));
+        if (!QDir::isAbsolutePath(data) || QFileInfo::exists(data)) {
+            std::fprintf(stderr, "zeva-screenshots: %s is not the absolute path of a new folder\n", argv[2]);
+            return 2;
+        }
+    }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
 
     QApplication app(argc, argv);
@@ -153,7 +165,6 @@ int main(int argc, char** argv)
 
     auto store = std::make_shared<MemorySettingsStore>();
     setSettingsStore(store);
-    const QString data = home.path();
     QDir().mkpath(data + QStringLiteral("/Data"));
     SetupResult setup;
     QString error;
@@ -199,11 +210,10 @@ int main(int argc, char** argv)
     w.activateWindow();
     settle(400);
 
-    // The broiler's compound feed, named from the data folder as a user who
-    // starts "zeva Data/BROYLER.ZVF" there names it: the run's own temporary
-    // folder shows in no title.
+    // The broiler's compound feed, opened by its full name as the file
+    // manager opens it.
     QDir::setCurrent(data);
-    if (!w.DOOPENFILE(QStringLiteral("Data/BROYLER.ZVF"))) {
+    if (!w.DOOPENFILE(data + QStringLiteral("/Data/BROYLER.ZVF"))) {
         std::fprintf(stderr, "zeva-screenshots: cannot open the broiler example\n");
         return 1;
     }
