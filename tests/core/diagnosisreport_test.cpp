@@ -11,6 +11,7 @@
 #include "problembuilder.h"
 #include "support/fakeport.h"
 #include "support/files.h"
+#include "support/problemfolder.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
@@ -60,55 +61,8 @@ void heldConflict()
         .apply();
 }
 
-class DiagnosisReportTest : public ::testing::Test {
+class DiagnosisReportTest : public test::ProblemFolderTest {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp_.valid());
-        oldCwd_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("Data")));
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-    void TearDown() override
-    {
-        testhooks::clearAtomicWriteFault();
-        QDir::setCurrent(oldCwd_);
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-
-    static void open(const QString& name)
-    {
-        const QString path = QStringLiteral("Data/") + name + QStringLiteral(".ZVF");
-        G().OPROBSERVER = std::make_shared<ProblemServer>(path, newProblemTable(1));
-    }
-
-    static void expectGolden(const QByteArray& bytes, const QString& golden)
-    {
-        const QString path = QStringLiteral(ZEVA_TEST_DATA "/reports/") + golden;
-        if (qEnvironmentVariableIntValue("ZEVA_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(writeFileAtomically(path, bytes));
-            return;
-        }
-        const QByteArray want = readAll(path);
-        ASSERT_FALSE(want.isEmpty()) << path.toStdString();
-        if (bytes == want)
-            return;
-        const QStringList got = reportLines(bytes);
-        const QStringList exp = reportLines(want);
-        for (int i = 0; i < std::max(got.size(), exp.size()); ++i)
-            if (got.value(i) != exp.value(i)) {
-                ADD_FAILURE() << golden.toStdString() << " line " << i + 1 << "\n  got:  ["
-                              << got.value(i).toStdString() << "]\n  want: [" << exp.value(i).toStdString() << "]";
-                return;
-            }
-        ADD_FAILURE() << golden.toStdString() << ": same lines, different bytes";
-    }
-
-    test::TempDir tmp_;
-    QString oldCwd_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "problembuilder.h"
 #include "support/fakeport.h"
 #include "support/files.h"
+#include "support/problemfolder.h"
 #include "support/tempdir.h"
 #include "support/qstringprint.h"
 
@@ -75,59 +76,13 @@ void daily()
         .apply();
 }
 
-class RangesReportTest : public ::testing::Test {
+class RangesReportTest : public test::ProblemFolderTest {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp_.valid());
-        oldCwd_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("Data")));
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-    void TearDown() override
-    {
-        testhooks::clearAtomicWriteFault();
-        QDir::setCurrent(oldCwd_);
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-
-    // The problem built in G() becomes the open problem "Data/<name>.ZVF".
-    static void open(const QString& name)
-    {
-        const QString path = QStringLiteral("Data/") + name + QStringLiteral(".ZVF");
-        G().OPROBSERVER = std::make_shared<ProblemServer>(path, newProblemTable(1));
-    }
-
     static bool run(FakePort& port)
     {
         OptimizerOptions o;
         o.clock = [] { return kClock; };
         return ARALIKRAPORU(port, o);
-    }
-
-    static void expectGolden(const QByteArray& bytes, const QString& golden)
-    {
-        const QString path = QStringLiteral(ZEVA_TEST_DATA "/reports/") + golden;
-        if (qEnvironmentVariableIntValue("ZEVA_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(writeFileAtomically(path, bytes));
-            return;
-        }
-        const QByteArray want = readAll(path);
-        ASSERT_FALSE(want.isEmpty()) << path.toStdString();
-        if (bytes == want)
-            return;
-        const QStringList got = reportLines(bytes);
-        const QStringList exp = reportLines(want);
-        for (int i = 0; i < std::max(got.size(), exp.size()); ++i)
-            if (got.value(i) != exp.value(i)) {
-                ADD_FAILURE() << golden.toStdString() << " line " << i + 1 << "\n  got:  ["
-                              << got.value(i).toStdString() << "]\n  want: [" << exp.value(i).toStdString() << "]";
-                return;
-            }
-        ADD_FAILURE() << golden.toStdString() << ": same lines, different bytes";
     }
 
     // Every line is 100 characters and CR LF, and no text was cut at the edge.
@@ -140,9 +95,6 @@ public:
             EXPECT_TRUE(l.endsWith(QLatin1Char(' '))) << "cut: " << l.toStdString();
         }
     }
-
-    test::TempDir tmp_;
-    QString oldCwd_;
 };
 
 }  // namespace

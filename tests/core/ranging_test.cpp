@@ -7,6 +7,7 @@
 #include "core/activeproblem.h"
 #include "lpgen.h"
 #include "support/fakeport.h"
+#include "support/glpkref.h"
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -59,36 +60,13 @@ struct Glpk {
 
 void solveWithGlpk(Glpk& g, const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
-    g.lp = glp_create_prob();
-    glp_set_obj_dir(g.lp, GLP_MIN);
+    g.lp = glpkProblem(cost, rows).release();
     g.n = static_cast<int>(cost.size());
     g.m = static_cast<int>(rows.size());
-    glp_add_cols(g.lp, g.n);
-    for (int j = 0; j < g.n; ++j) {
-        glp_set_col_bnds(g.lp, j + 1, GLP_LO, 0.0, 0.0);
-        glp_set_obj_coef(g.lp, j + 1, cost[j]);
-    }
-    glp_add_rows(g.lp, g.m);
-    std::vector<int> ind(g.n + 1);
-    std::vector<double> val(g.n + 1);
-    for (int i = 0; i < g.m; ++i) {
-        const LimitRow& r = rows[i];
-        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(g.lp, i + 1, type, r.rhs, r.rhs);
-        int k = 0;
-        for (int j = 0; j < g.n; ++j)
-            if (r.coef[j] != 0.0) {
-                ++k;
-                ind[k] = j + 1;
-                val[k] = r.coef[j];
-            }
-        glp_set_mat_row(g.lp, i + 1, k, ind.data(), val.data());
-    }
+    solveExactly(g.lp);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(g.lp, &parm);
-    glp_exact(g.lp, &parm);
     glp_simplex(g.lp, &parm);  // the factorisation the ranging needs
     g.optimal = glp_get_status(g.lp) == GLP_OPT;
     if (!g.optimal)

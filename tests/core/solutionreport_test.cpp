@@ -13,6 +13,7 @@
 
 #include "problembuilder.h"
 #include "support/fakeport.h"
+#include "support/problemfolder.h"
 #include "support/tempdir.h"
 #include "support/qstringprint.h"
 
@@ -40,20 +41,8 @@ const std::nullopt_t none = std::nullopt;
 
 const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The report's lines as text, without their CR LF.
-QStringList reportLines(const QByteArray& bytes)
-{
-    QStringList lines = cp1254::decode(bytes).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+const auto readFile = test::readAll;
+using test::reportLines;
 
 ParamAnswer ok(const QString& amount, const QString& currency = QStringLiteral("TL"),
                const QString& weight = QStringLiteral("Kg"), bool edited = false)
@@ -155,30 +144,12 @@ void dailyRation(bool withKmo)
         .apply();
 }
 
-class SolutionReportTest : public ::testing::Test {
+class SolutionReportTest : public test::ProblemFolderTest {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp_.valid());
-        oldCwd_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("Data")));
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-    void TearDown() override
-    {
-        testhooks::clearAtomicWriteFault();
-        QDir::setCurrent(oldCwd_);
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-
     // The problem built in G() becomes the open problem "Data/<name>.ZVF".
     static QString open(const QString& name)
     {
-        const QString path = QStringLiteral("Data/") + name + QStringLiteral(".ZVF");
-        G().OPROBSERVER = std::make_shared<ProblemServer>(path, newProblemTable(1));
+        ProblemFolderTest::open(name);
         return QStringLiteral("Data/") + name + QStringLiteral(".TXT");
     }
 
@@ -212,29 +183,6 @@ public:
         return run;
     }
 
-    // Compares the report with its golden file (or writes the golden file).
-    static void expectGolden(const QByteArray& bytes, const QString& golden)
-    {
-        const QString path = QStringLiteral(ZEVA_TEST_DATA "/reports/") + golden;
-        if (qEnvironmentVariableIntValue("ZEVA_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(writeFileAtomically(path, bytes));
-            return;
-        }
-        const QByteArray want = readFile(path);
-        ASSERT_FALSE(want.isEmpty()) << path.toStdString();
-        if (bytes == want)
-            return;
-        const QStringList got = reportLines(bytes);
-        const QStringList exp = reportLines(want);
-        for (int i = 0; i < std::max(got.size(), exp.size()); ++i)
-            if (got.value(i) != exp.value(i)) {
-                ADD_FAILURE() << golden.toStdString() << " line " << i + 1 << "\n  got:  ["
-                              << got.value(i).toStdString() << "]\n  want: [" << exp.value(i).toStdString() << "]";
-                return;
-            }
-        ADD_FAILURE() << golden.toStdString() << ": same lines, different bytes";
-    }
-
     // Lines of one section of the limit block: from the line after `heading`
     // to the next empty line.
     static QStringList section(const QStringList& lines, const QString& heading)
@@ -247,9 +195,6 @@ public:
             out << lines.at(i);
         return out;
     }
-
-    test::TempDir tmp_;
-    QString oldCwd_;
 };
 
 // The tableau row of constraint row r: the rows with a limit before it.

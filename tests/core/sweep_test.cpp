@@ -8,6 +8,7 @@
 
 #include "lpgen.h"
 #include "support/fakeport.h"
+#include "support/glpkref.h"
 #include "support/tempdir.h"
 
 #include <glpk.h>
@@ -53,41 +54,9 @@ Cold coldSolve(bool daily)
 // GLPK on the problem's limit rows, solved exactly: status and cost.
 std::pair<int, double> glpkSolve(const GenProblem& p)
 {
-    const std::vector<double> cost = p.costs();
-    const std::vector<LimitRow> rows = p.rows();
-    glp_prob* lp = glp_create_prob();
-    const int n = static_cast<int>(cost.size());
-    const int m = static_cast<int>(rows.size());
-    glp_add_cols(lp, n);
-    for (int j = 0; j < n; ++j) {
-        glp_set_col_bnds(lp, j + 1, GLP_LO, 0.0, 0.0);
-        glp_set_obj_coef(lp, j + 1, cost[j]);
-    }
-    glp_add_rows(lp, m);
-    std::vector<int> ind(n + 1);
-    std::vector<double> val(n + 1);
-    for (int i = 0; i < m; ++i) {
-        const LimitRow& r = rows[i];
-        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(lp, i + 1, type, r.rhs, r.rhs);
-        int k = 0;
-        for (int j = 0; j < n; ++j)
-            if (r.coef[j] != 0.0) {
-                ++k;
-                ind[k] = j + 1;
-                val[k] = r.coef[j];
-            }
-        glp_set_mat_row(lp, i + 1, k, ind.data(), val.data());
-    }
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    glp_exact(lp, &parm);
-    const int status = glp_get_status(lp);
-    const double z = glp_get_obj_val(lp);
-    glp_delete_prob(lp);
-    return {status, z};
+    const GlpkProblem lp = glpkProblem(p.costs(), p.rows());
+    const int status = solveExactly(lp.get());
+    return {status, glp_get_obj_val(lp.get())};
 }
 
 bool close(double a, double b, double rel)

@@ -17,6 +17,7 @@
 #include "support/agree.h"
 #include "support/files.h"
 #include "support/programenv.h"
+#include "support/programwindow.h"
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
@@ -39,33 +40,14 @@
 namespace zeva {
 namespace {
 
-class ImportProgram : public ::testing::Test {
+class ImportProgram : public test::ProgramWindowTest {
 protected:
-    void SetUp() override { ASSERT_EQ(test::installSampleData(tmp_.path()), QString()); }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     STANDARDSHELLWINDOW& window()
     {
-        window_ = std::make_unique<STANDARDSHELLWINDOW>();
-        STANDARDSHELLWINDOW& w = *window_;
-        installReferenceMatrixCommands(w);
-        installImportCommands(w);
-        w.qtPort()->setToneWait(false);
-        w.qtPort()->setDialogRunner([this](QDialog& d) { return answer(d); });
+        STANDARDSHELLWINDOW& w = newWindow({installReferenceMatrixCommands, installImportCommands},
+                                           [this](QDialog& d) { return answer(d); });
         w.setDialogRunner([this](QDialog& d) { return answer(d); });
         return w;
-    }
-    static void choose(STANDARDSHELLWINDOW& w, int id)
-    {
-        QAction* a = w.mainMenu()->action(id);
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_TRUE(a->isEnabled()) << id;
-        a->trigger();
-        QCoreApplication::processEvents();
     }
     int answer(QDialog& d)
     {
@@ -116,9 +98,6 @@ protected:
         return nullptr;
     }
 
-    test::TempDir tmp_;
-    test::ProgramEnvironment env_{tmp_.path()};
-    std::unique_ptr<STANDARDSHELLWINDOW> window_;
     QStringList fileNames_;
     QStringList boxes_;
     int previews_ = 0;

@@ -8,8 +8,8 @@
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,8 @@ struct SolveRun {
 
 SolveRun solve(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    const test::ToolRun r = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
+    return {r.exitCode, r.err};
 }
 
 // Feed name -> price cell (trimmed) of a problem file.

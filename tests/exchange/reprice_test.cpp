@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "support/fakeport.h"
 #include "support/files.h"
+#include "support/glpkref.h"
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
@@ -43,42 +44,10 @@ Reference glpkSolve(const std::vector<double>& cost, const std::vector<LimitRow>
 {
     glp_term_out(GLP_OFF);
     Reference ref;
-    glp_prob* lp = glp_create_prob();
-    glp_set_obj_dir(lp, GLP_MIN);
-    const int n = static_cast<int>(cost.size());
-    const int m = static_cast<int>(rows.size());
-    if (n > 0)
-        glp_add_cols(lp, n);
-    for (int j = 0; j < n; ++j) {
-        glp_set_col_bnds(lp, j + 1, GLP_LO, 0.0, 0.0);
-        glp_set_obj_coef(lp, j + 1, cost[j]);
-    }
-    if (m > 0)
-        glp_add_rows(lp, m);
-    std::vector<int> ind(n + 1);
-    std::vector<double> val(n + 1);
-    for (int i = 0; i < m; ++i) {
-        const LimitRow& r = rows[i];
-        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(lp, i + 1, type, r.rhs, r.rhs);
-        int k = 0;
-        for (int j = 0; j < n; ++j)
-            if (r.coef[j] != 0.0) {
-                ++k;
-                ind[k] = j + 1;
-                val[k] = r.coef[j];
-            }
-        glp_set_mat_row(lp, i + 1, k, ind.data(), val.data());
-    }
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    glp_exact(lp, &parm);
-    ref.status = glp_get_status(lp);
+    const test::GlpkProblem lp = test::glpkProblem(cost, rows);
+    ref.status = test::solveExactly(lp.get());
     if (ref.status == GLP_OPT)
-        ref.cost = glp_get_obj_val(lp);
-    glp_delete_prob(lp);
+        ref.cost = glp_get_obj_val(lp.get());
     return ref;
 }
 

@@ -6,9 +6,9 @@
 #include "planfixture.h"
 #include "platform/codec.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +24,8 @@ struct Result {
 
 Result solveTool(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1767600000"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    const ToolRun r = runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args, {}, 1767600000);
+    return {r.exitCode, r.err};
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -10,6 +10,7 @@
 #include "planfixture.h"
 #include "reports/padtestutil.h"
 #include "reports/ui/padwin.h"
+#include "support/chartimage.h"
 
 #include <QAction>
 #include <QChart>
@@ -72,16 +73,6 @@ protected:
         type(p->stockGrid(), 0, 1, QStringLiteral("700"));
     }
 };
-
-int coloursInPlotArea(const QImage& image)
-{
-    QSet<QRgb> colours;
-    const QRect r(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
 
 TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
 {

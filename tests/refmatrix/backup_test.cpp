@@ -117,16 +117,13 @@ TEST_F(BackupTest, APipeOrADeviceAtTheTableIsNotCopied)
     for (const bool pipe : {true, false}) {
         SCOPED_TRACE(pipe ? "pipe" : "device");
         ASSERT_TRUE(QFile::remove(table));
-        const QByteArray name = QFile::encodeName(table);
         // The device is a node of the test's own (see devicenode.h); the pipe
         // comes first, so that a machine where no node can be made skips only this.
-        const QString node = tmp_.file(QStringLiteral("aygit"));
-        if (!pipe) {
-            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-        }
-        const QByteArray nodeName = QFile::encodeName(node);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
+        bool skip = false;
+        const QString why = test::placePipeOrDevice(table, pipe, tmp_.file(QStringLiteral("aygit")), &skip);
+        if (skip)
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(why, QString());
         FakePort port;
         test::PipeGuard guard({table});
         ASSERT_TRUE(test::returnsPromptly([&] { RM_YEDEKLE(port, true, target); }, "backup"));

@@ -41,6 +41,7 @@
 #include "support/hangguard.h"
 #include "support/helplauncher.h"
 #include "support/programenv.h"
+#include "support/programwindow.h"
 #include "support/picklist.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
@@ -81,26 +82,14 @@
 namespace zeva {
 namespace {
 
-class ReferenceProgramTest : public ::testing::Test {
+class ReferenceProgramTest : public test::ProgramWindowTest {
 protected:
-    void SetUp() override { ASSERT_EQ(test::installSampleData(tmp_.path()), QString()); }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // The main window as the program wires it; its dialogs are answered by
     // `answer`.
     STANDARDSHELLWINDOW& window()
     {
-        window_ = std::make_unique<STANDARDSHELLWINDOW>();
-        STANDARDSHELLWINDOW& w = *window_;
-        installEntryWindowCommands(w);
-        installReferenceMatrixCommands(w);
-        w.qtPort()->setToneWait(false);
-        w.qtPort()->setDialogRunner([this](QDialog& d) { return answer(d); });
-        return w;
+        return newWindow({installEntryWindowCommands, installReferenceMatrixCommands},
+                         [this](QDialog& d) { return answer(d); });
     }
 
     int answer(QDialog& d)
@@ -132,15 +121,6 @@ protected:
             return test::agree(d, &boxes_);
         }
         return d.result();
-    }
-
-    static void choose(STANDARDSHELLWINDOW& w, int id)
-    {
-        QAction* a = w.mainMenu()->action(id);
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_TRUE(a->isEnabled()) << id;
-        a->trigger();
-        QCoreApplication::processEvents();
     }
 
     // The stored cells of one reference feed under the problem's nutrients.
@@ -241,9 +221,6 @@ protected:
         EXPECT_EQ(G().ABMNAMES, before.ABMNAMES);
     }
 
-    test::TempDir tmp_;
-    test::ProgramEnvironment env_{tmp_.path()};
-    std::unique_ptr<STANDARDSHELLWINDOW> window_;
     QString newName_;
     int newType_ = 1;
     QList<QStringList> marks_;

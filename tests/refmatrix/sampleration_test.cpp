@@ -28,6 +28,7 @@
 #include "support/agree.h"
 #include "support/fakeport.h"
 #include "support/programenv.h"
+#include "support/programwindow.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
 #include "support/typing.h"
@@ -394,19 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------ in the program
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    test::typeText(edit, text);
-}
+using test::settle;
+using test::typeInto;
 
 // One limit line of the solution report: the mark, the requested and the
 // reached value.
@@ -424,32 +414,17 @@ std::optional<LimitLine> limitLine(const QStringList& lines, const QString& name
     return std::nullopt;
 }
 
-class ShippedRationProgramTest : public ::testing::Test {
+class ShippedRationProgramTest : public test::ProgramWindowTest {
 protected:
-    void SetUp() override { ASSERT_EQ(test::installSampleData(tmp_.path()), QString()); }
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // The main window wired as the program wires it, shown and active; every
     // dialog is answered on screen by answer().
     STANDARDSHELLWINDOW& window()
     {
-        window_ = std::make_unique<STANDARDSHELLWINDOW>();
-        STANDARDSHELLWINDOW& w = *window_;
-        installEntryWindowCommands(w);
-        installReferenceMatrixCommands(w);
-        installRequirementCommands(w);
-        w.qtPort()->setToneWait(false);
         const DialogRunner runner = [this](QDialog& d) { return answer(d); };
-        w.qtPort()->setDialogRunner(runner);
+        STANDARDSHELLWINDOW& w =
+            newWindow({installEntryWindowCommands, installReferenceMatrixCommands, installRequirementCommands}, runner);
         w.setDialogRunner(runner);
-        w.resize(900, 650);
-        w.show();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        showActive(w);
         return w;
     }
 
@@ -501,16 +476,10 @@ protected:
 
     static void choose(STANDARDSHELLWINDOW& w, int id)
     {
-        QAction* a = w.mainMenu()->action(id);
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_TRUE(a->isEnabled()) << id;
-        a->trigger();
+        ProgramWindowTest::choose(w, id);
         settle();
     }
 
-    test::TempDir tmp_;
-    test::ProgramEnvironment env_{tmp_.path()};
-    std::unique_ptr<STANDARDSHELLWINDOW> window_;
     QStringList feeds_;
     QStringList shown_;
     QStringList boxes_;

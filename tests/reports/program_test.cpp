@@ -26,6 +26,7 @@
 #include "support/agree.h"
 #include "support/envguard.h"
 #include "support/programenv.h"
+#include "support/programwindow.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
 #include "support/typing.h"
@@ -74,17 +75,16 @@ QList<QByteArray> reportLines(const QByteArray& bytes)
     return lines;
 }
 
-class TextReportProgramTest : public ::testing::Test {
+class TextReportProgramTest : public test::ProgramWindowTest {
 protected:
     void SetUp() override
     {
         previousFolder_ = QDir::currentPath();
-        ASSERT_EQ(test::installSampleData(tmp_.path()), QString());
+        ProgramWindowTest::SetUp();
     }
     void TearDown() override
     {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramWindowTest::TearDown();
         QDir::setCurrent(previousFolder_);
     }
 
@@ -92,26 +92,11 @@ protected:
     // the problem parameters taken as they stand.
     STANDARDSHELLWINDOW& window()
     {
-        window_ = std::make_unique<STANDARDSHELLWINDOW>();
-        STANDARDSHELLWINDOW& w = *window_;
-        installEntryWindowCommands(w);
-        installReferenceMatrixCommands(w);
-        installTextReportCommands(w);
-        w.qtPort()->setToneWait(false);
-        w.qtPort()->setDialogRunner([this](QDialog& d) {
-            d.open();
-            return test::agree(d, &boxes_, true);
-        });
-        return w;
-    }
-
-    static void choose(STANDARDSHELLWINDOW& w, int id)
-    {
-        QAction* a = w.mainMenu()->action(id);
-        ASSERT_NE(a, nullptr) << id;
-        ASSERT_TRUE(a->isEnabled()) << id;
-        a->trigger();
-        QCoreApplication::processEvents();
+        return newWindow({installEntryWindowCommands, installReferenceMatrixCommands, installTextReportCommands},
+                         [this](QDialog& d) {
+                             d.open();
+                             return test::agree(d, &boxes_, true);
+                         });
     }
 
     QString data(const QString& name) const { return tmp_.file(QStringLiteral("Data/") + name); }
@@ -142,9 +127,6 @@ protected:
     }
 
     QString previousFolder_;
-    test::TempDir tmp_;
-    test::ProgramEnvironment env_{tmp_.path()};
-    std::unique_ptr<STANDARDSHELLWINDOW> window_;
     QStringList boxes_;
 };
 

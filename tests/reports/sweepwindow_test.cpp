@@ -9,6 +9,7 @@
 #include "shell/menustate.h"
 
 #include "padtestutil.h"
+#include "support/chartimage.h"
 #include "support/sampledata.h"
 
 #include <QAction>
@@ -83,18 +84,6 @@ protected:
 
     QStringList offered;
 };
-
-// The distinct colours of the middle of a saved image, well inside the
-// chart's plot area.
-int coloursInPlotArea(const QImage& image)
-{
-    QSet<QRgb> colours;
-    const QRect r(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
-}
 
 TEST_F(SweepWindowTest, FromTheMenuToTheChartTheReportAndItsFiles)
 {

@@ -47,19 +47,8 @@ namespace {
 
 using test::FakePort;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    test::typeText(edit, text);
-}
+using test::settle;
+using test::typeInto;
 
 class RequirementCommandsTest : public ::testing::Test {
 protected:

@@ -36,11 +36,8 @@ namespace {
 
 using test::FakePort;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+using test::settle;
+using test::typeInto;
 
 // Shows the dialog as the active window.
 void show(QDialog& d)
@@ -49,15 +46,6 @@ void show(QDialog& d)
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     settle();
-}
-
-// Types `text` over the edit's contents, as a user would.
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    test::typeText(edit, text);
 }
 
 // Leaves the edit with Tab.

@@ -7,6 +7,8 @@
 #include "platform/atomicfile.h"
 #include "platform/codec.h"
 #include "core/numeric.h"
+#include "support/files.h"
+#include "support/golden.h"
 #include "support/qstringprint.h"
 
 #include <QFile>
@@ -25,20 +27,8 @@ using test::youngAnimal;
 
 const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The report's lines as text, without their CR LF.
-QStringList reportLines(const QByteArray& bytes)
-{
-    QStringList lines = cp1254::decode(bytes).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+const auto readFile = test::readAll;
+using test::reportLines;
 
 // The report of an animal as the estimation run makes it.
 QByteArray report(NUTREQESTIMATE e, int kind)
@@ -51,24 +41,7 @@ QByteArray report(NUTREQESTIMATE e, int kind)
 
 void expectGolden(const QByteArray& bytes, const QString& golden)
 {
-    const QString path = QStringLiteral(ZEVA_TEST_DATA "/requirements/") + golden;
-    if (qEnvironmentVariableIntValue("ZEVA_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(writeFileAtomically(path, bytes));
-        return;
-    }
-    const QByteArray want = readFile(path);
-    ASSERT_FALSE(want.isEmpty()) << path.toStdString();
-    if (bytes == want)
-        return;
-    const QStringList got = reportLines(bytes);
-    const QStringList exp = reportLines(want);
-    for (int i = 0; i < std::max(got.size(), exp.size()); ++i)
-        if (got.value(i) != exp.value(i)) {
-            ADD_FAILURE() << golden.toStdString() << " line " << i + 1 << "\n  got:  [" << got.value(i).toStdString()
-                          << "]\n  want: [" << exp.value(i).toStdString() << "]";
-            return;
-        }
-    ADD_FAILURE() << golden.toStdString() << ": same lines, different bytes";
+    test::expectGolden(bytes, QStringLiteral(ZEVA_TEST_DATA "/requirements"), golden);
 }
 
 const QString kEndMark = QString(49, QLatin1Char(' ')) + QStringLiteral("<>") + QString(49, QLatin1Char(' '));

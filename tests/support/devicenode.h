@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace zeva::test {
 
@@ -33,6 +34,33 @@ inline QString makeDeviceNode(const QString& path)
     if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, null.st_rdev) != 0)
         return QStringLiteral("a device node cannot be made here (") + QString::fromLocal8Bit(std::strerror(errno))
                + QStringLiteral("): the device case is left out");
+    return QString();
+}
+
+// Puts at `path` what is not a file: a named pipe, or (pipe false) a link to
+// a device node of the test's own made at `node`. "" when placed, else why
+// not; `*skip` is set when it is only that no device node can be made here,
+// so that the test tries the pipe first and skips only the device.
+//
+//   bool skip = false;
+//   const QString why = test::placePipeOrDevice(path, pipe, node, &skip);
+//   if (skip)
+//       GTEST_SKIP() << why.toStdString();
+//   ASSERT_EQ(why, QString());
+inline QString placePipeOrDevice(const QString& path, bool pipe, const QString& node, bool* skip)
+{
+    *skip = false;
+    if (!pipe) {
+        if (const QString why = makeDeviceNode(node); !why.isEmpty()) {
+            *skip = true;
+            return why;
+        }
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray nodeName = QFile::encodeName(node);
+    if ((pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData())) != 0)
+        return QString::fromLatin1(pipe ? "mkfifo " : "symlink ") + path + QStringLiteral(": ")
+               + QString::fromLocal8Bit(std::strerror(errno));
     return QString();
 }
 

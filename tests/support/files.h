@@ -4,6 +4,7 @@
 #include "platform/codec.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,15 @@ inline QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The SHA-256 of the file's bytes, to see it left untouched; empty when it
+// cannot be read.
+inline QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 // A report's lines (Windows-1254, each ended by CR LF) as text, without

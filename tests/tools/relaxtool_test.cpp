@@ -2,39 +2,25 @@
 // CSV (read back by Python's csv module) and the relaxed formula through
 // --feeds-csv; the solution report and the exit status stay those of no
 // optimum; bad weights refused with their reason.
+#include "support/files.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using zeva::test::ToolRun;
 
 ToolRun run(const QString& program, const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    p.start(program, args);
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return zeva::test::runProgram(program, args, input);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zeva::test::readAll;
 
 // The example broiler with its energy's lower limit raised from 3000 to
 // `energy`, made into the program's files in `dir`.

@@ -1,38 +1,21 @@
 // zeva-solve --sd / --probability: the safe formula of the broiler example,
 // its limits file read back by Python's csv module with every limit met at
 // the probability asked; bad lists and values refused with nothing written.
+#include "support/files.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-}
+ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
+const auto digest = zeva::test::fileDigest;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -14,13 +14,13 @@
 #include "support/files.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <cstring>
 
@@ -49,15 +49,8 @@ struct Result {
 
 Result run(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::number(kEpoch));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    const QByteArray out = p.readAllStandardOutput();
-    return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
+    const test::ToolRun r = test::runProgram(program, args, {}, kEpoch);
+    return {r.exitCode, QString::fromUtf8(r.out), r.err, r.out};
 }
 
 Result solveTool(const QStringList& args)

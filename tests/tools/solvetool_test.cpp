@@ -9,6 +9,7 @@
 
 #include "support/tempdir.h"
 #include "support/qstringprint.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,14 +47,8 @@ struct Result {
 
 Result runTool(const QString& tool, const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::number(kEpoch));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEVA_BIN_DIR "/") + tool, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    const test::ToolRun r = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/") + tool, args, {}, kEpoch);
+    return {r.exitCode, r.err};
 }
 
 // A compound-feed problem file written by Debian's python3-dbf, an

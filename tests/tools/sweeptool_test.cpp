@@ -1,41 +1,24 @@
 // zeva-solve --sweep: the steps as CSV on standard output, read back by
 // Python's csv module; bad values refused with their reason, the problem file
 // untouched.
+#include "support/files.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using zeva::test::ToolRun;
 
 ToolRun run(const QString& program, const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    p.start(program, args);
-    if (!input.isEmpty()) {
-        p.write(input);
-    }
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return zeva::test::runProgram(program, args, input);
 }
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
+const auto digest = zeva::test::fileDigest;
 
 // Reads the CSV from standard input and prints what the checks need:
 // the header's first four names, the number of feed columns, the rows, the

@@ -328,16 +328,13 @@ TEST(ArrayServerImport, PipesAndDevicesAreNoSource)
         SCOPED_TRACE(pipe ? "pipe" : "device");
         TempDir dir;
         const QString source = dir.file("kaynak.txt");
-        const QByteArray name = QFile::encodeName(source);
         // The device is a node of the test's own (see devicenode.h); the pipe
         // comes first, so that a machine where no node can be made skips only this.
-        const QString node = dir.file(QStringLiteral("aygit"));
-        if (!pipe) {
-            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-        }
-        const QByteArray nodeName = QFile::encodeName(node);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
+        bool skip = false;
+        const QString why = test::placePipeOrDevice(source, pipe, dir.file(QStringLiteral("aygit")), &skip);
+        if (skip)
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(why, QString());
         ARRAYSERVER s(abStructure(), abRow());
         bool sdf = true;
         bool delimited = true;

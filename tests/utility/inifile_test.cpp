@@ -463,16 +463,13 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
         SCOPED_TRACE(pipe ? "pipe" : "device");
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("ayar.ini"));
-        const QByteArray name = QFile::encodeName(path);
         // The device is a node of the test's own (see devicenode.h); the pipe
         // comes first, so that a machine where no node can be made skips only this.
-        const QString node = dir.file(QStringLiteral("aygit"));
-        if (!pipe) {
-            if (const QString why = test::makeDeviceNode(node); !why.isEmpty())
-                GTEST_SKIP() << why.toStdString();
-        }
-        const QByteArray nodeName = QFile::encodeName(node);
-        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0644) : ::symlink(nodeName.constData(), name.constData()), 0);
+        bool skip = false;
+        const QString why = test::placePipeOrDevice(path, pipe, dir.file(QStringLiteral("aygit")), &skip);
+        if (skip)
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_EQ(why, QString());
         INIFILE ini(path);
         QString value = QStringLiteral("?");
         QList<QPair<QString, QString>> section{{QStringLiteral("?"), QString()}};
@@ -490,7 +487,7 @@ TEST(IniFile, PipesAndDevicesAreNotReadAndNotReplaced)
         EXPECT_TRUE(section.isEmpty());
         EXPECT_FALSE(written);
         struct stat st {};
-        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, pipe ? S_IFIFO : S_IFLNK);
     }
 }
