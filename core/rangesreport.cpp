@@ -88,6 +88,62 @@ public:
 private:
     QString unitText() const { return AllTrim(currency_) + QStringLiteral("/") + AllTrim(weight_); }
 
+    // What the cost is counted in: per weight unit of the mix, or per animal
+    // and day in a daily ration.
+    QString costUnit() const { return daily_ ? AllTrim(currency_) + QStringLiteral("/HB") : unitText(); }
+
+    // The unit a nutrient row's values are counted in. A compound feed's rows
+    // are contents of the mix, in the row's own unit; a daily ration's rows
+    // are amounts per animal and day, the content unit times the weight unit
+    // of the dry matter ("MCal/Kg" gives "MCal", "%" gives "% x Kg").
+    QString nutrientUnit(const QString& name) const
+    {
+        QString unit;
+        for (const Row& r : G().ABMTABLE)
+            if (AllTrim(r.value(BMNAME)) == name) {
+                unit = AllTrim(r.value(BMUNIT));
+                break;
+            }
+        const QString weight = AllTrim(weight_);
+        if (!daily_)
+            return unit;
+        if (unit.isEmpty())
+            return weight;
+        const QString perWeight = QStringLiteral("/") + weight;
+        if (!weight.isEmpty() && unit.endsWith(perWeight) && unit.size() > perWeight.size())
+            return unit.chopped(perWeight.size());
+        return weight.isEmpty() ? unit : unit + QStringLiteral(" x ") + weight;
+    }
+
+    // The unit of a limit's values, and the unit of its shadow price: the
+    // cost's unit per unit of the row (a ratio's row is the dividend less the
+    // ratio times the divisor, counted in the dividend's unit).
+    QString unitLine(const LimitRange& l) const
+    {
+        QString values;
+        QString row;
+        switch (l.group) {
+        case LimitGroup::Nutrient:
+            values = row = nutrientUnit(l.name);
+            break;
+        case LimitGroup::Ratio: {
+            values = QStringLiteral("oran");
+            const int i = l.row - o_.NBMROWS;
+            if (i >= 0 && i < static_cast<int>(o_.ARATIOPAIRS.size()))
+                row = nutrientUnit(o_.AROWNAMES.value(o_.ARATIOPAIRS[i].dividend));
+            break;
+        }
+        case LimitGroup::FeedLimit:
+            values = row = daily_ ? AllTrim(weight_) : AllTrim(weight_) + QStringLiteral("/") + AllTrim(weight_);
+            break;
+        }
+        QString shadow = costUnit();
+        if (!row.isEmpty())
+            shadow += QStringLiteral(" / ") + (row.contains(QLatin1Char(' ')) ? QStringLiteral("(") + row + QStringLiteral(")") : row);
+        return QStringLiteral("Birim: ") + (values.isEmpty() ? QStringLiteral("-") : values)
+               + QStringLiteral("; gölge fiyat: ") + shadow;
+    }
+
     void feeds()
     {
         const int amountDecimals = daily_ ? 3 : 5;
@@ -174,6 +230,8 @@ private:
                 t_.add(b(7) + L(l.name, 20) + b(1) + C(l.kind, 8) + b(1) + numberField(l.limit, 11, decimals) + b(1)
                        + reached + b(1) + numberField(MROUND(l.shadow, 4) + 0.0, 11, 4) + b(1)
                        + endText(l.lowLimit, decimals) + b(1) + endText(l.highLimit, decimals));
+                t_.add(b(9) + unitLine(l));
+                kmoLine_ = kmoLine_ || (daily_ && l.group == LimitGroup::Nutrient && l.name == QLatin1String("KMO"));
             }
         }
     }
@@ -198,6 +256,13 @@ private:
             t_.add(b(7) + QStringLiteral("Oran sınırlıklarında gölge fiyat, (bölünen - oran x bölen) farkının birimi"));
             t_.add(b(7) + QStringLiteral("başınadır; aralık, formülün değişmediği oran değerleridir."));
         }
+        t_.add(b(7) + QStringLiteral("Her sınırlığın altındaki satır değerlerin birimini ve gölge fiyatın birimini"));
+        t_.add(b(7) + QStringLiteral("verir: maliyet birimi (") + costUnit() + QStringLiteral(") bölü sınırlık birimi."));
+        if (kmoLine_) {
+            t_.add(b(7) + QStringLiteral("KMO sınırlığı kuru madde miktarları üzerindedir: değeri her yemin KMO'su"));
+            t_.add(b(7) + QStringLiteral("çarpı KM miktarının toplamıdır (% x ") + AllTrim(weight_)
+                   + QStringLiteral("), rasyonun kuru madde oranı değil."));
+        }
         t_.add(b(7) + QStringLiteral("Sınırsız: aralığın o ucu yoktur."));
     }
 
@@ -205,6 +270,7 @@ private:
     const Ranges& r_;
     const bool daily_;
     bool belowZero_ = false;  // a price range reaches below 0
+    bool kmoLine_ = false;    // a daily ration's KMO row has a limit
     const QString file_;
     const QString currency_;
     const QString weight_;

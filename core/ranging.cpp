@@ -219,7 +219,10 @@ double asEntered(const Optimizer& o, int column, double simplexValue)
     return simplexValue;
 }
 
-// The reached values as the solution report computes them.
+// The reached value of every row, in the unit of its limit and its range:
+// the row's value at the formula. A daily ration's KMO row is no exception
+// (the solution report gives the ration's dry-matter ratio there, which is
+// not what the row holds: the sum of each feed's KMO times its dry matter).
 std::vector<OptReal> reachedValues(const Optimizer& o, const std::vector<double>& share)
 {
     std::vector<OptReal> v(o.AROWNAMES.size());
@@ -229,20 +232,8 @@ std::vector<OptReal> reachedValues(const Optimizer& o, const std::vector<double>
             s += o.ABMMATRIX[r][c] * share[c];
         return s;
     };
-    OptReal kmo;
-    if (o.kind == ProblemKind::DailyRation && o.NKMOROW >= 0) {
-        double total = 0.0, asFed = 0.0;
-        for (int c = 0; c < o.NFEEDCOLS; ++c)
-            if (o.basicRow(c) >= 0 && o.AKMOVALUES[c] != 0.0) {
-                total += share[c];
-                asFed += share[c] / o.AKMOVALUES[c] * 100.0;
-            }
-        if (asFed != 0.0)
-            kmo = total / asFed * 100.0;
-    }
     for (int r = 0; r < o.NBMROWS; ++r)
-        v[r] = (o.kind == ProblemKind::DailyRation && o.AROWNAMES.at(r) == QLatin1String("KMO")) ? kmo
-                                                                                                : OptReal(rowValue(r));
+        v[r] = rowValue(r);
     const int ratios = static_cast<int>(o.ARATIOPAIRS.size());
     for (int i = 0; i < ratios; ++i) {
         const double divisor = rowValue(o.ARATIOPAIRS[i].divisor);

@@ -51,7 +51,8 @@ struct LimitRange {
     QString name;
     QString kind;          // "Sabit", "Alt", "Üst"
     double limit = 0.0;    // the limit as the user gave it
-    OptReal reached;       // as the solution report computes it; none: no value
+    OptReal reached;       // the row's value at the formula, in the unit of `limit`
+                           // (a daily ration's KMO row too); none: no value
     double shadow = 0.0;   // signed shadow price: the change of the cost per unit of the row
     bool binding = false;  // the limit holds with equality at the basis
     // The limit values between which the shadow price holds (a ratio: between

@@ -1,8 +1,11 @@
 #include "tools/sweepoption.h"
 
+#include "core/pricelist.h"
 #include "core/sweep.h"
 #include "platform/atomicfile.h"
 #include "tools/sheetoutput.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,38 @@ int bad(const QString& text)
 }
 
 }  // namespace
+
+QString readSweepBound(const QString& text, double* value)
+{
+    const QString t = text.trimmed();
+    double v = 0.0;
+    switch (parseListNumber(t, QLatin1Char(';'), &v, true)) {
+    case ListNumber::Ok:
+        *value = v;
+        return {};
+    case ListNumber::Ambiguous: {
+        // "0.125" cannot be a thousands point: nobody writes 125 so.
+        static const QRegularExpression belowOne(QStringLiteral("^[+-]?0\\.[0-9]{3}$"));
+        if (belowOne.match(t).hasMatch()) {
+            bool ok = false;
+            *value = t.toDouble(&ok);
+            if (ok)
+                return {};
+        }
+        return QStringLiteral("\"%1\" belirsiz (nokta binler ayracı mı, ondalık ayracı mı?); ondalık için virgül "
+                              "kullanın, binler ayracı koymayın.")
+            .arg(t);
+    }
+    case ListNumber::TooLarge:
+        return QStringLiteral("\"%1\" çok büyük.").arg(t);
+    case ListNumber::TooSmall:
+        return QStringLiteral("\"%1\" çok küçük.").arg(t);
+    case ListNumber::NotNumber:
+        break;
+    }
+    return QStringLiteral("başlangıç ve bitiş değerleri sayı olmalı (\"%1\"; ondalık ayracı virgül ya da nokta).")
+        .arg(t);
+}
 
 int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
 {
@@ -38,12 +73,13 @@ int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
         kind = SweepTarget::Kind::Limit;
     else
         return bad(QStringLiteral("\"%1\": price ya da limit olmalı.").arg(kindText));
-    bool okFrom = false, okTo = false, okSteps = false;
-    const double from = fromText.toDouble(&okFrom);
-    const double to = toText.toDouble(&okTo);
+    double from = 0.0, to = 0.0;
+    if (const QString why = readSweepBound(fromText, &from); !why.isEmpty())
+        return bad(why);
+    if (const QString why = readSweepBound(toText, &to); !why.isEmpty())
+        return bad(why);
+    bool okSteps = false;
     const int steps = stepsText.toInt(&okSteps);
-    if (!okFrom || !okTo)
-        return bad(QStringLiteral("başlangıç ve bitiş değerleri sayı olmalı (ondalık ayracı nokta)."));
     if (!okSteps)
         return bad(QStringLiteral("adım sayısı bir tam sayı olmalı."));
     if (const QString why = checkSweepRange(from, to, steps); !why.isEmpty())

@@ -5,10 +5,10 @@
 // FEED is a feed's name; ROW a nutrient's, a ratio's ("A/B") or a feed's
 // name, optionally followed by "#Sabit", "#Alt" or "#Üst" to say which of its
 // limits (none: the fixed one, else the lower, else the upper). The value
-// runs from FROM to TO in STEPS steps (at most 200), each step solved; the
-// steps go to standard output as CSV (core/csvfile; --csv-tr: the Turkish
-// form). The problem file is not changed
-// and no report is written.
+// runs from FROM to TO (a decimal comma or a point, as the dialog takes
+// them) in STEPS steps (at most 200), each step solved; the steps go to
+// standard output as CSV (core/csvfile; --csv-tr: the Turkish form). The
+// problem file is not changed and no report is written.
 
 #include "core/csvfile.h"
 
@@ -19,8 +19,15 @@ namespace zeva {
 // The option's line of the usage text.
 inline constexpr const char* kSweepUsage =
     "       --sweep price:FEED:FROM:TO:STEPS | limit:ROW[#Sabit|#Alt|#Üst]:FROM:TO:STEPS\n"
-    "                 solve STEPS+1 values from FROM to TO (STEPS <= 200); the steps as CSV on\n"
+    "                 solve STEPS+1 values from FROM to TO (STEPS <= 200; FROM and TO with a\n"
+    "                 decimal comma or point, \"1.234\" refused as ambiguous); the steps as CSV on\n"
     "                 standard output (step, value, cost, status, one amount per feed)\n";
+
+// Reads FROM or TO: a decimal comma ("0,5") or point ("0.5"), a sign, points
+// grouping thousands before a decimal comma ("1.234,5"). A point followed by
+// exactly three digits ("1.234") could be either mark and is refused, unless
+// the whole part is 0. Answers the reason of a refusal, empty when taken.
+QString readSweepBound(const QString& text, double* value);
 
 // Parses the option's value and runs the sweep on the problem opened into
 // G(). `form` is the CSV form of the steps; with `outPath` the steps go into

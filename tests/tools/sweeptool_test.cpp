@@ -97,7 +97,7 @@ TEST(SweepTool, BadValuesRefused)
         {"price:ARPA:8:14:10", "\"ARPA\" adlı yem maddesi problemde yok."},
         {"limit:HP#Sabit:8:14:10", "\"HP\" satırının Sabit sınırı yok."},
         {"cost:MISIR:8:14:10", "price ya da limit olmalı."},
-        {"price:MISIR:8,5:14:10", "sayı olmalı"},
+        {"price:MISIR:8,5x:14:10", "sayı olmalı"},
         {"price:MISIR:-1:14:10", "sıfırdan küçük olamaz."},
     };
     for (const Case& c : cases) {
