@@ -172,6 +172,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // One solve of the sweep at one value: a step, or a value between two steps.
 struct Node {
     double value = 0.0;
+    bool step = false;  // a step of the sweep, not a solve between steps
     bool solved = false;
     bool optimum = false;
     std::vector<int> basis;     // the basic columns, sorted
@@ -303,10 +304,12 @@ RawCurves exactCurves(std::vector<Node> nodes, const SweepTarget& target, double
             ++i;
             continue;
         }
-        // A probe that met the basis of its neighbour again makes no way by a
-        // step past the range: the gap is halved instead.
-        const bool stalled = fromX ? (i > 0 && nodes[i - 1].optimum && x.basis == nodes[i - 1].basis)
-                                   : (i + 2 < nodes.size() && nodes[i + 2].optimum && y.basis == nodes[i + 2].basis);
+        // A solve between the steps that met the basis of its neighbour
+        // again makes no way by a step past the range: the gap is halved
+        // instead.
+        const bool stalled =
+            fromX ? (!x.step && i > 0 && nodes[i - 1].optimum && x.basis == nodes[i - 1].basis)
+                  : (!y.step && i + 2 < nodes.size() && nodes[i + 2].optimum && y.basis == nodes[i + 2].basis);
         double w = fromX ? a + d * eps : b - d * eps;
         if (stalled || !(ahead(a, w) > 0 && ahead(w, b) > 0))
             w = (a + b) / 2.0;
@@ -677,6 +680,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         if (warm)
             ++r.warmSteps;
         Node n = describe(*opt, v, target, handle, hasColumn, options.exactChanges);
+        n.step = true;
         s.solved = n.solved;
         s.optimum = n.optimum;
         s.cost = n.cost;
