@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "core/optimizer.h"
 #include "core/quietport.h"
+#include "core/ranging.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace zeva {
@@ -109,6 +111,11 @@ public:
     {
         tableOf(G(), t_.table)[t_.tableRow][t_.cell] = QString::number(v, 'f', 6);
     }
+    // A value between the steps, to the last digit a double holds.
+    void setExact(double v)
+    {
+        tableOf(G(), t_.table)[t_.tableRow][t_.cell] = QString::number(v, 'f', 12);
+    }
 
 private:
     SweepTarget t_;
@@ -160,6 +167,290 @@ std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
     return std::make_unique<KY_OPTIMIZER>(port, options);
 }
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One solve of the sweep at one value: a step, or a value between two steps.
+struct Node {
+    double value = 0.0;
+    bool step = false;  // a step of the sweep, not a solve between steps
+    bool solved = false;
+    bool optimum = false;
+    std::vector<int> basis;     // the basic columns, sorted
+    std::vector<double> byRow;  // amount per feed-table row
+    double cost = 0.0;
+    // The values of the target over which the basis stays optimal, as the
+    // ranges of the solve give them; `ranged` FALSE when they could not be
+    // had (the value solved then lies outside them).
+    bool ranged = false;
+    double low = -kInf, high = kInf;
+};
+
+Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle, std::vector<char>& hasColumn,
+              bool wantRange)
+{
+    Node n;
+    n.value = value;
+    n.solved = o.stopReason != StopReason::NotRun;
+    n.optimum = n.solved && o.optimumFound;
+    const int feedRows = static_cast<int>(hasColumn.size());
+    n.byRow.assign(feedRows, 0.0);
+    if (n.solved) {
+        const std::vector<double>& c = o.simplexCost();
+        const std::vector<double> x = o.feedAmounts();
+        for (int col = 0; col < o.NFEEDCOLS; ++col) {
+            const int row = o.feedTableRow(col);
+            if (row < 0 || row >= feedRows)
+                continue;
+            hasColumn[row] = 1;
+            if (n.optimum) {
+                n.byRow[row] = x[col];
+                n.cost += c[col] * x[col];
+            }
+        }
+    }
+    if (!n.optimum)
+        return n;
+    n.basis = o.ABASIS;
+    std::sort(n.basis.begin(), n.basis.end());
+    if (!wantRange || handle < 0)
+        return n;
+    const Ranges r = computeRanges(o);
+    if (!r.valid)
+        return n;
+    if (t.kind == SweepTarget::Kind::Price) {
+        if (handle >= static_cast<int>(r.feeds.size()))
+            return n;
+        const FeedRange& f = r.feeds[handle];
+        n.low = f.lowPrice.value_or(-kInf);
+        n.high = f.inMix ? f.highPrice.value_or(kInf) : kInf;
+    } else {
+        if (handle >= static_cast<int>(r.limits.size()) || r.limits[handle].kind != t.limitKind)
+            return n;
+        const LimitRange& l = r.limits[handle];
+        n.low = l.lowLimit.value_or(-kInf);
+        n.high = l.highLimit.value_or(kInf);
+    }
+    const double tol = 1e-7 * std::max(1.0, std::fabs(value));
+    n.ranged = n.low <= value + tol && value - tol <= n.high;
+    return n;
+}
+
+// A point of a curve while the feed columns are not yet laid out.
+struct RawPoint {
+    double value = 0.0;
+    double cost = 0.0;
+    std::vector<double> byRow;
+};
+
+struct RawCurves {
+    std::vector<std::vector<RawPoint>> runs;
+    std::vector<SweepChange> changes;
+};
+
+// The exact changes of formula and the curves between the steps. `nodes`
+// are the steps solved, in sweep order; `probe` solves at any value. Where
+// two neighbours' ranges leave a gap, the gap is solved into until the
+// ranges meet: each solve's basis covers an interval of its own, so every
+// basis the values pass through is met.
+RawCurves exactCurves(std::vector<Node> nodes, const SweepTarget& target, double from, double to,
+                      const std::function<Node(double)>& probe)
+{
+    RawCurves out;
+    if (nodes.empty())
+        return out;
+    const double d = to >= from ? 1.0 : -1.0;
+    const double span = std::fabs(to - from);
+    const double scale = std::max({1.0, std::fabs(from), std::fabs(to)});
+    const double touch = 1e-8 * scale;             // ranges this near meet
+    const double eps = 1e-6 * std::max(1.0, span);  // a step past a range's end
+    auto startOf = [&](const Node& n) { return d > 0 ? n.low : n.high; };
+    auto endOf = [&](const Node& n) { return d > 0 ? n.high : n.low; };
+    // How far b lies after a in sweep order.
+    auto ahead = [&](double a, double b) { return d * (b - a); };
+    auto clampTo = [&](double v, double a, double b) {  // into [a, b] in sweep order
+        if (ahead(a, v) < 0)
+            return a;
+        if (ahead(v, b) < 0)
+            return b;
+        return v;
+    };
+
+    // ---- Solves between the steps
+    int budget = 10 * static_cast<int>(nodes.size()) + 100;
+    size_t i = 0;
+    while (i + 1 < nodes.size() && budget > 0) {
+        const Node& x = nodes[i];
+        const Node& y = nodes[i + 1];
+        double a = 0.0, b = 0.0;
+        bool need = false;
+        bool fromX = true;  // the probe goes just past X's range (else just before Y's)
+        if (x.optimum && y.optimum) {
+            if (x.basis != y.basis && x.ranged && y.ranged) {
+                a = endOf(x);
+                b = startOf(y);
+                need = ahead(a, b) > touch && ahead(a, y.value) > 0 && ahead(x.value, b) > 0;
+            }
+        } else if (x.optimum && x.ranged) {
+            a = endOf(x);
+            b = y.value;
+            need = ahead(a, b) > 2 * eps;
+        } else if (y.optimum && y.ranged) {
+            a = x.value;
+            b = startOf(y);
+            need = ahead(a, b) > 2 * eps;
+            fromX = false;
+        }
+        if (!need) {
+            ++i;
+            continue;
+        }
+        // A solve between the steps that met the basis of its neighbour
+        // again makes no way by a step past the range: the gap is halved
+        // instead.
+        const bool stalled =
+            fromX ? (!x.step && i > 0 && nodes[i - 1].optimum && x.basis == nodes[i - 1].basis)
+                  : (!y.step && i + 2 < nodes.size() && nodes[i + 2].optimum && y.basis == nodes[i + 2].basis);
+        double w = fromX ? a + d * eps : b - d * eps;
+        if (stalled || !(ahead(a, w) > 0 && ahead(w, b) > 0))
+            w = (a + b) / 2.0;
+        Node m = probe(w);
+        --budget;
+        nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(m));
+    }
+
+    // ---- Pieces: runs of nodes with one basis, runs of pieces with an optimum
+    const bool linear = target.kind == SweepTarget::Kind::Price || target.table != SweepTarget::Source::Ratios;
+    const bool price = target.kind == SweepTarget::Kind::Price;
+    struct Piece {
+        size_t first = 0, last = 0;  // nodes
+        double start = 0.0, end = 0.0;
+        bool exactStart = false;
+    };
+    size_t k = 0;
+    while (k < nodes.size()) {
+        if (!nodes[k].optimum) {
+            ++k;
+            continue;
+        }
+        size_t runEnd = k;
+        while (runEnd + 1 < nodes.size() && nodes[runEnd + 1].optimum)
+            ++runEnd;
+        std::vector<Piece> pieces;
+        for (size_t j = k; j <= runEnd; ++j) {
+            if (!pieces.empty() && nodes[pieces.back().last].basis == nodes[j].basis)
+                pieces.back().last = j;
+            else
+                pieces.push_back({j, j});
+        }
+        // Where each piece starts and ends.
+        const Node& firstNode = nodes[k];
+        pieces.front().start = firstNode.value;
+        if (k > 0 && firstNode.ranged && ahead(nodes[k - 1].value, startOf(firstNode)) > 0)
+            pieces.front().start = clampTo(startOf(firstNode), nodes[k - 1].value, firstNode.value);
+        const Node& lastNode = nodes[runEnd];
+        pieces.back().end = lastNode.value;
+        if (runEnd + 1 < nodes.size() && lastNode.ranged && ahead(endOf(lastNode), nodes[runEnd + 1].value) > 0)
+            pieces.back().end = clampTo(endOf(lastNode), lastNode.value, nodes[runEnd + 1].value);
+        for (size_t p = 0; p + 1 < pieces.size(); ++p) {
+            const Node& x = nodes[pieces[p].last];
+            const Node& y = nodes[pieces[p + 1].first];
+            double at = y.value;
+            bool exact = false;
+            if (x.ranged) {
+                at = clampTo(endOf(x), x.value, y.value);
+                exact = y.ranged && std::fabs(ahead(endOf(x), startOf(y))) <= touch;
+            }
+            pieces[p].end = at;
+            pieces[p + 1].start = at;
+            pieces[p + 1].exactStart = exact;
+        }
+
+        // The points of each piece.
+        auto nodeAt = [&](const Piece& pc, double v) -> const Node* {
+            for (size_t j = pc.first; j <= pc.last; ++j)
+                if (std::fabs(nodes[j].value - v) <= 1e-12 * scale)
+                    return &nodes[j];
+            return nullptr;
+        };
+        auto pointAt = [&](const Piece& pc, double v) {
+            RawPoint pt;
+            pt.value = v;
+            const Node& rep = nodes[pc.first];
+            if (const Node* n = nodeAt(pc, v)) {
+                pt.cost = n->cost;
+                pt.byRow = price ? rep.byRow : n->byRow;
+                return pt;
+            }
+            // Two solves of the piece give the line it runs on.
+            const Node* n2 = nullptr;
+            for (size_t j = pc.first + 1; j <= pc.last && !n2; ++j)
+                if (std::fabs(nodes[j].value - rep.value) > 1e-9 * scale)
+                    n2 = &nodes[j];
+            if (linear && n2) {
+                const double f = (v - rep.value) / (n2->value - rep.value);
+                pt.cost = rep.cost + f * (n2->cost - rep.cost);
+                pt.byRow = rep.byRow;
+                if (!price)
+                    for (size_t r = 0; r < pt.byRow.size(); ++r)
+                        pt.byRow[r] += f * (n2->byRow[r] - rep.byRow[r]);
+                return pt;
+            }
+            const Node m = probe(v);
+            const Node& use = m.optimum ? m : rep;
+            pt.cost = use.cost;
+            pt.byRow = price ? rep.byRow : use.byRow;
+            return pt;
+        };
+        std::vector<RawPoint> run;
+        std::vector<char> formulaBefore;  // of the piece before, empty for none
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            const Piece& pc = pieces[p];
+            // A piece of no length (a basis optimal at one value only) adds
+            // no points; the change, if any, is counted across it.
+            if (pieces.size() > 1 && std::fabs(pc.end - pc.start) <= touch)
+                continue;
+            RawPoint s = pointAt(pc, pc.start);
+            RawPoint e = pointAt(pc, pc.end);
+            // The feeds in the mix inside the piece: over a limit an amount
+            // runs straight, so one above 0 at either end or at a solve in
+            // between is above 0 all through the inside.
+            std::vector<char> formula(s.byRow.size(), 0);
+            for (size_t r = 0; r < formula.size(); ++r) {
+                formula[r] = s.byRow[r] > kInMix || e.byRow[r] > kInMix;
+                for (size_t j = pc.first; j <= pc.last; ++j)
+                    formula[r] = formula[r] || nodes[j].byRow[r] > kInMix;
+            }
+            if (!formulaBefore.empty() && formulaBefore != formula)
+                out.changes.push_back({pc.start, s.cost, pc.exactStart});
+            formulaBefore = std::move(formula);
+            run.push_back(std::move(s));
+            if (!price)
+                for (size_t j = pc.first; j <= pc.last; ++j)
+                    if (ahead(pc.start, nodes[j].value) > touch && ahead(nodes[j].value, pc.end) > touch)
+                        run.push_back({nodes[j].value, nodes[j].cost, nodes[j].byRow});
+            run.push_back(std::move(e));
+        }
+        out.runs.push_back(std::move(run));
+        k = runEnd + 1;
+    }
+    return out;
+}
+
+void layOut(const SweepResult& r, const std::vector<double>& byRow, std::vector<double>* amounts,
+            std::vector<double>* shares)
+{
+    const size_t n = r.feedTableRows.size();
+    amounts->assign(n, 0.0);
+    shares->assign(n, 0.0);
+    double total = 0.0;
+    for (size_t f = 0; f < n; ++f) {
+        (*amounts)[f] = byRow[r.feedTableRows[f]];
+        total += (*amounts)[f];
+    }
+    for (size_t f = 0; f < n; ++f)
+        (*shares)[f] = total > 0.0 ? (*amounts)[f] / total * 100.0 : 0.0;
+}
+
 QString numberText(double v, int d)
 {
     return QString::number(MROUND(v, d), 'f', d);
@@ -183,6 +474,25 @@ QString SweepTarget::description() const
         + (limitKind == kKindFixed ? QStringLiteral(" sabit değeri")
            : limitKind == kKindLower ? QStringLiteral(" alt sınırı")
                                      : QStringLiteral(" üst sınırı"));
+}
+
+QString SweepTarget::unit(const ActiveProblem& p) const
+{
+    const QString currency = AllTrim(p.APARAMS.value(PRM_CURRENCY));
+    const QString weight = AllTrim(p.APARAMS.value(PRM_WEIGHT));
+    const bool daily = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    switch (table) {
+    case Source::Feeds:
+        if (kind == Kind::Price)
+            return currency.isEmpty() || weight.isEmpty() ? QString() : currency + QLatin1Char('/') + weight;
+        return weight.isEmpty() ? QString() : daily ? weight + QStringLiteral("/HB") : weight;
+    case Source::Nutrients:
+        return tableRow >= 0 && tableRow < p.ABMTABLE.size() ? AllTrim(p.ABMTABLE.at(tableRow).value(BMUNIT))
+                                                             : QString();
+    case Source::Ratios:
+        break;
+    }
+    return {};
 }
 
 std::optional<double> SweepTarget::currentValue(const ActiveProblem& p) const
@@ -342,6 +652,8 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     amounts.reserve(steps + 1);
     r.steps.reserve(steps + 1);
     std::vector<char> hasColumn(feedRows, 0);
+    std::vector<Node> nodes;
+    nodes.reserve(steps + 1);
 
     CellGuard cell(target);
     QuietPort port;
@@ -367,29 +679,29 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         s.pivots = opt->iterations;
         if (warm)
             ++r.warmSteps;
-        s.solved = opt->stopReason != StopReason::NotRun;
-        s.optimum = s.solved && opt->optimumFound;
-        std::vector<double> byRow(feedRows, 0.0);
-        if (s.solved) {
-            const std::vector<double>& c = opt->simplexCost();
-            const std::vector<double> x = opt->feedAmounts();
-            for (int col = 0; col < opt->NFEEDCOLS; ++col) {
-                const int row = opt->feedTableRow(col);
-                if (row < 0 || row >= feedRows)
-                    continue;
-                hasColumn[row] = 1;
-                if (s.optimum) {
-                    byRow[row] = x[col];
-                    s.cost += c[col] * x[col];
-                }
-            }
-        }
+        Node n = describe(*opt, v, target, handle, hasColumn, options.exactChanges);
+        n.step = true;
+        s.solved = n.solved;
+        s.optimum = n.optimum;
+        s.cost = n.cost;
+        std::vector<double> byRow = n.byRow;
+        nodes.push_back(std::move(n));
         amounts.push_back(std::move(byRow));
         r.steps.push_back(s);
         if (options.progress && !options.progress(k + 1, steps + 1) && k < steps) {
             r.cancelled = true;
             break;
         }
+    }
+
+    RawCurves raw;
+    if (options.exactChanges) {
+        raw = exactCurves(std::move(nodes), target, from, to, [&](double v) {
+            cell.setExact(v);
+            std::unique_ptr<Optimizer> o = coldSolve(port, r.dailyRation);
+            return describe(*o, v, target, warmHandle(*o, target), hasColumn, true);
+        });
+        r.exact = true;
     }
 
     for (int row = 0; row < feedRows; ++row)
@@ -418,7 +730,65 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         }
         previous = &s;
     }
+    for (const std::vector<RawPoint>& run : raw.runs) {
+        std::vector<SweepPoint> curve;
+        curve.reserve(run.size());
+        for (const RawPoint& p : run) {
+            SweepPoint q;
+            q.value = p.value;
+            q.cost = p.cost;
+            layOut(r, p.byRow, &q.amounts, &q.shares);
+            curve.push_back(std::move(q));
+        }
+        r.curves.push_back(std::move(curve));
+    }
+    r.changes = std::move(raw.changes);
     return r;
+}
+
+std::vector<std::vector<SweepPoint>> sweepCurves(const SweepResult& r)
+{
+    if (r.exact)
+        return r.curves;
+    std::vector<std::vector<SweepPoint>> out;
+    bool open = false;
+    for (const SweepStep& s : r.steps) {
+        if (!s.optimum) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            out.emplace_back();
+        open = true;
+        out.back().push_back({s.value, s.cost, s.amounts, s.shares});
+    }
+    return out;
+}
+
+std::vector<SweepChange> sweepChanges(const SweepResult& r)
+{
+    if (r.exact)
+        return r.changes;
+    std::vector<SweepChange> out;
+    for (const SweepStep& s : r.steps)
+        if (s.formulaChanged)
+            out.push_back({s.value, s.cost, false});
+    return out;
+}
+
+std::vector<int> feedsInCurves(const SweepResult& r)
+{
+    std::vector<int> out;
+    const std::vector<std::vector<SweepPoint>> curves = sweepCurves(r);
+    for (int f = 0; f < r.feeds.size(); ++f) {
+        bool in = false;
+        for (const auto& run : curves)
+            for (const SweepPoint& p : run)
+                in = in || (f < static_cast<int>(p.amounts.size()) && p.amounts[f] > kInMix);
+        if (in)
+            out.push_back(f);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

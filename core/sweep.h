@@ -40,6 +40,10 @@ struct SweepTarget {
 
     // "MISIR fiyatı", "HP alt sınırı", "MISIR sabit miktarı", ...
     QString description() const;
+    // The unit of the swept value: a price's currency per weight unit, a
+    // nutrient's own unit, a feed's weight unit (a daily ration's per animal
+    // and day); empty for a ratio or a nutrient without a unit.
+    QString unit(const ActiveProblem& p = G()) const;
     // The value the cell holds now; none when it is blank.
     std::optional<double> currentValue(const ActiveProblem& p = G()) const;
 };
@@ -78,6 +82,24 @@ struct SweepStep {
     QString status() const;
 };
 
+// A point of the cost and the shares as they run between the steps.
+struct SweepPoint {
+    double value = 0.0;
+    double cost = 0.0;
+    std::vector<double> amounts;  // per feed of SweepResult::feeds
+    std::vector<double> shares;   // % of the mix
+};
+
+// Where the formula (the feeds in the mix) changes: the end of the interval
+// over which the optimal basis of the values before it stays optimal, as the
+// ranges of that basis give it. Not exact when the ranges could not be had
+// there: then the first step of the new formula.
+struct SweepChange {
+    double value = 0.0;
+    double cost = 0.0;
+    bool exact = false;
+};
+
 struct SweepResult {
     SweepTarget target;
     double from = 0.0;
@@ -90,17 +112,38 @@ struct SweepResult {
     QString refusal;               // the first refusal's text, when a solve was refused
     int warmSteps = 0;
     bool cancelled = false;
+    // The cost and the shares between the steps as they truly run, one
+    // polyline a run of values with an optimum, in sweep order, broken where
+    // the optimal basis changes: a price sweep keeps the shares constant
+    // within a basis (they jump at a change: two points at one value), a
+    // limit sweep moves them linearly. Empty when not computed.
+    std::vector<std::vector<SweepPoint>> curves;
+    std::vector<SweepChange> changes;  // in sweep order
+    bool exact = false;                // curves and changes were computed
 
     bool anyOptimum() const;
     // Feeds in the mix at some step (positions in `feeds`).
     std::vector<int> feedsThatEnter() const;
 };
 
+// The curves of a sweep, or, when they were not computed, the steps with an
+// optimum joined (a run of them a polyline).
+std::vector<std::vector<SweepPoint>> sweepCurves(const SweepResult& r);
+// The changes of formula, or, when they were not computed, the steps at
+// which the feeds in the mix differ from the step before's.
+std::vector<SweepChange> sweepChanges(const SweepResult& r);
+// Feeds in the mix at some point of the curves (positions in `feeds`).
+std::vector<int> feedsInCurves(const SweepResult& r);
+
 struct SweepOptions {
     bool warmStart = true;
     // Called after every step with the steps done and the total; FALSE stops
     // the sweep (the steps done so far are kept).
     std::function<bool(int, int)> progress;
+    // The exact changes of formula and the curves between the steps (a
+    // ranging of every step's basis, and solves at the values between steps
+    // where the basis changes).
+    bool exactChanges = true;
 };
 
 // Runs the sweep on G(). The target cell takes each step's value while that

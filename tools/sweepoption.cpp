@@ -89,7 +89,10 @@ int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
     if (!target)
         return bad(error);
 
-    const SweepResult r = runSweep(*target, from, to, steps);
+    // The CSV holds the steps: the chart's exact changes are not needed.
+    SweepOptions options;
+    options.exactChanges = false;
+    const SweepResult r = runSweep(*target, from, to, steps, options);
     if (std::none_of(r.steps.begin(), r.steps.end(), [](const SweepStep& s) { return s.solved; })) {
         std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
         return 1;

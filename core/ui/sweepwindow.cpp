@@ -1,5 +1,6 @@
 #include "core/ui/sweepwindow.h"
 
+#include "core/axisticks.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/userport.h"
@@ -249,17 +250,48 @@ void SweepWindow::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+namespace {
+
+// Round ticks on an axis over the given range (the axis widened to them when
+// `widen`), labels with the decimals the step needs.
+void setRoundTicks(QValueAxis* axis, double low, double high, bool widen)
+{
+    const AxisTicks t = roundTicks(low, high, widen ? 8 : 10);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(t.first);
+    axis->setTickInterval(t.step);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(t.decimals) + QLatin1Char('f'));
+    if (widen)
+        axis->setRange(t.first, t.last);
+    else
+        axis->setRange(std::min(low, high), std::max(low, high));
+}
+
+// "Title (unit)", or the title alone when there is no unit.
+QString withUnit(const QString& title, const QString& unit)
+{
+    return unit.isEmpty() ? title : title + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+}  // namespace
+
 void SweepWindow::buildChart()
 {
     chart_ = new QChart;
     chart_->setTitle(sweepWindowCaption(result_));
     chart_->setAnimationOptions(QChart::NoAnimation);
 
+    // The cost and the shares as the engine traced them between the steps,
+    // the changes of formula where they happen.
+    const std::vector<std::vector<SweepPoint>> curves = sweepCurves(result_);
+    const std::vector<SweepChange> changeList = sweepChanges(result_);
+
     auto* xAxis = new QValueAxis;
-    xAxis->setTitleText(result_.target.description());
-    xAxis->setRange(std::min(result_.from, result_.to), std::max(result_.from, result_.to));
-    xAxis->setLabelFormat(QStringLiteral("%.3f"));
+    xAxis->setObjectName(QStringLiteral("SweepValueAxis"));
+    xAxis->setTitleText(withUnit(result_.target.description(), result_.target.unit()));
+    setRoundTicks(xAxis, result_.from, result_.to, false);
     auto* costAxis = new QValueAxis;
+    costAxis->setObjectName(QStringLiteral("SweepCostAxis"));
     // The cost's unit: per weight unit of the mix, or per animal and day.
     const QString currency = AllTrim(G().APARAMS.value(PRM_CURRENCY));
     const QString weight = AllTrim(G().APARAMS.value(PRM_WEIGHT));
@@ -267,91 +299,93 @@ void SweepWindow::buildChart()
     costAxis->setTitleText(currency.isEmpty() ? QStringLiteral("Maliyet")
                                               : QStringLiteral("Maliyet (") + unit + QLatin1Char(')'));
     auto* shareAxis = new QValueAxis;
+    shareAxis->setObjectName(QStringLiteral("SweepShareAxis"));
     shareAxis->setTitleText(QStringLiteral("Karışımdaki pay (%)"));
-    shareAxis->setRange(0.0, 100.0);
+    setRoundTicks(shareAxis, 0.0, 100.0, true);
+    // One grid, the cost's: the shares' ticks stand on their axis only.
+    shareAxis->setGridLineVisible(false);
     chart_->addAxis(xAxis, Qt::AlignBottom);
     chart_->addAxis(costAxis, Qt::AlignLeft);
     chart_->addAxis(shareAxis, Qt::AlignRight);
 
     double low = 0.0, high = 0.0;
     bool any = false;
-    for (const SweepStep& s : result_.steps)
-        if (s.optimum) {
-            low = any ? std::min(low, s.cost) : s.cost;
-            high = any ? std::max(high, s.cost) : s.cost;
+    for (const auto& run : curves)
+        for (const SweepPoint& p : run) {
+            low = any ? std::min(low, p.cost) : p.cost;
+            high = any ? std::max(high, p.cost) : p.cost;
             any = true;
         }
     if (!any)
         high = 1.0;
-    const double pad = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
-    costAxis->setRange(low - pad, high + pad);
+    setRoundTicks(costAxis, low, high, true);
+    const double bottom = costAxis->min();
+    const double top = costAxis->max();
 
     auto attach = [&](QAbstractSeries* s, QValueAxis* y) {
         chart_->addSeries(s);
         s->attachAxis(xAxis);
         s->attachAxis(y);
     };
+    auto hideFromLegend = [&](QAbstractSeries* s) {
+        for (QLegendMarker* m : chart_->legend()->markers(s))
+            m->setVisible(false);
+    };
 
-    // The cost line, broken over the steps without an optimum: one series
-    // per run of steps with one, the legend naming the first only.
+    // The cost line, broken over the values without an optimum: one series
+    // per run of values with one, the legend naming the first only.
     QPen costPen(Qt::black);
     costPen.setWidth(3);
-    QLineSeries* cost = nullptr;
-    QList<QLineSeries*> costParts;
-    for (const SweepStep& s : result_.steps) {
-        if (!s.optimum) {
-            cost = nullptr;
-            continue;
-        }
-        if (!cost) {
-            cost = new QLineSeries;
-            cost->setName(QStringLiteral("Maliyet"));
-            cost->setObjectName(QStringLiteral("SweepCost"));
-            cost->setPen(costPen);
-            costParts << cost;
-        }
-        cost->append(s.value, s.cost);
+    for (size_t n = 0; n < curves.size(); ++n) {
+        auto* cost = new QLineSeries;
+        cost->setName(QStringLiteral("Maliyet"));
+        cost->setObjectName(QStringLiteral("SweepCost"));
+        cost->setPen(costPen);
+        for (const SweepPoint& p : curves[n])
+            cost->append(p.value, p.cost);
+        attach(cost, costAxis);
+        if (n > 0)
+            hideFromLegend(cost);
     }
-    for (QLineSeries* part : costParts)
-        attach(part, costAxis);
-    for (qsizetype i = 1; i < costParts.size(); ++i)
-        for (QLegendMarker* m : chart_->legend()->markers(costParts.at(i)))
-            m->setVisible(false);
 
     // A colour of its own for every feed: hues spread round the circle,
-    // clear of the red of the formula changes.
-    const std::vector<int> entering = result_.feedsThatEnter();
+    // clear of the red of the formula changes. Its share runs as the curves
+    // run: in steps at a price's changes, in straight pieces over a limit.
+    const std::vector<int> entering = feedsInCurves(result_);
     for (size_t n = 0; n < entering.size(); ++n) {
         const int f = entering[n];
-        auto* share = new QLineSeries;
-        share->setName(result_.feeds.at(f));
         QPen pen(QColor::fromHsv(30 + static_cast<int>(n * 300 / entering.size()), 220, n % 2 ? 150 : 210));
         pen.setWidth(2);
-        share->setPen(pen);
-        for (const SweepStep& s : result_.steps)
-            if (s.optimum)
-                share->append(s.value, s.shares[f]);
-        attach(share, shareAxis);
+        for (size_t c = 0; c < curves.size(); ++c) {
+            auto* share = new QLineSeries;
+            share->setName(result_.feeds.at(f));
+            share->setObjectName(QStringLiteral("SweepShare"));
+            share->setPen(pen);
+            for (const SweepPoint& p : curves[c])
+                share->append(p.value, p.shares[f]);
+            attach(share, shareAxis);
+            if (c > 0)
+                hideFromLegend(share);
+        }
     }
 
     // The changes of formula: a dashed line across the chart and a mark on
-    // the cost curve.
+    // the cost curve, at the value where the formula changes.
     auto* changes = new QScatterSeries;
     changes->setName(QStringLiteral("Formül değişimi"));
+    changes->setObjectName(QStringLiteral("SweepChanges"));
     changes->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     changes->setMarkerSize(11.0);
     changes->setColor(QColor(200, 0, 0));
     QList<QLineSeries*> lines;
-    for (const SweepStep& s : result_.steps) {
-        if (!s.formulaChanged)
-            continue;
-        changes->append(s.value, s.cost);
+    for (const SweepChange& c : changeList) {
+        changes->append(c.value, c.cost);
         auto* line = new QLineSeries;
         QPen pen(QColor(200, 0, 0));
         pen.setStyle(Qt::DashLine);
         line->setPen(pen);
-        line->append(s.value, low - pad);
-        line->append(s.value, high + pad);
+        line->append(c.value, bottom);
+        line->append(c.value, top);
         lines << line;
     }
     for (QLineSeries* line : lines)
@@ -366,14 +400,12 @@ void SweepWindow::buildChart()
     none->setColor(QColor(120, 120, 120));
     for (const SweepStep& s : result_.steps)
         if (!s.optimum)
-            none->append(s.value, low - pad);
+            none->append(s.value, bottom);
     attach(none, costAxis);
     if (none->count() == 0)
-        for (QLegendMarker* m : chart_->legend()->markers(none))
-            m->setVisible(false);
+        hideFromLegend(none);
     for (QLineSeries* line : lines)
-        for (QLegendMarker* m : chart_->legend()->markers(line))
-            m->setVisible(false);
+        hideFromLegend(line);
     // Beside the plot, one entry a line: the feed names show whole.
     chart_->legend()->setAlignment(Qt::AlignRight);
 
