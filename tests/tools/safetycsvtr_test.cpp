@@ -2,29 +2,17 @@
 // limits files in the Turkish form (BOM, ';' between cells, decimal comma),
 // cell for cell the plain files' values, as Python's csv module reads both.
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-}
+ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
 // Each pair: a plain file and its Turkish twin. Every cell of the twin is the
 // plain one, a number with a decimal comma instead of its point.

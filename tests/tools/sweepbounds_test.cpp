@@ -2,28 +2,16 @@
 // comma is taken as the dialog takes it; a form that could mean two numbers
 // is refused, never read as one of them.
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
 class SweepBounds : public ::testing::Test {
 protected:
@@ -63,7 +51,7 @@ TEST_F(SweepBounds, DecimalCommaAndPointAreTaken)
         SCOPED_TRACE(c.from);
         const ToolRun r = sweep(QString::fromUtf8(c.from), QStringLiteral("20"));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(r.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
         EXPECT_DOUBLE_EQ(lines[1].section(QLatin1Char(','), 1, 1).toDouble(), c.value) << lines[1].toStdString();
         EXPECT_DOUBLE_EQ(lines[2].section(QLatin1Char(','), 1, 1).toDouble(), 20.0) << lines[2].toStdString();
