@@ -177,9 +177,42 @@ QStringList unusedRatioLines()
     return lines;
 }
 
+QString missingWeightRowText()
+{
+    const ActiveProblem& p = G();
+    if (!ExactEqual(p.APARAMS.value(PRM_TYPE), QStringLiteral("K")) || p.AYMTABLE.isEmpty())
+        return {};
+    // A row holds the shares to a sum when every priced feed counts 1 in it
+    // and its value is fixed (a fixed limit, or equal lower and upper ones),
+    // whatever its name.
+    const auto given = [](const QString& cell) { return !AllTrim(cell).isEmpty(); };
+    for (qsizetype i = 0; i < p.ABMTABLE.size(); ++i) {
+        const Row& r = p.ABMTABLE.at(i);
+        const bool fixed = given(cellOf(r, BMFIX))
+                           || (given(cellOf(r, BMLLIMIT)) && given(cellOf(r, BMULIMIT))
+                               && Val(cellOf(r, BMLLIMIT)) == Val(cellOf(r, BMULIMIT)));
+        if (!fixed)
+            continue;
+        const Row cells = p.AMATRIX.value(i);
+        bool ones = true;
+        for (qsizetype j = 0; j < p.AYMTABLE.size() && ones; ++j) {
+            const Row& feed = p.AYMTABLE.at(j);
+            if (given(cellOf(feed, YMNAME)) && given(cellOf(feed, YMPRICE)))
+                ones = std::fabs(Val(cells.value(j)) - 1.0) < 1e-9;
+        }
+        if (ones)
+            return {};
+    }
+    return QStringLiteral("AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
+                          "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi "
+                          "için 1, sabit değeri 1.");
+}
+
 void warnUnusedRatios(UserPort& port)
 {
-    const QStringList lines = unusedRatioLines();
+    QStringList lines = unusedRatioLines();
+    if (const QString weight = missingWeightRowText(); !weight.isEmpty())
+        lines.prepend(weight);
     if (!lines.isEmpty())
         UYARI(port, lines.join(QLatin1Char('\n')));
 }

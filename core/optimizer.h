@@ -323,8 +323,14 @@ public:
 // lacks. Ratios without both names take no part and are not named.
 QStringList unusedRatioLines();
 
-// Before a solve: one warning box ("Uyarı...") naming every ratio of
-// unusedRatioLines(), nothing when there is none. The solve goes on after it.
+// A compound feed without an AGIRLIK row (no row in which every priced feed
+// counts 1 and whose value is fixed): its shares need not add up to 1, so the
+// text says what to add; empty for any other problem.
+QString missingWeightRowText();
+
+// Before a solve: one warning box ("Uyarı...") with missingWeightRowText()
+// and every ratio of unusedRatioLines(), nothing when there is none. The
+// solve goes on after it.
 void warnUnusedRatios(UserPort& port);
 
 // Texts of the solve's boxes.

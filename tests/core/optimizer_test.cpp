@@ -255,6 +255,7 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
     // Nothing to name: no box.
     ProblemBuilder()
         .feed("F1", 1)
+        .nutrient("AGIRLIK", 1, none, none, {1})
         .nutrient("KALSIYUM", none, none, none, {2})
         .nutrient("FFOSFOR", none, none, none, {1})
         .ratio(" KALSIYUM", "FFOSFOR", none, 1.5, none)
@@ -262,6 +263,50 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
     FakePort quiet;
     warnUnusedRatios(quiet);
     EXPECT_TRUE(quiet.log.isEmpty());
+}
+
+// A compound feed without an AGIRLIK row: nothing holds its shares to 1, so
+// the box before the solve says so and what to add (the solve goes on, its
+// report as ever). The row is known by what it holds, not by its name: every
+// priced feed counts 1 and its value is fixed. A daily ration gets no such
+// line.
+TEST(OptimizerLayout, CompoundFeedWithoutWeightRowIsWarned)
+{
+    const struct {
+        const char* type;
+        const char* row;
+        std::optional<double> fix, low, upp;
+        double second;  // the second feed's cell in the row
+        bool warned;
+    } cases[] = {
+        {"K", "HP", 1, none, none, 3, true},            // no row of ones
+        {"K", " AGIRLIK ", 1, none, none, 1, false},    // the weight row under blanks
+        {"K", "Ağırlık", 1, none, none, 1, false},
+        {"K", "agirlik", 1, none, none, 1, false},
+        {"K", "AGIRLIK", none, 1, 1, 1, false},         // held between equal limits
+        {"K", "AGIRLIK", none, 1, none, 1, true},       // a lower limit only
+        {"K", "AGIRLIK", 1, none, none, 0, true},       // a feed without its 1
+        {"G", "KMT", 1, none, none, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.row);
+        ProblemBuilder(QString::fromLatin1(c.type))
+            .feed("F1", 1)
+            .feed("F2", 3)
+            .feed("ADSIZ", none)  // unpriced: takes no part
+            .nutrient(QString::fromUtf8(c.row), c.fix, c.low, c.upp, {1, c.second, 0})
+            .nutrient("ENERJI", none, 2, none, {1, 3, 2})
+            .apply();
+        FakePort port;
+        warnUnusedRatios(port);
+        if (c.warned) {
+            ASSERT_EQ(port.log.size(), 1);
+            EXPECT_TRUE(port.log[0].startsWith(QStringLiteral("box 48 Uyarı...: AGIRLIK satırı yok"))) << port.log[0].toStdString();
+            EXPECT_TRUE(port.log[0].contains(QStringLiteral("sabit değeri 1")));
+        } else {
+            EXPECT_TRUE(port.log.isEmpty()) << port.log.join('|').toStdString();
+        }
+    }
 }
 
 TEST(OptimizerIntake, UnpricedAndNamelessFeedsLeaveWithTheirColumns)

@@ -159,6 +159,11 @@ protected:
         ASSERT_TRUE(writeDbfFile(data(name), t));
         G().OPROBSERVER = std::make_shared<ProblemServer>(data(name), t);
         test::fillProblem(3, 2, 1);
+        // A compound feed holds its shares to 1 in its AGIRLIK row.
+        G().ABMTABLE.prepend(Row{PadR(QStringLiteral("AGIRLIK"), kBmNameWidth), PadL(QStringLiteral("Kg/Kg"), kCellWidth),
+                                 SDAYA(QStringLiteral("1"), 4), blankCell(), blankCell()});
+        G().AMATRIX.prepend(Row(3, SDAYA(QStringLiteral("1"), 4)));
+        G().rebuildNutrientNames();
         ASSERT_TRUE(PROBDBFUPDATE(quiet));
         G().reset();
     }

@@ -213,13 +213,15 @@ protected:
     void TearDown() override { G().reset(); }
 
     // `feasible` FALSE: at least 50 of HP with at most 1 of YAG, which no
-    // mix of the two feeds gives.
+    // mix of the two feeds gives. A compound feed holds its shares to 1 in
+    // its AGIRLIK row.
     static void compoundFeed(const QString& type = QStringLiteral("K"), bool feasible = true)
     {
-        test::ProblemBuilder(type)
-            .feed("Arpa", 4.0)
-            .feed("Soya", 12.0)
-            .nutrient("HP", {}, feasible ? 16.0 : 50.0, {}, {10.0, 44.0})
+        test::ProblemBuilder build(type);
+        build.feed("Arpa", 4.0).feed("Soya", 12.0);
+        if (type == QLatin1String("K"))
+            build.nutrient("AGIRLIK", 1.0, {}, {}, {1.0, 1.0}, QStringLiteral("Kg/Kg"));
+        build.nutrient("HP", {}, feasible ? 16.0 : 50.0, {}, {10.0, 44.0})
             .nutrient("YAG", {}, {}, feasible ? test::Num{} : test::Num{1.0}, {2.0, 1.5})
             .apply();
     }

@@ -147,12 +147,14 @@ protected:
         G().reset();
     }
 
+    // A compound feed holds its shares to 1 in its AGIRLIK row.
     static test::ProblemBuilder problem(const QString& type)
     {
-        return test::ProblemBuilder(type)
-            .feed("Arpa", 4.0)
-            .feed("Soya", 12.0)
-            .nutrient("HP", {}, 16.0, {}, {10.0, 44.0})
+        test::ProblemBuilder build(type);
+        build.feed("Arpa", 4.0).feed("Soya", 12.0);
+        if (type == QLatin1String("K"))
+            build.nutrient("AGIRLIK", 1.0, {}, {}, {1.0, 1.0}, QStringLiteral("Kg/Kg"));
+        return build.nutrient("HP", {}, 16.0, {}, {10.0, 44.0})
             .nutrient("YAG", {}, {}, {}, {2.0, 1.5});
     }
 
@@ -462,6 +464,44 @@ TEST_F(ShellWindowTest, AboutBoxAndUserItems)
     w.mainMenu()->action(3588)->trigger();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(port_.boxTexts(BOX_ERROR), QStringList{QStringLiteral("Aktif kullanıcının kaydı bulunamadı!")});
+}
+
+// A compound feed built without its AGIRLIK row: "Yem &Formülü" says, before
+// the please-wait box goes up, that the shares need not add up to 1 and what
+// row to add; the solve goes on to its report when the box is closed.
+TEST_F(ShellWindowTest, SolveFromTheMenuWarnsOfAMissingWeightRow)
+{
+    saveProblem(QStringLiteral("AGIRSIZ.ZVF"), test::ProblemBuilder(QStringLiteral("K"))
+                                                   .feed("Arpa", 4.0)
+                                                   .feed("Soya", 12.0)
+                                                   .nutrient("HP", {}, 16.0, {}, {10.0, 44.0})
+                                                   .nutrient("YAG", {}, {}, {}, {2.0, 1.5}));
+    STANDARDSHELLWINDOW& w = window(nullptr);
+    w.qtPort()->setToneWait(false);
+    QStringList boxes;
+    bool waitBoxWithTheWarning = false;
+    int dialogs = 0;
+    w.qtPort()->setDialogRunner([&](QDialog& d) {
+        d.open();
+        if (dialogs++ == 0)
+            waitBoxWithTheWarning = w.qtPort()->OALERTWIN() && w.qtPort()->OALERTWIN()->isVisible();
+        return test::agree(d, &boxes, true);
+    });
+    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("AGIRSIZ.ZVF"))));
+    G().CREPORTFILE.clear();
+    ASSERT_TRUE(w.mainMenu()->isEnabled(kSolve));
+    w.mainMenu()->action(kSolve)->trigger();
+
+    ASSERT_EQ(dialogs, 2);  // the warning, then the parameter dialog
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Uyarı...: AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
+                         "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi için 1, "
+                         "sabit değeri 1.")});
+    EXPECT_FALSE(waitBoxWithTheWarning);
+    ASSERT_EQ(G().CREPORTFILE, data(QStringLiteral("AGIRSIZ.TXT")));
+    QFile report(G().CREPORTFILE);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("Optimum \xC7\xF6z\xFCm Bulundu."));
 }
 
 }  // namespace
