@@ -105,7 +105,7 @@ Generated generate(int productCount, unsigned seed)
 }
 
 // The same programme written for GLPK directly.
-double solveWithGlpk(const Generated& g)
+double planSolveWithGlpk(const Generated& g)
 {
     glp_prob* lp = glp_create_prob();
     glp_set_obj_dir(lp, GLP_MIN);
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
         PlanSolution s;
         const double ours = medianSeconds(repeats, [&] { s = solveProducts(g.products, g.amounts, g.stock, false); });
         double ref = 0.0;
-        const double glpk = medianSeconds(repeats, [&] { ref = solveWithGlpk(g); });
+        const double glpk = medianSeconds(repeats, [&] { ref = planSolveWithGlpk(g); });
         const bool same = s.status == PlanSolution::Status::Solved && ref >= 0
                           && std::fabs(s.cost - ref) <= 1e-6 * std::max(1.0, std::fabs(ref));
         allSame = allSame && same;

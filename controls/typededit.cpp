@@ -39,7 +39,7 @@ EditState placed(const QString& text, int caret)
 
 const QString kFrame = QStringLiteral("  .  .    ");
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isFrameDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 bool matchesFrame(const QString& text)
 {
@@ -47,7 +47,7 @@ bool matchesFrame(const QString& text)
         return false;
     for (int i = 0; i < kFrame.size(); ++i) {
         const QChar c = text.at(i);
-        if (kFrame.at(i) == QLatin1Char('.') ? c != QLatin1Char('.') : !(isDigit(c) || c == QLatin1Char(' ')))
+        if (kFrame.at(i) == QLatin1Char('.') ? c != QLatin1Char('.') : !(isFrameDigit(c) || c == QLatin1Char(' ')))
             return false;
     }
     return true;
@@ -95,7 +95,7 @@ EditState numericKey(const EditState& state, const EditKey& key, const NumericLe
     } else if (key.kind == EditKey::Char && k == QLatin1Char(' ')) {
         t.clear();
         p = 0;
-    } else if (key.kind == EditKey::Char && (isDigit(k) || (decimalKey && lengths.decimals > 0))) {
+    } else if (key.kind == EditKey::Char && (isFrameDigit(k) || (decimalKey && lengths.decimals > 0))) {
         const QChar c = decimalKey ? QLatin1Char('.') : k;
         int at = s;
         if (p == 0 && t.startsWith(QLatin1Char('-'))) {
@@ -142,7 +142,7 @@ EditState dateKey(const EditState& state, const EditKey& key, const QDate& today
     const int f = std::clamp(std::max(state.start, state.end), 0, int(t.size()));
     const QChar k = key.kind == EditKey::Char ? key.ch : QChar();
     const bool backspace = key.kind == EditKey::Char && k == QChar(8);
-    const bool digit = key.kind == EditKey::Char && isDigit(k);
+    const bool digit = key.kind == EditKey::Char && isFrameDigit(k);
     const bool command = key.kind == EditKey::Char && QStringLiteral("+-dDmMyY* ").contains(k);
 
     if (!(digit && s < 10) && !backspace && key.kind != EditKey::DeleteKey && !command)

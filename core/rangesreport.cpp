@@ -31,7 +31,7 @@ namespace {
 
 using namespace report;
 
-const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
+const QString kRangesWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 const QString kUnbounded = QStringLiteral("Sınırsız");
 
 QString endText(const OptReal& v, int decimals)
@@ -309,7 +309,7 @@ bool writeRangesReport(const Optimizer& o, const Ranges& r, UserPort& port)
     if (written)
         G().CREPORTFILE = file;
     else
-        ERRMESS(port, kWriteFailed);
+        ERRMESS(port, kRangesWriteFailed);
     return written;
 }
 

@@ -39,7 +39,7 @@ namespace {
 
 using namespace report;
 
-constexpr double kInMix = 1e-9;
+constexpr double kSafeInMix = 1e-9;
 
 // ---------------------------------------------------------------------------
 // The normal distribution
@@ -122,7 +122,7 @@ private:
     QStringList names_, units_;
 };
 
-std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
+std::unique_ptr<Optimizer> coldSafeSolve(QuietPort& port, bool daily)
 {
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
@@ -181,7 +181,7 @@ double shortfall(const Limit& l, const std::vector<double>& x)
     return ((m + l.shown.z * s) - l.shown.limit) / scale;
 }
 
-QString numberText(double v, int d)
+QString safeNumberText(double v, int d)
 {
     return QString::number(MROUND(v, d), 'f', d);
 }
@@ -542,7 +542,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     };
     // A fresh solve of the tables with every cut in them.
     auto solve = [&]() -> bool {
-        o = coldSolve(port, res.dailyRation);
+        o = coldSafeSolve(port, res.dailyRation);
         ++res.freshSolves;
         if (o->stopReason == StopReason::NotRun) {
             res.refusal = port.firstText;
@@ -751,10 +751,10 @@ ReportText safetyReport(const SafeResult& r, const QString& shownFile, const QDa
           + QString::number(r.cuts));
     const QString costName = r.dailyRation ? QStringLiteral("Günlük Maliyet") : QStringLiteral("Birim Maliyet");
     const QString unit = r.dailyRation ? AllTrim(currency) : AllTrim(currency) + QLatin1Char('/') + AllTrim(weight);
-    t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + costName + QStringLiteral(" = ") + numberText(r.cost, 4)
+    t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + costName + QStringLiteral(" = ") + safeNumberText(r.cost, 4)
           + QLatin1Char(' ') + unit);
-    t.add(b(7) + QStringLiteral("Ortalama değerlerle formül: ") + numberText(r.meanCost, 4) + QLatin1Char(' ') + unit
-          + QStringLiteral(", fark: ") + numberText(r.cost - r.meanCost, 4) + QLatin1Char(' ') + unit);
+    t.add(b(7) + QStringLiteral("Ortalama değerlerle formül: ") + safeNumberText(r.meanCost, 4) + QLatin1Char(' ') + unit
+          + QStringLiteral(", fark: ") + safeNumberText(r.cost - r.meanCost, 4) + QLatin1Char(' ') + unit);
     t.blank();
 
     t.add(b(5) + QStringLiteral("§ FORMÜL:"));
@@ -770,7 +770,7 @@ ReportText safetyReport(const SafeResult& r, const QString& shownFile, const QDa
     double sumMean = 0.0, sumSafe = 0.0;
     for (int f = 0; f < r.feeds.size(); ++f) {
         const double m = r.meanAmounts[f], s = r.amounts[f];
-        if (m <= kInMix && s <= kInMix)
+        if (m <= kSafeInMix && s <= kSafeInMix)
             continue;
         sumMean += m;
         sumSafe += s;

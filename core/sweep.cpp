@@ -167,7 +167,7 @@ std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
     return std::make_unique<KY_OPTIMIZER>(port, options);
 }
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSweepInf = std::numeric_limits<double>::infinity();
 
 // One solve of the sweep at one value: a step, or a value between two steps.
 struct Node {
@@ -182,7 +182,7 @@ struct Node {
     // ranges of the solve give them; `ranged` FALSE when they could not be
     // had (the value solved then lies outside them).
     bool ranged = false;
-    double low = -kInf, high = kInf;
+    double low = -kSweepInf, high = kSweepInf;
 };
 
 Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle, std::vector<char>& hasColumn,
@@ -221,14 +221,14 @@ Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle
         if (handle >= static_cast<int>(r.feeds.size()))
             return n;
         const FeedRange& f = r.feeds[handle];
-        n.low = f.lowPrice.value_or(-kInf);
-        n.high = f.inMix ? f.highPrice.value_or(kInf) : kInf;
+        n.low = f.lowPrice.value_or(-kSweepInf);
+        n.high = f.inMix ? f.highPrice.value_or(kSweepInf) : kSweepInf;
     } else {
         if (handle >= static_cast<int>(r.limits.size()) || r.limits[handle].kind != t.limitKind)
             return n;
         const LimitRange& l = r.limits[handle];
-        n.low = l.lowLimit.value_or(-kInf);
-        n.high = l.highLimit.value_or(kInf);
+        n.low = l.lowLimit.value_or(-kSweepInf);
+        n.high = l.highLimit.value_or(kSweepInf);
     }
     const double tol = 1e-7 * std::max(1.0, std::fabs(value));
     n.ranged = n.low <= value + tol && value - tol <= n.high;

@@ -7,7 +7,7 @@ namespace zeva::planning {
 namespace {
 
 // A number cell: empty gives none; FALSE with `why` when it does not read.
-bool numberCell(const QString& cell, QChar sep, OptNum* out, QString* why)
+bool planNumberCell(const QString& cell, QChar sep, OptNum* out, QString* why)
 {
     out->reset();
     const QString text = cell.trimmed();
@@ -87,8 +87,8 @@ bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLi
                                  return false;
                              }
                              OptNum amount;
-                             if (!numberCell(cells.at(1), sep, &amount, why) ||
-                                 !numberCell(cells.value(2), sep, &l.capacity, why))
+                             if (!planNumberCell(cells.at(1), sep, &amount, why) ||
+                                 !planNumberCell(cells.value(2), sep, &l.capacity, why))
                                  return false;
                              if (!amount || *amount <= 0) {
                                  *why = QStringLiteral("miktar sıfırdan büyük olmalı");
@@ -114,9 +114,9 @@ bool readStockList(const QByteArray& bytes, const QString& fileName, QList<Stock
                                  *why = QStringLiteral("ham madde adı yok");
                                  return false;
                              }
-                             if (!numberCell(cells.at(1), sep, &s.available, why) ||
-                                 !numberCell(cells.value(2), sep, &s.least, why) ||
-                                 !numberCell(cells.value(3), sep, &s.step, why))
+                             if (!planNumberCell(cells.at(1), sep, &s.available, why) ||
+                                 !planNumberCell(cells.value(2), sep, &s.least, why) ||
+                                 !planNumberCell(cells.value(3), sep, &s.step, why))
                                  return false;
                              out << s;
                              return true;

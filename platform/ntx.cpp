@@ -43,16 +43,16 @@ quint32 get32(const QByteArray& b, qsizetype at)
     return get16(b, at) | (get16(b, at + 2) << 16);
 }
 
-void put16(QByteArray& b, qsizetype at, quint32 v)
+void ntxPut16(QByteArray& b, qsizetype at, quint32 v)
 {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
 
-void put32(QByteArray& b, qsizetype at, quint32 v)
+void ntxPut32(QByteArray& b, qsizetype at, quint32 v)
 {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
+    ntxPut16(b, at, v & 0xFFFF);
+    ntxPut16(b, at + 2, v >> 16);
 }
 
 void putText(QByteArray& b, qsizetype at, const QByteArray& text, int size)
@@ -69,7 +69,7 @@ QByteArray getText(const QByteArray& b, qsizetype at, int size)
     return zero < 0 ? t : t.left(zero);
 }
 
-void setError(QString* error, const QString& text)
+void setNtxError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -187,15 +187,15 @@ QByteArray buildNtx(const QByteArray& keyExpression, int keySize, QList<NtxKey> 
     const QList<Page>& pages = builder.pages();
 
     QByteArray out(kNtxPageSize * (pages.size() + 1), '\0');
-    put16(out, 0, kSignature);
-    put16(out, 2, 1);
-    put32(out, kOffRoot, pageOffset(root));
-    put32(out, kOffNextFree, 0);
-    put16(out, kOffItemSize, static_cast<quint32>(itemSize));
-    put16(out, kOffKeySize, static_cast<quint32>(keySize));
-    put16(out, kOffKeyDecimals, 0);
-    put16(out, kOffMaxKeys, static_cast<quint32>(maxKeys));
-    put16(out, kOffHalfPage, static_cast<quint32>(maxKeys / 2));
+    ntxPut16(out, 0, kSignature);
+    ntxPut16(out, 2, 1);
+    ntxPut32(out, kOffRoot, pageOffset(root));
+    ntxPut32(out, kOffNextFree, 0);
+    ntxPut16(out, kOffItemSize, static_cast<quint32>(itemSize));
+    ntxPut16(out, kOffKeySize, static_cast<quint32>(keySize));
+    ntxPut16(out, kOffKeyDecimals, 0);
+    ntxPut16(out, kOffMaxKeys, static_cast<quint32>(maxKeys));
+    ntxPut16(out, kOffHalfPage, static_cast<quint32>(maxKeys / 2));
     putText(out, kOffKeyExpression, keyExpression, kExpressionSize);
     out[kOffUnique] = unique ? 1 : 0;
     out[kOffDescending] = 0;
@@ -205,16 +205,16 @@ QByteArray buildNtx(const QByteArray& keyExpression, int keySize, QList<NtxKey> 
     for (int n = 0; n < pages.size(); ++n) {
         const Page& page = pages.at(n);
         const qsizetype base = pageOffset(n);
-        put16(out, base, static_cast<quint32>(page.keys.size()));
+        ntxPut16(out, base, static_cast<quint32>(page.keys.size()));
         for (int i = 0; i <= maxKeys; ++i)
-            put16(out, base + 2 + 2 * i, static_cast<quint32>(firstSlot + i * itemSize));
+            ntxPut16(out, base + 2 + 2 * i, static_cast<quint32>(firstSlot + i * itemSize));
         for (int i = 0; i <= page.keys.size(); ++i) {
             const qsizetype item = base + firstSlot + i * itemSize;
             if (!page.children.isEmpty())
-                put32(out, item, pageOffset(page.children.at(i)));
+                ntxPut32(out, item, pageOffset(page.children.at(i)));
             if (i < page.keys.size()) {
                 const NtxKey& k = page.keys.at(i);
-                put32(out, item + 4, k.record);
+                ntxPut32(out, item + 4, k.record);
                 out.replace(item + 8, keySize, k.key);
             }
         }
@@ -239,28 +239,28 @@ public:
     bool walk(quint32 offset, int depth, QString* error)
     {
         if (depth > kMaxDepth) {
-            setError(error, QStringLiteral("index tree too deep"));
+            setNtxError(error, QStringLiteral("index tree too deep"));
             return false;
         }
         if (offset == 0 || offset % kNtxPageSize != 0 || qsizetype(offset) + kNtxPageSize > bytes_.size()) {
-            setError(error, QStringLiteral("page offset %1 out of the file").arg(offset));
+            setNtxError(error, QStringLiteral("page offset %1 out of the file").arg(offset));
             return false;
         }
         if (visited_.contains(offset)) {
-            setError(error, QStringLiteral("page %1 reached twice").arg(offset));
+            setNtxError(error, QStringLiteral("page %1 reached twice").arg(offset));
             return false;
         }
         visited_.insert(offset);
         const int count = static_cast<int>(get16(bytes_, offset));
         if (count > header_.maxKeys) {
-            setError(error, QStringLiteral("page %1 holds %2 keys").arg(offset).arg(count));
+            setNtxError(error, QStringLiteral("page %1 holds %2 keys").arg(offset).arg(count));
             return false;
         }
         bool leaf = true;
         for (int i = 0; i <= count; ++i) {
             const quint32 slot = get16(bytes_, offset + 2 + 2 * i);
             if (slot < 2 || int(slot) + header_.itemSize > kNtxPageSize) {
-                setError(error, QStringLiteral("item %1 of page %2 out of the page").arg(i).arg(offset));
+                setNtxError(error, QStringLiteral("item %1 of page %2 out of the page").arg(i).arg(offset));
                 return false;
             }
             const qsizetype item = offset + slot;
@@ -268,7 +268,7 @@ public:
             if (i == 0)
                 leaf = child == 0;
             else if ((child == 0) != leaf) {
-                setError(error, QStringLiteral("page %1 mixes leaf and branch items").arg(offset));
+                setNtxError(error, QStringLiteral("page %1 mixes leaf and branch items").arg(offset));
                 return false;
             }
             if (!leaf && !walk(child, depth + 1, error))
@@ -280,7 +280,7 @@ public:
             if (leafDepth_ < 0)
                 leafDepth_ = depth;
             else if (leafDepth_ != depth) {
-                setError(error, QStringLiteral("leaves at different depths"));
+                setNtxError(error, QStringLiteral("leaves at different depths"));
                 return false;
             }
         }
@@ -298,7 +298,7 @@ private:
 bool parseHeader(const QByteArray& bytes, NtxHeader* h, QString* error)
 {
     if (bytes.size() < kNtxPageSize) {
-        setError(error, QStringLiteral("file shorter than one page"));
+        setNtxError(error, QStringLiteral("file shorter than one page"));
         return false;
     }
     h->signature = static_cast<quint16>(get16(bytes, 0));
@@ -317,7 +317,7 @@ bool parseHeader(const QByteArray& bytes, NtxHeader* h, QString* error)
     h->orderName = getText(bytes, kOffOrderName, kOrderNameSize);
     if (h->keySize < 1 || h->itemSize != h->keySize + 8 || h->maxKeys < 1
         || 2 + 2 * (h->maxKeys + 1) > kNtxPageSize) {
-        setError(error, QStringLiteral("not an NTX index header"));
+        setNtxError(error, QStringLiteral("not an NTX index header"));
         return false;
     }
     return true;
@@ -348,7 +348,7 @@ bool readNtxHeader(const QString& path, NtxHeader* header, QString* error)
     // The header is the first page: the rest of the index is not read.
     if (existing.isEmpty() || readRegularFileHead(existing, &bytes, kNtxPageSize, error) != FileRead::Read) {
         if (existing.isEmpty())
-            setError(error, QStringLiteral("cannot read %1").arg(path));
+            setNtxError(error, QStringLiteral("cannot read %1").arg(path));
         return false;
     }
     NtxHeader h;

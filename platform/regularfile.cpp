@@ -19,7 +19,7 @@ void say(QString* error, const QString& text)
         *error = text;
 }
 
-QString systemText(const QString& path, int code)
+QString regularFileSystemText(const QString& path, int code)
 {
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
 }
@@ -33,7 +33,7 @@ QString unreachableText(const QString& path, int code)
         return path + QStringLiteral(" dosyasına ulaşılamıyor: bağlantı zinciri bir döngü ya da çok uzun...");
     if (code == EACCES)
         return path + QStringLiteral(" dosyasına ulaşılamıyor: klasörüne erişim izni yok...");
-    return systemText(path, code);
+    return regularFileSystemText(path, code);
 }
 
 QString notRegularFileText(const QString& path)
@@ -106,7 +106,7 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
     }
     if (fd < 0) {
         const int code = errno;
-        say(error, code == ENOENT ? path + QStringLiteral(" dosyası bulunamıyor...") : systemText(path, code));
+        say(error, code == ENOENT ? path + QStringLiteral(" dosyası bulunamıyor...") : regularFileSystemText(path, code));
         return code == ENOENT ? FileRead::Missing : FileRead::Failed;
     }
     auto fail = [&](FileRead r) {
@@ -115,7 +115,7 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
         return r;
     };
     if (::fstat(fd, &st) != 0) {
-        say(error, systemText(path, errno));
+        say(error, regularFileSystemText(path, errno));
         return fail(FileRead::Failed);
     }
     if (const FileRead r = judge(st, path, maxSize, error); r != FileRead::Read)
@@ -135,7 +135,7 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            say(error, systemText(path, errno));
+            say(error, regularFileSystemText(path, errno));
             return fail(FileRead::Failed);
         }
         if (n == 0)

@@ -15,7 +15,7 @@ namespace zeva::rtf {
 namespace {
 
 // Deeper nesting than this is not a document but an attack on the stack.
-constexpr int kMaxDepth = 400;
+constexpr int kRtfMaxDepth = 400;
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kMaxIndent = 1000000;
 
@@ -180,7 +180,7 @@ public:
         while (pos_ < in_.size()) {
             const char c = in_[pos_++];
             if (c == '{') {
-                if (stack_.size() >= kMaxDepth)
+                if (stack_.size() >= kRtfMaxDepth)
                     return fail(QStringLiteral("groups nested too deeply"));
                 stack_.append(state_);
                 state_.ignorable = false;

@@ -21,7 +21,7 @@ namespace {
 
 const QString kNameField = QStringLiteral("YM_ADI");
 const QString kPriceField = QStringLiteral("FIATI");
-const QString kKmo = QStringLiteral("KMO");
+const QString kKmoColumn = QStringLiteral("KMO");
 const QString kWeightUnit = QStringLiteral("Kg/Kg");
 // A feed's name cell in the feed table (YMADI of the problem file).
 constexpr int kFeedNameCell = kYmNameFileWidth;
@@ -247,7 +247,7 @@ void buildProblem(UserPort& port, const Variant& v)
     int kmo = 0;
     if (v.daily)
         for (int i = 0; i < columns.size() && kmo == 0; ++i)
-            if (BeginsWith(columns.at(i), kKmo))
+            if (BeginsWith(columns.at(i), kKmoColumn))
                 kmo = i + 1;
 
     QList<int> chosen = validPositions(
@@ -501,7 +501,7 @@ void addNutrients(UserPort& port, const Variant& v)
     QStringList units;
     for (int i = 0; i < lines.size(); ++i)
         units << ref.unit(ref.firstNutrientField() + i);
-    const int kmo = v.daily ? static_cast<int>(lines.indexOf(kKmo)) + 1 : 0;
+    const int kmo = v.daily ? static_cast<int>(lines.indexOf(kKmoColumn)) + 1 : 0;
 
     QList<int> picked = validPositions(port.chooseMany(QStringLiteral("Besin Maddesi Ekle"), lines, false),
                                        static_cast<int>(lines.size()));

@@ -21,7 +21,7 @@ namespace zeva {
 
 namespace {
 
-int bad(const QString& text)
+int badSafetyOption(const QString& text)
 {
     std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", text.toUtf8().constData());
     return 2;
@@ -72,20 +72,20 @@ int runSafetyOption(const SafetyRequest& request)
         bool ok = false;
         const double p = request.probability.toDouble(&ok);
         if (!ok || !std::isfinite(p) || p < kMinProbability || p > kMaxProbability)
-            return bad(QStringLiteral("--probability: 0.5 ile 0.9999 arasında bir sayı olmalı (ondalık ayracı nokta)."));
+            return badSafetyOption(QStringLiteral("--probability: 0.5 ile 0.9999 arasında bir sayı olmalı (ondalık ayracı nokta)."));
         probability = p;
     }
     SafetyData data;
     QString error;
     if (!readSafetyData(safetyFile(), &data, &error))
-        return bad(safety_text::kFileUnreadable + error);
+        return badSafetyOption(safety_text::kFileUnreadable + error);
     if (!request.sdFile.isEmpty()) {
         QByteArray bytes;
         if (readRegularFile(request.sdFile, &bytes, kMaxListFileSize, &error) != FileRead::Read)
-            return bad(request.sdFile + QStringLiteral(": ") + error);
+            return badSafetyOption(request.sdFile + QStringLiteral(": ") + error);
         QList<SafetyData::Deviation> list;
         if (!readSafetyCsv(bytes, request.sdFile, &list, &error))
-            return bad(error);
+            return badSafetyOption(error);
         // Names are matched by the Turkish key and take the problem's spelling.
         const ActiveProblem& p = G();
         QHash<QString, QString> feeds, nutrients;

@@ -37,7 +37,7 @@ bool passesToTheDialog(int key)
 }
 
 // The character a key types, or a null QChar (Backspace types 8).
-QChar typedCharacter(const QKeyEvent* event)
+QChar typedEditCharacter(const QKeyEvent* event)
 {
     if (event->modifiers() & kCommandModifiers)
         return {};
@@ -118,7 +118,7 @@ void ODI_SLE::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const QChar c = typedCharacter(event);
+    const QChar c = typedEditCharacter(event);
     if (!c.isNull() && !isReadOnly())
         apply(c == QChar(8) ? EditKey::backspace() : EditKey::character(c));
     // Everything else (paste, cut, undo, word deletion, other shortcuts)
@@ -202,7 +202,7 @@ void SMARTSLE::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const QChar c = typedCharacter(event);
+    const QChar c = typedEditCharacter(event);
     if (!LEMPTIED && !c.isNull() && !isReadOnly()) {
         LEMPTIED = true;
         clear();

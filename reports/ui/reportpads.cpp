@@ -19,7 +19,7 @@ namespace zeva {
 
 namespace {
 
-const QString kWarning = QStringLiteral("Uyarı...");
+const QString kPadsWarning = QStringLiteral("Uyarı...");
 constexpr int kMaxPads = 10;
 constexpr int kSaveItem = 5176;
 constexpr int kAddFormulaItem = 3564;
@@ -106,7 +106,7 @@ bool ReportPads::RE_FILEOPEN()
         {QStringLiteral("Metin Dosyası(*.TXT)"), QStringLiteral("Zengin Metin Dosyası(*.RTF)"),
          QStringLiteral("Tüm Dosyalar(*.*)")});
     if (!chosen.isEmpty() && openPadOf(chosen)) {
-        padPort().messageBox(kWarning, QStringLiteral("Bu dosya şu anda açık..."), BOX_INFO);
+        padPort().messageBox(kPadsWarning, QStringLiteral("Bu dosya şu anda açık..."), BOX_INFO);
         return false;
     }
     if (!chosen.isEmpty())
@@ -284,7 +284,7 @@ bool ReportPads::atLimit()
 {
     if (APADWINS().size() < kMaxPads)
         return false;
-    padPort().messageBox(kWarning, QStringLiteral("Dinamik hafızayı zorluyorsunuz..."), BOX_INFO);
+    padPort().messageBox(kPadsWarning, QStringLiteral("Dinamik hafızayı zorluyorsunuz..."), BOX_INFO);
     return true;
 }
 

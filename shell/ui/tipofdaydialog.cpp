@@ -29,7 +29,7 @@ const DialogTemplate kWinTipOfDayTemplate{
 
 namespace {
 
-const DialogTemplate& withBitmaps(const DialogTemplate& tpl)
+const DialogTemplate& tipWithBitmaps(const DialogTemplate& tpl)
 {
     initShellBitmaps();
     return tpl;
@@ -49,7 +49,7 @@ void colours(QWidget* w, const QColor& background, const QColor& text)
 }  // namespace
 
 WINTIPOFDAY::WINTIPOFDAY(QWidget* owner, UserPort* port)
-    : TemplateDialog(withBitmaps(kWinTipOfDayTemplate), owner), port_(port)
+    : TemplateDialog(tipWithBitmaps(kWinTipOfDayTemplate), owner), port_(port)
 {
     if (!port_) {
         ownPort_ = std::make_unique<QtUserPort>(this);

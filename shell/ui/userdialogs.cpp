@@ -43,7 +43,7 @@ const DialogTemplate kNewPasswordDialogTemplate{
 
 namespace {
 
-const DialogTemplate& withBitmaps(const DialogTemplate& tpl)
+const DialogTemplate& userDialogWithBitmaps(const DialogTemplate& tpl)
 {
     initShellBitmaps();
     return tpl;
@@ -115,7 +115,7 @@ void LOGONDIALOG::PBIPTAL()
 
 NEWPASSWORDDIALOG::NEWPASSWORDDIALOG(QWidget* owner, const QString& caption, bool addUser, ActiveProblem& problem,
                                      UserPort* port)
-    : TemplateDialog(withBitmaps(kNewPasswordDialogTemplate), owner),
+    : TemplateDialog(userDialogWithBitmaps(kNewPasswordDialogTemplate), owner),
       problem_(problem),
       port_(port),
       change_(problem.CDATAPATH, addUser)

@@ -20,8 +20,8 @@ namespace zeva {
 namespace {
 
 const QColor kFace(212, 208, 200);
-const QColor kHighlight(0, 0, 128);
-const QColor kHighlightText(255, 255, 255);
+const QColor kPecalendarHighlight(0, 0, 128);
+const QColor kPecalendarHighlightText(255, 255, 255);
 const QColor kWhite(255, 255, 255);
 const QColor kGrey(128, 128, 128);
 const QColor kRed(255, 0, 0);
@@ -31,8 +31,8 @@ QPalette fixedPalette()
     QPalette pal;
     pal.setColor(QPalette::Button, kFace);
     pal.setColor(QPalette::Window, kFace);
-    pal.setColor(QPalette::Highlight, kHighlight);
-    pal.setColor(QPalette::HighlightedText, kHighlightText);
+    pal.setColor(QPalette::Highlight, kPecalendarHighlight);
+    pal.setColor(QPalette::HighlightedText, kPecalendarHighlightText);
     pal.setColor(QPalette::WindowText, Qt::black);
     return pal;
 }
@@ -118,9 +118,9 @@ TEST(PeCalendar, PaintsTheGridAndTheCurrentDay)
     ASSERT_EQ(img.size(), QSize(247, 139));
 
     // The current cell (35, 89)-(70, 105) filled inside its lines.
-    EXPECT_EQ(at(img, 36, 90), kHighlight);
-    EXPECT_EQ(at(img, 68, 90), kHighlight);
-    EXPECT_EQ(at(img, 36, 103), kHighlight);
+    EXPECT_EQ(at(img, 36, 90), kPecalendarHighlight);
+    EXPECT_EQ(at(img, 68, 90), kPecalendarHighlight);
+    EXPECT_EQ(at(img, 36, 103), kPecalendarHighlight);
     EXPECT_EQ(at(img, 35, 89), kWhite);
     EXPECT_EQ(at(img, 69, 95), kFace) << "the fill stops two pixels short of the right line";
     EXPECT_EQ(at(img, 50, 104), kFace) << "and two pixels short of the bottom line";

@@ -14,7 +14,7 @@ std::string show(const EditState& s)
         .toStdString();
 }
 
-EditState at(const QString& text, int caret) { return {text, caret, caret}; }
+EditState typededitAt(const QString& text, int caret) { return {text, caret, caret}; }
 
 EditState typeAll(EditState s, const QString& keys, const NumericLengths& lengths)
 {
@@ -40,7 +40,7 @@ TEST(TypedEditNumeric, GroupsDigitsAndKeepsTheLengths)
     EXPECT_EQ(show(s), "\"1,234,567.\" 10") << "\",\" is the decimal point";
     s = typeAll(s, QStringLiteral("891"), two);
     EXPECT_EQ(show(s), "\"1,234,567.89\" 12") << "a third decimal is dropped";
-    const EditState back = numericKey(at(s.text, 3), EditKey::character(QLatin1Char('.')), two);
+    const EditState back = numericKey(typededitAt(s.text, 3), EditKey::character(QLatin1Char('.')), two);
     EXPECT_EQ(show(back), "\"1,234,567.89\" 10") << "a second \".\" only moves the caret behind the first";
 
     EXPECT_EQ(show(typeAll({}, QStringLiteral("123"), NumericLengths{})), "\"\" 0") << "no lengths, no digits";
@@ -57,19 +57,19 @@ TEST(TypedEditNumeric, SignSpaceAndRemovals)
         const char* after;
     };
     const Case cases[] = {
-        {at(QStringLiteral("1,234"), 5), EditKey::character(QLatin1Char('-')), ten, "\"-1,234\" 6"},
-        {at(QStringLiteral("-1,234"), 6), EditKey::character(QLatin1Char('+')), ten, "\"1,234\" 5"},
-        {at(QStringLiteral("-1,234"), 6), EditKey::character(QLatin1Char('-')), ten, "\"-1,234\" 6"},
-        {at(QStringLiteral("1,234"), 3), EditKey::character(QLatin1Char(' ')), ten, "\"\" 0"},
-        {at(QStringLiteral("1,234"), 2), EditKey::backspace(), ten, "\"1,234\" 2"},
-        {at(QStringLiteral("-12"), 0), EditKey::character(QLatin1Char('5')), ten, "\"-512\" 2"},
-        {at(QStringLiteral("1,234"), 0), EditKey::deleteKey(), ten, "\"234\" 0"},
-        {at(QStringLiteral("1,234"), 5), EditKey::backspace(), ten, "\"123\" 3"},
+        {typededitAt(QStringLiteral("1,234"), 5), EditKey::character(QLatin1Char('-')), ten, "\"-1,234\" 6"},
+        {typededitAt(QStringLiteral("-1,234"), 6), EditKey::character(QLatin1Char('+')), ten, "\"1,234\" 5"},
+        {typededitAt(QStringLiteral("-1,234"), 6), EditKey::character(QLatin1Char('-')), ten, "\"-1,234\" 6"},
+        {typededitAt(QStringLiteral("1,234"), 3), EditKey::character(QLatin1Char(' ')), ten, "\"\" 0"},
+        {typededitAt(QStringLiteral("1,234"), 2), EditKey::backspace(), ten, "\"1,234\" 2"},
+        {typededitAt(QStringLiteral("-12"), 0), EditKey::character(QLatin1Char('5')), ten, "\"-512\" 2"},
+        {typededitAt(QStringLiteral("1,234"), 0), EditKey::deleteKey(), ten, "\"234\" 0"},
+        {typededitAt(QStringLiteral("1,234"), 5), EditKey::backspace(), ten, "\"123\" 3"},
         {{QStringLiteral("1,234"), 0, 3}, EditKey::character(QLatin1Char('9')), ten, "\"934\" 1"},
         {{QStringLiteral("1,234"), 1, 4}, EditKey::deleteKey(), ten, "\"14\" 1"},
-        {at(QStringLiteral("1,234"), 1), EditKey::character(QLatin1Char('.')), two, "\"1.23\" 2"},
-        {at(QStringLiteral("1,234"), 3), EditKey::character(QLatin1Char('x')), ten, "\"1,234\" 3"},
-        {at(QStringLiteral("12"), 2), EditKey::character(QLatin1Char('.')), ten, "\"12\" 2"},
+        {typededitAt(QStringLiteral("1,234"), 1), EditKey::character(QLatin1Char('.')), two, "\"1.23\" 2"},
+        {typededitAt(QStringLiteral("1,234"), 3), EditKey::character(QLatin1Char('x')), ten, "\"1,234\" 3"},
+        {typededitAt(QStringLiteral("12"), 2), EditKey::character(QLatin1Char('.')), ten, "\"12\" 2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(show(numericKey(c.before, c.key, c.lengths)), c.after) << show(c.before);
@@ -86,18 +86,18 @@ TEST(TypedEditDate, DigitsFillTheFrame)
         const char* after;
     };
     const Case cases[] = {
-        {at(blank, 1), EditKey::character(QLatin1Char('1')), "\" 1.  .    \" 3"},
-        {at(blank, 0), EditKey::character(QLatin1Char('1')), "\"1 .  .    \" 1"},
-        {at(QStringLiteral("15.06.2024"), 2), EditKey::character(QLatin1Char('3')), "\"15.36.2024\" 4"},
-        {at(QStringLiteral("15.06.2024"), 0), EditKey::deleteKey(), "\"50.62.024 \" 0"},
-        {at(QStringLiteral("15.06.2024"), 2), EditKey::deleteKey(), "\"15.06.2024\" 2"},
-        {at(QStringLiteral("15.06.2024"), 3), EditKey::backspace(), "\"1 .06.2024\" 1"},
-        {at(QStringLiteral("15.06.2024"), 4), EditKey::character(QLatin1Char('.')), "\"15.06.2024\" 4"},
-        {at(QStringLiteral("15.06.2024"), 4), EditKey::character(QLatin1Char('x')), "\"15.06.2024\" 4"},
-        {at(QStringLiteral("15.06.2024"), 10), EditKey::character(QLatin1Char('1')), "\"15.06.2024\" 10"},
+        {typededitAt(blank, 1), EditKey::character(QLatin1Char('1')), "\" 1.  .    \" 3"},
+        {typededitAt(blank, 0), EditKey::character(QLatin1Char('1')), "\"1 .  .    \" 1"},
+        {typededitAt(QStringLiteral("15.06.2024"), 2), EditKey::character(QLatin1Char('3')), "\"15.36.2024\" 4"},
+        {typededitAt(QStringLiteral("15.06.2024"), 0), EditKey::deleteKey(), "\"50.62.024 \" 0"},
+        {typededitAt(QStringLiteral("15.06.2024"), 2), EditKey::deleteKey(), "\"15.06.2024\" 2"},
+        {typededitAt(QStringLiteral("15.06.2024"), 3), EditKey::backspace(), "\"1 .06.2024\" 1"},
+        {typededitAt(QStringLiteral("15.06.2024"), 4), EditKey::character(QLatin1Char('.')), "\"15.06.2024\" 4"},
+        {typededitAt(QStringLiteral("15.06.2024"), 4), EditKey::character(QLatin1Char('x')), "\"15.06.2024\" 4"},
+        {typededitAt(QStringLiteral("15.06.2024"), 10), EditKey::character(QLatin1Char('1')), "\"15.06.2024\" 10"},
         {{QStringLiteral("15.06.2024"), 0, 5}, EditKey::character(QLatin1Char('2')), "\"2 .  .2024\" 1"},
         {{QStringLiteral("15.06.2024"), 0, 5}, EditKey::backspace(), "\"15.06.2024\" 0-5"},
-        {at(QString(), 0), EditKey::character(QLatin1Char('3')), "\"3 .  .    \" 1"},
+        {typededitAt(QString(), 0), EditKey::character(QLatin1Char('3')), "\"3 .  .    \" 1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(show(dateKey(c.before, c.key, today)), c.after) << show(c.before);
@@ -119,7 +119,7 @@ TEST(TypedEditDate, CommandsStepTheDate)
         {" 1.  .    ", '+', " 1.  .    "}, {"  .  .    ", '*', "15.06.2024"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dateKey(at(QString::fromLatin1(c.text), 0), EditKey::character(QLatin1Char(c.key)), today).text,
+        EXPECT_EQ(dateKey(typededitAt(QString::fromLatin1(c.text), 0), EditKey::character(QLatin1Char(c.key)), today).text,
                   QString::fromLatin1(c.after))
             << c.text << " " << c.key;
 }

@@ -9,6 +9,7 @@
 #include "platform/atomicfile.h"
 
 #include "problembuilder.h"
+#include "support/reportfixture.h"
 #include "support/fakeport.h"
 #include "support/files.h"
 #include "support/problemfolder.h"
@@ -26,8 +27,8 @@ using zeva::test::ProblemBuilder;
 
 namespace {
 
-const std::nullopt_t none = std::nullopt;
-const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
+using zeva::test::none;
+using zeva::test::kClock;
 
 using test::readAll;
 using test::reportLines;

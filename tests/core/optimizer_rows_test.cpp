@@ -25,7 +25,7 @@ struct Verdict {
     double cost = 0.0;
 };
 
-Verdict glpkSolve(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
+Verdict optimizerRowsGlpkSolve(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
     glp_prob* lp = glp_create_prob();
     glp_set_obj_dir(lp, GLP_MIN);
@@ -118,7 +118,7 @@ TEST(OptimizerAddedRows, WarmReSolveAgreesWithGlpk)
             warm = o->optimumFound;
         }
         rations += daily;
-        const Verdict ref = glpkSolve(p.costs(), rows);
+        const Verdict ref = optimizerRowsGlpkSolve(p.costs(), rows);
         ASSERT_TRUE(ref.status == GLP_OPT || ref.status == GLP_NOFEAS) << ref.status;
         if (ref.status == GLP_NOFEAS) {
             ++infeasible;

@@ -1,6 +1,7 @@
 #include "core/optimizer.h"
 
 #include "problembuilder.h"
+#include "support/reportfixture.h"
 #include "support/fakeport.h"
 #include "support/qstringprint.h"
 
@@ -16,7 +17,7 @@ namespace txt = zeva::optimizer_text;
 
 namespace {
 
-const std::nullopt_t none = std::nullopt;
+using zeva::test::none;
 
 // One solve of the active problem with a recording port; the report step only
 // notes that it ran.
@@ -58,7 +59,7 @@ struct Solve {
     double shadow(int k) const { return opt->AZROW[opt->AINITBASIS[k]]; }
 };
 
-QString box(const QString& text) { return QStringLiteral("box 16 Hata...: ") + text; }
+QString optimizerBox(const QString& text) { return QStringLiteral("box 16 Hata...: ") + text; }
 
 // The worked layout: three feeds, four nutrients, a feed upper limit.
 void workedLayout()
@@ -348,9 +349,9 @@ TEST(OptimizerIntake, RaggedMatrixRowsCountMissingCellsAsZero)
 
 TEST(OptimizerRefusals, MessagesAndOrder)
 {
-    const QStringList refusedNoPrice{"wait close", "tone 100 3", box(txt::kNoPrice)};
-    const QStringList refusedNoLimit{"wait close", "tone 100 3", box(txt::kNoLimit)};
-    const QStringList refusedShape{"wait close", "tone 100 3", box(txt::kShapeMismatch)};
+    const QStringList refusedNoPrice{"wait close", "tone 100 3", optimizerBox(txt::kNoPrice)};
+    const QStringList refusedNoLimit{"wait close", "tone 100 3", optimizerBox(txt::kNoLimit)};
+    const QStringList refusedShape{"wait close", "tone 100 3", optimizerBox(txt::kShapeMismatch)};
     struct Case {
         const char* what;
         std::function<void()> build;
@@ -533,7 +534,7 @@ TEST(OptimizerSolve, IterationCapEndsNotFoundWithTheBox)
     EXPECT_EQ(s.opt->iterations, 3);
     EXPECT_EQ(s.opt->stopReason, StopReason::IterationCap);
     EXPECT_FALSE(s.opt->optimumFound);
-    EXPECT_EQ(s.port.log, (QStringList{"wait close", box(txt::kIterationCap)}));
+    EXPECT_EQ(s.port.log, (QStringList{"wait close", optimizerBox(txt::kIterationCap)}));
     EXPECT_TRUE(s.reported);  // the report still follows
 }
 
@@ -611,7 +612,7 @@ TEST(DailyRation, WithoutKmoRowTheMessageComesFirstAndPricesAreUsed)
     Solve s(true);
     const Optimizer& o = *s.opt;
     // The please-wait box stays open for this message.
-    EXPECT_EQ(s.port.log, (QStringList{"tone 100 3", box(txt::kNoKmoRow)}));
+    EXPECT_EQ(s.port.log, (QStringList{"tone 100 3", optimizerBox(txt::kNoKmoRow)}));
     EXPECT_EQ(o.NKMOROW, -1);
     EXPECT_TRUE(o.AKMOVALUES.empty());
     EXPECT_EQ(o.ASIMPLEXCOST, o.ACOST);
@@ -622,8 +623,8 @@ TEST(DailyRation, WithoutKmoRowTheMessageComesFirstAndPricesAreUsed)
     // Without any limit as well: the message, then the refusal.
     ProblemBuilder("G").feed("ARPA", 2).feed("SAMAN", 1).nutrient("NEL", none, none, none, {1.8, 1.2}).apply();
     Solve refused(true);
-    EXPECT_EQ(refused.port.log, (QStringList{"tone 100 3", box(txt::kNoKmoRow), "wait close", "tone 100 3",
-                                             box(txt::kNoLimit)}));
+    EXPECT_EQ(refused.port.log, (QStringList{"tone 100 3", optimizerBox(txt::kNoKmoRow), "wait close", "tone 100 3",
+                                             optimizerBox(txt::kNoLimit)}));
     EXPECT_FALSE(refused.reported);
 }
 
@@ -658,7 +659,7 @@ TEST(DailyRation, FeedsWithoutDryMatterRatioAreLeftOut)
         .nutrient("KMO", none, none, none, {0})
         .apply();
     Solve refused(true);
-    EXPECT_EQ(refused.port.log, (QStringList{"wait close", "tone 100 3", box(txt::kNoKmoFeed)}));
+    EXPECT_EQ(refused.port.log, (QStringList{"wait close", "tone 100 3", optimizerBox(txt::kNoKmoFeed)}));
     EXPECT_FALSE(refused.reported);
 }
 

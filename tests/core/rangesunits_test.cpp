@@ -9,6 +9,7 @@
 #include "platform/atomicfile.h"
 
 #include "problembuilder.h"
+#include "support/reportfixture.h"
 #include "support/fakeport.h"
 #include "support/files.h"
 #include "support/tempdir.h"
@@ -25,8 +26,8 @@ using zeva::test::ProblemBuilder;
 
 namespace {
 
-const std::nullopt_t none = std::nullopt;
-const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
+using zeva::test::none;
+using zeva::test::kClock;
 
 // A small daily ration whose KMO lower limit binds: the cheap silage is held
 // back by it. KMO's dry-matter ratios per feed are kept here to check the
@@ -49,7 +50,7 @@ void kmoRation()
 
 // A compound feed with a nutrient of each kind of unit, a ratio and a feed
 // limit.
-void compound()
+void rangesunitsCompound()
 {
     ProblemBuilder()
         .feed("MISIR", 10.5)
@@ -129,11 +130,11 @@ TEST_F(RangesUnitsTest, EveryShadowPriceCarriesItsUnit)
         const char* limit;
         const char* units;
     } cases[] = {
-        {compound, "KARMA", "AGIRLIK Sabit", "Birim: Kg/Kg; gölge fiyat: TL/Kg / Kg/Kg"},
-        {compound, "KARMA", "ME_KA Alt", "Birim: KCal/Kg; gölge fiyat: TL/Kg / KCal/Kg"},
-        {compound, "KARMA", "HP Alt", "Birim: %; gölge fiyat: TL/Kg / %"},
-        {compound, "KARMA", "KALSIYUM/FOSFOR Üst", "Birim: oran; gölge fiyat: TL/Kg / %"},
-        {compound, "KARMA", "DİKALS.FOSFAT Üst", "Birim: Kg/Kg; gölge fiyat: TL/Kg / Kg/Kg"},
+        {rangesunitsCompound, "KARMA", "AGIRLIK Sabit", "Birim: Kg/Kg; gölge fiyat: TL/Kg / Kg/Kg"},
+        {rangesunitsCompound, "KARMA", "ME_KA Alt", "Birim: KCal/Kg; gölge fiyat: TL/Kg / KCal/Kg"},
+        {rangesunitsCompound, "KARMA", "HP Alt", "Birim: %; gölge fiyat: TL/Kg / %"},
+        {rangesunitsCompound, "KARMA", "KALSIYUM/FOSFOR Üst", "Birim: oran; gölge fiyat: TL/Kg / %"},
+        {rangesunitsCompound, "KARMA", "DİKALS.FOSFAT Üst", "Birim: Kg/Kg; gölge fiyat: TL/Kg / Kg/Kg"},
         {kmoRation, "RASYON", "KMT Sabit", "Birim: Kg; gölge fiyat: TL/HB / Kg"},
         {kmoRation, "RASYON", "KMO Alt", "Birim: % x Kg; gölge fiyat: TL/HB / (% x Kg)"},
         {kmoRation, "RASYON", "NEL Alt", "Birim: MCal; gölge fiyat: TL/HB / MCal"},

@@ -32,7 +32,7 @@ std::unique_ptr<Optimizer> solve(bool daily, FakePort& port)
     return std::make_unique<KY_OPTIMIZER>(port, options);
 }
 
-bool close(double a, double b, double rel = 1e-6)
+bool rangingClose(double a, double b, double rel = 1e-6)
 {
     return std::fabs(a - b) <= rel * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
@@ -43,7 +43,7 @@ bool close(double a, double b, double rel = 1e-6)
     const bool refUnbounded = std::fabs(ref) >= 0.5 * DBL_MAX;
     if (!ours && refUnbounded)
         return ::testing::AssertionSuccess();
-    if (ours && !refUnbounded && close(*ours, ref))
+    if (ours && !refUnbounded && rangingClose(*ours, ref))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (ours ? std::to_string(*ours) : std::string("unbounded")) << " vs "
                                          << (refUnbounded ? std::string("unbounded") : std::to_string(ref));
@@ -58,7 +58,7 @@ struct Glpk {
     ~Glpk() { glp_delete_prob(lp); }
 };
 
-void solveWithGlpk(Glpk& g, const std::vector<double>& cost, const std::vector<LimitRow>& rows)
+void rangingSolveWithGlpk(Glpk& g, const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
     g.lp = glpkProblem(cost, rows).release();
     g.n = static_cast<int>(cost.size());
@@ -124,7 +124,7 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
         if (!o.optimumFound)
             continue;
         Glpk g;
-        solveWithGlpk(g, p.costs(), rows);
+        rangingSolveWithGlpk(g, p.costs(), rows);
         if (!g.optimal || !g.nondegenerate)
             continue;
         SCOPED_TRACE("problem " + std::to_string(t));
@@ -133,7 +133,7 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
         EXPECT_FALSE(r.degenerate);
         ASSERT_EQ(r.feeds.size(), cols.size());
         ASSERT_EQ(r.limits.size(), rows.size());
-        EXPECT_TRUE(close(r.cost, glp_get_obj_val(g.lp)));
+        EXPECT_TRUE(rangingClose(r.cost, glp_get_obj_val(g.lp)));
         ++compared;
         rations += daily;
 
@@ -143,7 +143,7 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
             const bool basic = glp_get_col_stat(g.lp, j + 1) == GLP_BS;
             ASSERT_EQ(f.inMix, basic);
             if (basic) {
-                EXPECT_TRUE(close(simplexPrice(o, j, f.amount), simplexPrice(o, j, glp_get_col_prim(g.lp, j + 1))));
+                EXPECT_TRUE(rangingClose(simplexPrice(o, j, f.amount), simplexPrice(o, j, glp_get_col_prim(g.lp, j + 1))));
                 double c1, c2, v1, v2;
                 int var1, var2;
                 glp_analyze_coef(g.lp, g.m + j + 1, &c1, &var1, &v1, &c2, &var2, &v2);
@@ -152,16 +152,16 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
                 // Past an end the feed's amount changes: the reference gives
                 // the amount in the next basis.
                 if (f.lowPrice) {
-                    EXPECT_FALSE(close(v1, glp_get_col_prim(g.lp, j + 1), 1e-9));
+                    EXPECT_FALSE(rangingClose(v1, glp_get_col_prim(g.lp, j + 1), 1e-9));
                 }
                 if (f.highPrice) {
-                    EXPECT_FALSE(close(v2, glp_get_col_prim(g.lp, j + 1), 1e-9));
+                    EXPECT_FALSE(rangingClose(v2, glp_get_col_prim(g.lp, j + 1), 1e-9));
                 }
             } else {
                 ++leftOut;
                 const double entry = p.costs()[j] - glp_get_col_dual(g.lp, j + 1);
                 ASSERT_TRUE(f.lowPrice);
-                EXPECT_TRUE(close(simplexPrice(o, j, *f.lowPrice), entry));
+                EXPECT_TRUE(rangingClose(simplexPrice(o, j, *f.lowPrice), entry));
                 EXPECT_FALSE(f.highPrice);
                 // The entry amount: how far the column can rise from 0 with
                 // the basis still feasible.
@@ -170,7 +170,7 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
                 glp_analyze_bound(g.lp, g.m + j + 1, &v1, &var1, &v2, &var2);
                 EXPECT_TRUE(sameEnd(f.enterAmount, v2)) << "entry amount";
                 // It is the amount the solution report's entry price buys.
-                EXPECT_TRUE(close(*f.lowPrice, f.price + (daily && o.NKMOROW >= 0
+                EXPECT_TRUE(rangingClose(*f.lowPrice, f.price + (daily && o.NKMOROW >= 0
                                                               ? o.AZC[j] / 100.0 * o.AKMOVALUES[j]
                                                               : o.AZC[j]),
                                   1e-5));
@@ -181,9 +181,9 @@ TEST(Ranging, EqualToTheReferenceRangingOnGeneratedProblems)
             SCOPED_TRACE("row " + std::to_string(i) + " " + l.name.toStdString());
             ratioRows += l.group == LimitGroup::Ratio;
             feedLimits += l.group == LimitGroup::FeedLimit;
-            EXPECT_TRUE(close(l.shadow, glp_get_row_dual(g.lp, i + 1))) << l.shadow;
+            EXPECT_TRUE(rangingClose(l.shadow, glp_get_row_dual(g.lp, i + 1))) << l.shadow;
             // The solution report's shadow price is the same number.
-            EXPECT_TRUE(close(l.shadow, o.AZROW[o.AINITBASIS[i]], 1e-5));
+            EXPECT_TRUE(rangingClose(l.shadow, o.AZROW[o.AINITBASIS[i]], 1e-5));
             const bool basic = glp_get_row_stat(g.lp, i + 1) == GLP_BS;
             ASSERT_EQ(l.binding, !basic);
             if (basic) {
@@ -309,7 +309,7 @@ TEST(Ranging, PriceEndsAgreeWithSolvingAgain)
                         const double expected =
                             r.cost + (*end.cost - r.cost) * (price - f.price) / (*end.price - f.price);
                         const Ranges r2 = computeRanges(*o2);
-                        EXPECT_TRUE(close(r2.cost, expected, 1e-7)) << r2.cost << " vs " << expected;
+                        EXPECT_TRUE(rangingClose(r2.cost, expected, 1e-7)) << r2.cost << " vs " << expected;
                     } else {
                         ++outside;
                         EXPECT_FALSE(sameAmounts(amountsOf(*o2), amounts)) << "outside";

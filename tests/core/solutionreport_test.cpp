@@ -12,6 +12,7 @@
 #include "platform/codec.h"
 
 #include "problembuilder.h"
+#include "support/reportfixture.h"
 #include "support/fakeport.h"
 #include "support/problemfolder.h"
 #include "support/tempdir.h"
@@ -37,9 +38,9 @@ using zeva::test::ProblemBuilder;
 
 namespace {
 
-const std::nullopt_t none = std::nullopt;
+using zeva::test::none;
 
-const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
+using zeva::test::kClock;
 
 const auto readFile = test::readAll;
 using test::reportLines;

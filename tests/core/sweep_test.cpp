@@ -52,14 +52,14 @@ Cold coldSolve(bool daily)
 }
 
 // GLPK on the problem's limit rows, solved exactly: status and cost.
-std::pair<int, double> glpkSolve(const GenProblem& p)
+std::pair<int, double> sweepGlpkSolve(const GenProblem& p)
 {
     const GlpkProblem lp = glpkProblem(p.costs(), p.rows());
     const int status = solveExactly(lp.get());
     return {status, glp_get_obj_val(lp.get())};
 }
 
-bool close(double a, double b, double rel)
+bool sweepClose(double a, double b, double rel)
 {
     return std::fabs(a - b) <= rel * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
@@ -73,7 +73,7 @@ GenProblem feasibleProblem(ProblemGenerator& gen, bool daily)
             std::any_of(p.feeds.begin(), p.feeds.end(), [](const GenFeed& f) { return f.fix || f.low || f.upp; });
         if (p.ratios.empty() || !feedLimits || p.columns().size() < 4)
             continue;
-        if (glpkSolve(p).first == GLP_OPT)
+        if (sweepGlpkSolve(p).first == GLP_OPT)
             return p;
     }
 }
@@ -201,7 +201,7 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
                 s.set(q, step.value);
                 const Cold cold = coldSolve(daily);
                 table[row][cell] = saved;
-                const auto [status, z] = glpkSolve(q);
+                const auto [status, z] = sweepGlpkSolve(q);
 
                 ASSERT_EQ(step.optimum, cold.optimum);
                 if (status != GLP_OPT && status != GLP_NOFEAS)
@@ -214,10 +214,10 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
                 }
                 ++compared;
                 changes += step.formulaChanged;
-                EXPECT_TRUE(close(step.cost, cold.cost, 1e-7)) << step.cost << " vs " << cold.cost;
-                EXPECT_TRUE(close(step.cost, z, 1e-6)) << step.cost << " vs GLPK " << z;
+                EXPECT_TRUE(sweepClose(step.cost, cold.cost, 1e-7)) << step.cost << " vs " << cold.cost;
+                EXPECT_TRUE(sweepClose(step.cost, z, 1e-6)) << step.cost << " vs GLPK " << z;
                 for (int f = 0; f < r.feeds.size(); ++f)
-                    EXPECT_TRUE(close(step.amounts[f], cold.byFeedRow[r.feedTableRows[f]], 1e-6))
+                    EXPECT_TRUE(sweepClose(step.amounts[f], cold.byFeedRow[r.feedTableRows[f]], 1e-6))
                         << r.feeds.at(f).toStdString() << ": " << step.amounts[f] << " vs "
                         << cold.byFeedRow[r.feedTableRows[f]];
             }

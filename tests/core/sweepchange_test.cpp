@@ -137,7 +137,7 @@ GenFeed feed(const char* name, double price)
 
 // A compound feed of six feeds and five nutrient rows; numbers chosen so no
 // two feeds tie.
-GenProblem broiler()
+GenProblem sweepchangeBroiler()
 {
     GenProblem p;
     p.feeds = {feed("MISIR", 10.5), feed("ARPA", 9.1),   feed("SOYA", 22.3),
@@ -155,7 +155,7 @@ GenProblem broiler()
 // The same with a feed limit and a fixed calcium row.
 GenProblem limited()
 {
-    GenProblem p = broiler();
+    GenProblem p = sweepchangeBroiler();
     p.feeds[4].upp = 0.12;  // KEPEK at most 12 %
     p.feeds[1].low = 0.05;  // ARPA at least 5 %
     p.nutrients.push_back(
@@ -168,13 +168,13 @@ std::vector<Case> cases()
     auto price = [](int f) { return [f](GenProblem& p, double v) { p.feeds[f].price = v; }; };
     auto lower = [](int n) { return [n](GenProblem& p, double v) { p.nutrients[n].low = v; }; };
     return {
-        {"soybean meal's price up: it leaves", broiler, SweepTarget::Kind::Price, QStringLiteral("SOYA"), price(2), 5.0,
+        {"soybean meal's price up: it leaves", sweepchangeBroiler, SweepTarget::Kind::Price, QStringLiteral("SOYA"), price(2), 5.0,
          60.0, 11},
-        {"fish meal's price down: it enters", broiler, SweepTarget::Kind::Price, QStringLiteral("BALIK"), price(3),
+        {"fish meal's price down: it enters", sweepchangeBroiler, SweepTarget::Kind::Price, QStringLiteral("BALIK"), price(3),
          60.0, 4.0, 8},
         {"maize's price up, coarse steps", limited, SweepTarget::Kind::Price, QStringLiteral("MISIR"), price(0), 4.0,
          30.0, 3},
-        {"protein's lower limit up", broiler, SweepTarget::Kind::Limit, QStringLiteral("HP"), lower(1), 0.12, 0.4, 7},
+        {"protein's lower limit up", sweepchangeBroiler, SweepTarget::Kind::Limit, QStringLiteral("HP"), lower(1), 0.12, 0.4, 7},
         {"energy's lower limit down", limited, SweepTarget::Kind::Limit, QStringLiteral("ME"), lower(2), 3600.0,
          2000.0, 5},
         {"barley's upper limit down", [] {
@@ -309,7 +309,7 @@ TEST(SweepChanges, CurvesRunAsTheOptimumRuns)
 TEST(SweepChanges, CurveEndsWhereTheOptimumEnds)
 {
     glp_term_out(GLP_OFF);
-    GenProblem p = broiler();
+    GenProblem p = sweepchangeBroiler();
     p.apply();
     const auto target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("HP"), nullptr);
     ASSERT_TRUE(target);
@@ -329,7 +329,7 @@ TEST(SweepChanges, CurveEndsWhereTheOptimumEnds)
 // the steps, as the window drew them before.
 TEST(SweepChanges, WithoutExactChangesTheStepsAreTheCurves)
 {
-    broiler().apply();
+    sweepchangeBroiler().apply();
     const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), nullptr);
     ASSERT_TRUE(target);
     SweepOptions o;

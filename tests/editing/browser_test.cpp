@@ -20,7 +20,7 @@ using namespace zeva;
 
 namespace {
 
-struct Notice {
+struct BrowserNotice {
     int code, rec, field;
 };
 
@@ -136,7 +136,7 @@ protected:
     int count(int code)
     {
         int n = 0;
-        for (const Notice& x : notices)
+        for (const BrowserNotice& x : notices)
             n += x.code == code;
         return n;
     }
@@ -154,7 +154,7 @@ protected:
     OABS_BROWSER* browser = nullptr;
     QLineEdit* other = nullptr;
     NameCounters counters;
-    QList<Notice> notices;
+    QList<BrowserNotice> notices;
 };
 
 // Types text of any letters (QTest's key clicks take Latin-1 only).

@@ -40,7 +40,7 @@ using test::rowsText;
 
 const QStringList kFeedFields = {"YMNAME", "YMPRICE", "YMFIX", "YMLLIMIT", "YMULIMIT"};
 
-FieldSpecs feedFields()
+FieldSpecs gridexchangeFeedFields()
 {
     FieldSpecs f;
     for (int i = 0; i < kFeedFields.size(); ++i)
@@ -50,7 +50,7 @@ FieldSpecs feedFields()
 
 const GridColumns kFeedColumns{{1, 2, 3, 4, 5}, {"Yem Maddesi", "Fiyat", "Sabit", "Alt Sınır", "Üst Sınır"}};
 
-class NoDelete : public BrowserOwner {
+class GridexchangeNoDelete : public BrowserOwner {
 public:
     bool DODELETE() override { return false; }
 };
@@ -70,13 +70,13 @@ protected:
                 {PadR(QStringLiteral("MISIR İç"), 20), SDAYA("0.5", 3), blankCell(), blankCell(), SDAYA("40", 5)},
                 {PadR(QStringLiteral("Soya"), 20), blankCell(), blankCell(), blankCell(), blankCell()}};
     }
-    NoDelete owner;
+    GridexchangeNoDelete owner;
     NameCounters counters;
 };
 
 TEST_F(GridEngineTest, TheSheetHoldsNumbersAsNumbersAndNamesWithoutPadding)
 {
-    BARRAYSERVER s(feedFields(), feeds());
+    BARRAYSERVER s(gridexchangeFeedFields(), feeds());
     OYM_BROWSER rules(&owner, &counters);
     const Sheet sheet = gridSheet(s, rules, kFeedColumns, QStringLiteral("Yemler"));
     EXPECT_EQ(rowsText(sheet.rows),
@@ -115,7 +115,7 @@ TEST_F(GridEngineTest, ABlockIsPastedWholeOrNotAtAll)
     };
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.what);
-        BARRAYSERVER s(feedFields(), feeds());
+        BARRAYSERVER s(gridexchangeFeedFields(), feeds());
         OYM_BROWSER rules(&owner, &counters);
         const PasteResult r = pasteBlock(s, rules, kFeedColumns, c.rec, c.column, QString::fromUtf8(c.block));
         EXPECT_FALSE(r.ok());
@@ -126,7 +126,7 @@ TEST_F(GridEngineTest, ABlockIsPastedWholeOrNotAtAll)
 
 TEST_F(GridEngineTest, APastedBlockGoesInAsTypedFromTheCurrentCell)
 {
-    BARRAYSERVER s(feedFields(), feeds());
+    BARRAYSERVER s(gridexchangeFeedFields(), feeds());
     OYM_BROWSER rules(&owner, &counters);
     // As a Turkish spreadsheet copies it: decimal commas, a grouped
     // thousand, an empty cell that keeps what is there, CR LF line ends.

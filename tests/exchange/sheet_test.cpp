@@ -343,7 +343,7 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            close(pipeFd[0]);
+            ::close(pipeFd[0]);
             struct rusage before;
             getrusage(RUSAGE_SELF, &before);
             const bool refused = !readSheetFile(path).ok();
@@ -353,10 +353,10 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
             (void)!write(pipeFd[1], &grown, sizeof grown);
             _exit(0);
         }
-        close(pipeFd[1]);
+        ::close(pipeFd[1]);
         long grownKb = -2;
         ASSERT_EQ(read(pipeFd[0], &grownKb, sizeof grownKb), ssize_t(sizeof grownKb));
-        close(pipeFd[0]);
+        ::close(pipeFd[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_GE(grownKb, 0) << "not refused";

@@ -107,7 +107,7 @@ QString systemText(const QString& path, int code)
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
 }
 
-mode_t modeOf(const QString& path)
+mode_t filelockModeOf(const QString& path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -181,7 +181,7 @@ TEST(FileLock, ALockFileIsMadeForTheFolderAndNothingElseIsTaken)
         const QString path = folder + QStringLiteral("/.T.LCK");
         const FileLock lock(path, 0, FileLock::Kind::LockFile);
         ASSERT_EQ(lock.state(), State::Held);
-        EXPECT_EQ(modeOf(path), (0644 | (folderMode & 0022))) << std::oct << folderMode;
+        EXPECT_EQ(filelockModeOf(path), (0644 | (folderMode & 0022))) << std::oct << folderMode;
     }
 
     const QString outside = dir.file(QStringLiteral("outside"));

@@ -20,7 +20,7 @@ using namespace zeva::test;
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
+QByteArray refmatrixeditBytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -36,7 +36,7 @@ protected:
                                     {"Eski", "1", {"1", "1"}, true},
                                     {"Mısır", "12", {"87", "9"}},
                                     {"Soya", "30", {"89", "44"}}}));
-        before = bytesOf(path);
+        before = refmatrixeditBytesOf(path);
     }
     void TearDown() override { testhooks::clearAtomicWriteFault(); }
 
@@ -69,7 +69,7 @@ TEST_F(RefEditTest, EditsStayInMemoryUntilYes)
     EXPECT_EQ(s.FieldGet(1).trimmed(), kReferenceUnitRowName);
     EXPECT_EQ(s.FieldGet(2).trimmed(), QStringLiteral("TL/Kg"));
     EXPECT_TRUE(edit->LRMCHANGED);
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(refmatrixeditBytesOf(path), before);
 
     port.replies = {REPLY_NO};
     EXPECT_TRUE(edit->QUERYCLOSE(port));
@@ -78,11 +78,11 @@ TEST_F(RefEditTest, EditsStayInMemoryUntilYes)
     EXPECT_EQ(port.boxes.at(0).title, QStringLiteral("Uyarı..."));
     EXPECT_EQ(port.boxes.at(0).text, QStringLiteral("Referans matris dosyası (") + path +
                                          QStringLiteral(") değişmiş.\n\nDeğişiklikleri kaydetmek istiyor musunuz?"));
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(refmatrixeditBytesOf(path), before);
 
     port.replies = {REPLY_YES};
     EXPECT_TRUE(edit->QUERYCLOSE(port));
-    EXPECT_NE(bytesOf(path), before);
+    EXPECT_NE(refmatrixeditBytesOf(path), before);
     DbfTable back;
     ASSERT_TRUE(readDbfFile(path, &back));
     EXPECT_EQ(back.recordCount(), 5);  // the deleted record stays where it was
@@ -123,7 +123,7 @@ TEST_F(RefEditTest, DeleteAsksAndNeverTakesTheUnitRow)
     edit->RMDELETE(port);  // the last feed: the new last record becomes current
     EXPECT_EQ(s.RecNo(), 2);
     EXPECT_TRUE(edit->LRMCHANGED);
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(refmatrixeditBytesOf(path), before);
 }
 
 // A save writes the records the file marks deleted back unchanged, each in
@@ -175,7 +175,7 @@ TEST_F(RefEditTest, FailedWriteKeepsTheFileAndTheWindow)
     port.replies = {REPLY_YES};
     EXPECT_FALSE(edit->QUERYCLOSE(port));
     EXPECT_EQ(port.boxes.last().type, 16);
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(refmatrixeditBytesOf(path), before);
     EXPECT_EQ(edit->server().cellAt(2, 2), QStringLiteral("     99.000"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(RefEditTest, AFileChangedOnDiskIsNotWrittenOverUnasked)
     EXPECT_EQ(port.boxes.at(1).type, BOX_YESNO_EXCLAMATION | BOX_DEFAULT_SECOND);
     EXPECT_EQ(port.boxes.at(1).title, QStringLiteral("Uyarı..."));
     EXPECT_EQ(port.boxes.at(1).text, changed);
-    EXPECT_EQ(bytesOf(path), theirs);
+    EXPECT_EQ(refmatrixeditBytesOf(path), theirs);
     EXPECT_EQ(edit->server().cellAt(2, 2), QStringLiteral("     99.000"));
     EXPECT_TRUE(edit->LRMCHANGED);
 

@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codec.h"
 #include "core/numeric.h"
+#include "support/reportfixture.h"
 #include "support/files.h"
 #include "support/golden.h"
 #include "support/qstringprint.h"
@@ -25,7 +26,7 @@ using test::bull;
 using test::cow;
 using test::youngAnimal;
 
-const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
+using zeva::test::kClock;
 
 const auto readFile = test::readAll;
 using test::reportLines;

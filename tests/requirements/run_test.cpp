@@ -7,6 +7,7 @@
 #include "core/activeproblem.h"
 #include "platform/atomicfile.h"
 #include "requirements/estimationrun.h"
+#include "support/reportfixture.h"
 #include "support/fakeport.h"
 #include "support/tempdir.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 using test::FakePort;
 
-const QDateTime kClock(QDate(2024, 3, 7), QTime(9, 5, 3));
+using zeva::test::kClock;
 const QString kOldReport = QStringLiteral("/eski/rapor.TXT");
 
 // Dialogs answering from a script; a dialog that was not scripted fails the test.
@@ -82,7 +83,7 @@ ScriptedDialogs bullDialogs(int kind = 1)
     return d;
 }
 
-QByteArray readFile(const QString& path)
+QByteArray runReadFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -183,7 +184,7 @@ TEST_F(EstimationRunTest, ReportFileBecomesTheCurrentReport)
         EXPECT_TRUE(run(c.dialogs, 2));
         EXPECT_FALSE(e_.LDDEG);
         EXPECT_EQ(p_.CREPORTFILE, reportPath());
-        const QByteArray written = readFile(reportPath());
+        const QByteArray written = runReadFile(reportPath());
         EXPECT_EQ(written, e_.reportBytes());
         EXPECT_EQ(written, directReport(e_, c.detail));
         EXPECT_TRUE(port_.log.isEmpty()) << port_.log.join('\n').toStdString();
@@ -204,7 +205,7 @@ TEST_F(EstimationRunTest, ReportFolderKeepsItsSpellingOnDisk)
     ScriptedDialogs d = bullDialogs();
     ASSERT_TRUE(run(d, 2));
     EXPECT_EQ(p_.CREPORTFILE, tmp_.file(QStringLiteral("DATA/zvxsbih.txt")));
-    EXPECT_EQ(readFile(p_.CREPORTFILE), e_.reportBytes());
+    EXPECT_EQ(runReadFile(p_.CREPORTFILE), e_.reportBytes());
 }
 
 TEST_F(EstimationRunTest, FailedWriteKeepsTheOldReport)
@@ -223,7 +224,7 @@ TEST_F(EstimationRunTest, FailedWriteKeepsTheOldReport)
         EXPECT_FALSE(run(d, 2));
         EXPECT_EQ(port_.log, QStringList{expected});
         EXPECT_EQ(p_.CREPORTFILE, kOldReport);
-        EXPECT_EQ(readFile(reportPath()), QByteArray("önceki rapor\r\n"));
+        EXPECT_EQ(runReadFile(reportPath()), QByteArray("önceki rapor\r\n"));
         EXPECT_EQ(QDir(tmp_.file(QStringLiteral("Data"))).entryList(QDir::Files), QStringList{"ZVXSBIH.TXT"});
     }
     // No "Data" folder, or no data directory at all: the same box.

@@ -393,12 +393,12 @@ TEST(ShellMenuDispatch, ACommandSeesTheTickAsItWasBeforeTheChoice)
 
 // ---------------------------------------------------------------- keys
 
-QStringList* gMessages = nullptr;
+QStringList* shellmenuGMessages = nullptr;
 
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+void shellmenuRecordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (gMessages)
-        gMessages->append(text);
+    if (shellmenuGMessages)
+        shellmenuGMessages->append(text);
 }
 
 // A shown, active main window carrying one menu; every Qt message is recorded.
@@ -406,13 +406,13 @@ class ShellMenuKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gMessages = &messages_;
-        previous_ = qInstallMessageHandler(recordMessage);
+        shellmenuGMessages = &messages_;
+        previous_ = qInstallMessageHandler(shellmenuRecordMessage);
     }
     void TearDown() override
     {
         qInstallMessageHandler(previous_);
-        gMessages = nullptr;
+        shellmenuGMessages = nullptr;
         for (const QString& m : messages_)
             EXPECT_FALSE(m.contains(QStringLiteral("Ambiguous shortcut"))) << m.toStdString();
     }

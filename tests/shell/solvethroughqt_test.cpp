@@ -26,7 +26,7 @@ using namespace zeva;
 
 namespace {
 
-bool anyWaitBoxVisible()
+bool solvethroughqtAnyWaitBoxVisible()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<ACTALERT*>(w) && w->isVisible())
@@ -58,7 +58,7 @@ TEST(SolveThroughQt, ReportWrittenAndNoPleaseWaitBoxLeft)
     port.setDialogRunner([&](QDialog& d) {
         ++dialogs;
         d.open();
-        waitBoxDuringDialog = anyWaitBoxVisible();
+        waitBoxDuringDialog = solvethroughqtAnyWaitBoxVisible();
         auto* dlg = qobject_cast<KYPARMGIR_WIN*>(&d);
         if (!dlg) {
             ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
@@ -71,12 +71,12 @@ TEST(SolveThroughQt, ReportWrittenAndNoPleaseWaitBoxLeft)
     });
 
     AALERT(port);  // as the solve command does
-    ASSERT_TRUE(anyWaitBoxVisible());
+    ASSERT_TRUE(solvethroughqtAnyWaitBoxVisible());
     KY_OPTIMIZER opt(port);
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(waitBoxDuringDialog);
     EXPECT_TRUE(opt.RESULT());
-    EXPECT_FALSE(anyWaitBoxVisible());
+    EXPECT_FALSE(solvethroughqtAnyWaitBoxVisible());
     EXPECT_EQ(port.OALERTWIN(), nullptr);
 
     const QString report = tmp.file(QStringLiteral("KARMA.TXT"));

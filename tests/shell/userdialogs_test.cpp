@@ -29,7 +29,7 @@ namespace {
 
 QString pad20(const QString& s) { return s.leftJustified(20, QLatin1Char(' '), true); }
 
-void show(QDialog& dlg)
+void userdialogsShow(QDialog& dlg)
 {
     dlg.open();
     QApplication::setActiveWindow(&dlg);
@@ -71,7 +71,7 @@ TEST_F(UserDialogTest, LogonWithTheIdInSmallLettersSetsTheUser)
     const LogonOutcome outcome = runLogon(nullptr, p_, &port_, [&](QDialog& d) {
         ++runs;
         auto& dlg = static_cast<LOGONDIALOG&>(d);
-        show(dlg);
+        userdialogsShow(dlg);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Giriş"));
         EXPECT_EQ(dlg.THEFIXEDTEXT1->text(), QStringLiteral("Kullanıcı adı:"));
         EXPECT_EQ(dlg.THEFIXEDTEXT2->text(), QStringLiteral("Parola.........:"));
@@ -112,7 +112,7 @@ TEST_F(UserDialogTest, LogonEditsAndTheirOutcomes)
     };
     for (const auto& c : cases) {
         LOGONDIALOG dlg(nullptr, dir_.path(), &port_);
-        show(dlg);
+        userdialogsShow(dlg);
         port_.boxes.clear();
         logon(dlg, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
         EXPECT_EQ(dlg.LOGONOK, c.ok) << c.name << "/" << c.password;
@@ -137,7 +137,7 @@ TEST_F(UserDialogTest, ThreeFailuresEndTheLogonAfterTwoMessages)
 {
     const LogonOutcome outcome = runLogon(nullptr, p_, &port_, [&](QDialog& d) {
         auto& dlg = static_cast<LOGONDIALOG&>(d);
-        show(dlg);
+        userdialogsShow(dlg);
         logon(dlg, QStringLiteral("QAVE"), QStringLiteral("X"));
         logon(dlg, QStringLiteral("NOBODY"), QStringLiteral("WN83"), true);
         EXPECT_TRUE(dlg.isVisible());
@@ -158,7 +158,7 @@ TEST_F(UserDialogTest, CancelEscAndCloseBoxEndTheLogonWithoutAUser)
         p.CDATAPATH = dir_.path();
         const LogonOutcome outcome = runLogon(nullptr, p, &port_, [&](QDialog& d) {
             auto& dlg = static_cast<LOGONDIALOG&>(d);
-            show(dlg);
+            userdialogsShow(dlg);
             logon(dlg, QStringLiteral("QAVE"), QStringLiteral("WRONG"));  // finds the id
             typeText(dlg.NAME, QStringLiteral("QAVE"));
             typeText(dlg.PASSWORD, QStringLiteral("WN83"));
@@ -182,7 +182,7 @@ TEST_F(UserDialogTest, TheSafeOpensWhileTheRightPasswordIsTyped)
 {
     NEWPASSWORDDIALOG dlg(nullptr, QStringLiteral("Ad ve Parola Değiştir"), false, p_, &port_);
     ASSERT_TRUE(dlg.opened());
-    show(dlg);
+    userdialogsShow(dlg);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ad ve Parola Değiştir"));
     EXPECT_TRUE(dlg.NEWPASSWORDSLE->text().isEmpty());
     EXPECT_TRUE(dlg.RETYPEPASSWORDSLE->text().isEmpty());
@@ -262,7 +262,7 @@ TEST_F(UserDialogTest, PasswordDialogOkTable)
         FakePort port;
         NEWPASSWORDDIALOG dlg(nullptr, QStringLiteral("x"), c.add, p_, &port);
         ASSERT_TRUE(dlg.opened()) << c.what;
-        show(dlg);
+        userdialogsShow(dlg);
         typeText(dlg.CURRENTPASSWORDSLE, QString::fromUtf8(c.current));
         typeText(dlg.NEWPASSWORDSLE, QString::fromUtf8(c.newPassword));
         typeText(dlg.RETYPEPASSWORDSLE, QString::fromUtf8(c.retyped));
@@ -313,7 +313,7 @@ TEST_F(UserDialogTest, CancelAfterRefusalsWritesNothing)
     for (int way = 0; way < 3; ++way) {
         NEWPASSWORDDIALOG dlg(nullptr, QStringLiteral("Yeni Kullanıcı Ekle"), true, p_, &port_);
         ASSERT_TRUE(dlg.opened());
-        show(dlg);
+        userdialogsShow(dlg);
         typeText(dlg.CURRENTPASSWORDSLE, QStringLiteral("WN83"));
         typeText(dlg.NEWPASSWORDSLE, QStringLiteral("ABC"));
         typeText(dlg.RETYPEPASSWORDSLE, QStringLiteral("ABC"));
@@ -336,7 +336,7 @@ TEST_F(UserDialogTest, CancelAfterRefusalsWritesNothing)
 TEST_F(UserDialogTest, AcceptedPasswordStillCountsAfterARefusedName)
 {
     NEWPASSWORDDIALOG dlg(nullptr, QStringLiteral("Yeni Kullanıcı Ekle"), true, p_, &port_);
-    show(dlg);
+    userdialogsShow(dlg);
     typeText(dlg.CURRENTPASSWORDSLE, QStringLiteral("wn83"));
     typeText(dlg.NEWPASSWORDSLE, QStringLiteral("P"));
     typeText(dlg.RETYPEPASSWORDSLE, QStringLiteral("P"));
@@ -385,7 +385,7 @@ TEST_F(UserDialogTest, ABlankStoredPasswordIsNeverMatchedByAnEmptyField)
     writeUsers(dir_.path(), {{QStringLiteral("QAVE"), QString()}});
     NEWPASSWORDDIALOG dlg(nullptr, QStringLiteral("x"), false, p_, &port_);
     ASSERT_TRUE(dlg.opened());
-    show(dlg);
+    userdialogsShow(dlg);
     typeText(dlg.NEWPASSWORDSLE, QStringLiteral("NEW"));
     typeText(dlg.RETYPEPASSWORDSLE, QStringLiteral("NEW"));
     dlg.pbTamam->click();
@@ -404,7 +404,7 @@ TEST_F(UserDialogTest, AFailedWriteIsToldAndTheNextOkWrites)
     CHANGEUANDP(nullptr, p_, &port_, [&](QDialog& d) {
         ++runs;
         auto& dlg = static_cast<NEWPASSWORDDIALOG&>(d);
-        show(dlg);
+        userdialogsShow(dlg);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ad ve Parola Değiştir"));
         EXPECT_FALSE(dlg.LADDUSER());
         typeText(dlg.CURRENTPASSWORDSLE, QStringLiteral("WN83"));
@@ -459,7 +459,7 @@ struct Entry {
 // Fills the dialog the menu command opened; OK is left to the caller.
 void fill(NEWPASSWORDDIALOG& dlg, const Entry& e)
 {
-    show(dlg);
+    userdialogsShow(dlg);
     typeText(dlg.CURRENTPASSWORDSLE, e.current);
     typeText(dlg.NEWPASSWORDSLE, e.password);
     typeText(dlg.RETYPEPASSWORDSLE, e.password);
@@ -493,7 +493,7 @@ bool logsOn(const QString& folder, const QString& name, const QString& password)
 {
     FakePort port;
     LOGONDIALOG dlg(nullptr, folder, &port);
-    show(dlg);
+    userdialogsShow(dlg);
     typeText(dlg.NAME, name);
     typeText(dlg.PASSWORD, password);
     dlg.pbTamam->click();

@@ -38,7 +38,7 @@ namespace {
 const QString kTable = QStringLiteral("KULLANICIID.DBF");
 const QString kIndex = QStringLiteral("KULLIDX.NTX");
 
-QString pad20(const QString& s) { return s.leftJustified(20, QLatin1Char(' '), true); }
+QString usertablePad20(const QString& s) { return s.leftJustified(20, QLatin1Char(' '), true); }
 
 // The table as Debian's python3-dbfread reads it.
 QJsonObject readWithDbfread(const QString& path, QString* error)
@@ -108,7 +108,7 @@ TEST(UserTable, FreshFolderGetsTheTableWithTheDefaultUserAndAUniqueIndex)
     EXPECT_TRUE(index.unique);
     EXPECT_EQ(index.keyExpression, QByteArray("KULL_ID"));
     ASSERT_EQ(index.keys.size(), 1);
-    EXPECT_EQ(index.keys.at(0), qMakePair(pad20(QStringLiteral("QAVE")), 1u));
+    EXPECT_EQ(index.keys.at(0), qMakePair(usertablePad20(QStringLiteral("QAVE")), 1u));
 
     // A second start changes nothing.
     const QByteArray indexBytes = fileBytes(dir.file(kIndex));
@@ -137,8 +137,8 @@ TEST(UserTable, MissingIndexIsRebuiltFromTheRecordsWithoutTheUniqueFlag)
     EXPECT_FALSE(index.unique);
     // Byte order of Windows-1254: A < Q < Z < Ç; equal keys by record number.
     const QList<QPair<QString, quint32>> expected{
-        {pad20(QStringLiteral("ALİ")), 3}, {pad20(QStringLiteral("QAVE")), 2}, {pad20(QStringLiteral("QAVE")), 4},
-        {pad20(QStringLiteral("ZEKİ")), 1}, {pad20(QStringLiteral("ÇAĞRI")), 5}};
+        {usertablePad20(QStringLiteral("ALİ")), 3}, {usertablePad20(QStringLiteral("QAVE")), 2}, {usertablePad20(QStringLiteral("QAVE")), 4},
+        {usertablePad20(QStringLiteral("ZEKİ")), 1}, {usertablePad20(QStringLiteral("ÇAĞRI")), 5}};
     EXPECT_EQ(index.keys, expected);
 }
 
@@ -217,7 +217,7 @@ TEST(UserTable, SeekMatchesTheWholeIdOnly)
         EXPECT_EQ(server.atEnd(), c.record == 0) << c.sought;
     }
     server.GOTOP();
-    EXPECT_EQ(server.KULL_ID(), pad20(QStringLiteral("  LEAD")));  // first in key order
+    EXPECT_EQ(server.KULL_ID(), usertablePad20(QStringLiteral("  LEAD")));  // first in key order
 }
 
 TEST(UserTable, CloseWritesTheTableAndRebuildsTheIndexKeepingItsFlag)
@@ -237,12 +237,12 @@ TEST(UserTable, CloseWritesTheTableAndRebuildsTheIndexKeepingItsFlag)
 
         const auto users = storedUsers(dir.path());
         ASSERT_EQ(users.size(), 2);
-        EXPECT_EQ(users.at(1), qMakePair(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), pad20(QStringLiteral("SIR"))));
+        EXPECT_EQ(users.at(1), qMakePair(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), usertablePad20(QStringLiteral("SIR"))));
         const WalkedIndex index = walkIndex(dir.file(kIndex));
         ASSERT_TRUE(index.ok);
         EXPECT_EQ(index.unique, unique);
         EXPECT_EQ(index.keys, (QList<QPair<QString, quint32>>{{QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 2},
-                                                               {pad20(QStringLiteral("QAVE")), 1}}));
+                                                               {usertablePad20(QStringLiteral("QAVE")), 1}}));
     }
 }
 
@@ -276,7 +276,7 @@ TEST(UserTable, AFailedWriteKeepsBothFiles)
         EXPECT_TRUE(indexError);
     }
     testhooks::clearAtomicWriteFault();
-    EXPECT_EQ(storedUsers(dir.path()).at(0).second, pad20(QStringLiteral("NEW")));
+    EXPECT_EQ(storedUsers(dir.path()).at(0).second, usertablePad20(QStringLiteral("NEW")));
     EXPECT_EQ(folderFiles(dir.path()), QStringList{kTable});
     FakePort port;
     EXPECT_TRUE(KONTPWDBF(port, dir.path()));
@@ -324,7 +324,7 @@ TEST(LogonCheck, AttemptsOverTheUserTable)
         const O outcome = a.attempt(port, dir.path(), QString::fromUtf8(c.name), QString::fromUtf8(c.password));
         EXPECT_EQ(outcome, c.ok ? O::LoggedOn : O::TryAgain) << c.name << "/" << c.password;
         EXPECT_EQ(a.LOGONOK, c.ok) << c.name;
-        EXPECT_EQ(a.LOGONID, *c.id ? pad20(QString::fromUtf8(c.id)) : QString()) << c.name;
+        EXPECT_EQ(a.LOGONID, *c.id ? usertablePad20(QString::fromUtf8(c.id)) : QString()) << c.name;
         EXPECT_EQ(port.boxTexts(BOX_ERROR),
                   c.message ? QStringList{QStringLiteral("Geçersiz giriş teşebbüsü!")} : QStringList())
             << c.name;
@@ -375,7 +375,7 @@ int nfsFlock(int fd, int operation)
     return ::flock(fd, operation);
 }
 
-int ioErrorFlock(int, int)
+int usertableIoErrorFlock(int, int)
 {
     errno = EIO;
     return -1;
@@ -423,7 +423,7 @@ public:
             for (const QString& name : names) {
                 FakePort port;
                 PasswordChange change(folder, true);
-                if (change.open(port, pad20(QStringLiteral("QAVE"))) &&
+                if (change.open(port, usertablePad20(QStringLiteral("QAVE"))) &&
                     change.confirm(port, QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("P"), name) ==
                         PasswordChange::Result::Done)
                     ++written;
@@ -493,7 +493,7 @@ QList<QPair<QString, quint32>> indexKeysOf(const QList<QPair<QString, QString>>&
 {
     QList<QPair<QString, quint32>> keys;
     for (int r = 0; r < users.size(); ++r)
-        keys << qMakePair(pad20(users.at(r).first), quint32(r + 1));
+        keys << qMakePair(usertablePad20(users.at(r).first), quint32(r + 1));
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
         const QByteArray ka = cp1254::encode(a.first);
         const QByteArray kb = cp1254::encode(b.first);
@@ -558,7 +558,7 @@ TEST(UserTableLock, NoOtherCopyWritesBetweenAnOksReadAndItsWrite)
         });
         FakePort port;
         PasswordChange change(folders.a(), true);
-        ASSERT_TRUE(change.open(port, pad20(QStringLiteral("QAVE")))) << c.what;
+        ASSERT_TRUE(change.open(port, usertablePad20(QStringLiteral("QAVE")))) << c.what;
         EXPECT_EQ(change.confirm(port, QStringLiteral("WN83"), QStringLiteral("P"), QStringLiteral("P"),
                                  QStringLiteral("birinci")),
                   PasswordChange::Result::Done)
@@ -773,7 +773,7 @@ TEST(UserTable, StartWritesOnlyUnderTheLock)
             return c.heldElsewhere ? kUserTableBusy : head + QStringLiteral("\r\r") + systemText(lockPath, EIO);
         };
         {
-            const LockSetting setting(c.heldElsewhere ? nullptr : &ioErrorFlock, 0);
+            const LockSetting setting(c.heldElsewhere ? nullptr : &usertableIoErrorFlock, 0);
             std::unique_ptr<FileLock> other;
             if (c.heldElsewhere) {
                 other = std::make_unique<FileLock>(lockPath, 0, FileLock::Kind::LockFile);
@@ -803,7 +803,7 @@ TEST(UserTable, StartWritesOnlyUnderTheLock)
             EXPECT_TRUE(KONTPWDBF(port, dir.path())) << c.what;
             EXPECT_TRUE(port.boxes.isEmpty()) << c.what;
             EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.size(), 1) << c.what;
-            EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.at(0).first, pad20(QStringLiteral("X"))) << c.what;
+            EXPECT_EQ(walkIndex(dir.file(kIndex)).keys.at(0).first, usertablePad20(QStringLiteral("X"))) << c.what;
             EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral(".KULLIDX.NTX.zeva-aBcDeF")))) << c.what;
         }
         // The lock is free again: the next start mends both.
@@ -835,7 +835,7 @@ TEST(UserTableLock, AFolderTheUserMayNotWrite)
         CHILD_EXPECT(check, port.log.isEmpty());
 
         PasswordChange change(folder, true);
-        CHILD_EXPECT(check, change.open(port, pad20(QStringLiteral("QAVE"))));
+        CHILD_EXPECT(check, change.open(port, usertablePad20(QStringLiteral("QAVE"))));
         CHILD_EXPECT(check, change.confirm(port, QStringLiteral("XX"), QStringLiteral("P"), QStringLiteral("P"),
                                            QStringLiteral("yeni")) == PasswordChange::Result::Refused);
         CHILD_EXPECT(check,

@@ -12,7 +12,7 @@ namespace {
 
 using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
+ToolRun safetycsvtrRun(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
 // Each pair: a plain file and its Turkish twin. Every cell of the twin is the
 // plain one, a number with a decimal comma instead of its point.
@@ -47,7 +47,7 @@ const QByteArray kList = "mısır;HP;0,5\r\nsoya küspesi 48;HP;1,2\r\nbalık un
 TEST(SafetyTool, TurkishCsvFormOfTheSafeFormula)
 {
     zeva::test::TempDir tmp;
-    ASSERT_EQ(run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
+    ASSERT_EQ(safetycsvtrRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
     {
         QFile f(tmp.file(QStringLiteral("ss.csv")));
@@ -63,12 +63,12 @@ TEST(SafetyTool, TurkishCsvFormOfTheSafeFormula)
                          QStringLiteral("--limits-csv"), limits};
         if (turkish)
             args << QStringLiteral("--csv-tr");
-        const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
+        const ToolRun r = safetycsvtrRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         files << feeds << limits;
     }
     // yem.csv, yem-tr.csv; sinir.csv, sinir-tr.csv
-    const ToolRun cmp = run(QStringLiteral("/usr/bin/python3"),
+    const ToolRun cmp = safetycsvtrRun(QStringLiteral("/usr/bin/python3"),
                             {QStringLiteral("-c"), QString::fromUtf8(kCompare), files[0], files[2], files[1], files[3]});
     ASSERT_EQ(cmp.exitCode, 0) << cmp.err.toStdString();
     const QStringList counts = QString::fromUtf8(cmp.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

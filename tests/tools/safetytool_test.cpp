@@ -13,7 +13,7 @@ namespace {
 
 using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
+ToolRun safetytoolRun(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
 const auto digest = zeva::test::fileDigest;
 
@@ -26,12 +26,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // Protein and lysine of five feeds; names in lower case and with a decimal
 // comma, as a spreadsheet in Turkish saves them.
-const QByteArray kList = "Yem;Besin;SS\r\n"
+const QByteArray kSafetytoolList = "Yem;Besin;SS\r\n"
                          "mısır;HP;0,5\r\nbuğday;HP;0,8\r\nsoya küspesi 48;HP;1,2\r\ntam yağlı soya;HP;1\r\n"
                          "balık unu;HP;2\r\nmısır;lızın;0,02\r\nbuğday;lızın;0,03\r\nsoya küspesi 48;lızın;0,12\r\n"
                          "tam yağlı soya;lızın;0,1\r\nbalık unu;lızın;0,25\r\n";
 
-const char* kReader = R"PY(
+const char* kSafetytoolReader = R"PY(
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
 for r in rows[1:]:
@@ -43,12 +43,12 @@ for r in rows[1:]:
 TEST(SafetyTool, BroilerAt95PercentReadByPython)
 {
     zeva::test::TempDir tmp;
-    ASSERT_EQ(run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
+    ASSERT_EQ(safetytoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
     const QByteArray before = digest(broiler);
-    writeFile(tmp.file(QStringLiteral("ss.csv")), kList);
+    writeFile(tmp.file(QStringLiteral("ss.csv")), kSafetytoolList);
     const QString limits = tmp.file(QStringLiteral("sinirlar.csv"));
-    const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+    const ToolRun r = safetytoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                           {broiler, QStringLiteral("--sd"), tmp.file(QStringLiteral("ss.csv")),
                            QStringLiteral("--probability"), QStringLiteral("0.95"), QStringLiteral("--limits-csv"), limits});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -57,7 +57,7 @@ TEST(SafetyTool, BroilerAt95PercentReadByPython)
     EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Data/BROYLER_GUVENLI.TXT"))));
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("Data/BROYLER_SS.DBF"))));
 
-    const ToolRun read = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kReader), limits});
+    const ToolRun read = safetytoolRun(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kSafetytoolReader), limits});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     const QStringList lines = QString::fromUtf8(read.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // HP's lower and upper limits and lysine's lower one, each met with 95 %.
@@ -75,9 +75,9 @@ TEST(SafetyTool, BroilerAt95PercentReadByPython)
 TEST(SafetyTool, BadListsAndValuesRefusedWithNothingWritten)
 {
     zeva::test::TempDir tmp;
-    ASSERT_EQ(run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
+    ASSERT_EQ(safetytoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()}).exitCode, 0);
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
-    writeFile(tmp.file(QStringLiteral("good.csv")), kList);
+    writeFile(tmp.file(QStringLiteral("good.csv")), kSafetytoolList);
     writeFile(tmp.file(QStringLiteral("bad.csv")), "MISIR;HP;0,5\nSOYA KÜSPESİ 48;HP;1.200\n");
     struct Case {
         const char* sd;
@@ -93,7 +93,7 @@ TEST(SafetyTool, BadListsAndValuesRefusedWithNothingWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sd + std::string(" ") + c.probability);
         const QString limits = tmp.file(QStringLiteral("sinirlar.csv"));
-        const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+        const ToolRun r = safetytoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                               {broiler, QStringLiteral("--sd"), tmp.file(QString::fromUtf8(c.sd)),
                                QStringLiteral("--probability"), QString::fromUtf8(c.probability),
                                QStringLiteral("--limits-csv"), limits});
@@ -103,7 +103,7 @@ TEST(SafetyTool, BadListsAndValuesRefusedWithNothingWritten)
         EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("Data/BROYLER_GUVENLI.TXT"))));
     }
     // Not with a sweep; the usage text names the options.
-    const ToolRun both = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+    const ToolRun both = safetytoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                              {broiler, QStringLiteral("--probability"), QStringLiteral("0.95"), QStringLiteral("--sweep"),
                               QStringLiteral("price:MISIR:8:14:10")});
     EXPECT_EQ(both.exitCode, 2);

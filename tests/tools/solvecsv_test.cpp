@@ -34,7 +34,7 @@ constexpr qint64 kEpoch = 1709802303;
 
 using test::readAll;
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool solvecsvWriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -47,7 +47,7 @@ struct Result {
     QByteArray outBytes;  // standard output as written
 };
 
-Result run(const QString& program, const QStringList& args)
+Result solvecsvRun(const QString& program, const QStringList& args)
 {
     const test::ToolRun r = test::runProgram(program, args, {}, kEpoch);
     return {r.exitCode, QString::fromUtf8(r.out), r.err, r.out};
@@ -55,11 +55,11 @@ Result run(const QString& program, const QStringList& args)
 
 Result solveTool(const QStringList& args)
 {
-    return run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
+    return solvecsvRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args);
 }
 
 // Python's csv module reads the two files; the rows come back as JSON.
-const char* kReader = R"PY(
+const char* kSolvecsvReader = R"PY(
 import csv, json, sys
 out = []
 for path in sys.argv[1:]:
@@ -70,7 +70,7 @@ print(json.dumps(out))
 
 QList<QList<QStringList>> readCsvWithPython(const QStringList& files)
 {
-    const Result r = run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(kReader)} + files);
+    const Result r = solvecsvRun(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(kSolvecsvReader)} + files);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QList<QList<QStringList>> out;
     for (const QJsonValue& file : QJsonDocument::fromJson(r.out.toUtf8()).array()) {
@@ -129,7 +129,7 @@ protected:
         G().reset();
         // The two examples, and the broiler feed with a feed whose name
         // holds a comma and quotes.
-        const Result made = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp_.path()});
+        const Result made = solvecsvRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp_.path()});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         QString error;
         ASSERT_TRUE(loadExampleProblem(QStringLiteral(ZEVA_SOURCE_DATA "/examples/BROYLER.txt"), &error))
@@ -239,7 +239,7 @@ TEST_F(SolveCsvTest, PriceListTakesThePricesForThisSolve)
     const QString problem = data(QStringLiteral("BROYLER.ZVF"));
     const QByteArray before = readAll(problem);
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
-    ASSERT_TRUE(writeFile(list, "Yem Maddesi;Fiyat\r\nMISIR;12,75\r\n\r\n\"BUĞDAY\";9.5\r\nYULAF;8\r\n"));
+    ASSERT_TRUE(solvecsvWriteFile(list, "Yem Maddesi;Fiyat\r\nMISIR;12,75\r\n\r\n\"BUĞDAY\";9.5\r\nYULAF;8\r\n"));
     const QString feeds = tmp_.file(QStringLiteral("yem.csv"));
     const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--feeds-csv"), feeds});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -285,7 +285,7 @@ TEST_F(SolveCsvTest, BadPriceListLineWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const QByteArray line(c.line, static_cast<qsizetype>(std::strlen(c.line)) + (QByteArray(c.why) == "NUL"));
-        ASSERT_TRUE(writeFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + line + "\nTUZ;3\n"));
+        ASSERT_TRUE(solvecsvWriteFile(list, QByteArray("ad;fiyat\nBUĞDAY;9\n") + line + "\nTUZ;3\n"));
         const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges"),
                                     QStringLiteral("--feeds-csv"), feeds});
         EXPECT_EQ(r.exitCode, 2);
@@ -353,7 +353,7 @@ TEST_F(SolveCsvTest, OutputsNeverOverwriteInputsOrEachOther)
     const QByteArray before = readAll(problem);
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
     const QByteArray listBytes("MISIR;12\n");
-    ASSERT_TRUE(writeFile(list, listBytes));
+    ASSERT_TRUE(solvecsvWriteFile(list, listBytes));
     const QString link = tmp_.file(QStringLiteral("problem-link.csv"));
     ASSERT_TRUE(QFile::link(problem, link));
     const QString arl = data(QStringLiteral("BROYLER.ARL"));
@@ -394,7 +394,7 @@ TEST_F(SolveCsvTest, OutputsNeverOverwriteInputsOrEachOther)
 TEST_F(SolveCsvTest, Windows1254PriceListResolvesBothExamples)
 {
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
-    ASSERT_TRUE(writeFile(list, cp1254::encode(QStringLiteral(
+    ASSERT_TRUE(solvecsvWriteFile(list, cp1254::encode(QStringLiteral(
                                     "Yem Maddesi;Fiyat (TL/Kg)\r\nmısır;11,25\r\nsoya küspesi 48;23,5\r\n"
                                     "dl-metiyonin;95\r\nmısır silajı;3,1\r\narpa;9,75\r\nsoya küspesi 44;20,25\r\n"))));
     const struct {
@@ -437,7 +437,7 @@ TEST_F(SolveCsvTest, PriceListWithNothingTakenWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        ASSERT_TRUE(writeFile(list, c.text));
+        ASSERT_TRUE(solvecsvWriteFile(list, c.text));
         const Result r = solveTool({problem, QStringLiteral("--prices"), list, QStringLiteral("--ranges")});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
@@ -485,7 +485,7 @@ TEST_F(SolveCsvTest, TurkishCsvFilesOpenAsColumns)
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const Ranges want = rangesInProcess(problem);
         ASSERT_TRUE(want.valid);
-        const Result read = run(QStringLiteral("/usr/bin/python3"),
+        const Result read = solvecsvRun(QStringLiteral("/usr/bin/python3"),
                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(kTurkishReader), feeds, limits});
         ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
         const QJsonArray files = QJsonDocument::fromJson(read.out.toUtf8()).array();

@@ -24,7 +24,7 @@ using namespace zeva;
 
 namespace {
 
-constexpr qint64 kEpoch = 1709802303;  // 07.03.2024 09:05:03 UTC
+constexpr qint64 kSolvetoolEpoch = 1709802303;  // 07.03.2024 09:05:03 UTC
 
 QByteArray readFile(const QString& path)
 {
@@ -40,14 +40,14 @@ QStringList reportLines(const QString& path)
     return lines;
 }
 
-struct Result {
+struct SolvetoolResult {
     int exitCode = -1;
     QString err;
 };
 
-Result runTool(const QString& tool, const QStringList& args)
+SolvetoolResult runTool(const QString& tool, const QStringList& args)
 {
-    const test::ToolRun r = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/") + tool, args, {}, kEpoch);
+    const test::ToolRun r = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/") + tool, args, {}, kSolvetoolEpoch);
     return {r.exitCode, r.err};
 }
 
@@ -125,7 +125,7 @@ QByteArray solveInProcess(const QString& path, const QStringList& options)
     if (!FileCommands(port).DOOPENFILE(path))
         return {};
     OptimizerOptions o;
-    o.clock = [] { return QDateTime::fromSecsSinceEpoch(kEpoch, Qt::UTC); };
+    o.clock = [] { return QDateTime::fromSecsSinceEpoch(kSolvetoolEpoch, Qt::UTC); };
     KY_OPTIMIZER opt(port, o);
     const QString report = G().CREPORTFILE;
     G().reset();
@@ -155,7 +155,7 @@ TEST(SolveTool, SameReportAsTheInProcessSolve)
         const QByteArray inProcess = solveInProcess(problem, options);
         ASSERT_FALSE(inProcess.isEmpty());
         ASSERT_FALSE(QFile::exists(report));
-        const Result r = runTool(QStringLiteral("zeva-solve"), QStringList{problem} + options);
+        const SolvetoolResult r = runTool(QStringLiteral("zeva-solve"), QStringList{problem} + options);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(readFile(report), inProcess) << options.join(' ').toStdString();
         QFile::remove(report);
@@ -208,7 +208,7 @@ TEST(SolveTool, ExitStatus)
         {"report not written", {tmp.file("KILITLI.ZVF")}, 3, QStringLiteral("Rapor dosyası oluşturmada hata!")},
     };
     for (const Case& c : cases) {
-        const Result r = runTool(QStringLiteral("zeva-solve"), c.args);
+        const SolvetoolResult r = runTool(QStringLiteral("zeva-solve"), c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << c.what << "\n" << r.err.toStdString();
     }
@@ -279,7 +279,7 @@ TEST(SolveTool, WarningsOnStandardErrorAndTheSolveGoesOn)
         {narrow, paddedWarning.arg(narrow + QStringLiteral(".ZVF")), 0},
     };
     for (const auto& c : cases) {
-        const Result r = runTool(QStringLiteral("zeva-solve"), {c.base + QStringLiteral(".ZVF")});
+        const SolvetoolResult r = runTool(QStringLiteral("zeva-solve"), {c.base + QStringLiteral(".ZVF")});
         EXPECT_EQ(r.exitCode, c.exit) << r.err.toStdString();
         EXPECT_EQ(r.err, c.err);
         const QStringList lines = reportLines(c.base + QStringLiteral(".TXT"));
@@ -295,13 +295,13 @@ TEST(SolveTool, WarningsOnStandardErrorAndTheSolveGoesOn)
 TEST(SolveTool, SampleProblemsSolve)
 {
     test::TempDir tmp;
-    const Result made = runTool(QStringLiteral("zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()});
+    const SolvetoolResult made = runTool(QStringLiteral("zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER"));
     const QString dairy = tmp.file(QStringLiteral("Data/SUTINEGI"));
     for (const QString& base : {broiler, dairy}) {
-        const Result r = runTool(QStringLiteral("zeva-solve"), {base + QStringLiteral(".ZVF")});
+        const SolvetoolResult r = runTool(QStringLiteral("zeva-solve"), {base + QStringLiteral(".ZVF")});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QStringList lines = reportLines(base + QStringLiteral(".TXT"));
         ASSERT_GT(lines.size(), 8);

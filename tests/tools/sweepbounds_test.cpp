@@ -11,7 +11,7 @@ namespace {
 
 using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
+ToolRun sweepboundsRun(const QString& program, const QStringList& args) { return zeva::test::runProgram(program, args); }
 
 class SweepBounds : public ::testing::Test {
 protected:
@@ -19,14 +19,14 @@ protected:
     {
         ASSERT_TRUE(tmp_.valid());
         const ToolRun made =
-            run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp_.path()});
+            sweepboundsRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp_.path()});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         broiler_ = tmp_.file(QStringLiteral("Data/BROYLER.ZVF"));
     }
 
     ToolRun sweep(const QString& from, const QString& to) const
     {
-        return run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+        return sweepboundsRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                    {broiler_, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:%1:%2:1").arg(from, to)});
     }
 

@@ -13,18 +13,18 @@ namespace {
 
 using zeva::test::ToolRun;
 
-ToolRun run(const QString& program, const QStringList& args, const QByteArray& input = {})
+ToolRun sweeptoolRun(const QString& program, const QStringList& args, const QByteArray& input = {})
 {
     return zeva::test::runProgram(program, args, input);
 }
 
-const auto digest = zeva::test::fileDigest;
+const auto sweeptoolDigest = zeva::test::fileDigest;
 
 // Reads the CSV from standard input and prints what the checks need:
 // the header's first four names, the number of feed columns, the rows, the
 // first and last value, the cost at the first and last step, and the step
 // values at which the set of feeds in the mix changes.
-const char* kReader = R"PY(
+const char* kSweeptoolReader = R"PY(
 import csv, io, sys
 rows = list(csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')))
 head, body = rows[0], rows[1:]
@@ -41,18 +41,18 @@ print(sum(1 for r in body if r[3] == 'Optimum'))
 TEST(SweepTool, CsvReadByPython)
 {
     zeva::test::TempDir tmp;
-    const ToolRun made = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()});
+    const ToolRun made = sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
-    const QByteArray before = digest(broiler);
+    const QByteArray before = sweeptoolDigest(broiler);
 
-    const ToolRun sweep = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+    const ToolRun sweep = sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                           {broiler, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:8:14:60")});
     ASSERT_EQ(sweep.exitCode, 0) << sweep.err.toStdString();
-    EXPECT_EQ(digest(broiler), before);
+    EXPECT_EQ(sweeptoolDigest(broiler), before);
     EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("Data/BROYLER.TXT"))));
 
-    const ToolRun read = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kReader)}, sweep.out);
+    const ToolRun read = sweeptoolRun(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kSweeptoolReader)}, sweep.out);
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     const QStringList lines = QString::fromUtf8(read.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -69,11 +69,11 @@ TEST(SweepTool, CsvReadByPython)
     EXPECT_EQ(lines[2], QStringLiteral("61"));
 
     // A limit: protein's lower limit, with steps the mix cannot meet.
-    const ToolRun limit = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+    const ToolRun limit = sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                           {broiler, QStringLiteral("--sweep"), QStringLiteral("limit:HP#Alt:20:60:4")});
     ASSERT_EQ(limit.exitCode, 0) << limit.err.toStdString();
     const ToolRun readLimit =
-        run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kReader)}, limit.out);
+        sweeptoolRun(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kSweeptoolReader)}, limit.out);
     ASSERT_EQ(readLimit.exitCode, 0) << readLimit.err.toStdString();
     const QStringList l = QString::fromUtf8(readLimit.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(l.size(), 3);
@@ -84,7 +84,7 @@ TEST(SweepTool, CsvReadByPython)
 TEST(SweepTool, BadValuesRefused)
 {
     zeva::test::TempDir tmp;
-    ASSERT_EQ(run(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()})
+    ASSERT_EQ(sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-mkdata"), {QStringLiteral(ZEVA_SOURCE_DATA), tmp.path()})
                   .exitCode,
               0);
     const QString broiler = tmp.file(QStringLiteral("Data/BROYLER.ZVF"));
@@ -102,14 +102,14 @@ TEST(SweepTool, BadValuesRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+        const ToolRun r = sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                           {broiler, QStringLiteral("--sweep"), QString::fromUtf8(c.value)});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     // The usage text names the option.
-    const ToolRun usage = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), {});
+    const ToolRun usage = sweeptoolRun(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), {});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.err.contains(QStringLiteral("--sweep price:FEED:FROM:TO:STEPS"))) << usage.err.toStdString();
 }

@@ -15,7 +15,7 @@ using namespace zeva::test;
 
 namespace {
 
-using L = std::vector<int>;
+using ArrayserverL = std::vector<int>;
 
 double numberAt(const ARRAYSERVER& s, int row)
 {
@@ -33,12 +33,12 @@ TEST(ArrayServerCursor, EmptyServer)
     EXPECT_EQ(s.RECNO(), 1);
     EXPECT_EQ(s.LASTREC(), 0);
     EXPECT_TRUE(s.SKIP(1));
-    EXPECT_EQ(rec.take(), L({kDataRecordChange}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataRecordChange}));
     // Moves on no rows send nothing and change nothing.
     EXPECT_TRUE(s.GOTOP());
     EXPECT_TRUE(s.GOBOTTOM());
     EXPECT_TRUE(s.GOTO(1));
-    EXPECT_EQ(rec.take(), L());
+    EXPECT_EQ(rec.take(), ArrayserverL());
     EXPECT_EQ(s.RECNO(), 1);
     EXPECT_TRUE(s.Eof());
     EXPECT_TRUE(s.Bof());
@@ -101,11 +101,11 @@ TEST(ArrayServerCursor, TopBottomAndGoto)
 
     EXPECT_TRUE(s.GOTOP());
     EXPECT_EQ(s.RECNO(), 2);
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoTop}));
     EXPECT_TRUE(s.GOBOTTOM());
     EXPECT_EQ(s.RECNO(), 4);
     EXPECT_FALSE(s.Bof());
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoBottom}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoBottom}));
 
     // GOTO ignores hiding; past the end keeps the begin flag; below 1 is row 1.
     EXPECT_TRUE(s.GOTO(99));
@@ -120,7 +120,7 @@ TEST(ArrayServerCursor, TopBottomAndGoto)
     EXPECT_EQ(s.setRECNO(5), 5);
     EXPECT_TRUE(s.DELETED());
     EXPECT_FALSE(s.Bof());
-    EXPECT_EQ(rec.take(), L({2, 3, 2, 3, 2, 3}));
+    EXPECT_EQ(rec.take(), ArrayserverL({2, 3, 2, 3, 2, 3}));
 }
 
 TEST(ArrayServerCursor, NothingVisible)
@@ -150,7 +150,7 @@ TEST(ArrayServerCursor, SetDeletedStartsFromTheRuntimeAndReshowsRows)
         s.DELETE();  // row 1
         NoticeRecorder rec(s);
         EXPECT_TRUE(s.SETDELETED(true));
-        EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop, kDataFileChange}));
+        EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoTop, kDataFileChange}));
         EXPECT_EQ(s.RECNO(), 2);
         EXPECT_FALSE(s.SETDELETED(false));
         s.GOTOP();
@@ -172,10 +172,10 @@ TEST(ArrayServerCursor, SuspendedClientsHearNothing)
     EXPECT_EQ(s.RECNO(), 3);  // nobody was asked, so nobody refused
     s.SUSPENDNOTIFICATION();
     s.RESETNOTIFICATION();
-    EXPECT_EQ(rec.take(), L());
+    EXPECT_EQ(rec.take(), ArrayserverL());
     s.RESETNOTIFICATION();
     EXPECT_EQ(s.NOTIFY(kDataIntentToMove), QVariant(false));
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove}));
 }
 
 TEST(ArrayServerCursor, RefusingClientKeepsTheRowAndItsEdits)
@@ -190,12 +190,12 @@ TEST(ArrayServerCursor, RefusingClientKeepsTheRowAndItsEdits)
 
     EXPECT_TRUE(s.GOTOP());
     EXPECT_EQ(s.RECNO(), 2);
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove}));
 
     EXPECT_TRUE(s.SKIP(1));
     EXPECT_EQ(s.RECNO(), 2);
     EXPECT_EQ(s.FIELDGET(1).toDouble(), 20.0);  // the edit is kept
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataRecordChange}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataRecordChange}));
     EXPECT_EQ(numberAt(s, 2), 2.0);
     EXPECT_FALSE(s.APPEND());
     EXPECT_EQ(s.LASTREC(), 3);
@@ -214,7 +214,7 @@ TEST(ArrayServerCursor, SkipZeroRefreshCommitClose)
     s.FIELDPUT(1, 7.0);
     rec.take();
     EXPECT_TRUE(s.SKIP(0));
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataRecordChange, kDataRecordChange}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataRecordChange, kDataRecordChange}));
     EXPECT_EQ(numberAt(s, 1), 7.0);  // written back before the reload
 
     s.FIELDPUT(1, 8.0);
@@ -226,7 +226,7 @@ TEST(ArrayServerCursor, SkipZeroRefreshCommitClose)
     rec.take();
 
     EXPECT_TRUE(s.CLOSE());
-    EXPECT_EQ(rec.take(), L({kDataClose}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataClose}));
     EXPECT_TRUE(s.SKIP(1));  // still usable
     EXPECT_EQ(s.RECNO(), 2);
 
@@ -275,13 +275,13 @@ TEST(ArrayServerFields, PutStoresTypedValuesUnchanged)
     EXPECT_EQ(s.FIELDGET(1).toString(), thirty);
     EXPECT_EQ(s.USUAL2STRING(s.FIELDGET(1), 1), QString(10, QLatin1Char('x')));
     ASSERT_EQ(rec.descriptions.size(), 1);
-    EXPECT_EQ(rec.take(), L({kDataFieldChange}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataFieldChange}));
 
     // A value of another type, a column not found: nothing stored, no notice.
     EXPECT_EQ(s.FIELDPUT(2, QString("3")), QVariant(0.0));
     EXPECT_EQ(s.FIELDPUT(4, 1), QVariant(false));
     EXPECT_TRUE(s.FIELDPUT(9, 1.0).isNull());
-    EXPECT_EQ(rec.take(), L());
+    EXPECT_EQ(rec.take(), ArrayserverL());
     EXPECT_EQ(s.FIELDPUT(2, 3), QVariant(3));  // any number
     EXPECT_EQ(s.FIELDPUT(3, QDate(2024, 2, 29)), QVariant(QDate(2024, 2, 29)));
     EXPECT_EQ(s.FIELDGETFORMATTED(3), QVariant(QStringLiteral("29.02.2024")));
@@ -343,7 +343,7 @@ TEST(ArrayServerRows, AppendReachesTheCallersDataAtOnce)
     ARRAYSERVER s(numberColumn(), data);
     NoticeRecorder rec(s);
     EXPECT_TRUE(s.APPEND());
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataAppend}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataAppend}));
     EXPECT_EQ(s.RECNO(), 2);
     ASSERT_EQ(data->size(), 2);
     EXPECT_EQ(data->at(1)->at(0), QVariant(0.0));
@@ -361,7 +361,7 @@ TEST(ArrayServerRows, AppendStopsAt65535)
     NoticeRecorder rec(s);
     EXPECT_FALSE(s.APPEND());
     EXPECT_EQ(s.LASTREC(), 65535);
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove}));
 }
 
 TEST(ArrayServerRows, PackRemovesTheCurrentRow)
@@ -374,7 +374,7 @@ TEST(ArrayServerRows, PackRemovesTheCurrentRow)
         s.GOTO(2);
         NoticeRecorder rec(s);
         EXPECT_TRUE(s.PACK());
-        EXPECT_EQ(rec.take(), L({kDataRecordChange, kDataFileChange}));
+        EXPECT_EQ(rec.take(), ArrayserverL({kDataRecordChange, kDataFileChange}));
         EXPECT_EQ(s.RECNO(), 2);
         EXPECT_EQ(s.LASTREC(), 3);
         EXPECT_EQ(s.FIELDGET(1).toDouble(), 3.0);
@@ -409,7 +409,7 @@ TEST(ArrayServerRows, DeleteRecall)
     s.GOTO(2);
     rec.take();
     s.DELETE();
-    EXPECT_EQ(rec.take(), L({kDataDelete}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataDelete}));
     EXPECT_EQ(s.RECNO(), 2);
     EXPECT_TRUE(s.DELETED());
     s.SKIP(-1);
@@ -423,7 +423,7 @@ TEST(ArrayServerRows, DeleteRecall)
     s.DELETE();
     s.RECALLALL();
     EXPECT_FALSE(s.deletedAt(1) || s.deletedAt(2));
-    EXPECT_EQ(rec.take(), L({2, 3, 2, 3, 2, 3, 6, 2, 3, 6}));
+    EXPECT_EQ(rec.take(), ArrayserverL({2, 3, 2, 3, 2, 3, 6, 2, 3, 6}));
 }
 
 // ---------------------------------------------------------------- filter, seek, sort
@@ -436,7 +436,7 @@ TEST(ArrayServerFilter, BlockFilterHidesRows)
         return data.at(server.RECNO() - 1)->at(0).toDouble() > 2;
     };
     EXPECT_TRUE(s.SETFILTER(aboveTwo, QStringLiteral("N > 2")));
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoTop}));
     EXPECT_EQ(s.RECNO(), 3);
     EXPECT_EQ(s.FILTER(), QStringLiteral("N > 2"));
     s.SKIP(-1);
@@ -530,7 +530,7 @@ TEST(ArrayServerFilter, TextFiltersHideTheRowsTheyDoNotTake)
         EXPECT_EQ(s.setFILTER(text), text);
         EXPECT_EQ(s.FILTER(), text);
         EXPECT_TRUE(s.filterOn());
-        EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop}));
+        EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoTop}));
         EXPECT_EQ(s.RECNO(), c.rows.isEmpty() ? 6 : c.rows.first());
         EXPECT_EQ(visibleRows(s), c.rows);
     }
@@ -621,7 +621,7 @@ TEST(ArrayServerFilter, ThrowingFilterResumesNotices)
     EXPECT_EQ(s.suspensionCount(), 0);
     rec.take();
     s.NOTIFY(kDataFileChange);
-    EXPECT_EQ(rec.take(), L({kDataFileChange}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataFileChange}));
 }
 
 DbStructure nameAndNumber()
@@ -639,7 +639,7 @@ TEST(ArrayServerSeek, KeysAndBlocks)
         NoticeRecorder rec(s);
         EXPECT_TRUE(s.SEEK(QStringLiteral("Sm")));
         EXPECT_EQ(s.RECNO(), 2);
-        EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataRecordChange}));
+        EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataRecordChange}));
         EXPECT_FALSE(s.SEEK(QStringLiteral("X")));
         EXPECT_TRUE(s.Eof());
         EXPECT_EQ(s.RECNO(), 4);
@@ -674,7 +674,7 @@ TEST(ArrayServerSort, ByNumberWithFlags)
     s.DELETE();  // the row holding 30
     NoticeRecorder rec(s);
     EXPECT_TRUE(s.SORT(1));
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataGoTop}));
+    EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove, kDataGoTop}));
     EXPECT_EQ(numberAt(s, 1), 10.0);
     EXPECT_EQ(numberAt(s, 2), 20.0);
     EXPECT_EQ(numberAt(s, 3), 30.0);
@@ -706,7 +706,7 @@ TEST(ArrayServerSort, TextNothingAndMixedTypes)
         (*data)[0]->replace(0, 5.0);
         NoticeRecorder rec(s);
         EXPECT_FALSE(s.SORT(1));
-        EXPECT_EQ(rec.take(), L({kDataIntentToMove}));
+        EXPECT_EQ(rec.take(), ArrayserverL({kDataIntentToMove}));
         EXPECT_EQ(data->at(1)->at(0).toString(), QStringLiteral("a"));
         EXPECT_EQ(s.FIELDGET(1).toString(), QStringLiteral("c"));
     }

@@ -20,7 +20,7 @@ namespace {
 
 // Polls `done` until it holds or a generous limit passes.
 template <typename F>
-bool eventually(F done, int limitMs = 20000)
+bool tktaskEventually(F done, int limitMs = 20000)
 {
     QElapsedTimer t;
     t.start();
@@ -79,7 +79,7 @@ TEST(TkTask, RunningThenExitCode)
     EXPECT_TRUE(t.errorText().isEmpty());
     EXPECT_EQ(t.RETURNCODE(), 259u);
     EXPECT_TRUE(t.STILLRUNNING());
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
     EXPECT_EQ(t.RETURNCODE(), 3u);
     EXPECT_TRUE(t.ISTASK());
     EXPECT_TRUE(t.RUNNING());  // the test is against 0, not against 259
@@ -93,7 +93,7 @@ TEST(TkTask, ZeroExitReadsFalseAndPathIsSearched)
     t.COMMANDLINE(QStringLiteral("true"));
     t.LAUNCH();
     ASSERT_NE(t.TASKID(), 0u);
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
     EXPECT_FALSE(t.ISTASK());
     EXPECT_EQ(t.RETURNCODE(), 0u);
 }
@@ -105,7 +105,7 @@ TEST(TkTask, SignalledChildReads128PlusSignal)
     t.LAUNCH();
     ASSERT_NE(t.TASKID(), 0u);
     ::kill(pid_t(t.TASKID()), SIGTERM);
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
     EXPECT_EQ(t.RETURNCODE(), 128u + SIGTERM);
 }
 
@@ -128,7 +128,7 @@ TEST(TkTask, FailedStartsKeepTheirTextQuietly)
     t.LAUNCH();
     EXPECT_NE(t.TASKID(), 0u);
     EXPECT_EQ(t.errorText(), first);  // a success does not clear it
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
 }
 
 TEST(TkTask, QuotedArgumentWithBlanksStaysWhole)
@@ -139,7 +139,7 @@ TEST(TkTask, QuotedArgumentWithBlanksStaysWhole)
     t.COMMANDLINE(QStringLiteral("touch \"") + target + QLatin1Char('"'));
     t.LAUNCH();
     ASSERT_NE(t.TASKID(), 0u);
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
     EXPECT_EQ(t.RETURNCODE(), 0u);
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Rapor dosyası.txt")});
@@ -161,13 +161,13 @@ TEST(TkTask, ChildHoldsOnlyTheStandardDescriptors)
     // An inherited descriptor would never go away; a start-up file of the
     // child itself is closed soon.
     QStringList fds;
-    const bool onlyStandard = eventually([&] {
+    const bool onlyStandard = tktaskEventually([&] {
         fds = QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System, QDir::Name);
         return fds == QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     }, 5000);
     EXPECT_TRUE(onlyStandard) << fds.join(QLatin1Char(' ')).toStdString();
     ::kill(pid_t(t.TASKID()), SIGKILL);
-    ASSERT_TRUE(eventually([&] { return t.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return t.RETURNCODE() != 259u; }));
 }
 
 TEST(TkTask, DroppedOrRestartedChildIsReapedNotKilled)
@@ -187,7 +187,7 @@ TEST(TkTask, DroppedOrRestartedChildIsReapedNotKilled)
     }
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
-    EXPECT_TRUE(eventually([&] { return processGone(first) && processGone(second); }));
+    EXPECT_TRUE(tktaskEventually([&] { return processGone(first) && processGone(second); }));
     EXPECT_TRUE(QFile::exists(mark));  // it ran to its end
 }
 
@@ -207,6 +207,6 @@ TEST(TkTask, ReaperLeavesOtherChildrenAlone)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 7);
-    ASSERT_TRUE(eventually([&] { return other.RETURNCODE() != 259u; }));
+    ASSERT_TRUE(tktaskEventually([&] { return other.RETURNCODE() != 259u; }));
     EXPECT_EQ(other.RETURNCODE(), 0u);
 }

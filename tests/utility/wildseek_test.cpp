@@ -20,7 +20,7 @@ using namespace zeva::test;
 
 namespace {
 
-using L = std::vector<int>;
+using WildseekL = std::vector<int>;
 
 TEST(WildPattern, Pos)
 {
@@ -112,7 +112,7 @@ TEST(WildSeek, ClientsHearOneMove)
     db.SETORDER("KOD");
     NoticeRecorder rec(db);
     EXPECT_TRUE(WILDSEEK(db, QStringLiteral("*TH")));
-    EXPECT_EQ(rec.take(), L({kDataIntentToMove, kDataRecordChange}));
+    EXPECT_EQ(rec.take(), WildseekL({kDataIntentToMove, kDataRecordChange}));
     EXPECT_EQ(db.suspensionCount(), 0);
     // A client refusing moves does not stop the seek: it is not asked.
     rec.refuse = true;
@@ -187,7 +187,7 @@ TEST(DbServer, TypedFieldsAndWrites)
         EXPECT_FALSE(db.FIELDPUT(2, 1000.0));                 // wider than the field
         EXPECT_FALSE(db.FIELDPUT(2, QString("1")));           // not a number
         EXPECT_FALSE(db.FIELDPUT(1, QString::fromUtf8("Ā")));  // not Windows-1254
-        EXPECT_EQ(rec.take(), L({2, 7, -1, -1, -1, -1}));
+        EXPECT_EQ(rec.take(), WildseekL({2, 7, -1, -1, -1, -1}));
         EXPECT_EQ(db.FIELDGET(1), QVariant(QString::fromUtf8("Çay  ")));
         EXPECT_EQ(db.FIELDGET(2), QVariant(1.25));
         EXPECT_EQ(db.FIELDGET(3), QVariant(QDate(2023, 10, 29)));
