@@ -74,7 +74,13 @@ function(zeva_module name)
 endfunction()
 
 # zeva_test_suite(<name> LIBS libs...)
-# One GoogleTest executable per test folder from every *.cpp in it.
+# One GoogleTest executable per test folder from every *.cpp in it. Each of
+# its tests is a CTest test of its own, run in a process of its own; with
+# ZEVA_TEST_BATCH=N (N > 1) CTest runs them in batches of up to N tests a
+# process instead, which spares the start-up of a process per test (under the
+# sanitizers some 0.7 CPU-seconds each).
+set(ZEVA_TEST_BATCH 1 CACHE STRING "Tests a CTest test runs in one process (1: each test alone)")
+set(ZEVA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(zeva_test_suite name)
   cmake_parse_arguments(ZT "" "" "LIBS" ${ARGN})
   file(GLOB test_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -91,7 +97,28 @@ function(zeva_test_suite name)
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZEVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ZEVA_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  gtest_discover_tests(test_${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  if(ZEVA_TEST_BATCH GREATER 1)
+    # Batches of tests, one process each (cmake/ZevaTestBatches.cmake).
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_batches.cmake)
+    add_custom_command(TARGET test_${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:test_${name}> -D OUT=${ctest_file}
+        -D BATCH=${ZEVA_TEST_BATCH} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+        -P ${ZEVA_CMAKE_DIR}/ZevaTestBatches.cmake
+      BYPRODUCTS ${ctest_file}
+      VERBATIM)
+    # Until the program is built, CTest knows of it as one test that cannot
+    # run (as with gtest_discover_tests).
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+    file(WRITE ${include_file}
+      "if(EXISTS \"${ctest_file}\")\n"
+      "  include(\"${ctest_file}\")\n"
+      "else()\n"
+      "  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  else()
+    gtest_discover_tests(test_${name}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

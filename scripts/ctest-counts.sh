@@ -25,24 +25,39 @@ for log in "$@"; do
     continue
   fi
   if [ "$(head -n 1 "$log")" = "Build failed: the tests of this tree did not run." ]; then
-    listed=$(sed -nE 's/^Total Tests: ([0-9]+)$/\1/p' "$log" | tail -n 1)
+    # Each listed test, a batch as the number of tests its name tells.
+    listed=$(awk '/^[[:space:]]*Test +#[0-9]+: / {
+        n = 1
+        if (match($0, /\([0-9]+ tests?\)/)) { n = substr($0, RSTART + 1, RLENGTH - 1); sub(/ .*/, "", n) }
+        sum += n
+      }
+      END { print sum + 0 }' "$log")
     [ -n "$listed" ] && [ "$listed" -gt 0 ] || listed=1
     echo "$log: the build failed: its $listed tests did not run (counted as failed)"
     failed=$((failed + listed))
     continue
   fi
   # From the last closing line on: the totals, then the lists of the tests
-  # that did not run and of those that failed.
+  # that did not run and of those that failed. A CTest test that runs a batch
+  # of a program's tests tells how many in its name ("... (16 tests)"): it
+  # counts as that many, and so do the progress lines of the run before the
+  # closing line.
   read -r total fail skip disabled < <(awk '
+    function weight(line,   m) {
+      if (!match(line, /\([0-9]+ tests?\)/)) return 1
+      m = substr(line, RSTART + 1, RLENGTH - 1); sub(/ .*/, "", m); return m + 0
+    }
+    /^[[:space:]]*[0-9]+\/[0-9]+ Test +#[0-9]+: / { extra += weight($0) - 1; next }
     /^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+/ {
-      seen = 1; total = $NF; fail = $4; skip = 0; disabled = 0; section = ""; next
+      seen = 1; total = $NF + extra; extra = 0; fail = $4; skip = 0; disabled = 0; section = ""; next
     }
     !seen { next }
     /^The following tests did not run:/ { section = "notrun"; next }
     /^The following tests FAILED:/ { section = "failed"; next }
     /^[[:space:]]*[0-9]+ - .* \([^()]*\)$/ {
-      if (section == "notrun" && $0 ~ /\(Skipped\)$/) skip++
-      else if (section == "notrun" && $0 ~ /\(Disabled\)$/) disabled++
+      if (section == "notrun" && $0 ~ /\(Skipped\)$/) skip += weight($0)
+      else if (section == "notrun" && $0 ~ /\(Disabled\)$/) disabled += weight($0)
+      else if (section == "failed") fail += weight($0) - 1
       next
     }
     /^[[:space:]]*$/ { next }

@@ -118,7 +118,10 @@ run_all() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export LSAN_OPTIONS="suppressions=$stages_dir/../tests/sanitizer.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite "sanitizer" build-asan -DZEVA_SANITIZE=ON
+  # Under the sanitizers a process costs some 0.7 CPU-seconds before its
+  # first test: the tests run in batches of up to 16 a process (each batch
+  # counts as the tests it runs).
+  run_suite "sanitizer" build-asan -DZEVA_SANITIZE=ON -DZEVA_TEST_BATCH=16
 
   run_stage "fuzzers" run_fuzzers || true
   finish_stages build/ctest.log build-asan/ctest.log

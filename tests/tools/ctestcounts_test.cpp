@@ -154,3 +154,50 @@ TEST(CtestCounts, DisabledNotRunAndUnbuiltTestsAreCountedAndShown)
     };
     EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
+
+// A tree whose tests run in batches (ZEVA_TEST_BATCH): each CTest test counts
+// as the tests its name says it runs, passed, failed, skipped or unbuilt; an
+// earlier run in the same log does not add to the last one's count.
+TEST(CtestCounts, ABatchCountsAsTheTestsItRuns)
+{
+    const char* const batched =
+        " 1/4 Test #4: test_core 2/2: B.d (1 test) ...........   Passed    0.50 sec\n"
+        " 2/4 Test #1: test_core 1/2: A.a .. B.c (16 tests) ..   Passed    3.00 sec\n"
+        " 3/4 Test #2: test_shell 1/2: C.a .. C.p (16 tests) .***Failed    4.00 sec\n"
+        " 4/4 Test #3: test_shell 2/2: C.q .. C.u (5 tests) ..   Passed    1.00 sec\n"
+        "\n"
+        "50% tests passed, 1 tests failed out of 4\n"
+        "\n"
+        "The following tests did not run:\n"
+        "\t  3 - test_shell 2/2: C.q .. C.u (5 tests) (Skipped)\n"
+        "\n"
+        "The following tests FAILED:\n"
+        "\t  2 - test_shell 1/2: C.a .. C.p (16 tests) (Failed)\n";
+    const QByteArray rerun = QByteArray(" 1/1 Test #9: test_x 1/1: Z.a .. Z.i (9 tests) ..   Passed    1.00 sec\n"
+                                        "\n"
+                                        "100% tests passed, 0 tests failed out of 1\n"
+                                        "\n") +
+                             batched;
+    const char* const notBuilt =
+        "Build failed: the tests of this tree did not run.\n"
+        "  Test #1: test_core 1/2: A.a .. B.c (16 tests)\n"
+        "  Test #2: test_core 2/2: B.d (1 test)\n"
+        "  Test #3: packaging.install\n"
+        "\n"
+        "Total Tests: 3\n";
+
+    zeva::test::TempDir dir;
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* line;
+    } const cases[] = {
+        {"batched.log", batched, "17 passed, 16 failed, 5 skipped"},
+        {"rerun.log", rerun, "17 passed, 16 failed, 5 skipped"},
+        {"notbuilt.log", notBuilt, "0 passed, 18 failed, 0 skipped"},
+    };
+    for (const Case& c : cases) {
+        const QString log = writeLog(dir.path(), QString::fromLatin1(c.name), c.text.constData());
+        EXPECT_EQ(counts({log}).toStdString(), c.line) << c.name;
+    }
+}

@@ -95,7 +95,7 @@ TEST(TestCommand, EveryStageRunsAndTheLastLineCountsTheTests)
                           QStringLiteral("build build"),
                           QStringLiteral("built build"),
                           QStringLiteral("tests build"),
-                          QStringLiteral("build build-asan -DZEVA_SANITIZE=ON"),
+                          QStringLiteral("build build-asan -DZEVA_SANITIZE=ON -DZEVA_TEST_BATCH=16"),
                           QStringLiteral("built build-asan"),
                           QStringLiteral("tests build-asan"),
                           QStringLiteral("fuzzers")};
