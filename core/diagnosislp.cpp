@@ -11,6 +11,17 @@ constexpr double kPivotTol = 1e-9;
 constexpr double kFeasTol = 1e-8;
 constexpr int kDegenerateRun = 50;
 
+// t[j] -= f * p[j] for every j: a dense pivot row's update, built for the
+// wider vector units too where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void lpRowSubtract(double* __restrict t, const double* __restrict p, int n, double f)
+{
+    for (int j = 0; j < n; ++j)
+        t[j] -= f * p[j];
+}
+
 }  // namespace
 
 class LpTableau {
@@ -241,6 +252,8 @@ private:
             nz_.push_back(j);
         }
         pr[c] = 1.0;
+        // A pivot row with many non-zero entries is carried over whole.
+        const bool dense = nz_.size() * 3 >= static_cast<size_t>(cols_ + 1);
         for (int i = 0; i < m_; ++i) {
             if (i == r)
                 continue;
@@ -248,8 +261,11 @@ private:
             const double f = row[c];
             if (f == 0.0)
                 continue;
-            for (int j : nz_)
-                row[j] -= f * pr[j];
+            if (dense)
+                lpRowSubtract(row, pr, cols_ + 1, f);
+            else
+                for (int j : nz_)
+                    row[j] -= f * pr[j];
             row[c] = 0.0;
             if (row[cols_] < 0.0 && row[cols_] > -kFeasTol)
                 row[cols_] = 0.0;
