@@ -74,9 +74,11 @@ double dot(const std::vector<double>& a, const std::vector<double>& x)
     return s;
 }
 
-std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {})
+std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {},
+                                      std::vector<double> start = {})
 {
     OptimizerOptions options;
+    options.startFormula = std::move(start);
     options.reportStep = step ? std::move(step) : [](Optimizer&) { return true; };
     if (daily)
         return std::make_unique<GR_OPTIMIZER>(port, options);
@@ -483,7 +485,8 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     for (int i : set)
         d.conflict.push_back(m.rows[i].limitIndex);
 
-    // The relaxed problem solved by the optimiser of its type.
+    // The relaxed problem solved by the optimiser of its type, from the
+    // basis of the cheapest formula found.
     {
         LimitCells cells;
         bool ok = true;
@@ -505,7 +508,7 @@ Diagnosis diagnose(const DiagnosisOptions& options)
                 if (s.optimumFound)
                     text = solutionReportText(s, QString());
                 return true;
-            });
+            }, x);
             d.relaxedText = text;
             if (o->optimumFound) {
                 d.relaxed = o;
