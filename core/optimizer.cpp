@@ -1212,7 +1212,7 @@ void Optimizer::crashStart()
         double activity = 0.0;
         for (int j = 0; j < NFEEDCOLS; ++j)
             activity += t[j] * x[j];
-        if (std::fabs(activity - ARHS[i]) <= 1e-9 * (1.0 + std::fabs(ARHS[i])))
+        if (std::fabs(activity - ARHS[i]) <= 1e-11 * (1.0 + std::fabs(ARHS[i])))
             continue;
         for (int j = NFEEDCOLS; j < cols; ++j)
             if (!artificial[j] && t[j] != 0.0) {
