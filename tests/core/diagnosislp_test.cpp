@@ -21,11 +21,11 @@ namespace {
 
 // A feasible program: rows of every sense met by a random point x0 >= 0;
 // cost 1 on a few columns only (elastic-like), so that its optima are many.
-struct RandomLp {
+struct WarmLpProgram {
     LpProblem lp;
     std::vector<double> second;  // the other cost, > 0 on every column
 
-    explicit RandomLp(unsigned seed)
+    explicit WarmLpProgram(unsigned seed)
     {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -66,7 +66,7 @@ struct RandomLp {
     }
 };
 
-std::vector<LimitRow> limitRows(const LpProblem& p)
+std::vector<LimitRow> warmLpLimitRows(const LpProblem& p)
 {
     std::vector<LimitRow> rows;
     for (const LpRow& r : p.rows) {
@@ -80,14 +80,14 @@ std::vector<LimitRow> limitRows(const LpProblem& p)
     return rows;
 }
 
-double glpkOptimum(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
+double warmLpGlpkOptimum(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
     const GlpkProblem problem = glpkProblem(cost, rows);
     EXPECT_EQ(solveExactly(problem.get()), GLP_OPT);
     return glp_get_obj_val(problem.get());
 }
 
-bool meets(const LpProblem& p, const std::vector<double>& x)
+bool warmLpMeets(const LpProblem& p, const std::vector<double>& x)
 {
     for (const LpRow& r : p.rows) {
         double v = 0.0;
@@ -103,7 +103,7 @@ bool meets(const LpProblem& p, const std::vector<double>& x)
     return true;
 }
 
-bool near(double a, double b)
+bool warmLpNear(double a, double b)
 {
     return std::fabs(a - b) <= 1e-7 * std::max(1.0, std::fabs(b));
 }
@@ -115,11 +115,11 @@ TEST(DiagnosisLp, RescaledColumnsAndLeastAmongOptimaAgreeWithGlpk)
     glp_term_out(GLP_OFF);
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        RandomLp g(seed);
+        WarmLpProgram g(seed);
         LpSolver solver;
         const LpSolution first = solver.solve(g.lp);
         ASSERT_EQ(first.status, LpStatus::Optimal);
-        EXPECT_TRUE(near(first.objective, glpkOptimum(g.lp.cost, limitRows(g.lp))));
+        EXPECT_TRUE(warmLpNear(first.objective, warmLpGlpkOptimum(g.lp.cost, warmLpLimitRows(g.lp))));
 
         // Some columns scaled: the program as GLPK gets it has them scaled
         // in every row, their costs kept.
@@ -134,34 +134,34 @@ TEST(DiagnosisLp, RescaledColumnsAndLeastAmongOptimaAgreeWithGlpk)
                 r.coef[j] *= factor[j];
         const LpSolution again = solver.rescaleColumns(factor);
         ASSERT_EQ(again.status, LpStatus::Optimal);
-        const double best = glpkOptimum(scaled.cost, limitRows(scaled));
-        EXPECT_TRUE(near(again.objective, best)) << again.objective << " vs " << best;
-        EXPECT_TRUE(meets(scaled, again.x));
+        const double best = warmLpGlpkOptimum(scaled.cost, warmLpLimitRows(scaled));
+        EXPECT_TRUE(warmLpNear(again.objective, best)) << again.objective << " vs " << best;
+        EXPECT_TRUE(warmLpMeets(scaled, again.x));
         double cost = 0.0;
         for (size_t j = 0; j < again.x.size(); ++j)
             cost += scaled.cost[j] * again.x[j];
-        EXPECT_TRUE(near(cost, best)) << "the amounts are not those of the scaled program";
+        EXPECT_TRUE(warmLpNear(cost, best)) << "the amounts are not those of the scaled program";
 
         // The least of the second cost among those optima: GLPK with the
         // first cost bounded by its optimum.
         const LpSolution least = solver.leastAmongOptima(g.second);
         ASSERT_EQ(least.status, LpStatus::Optimal);
-        std::vector<LimitRow> bounded = limitRows(scaled);
+        std::vector<LimitRow> bounded = warmLpLimitRows(scaled);
         LimitRow bound;
         bound.coef = scaled.cost;
         bound.sense = Sense::Upper;
         bound.rhs = best + 1e-9 * std::max(1.0, std::fabs(best));
         bounded.push_back(bound);
-        const double cheapest = glpkOptimum(g.second, bounded);
-        EXPECT_TRUE(near(least.objective, cheapest)) << least.objective << " vs " << cheapest;
-        EXPECT_TRUE(meets(scaled, least.x));
-        double first_cost = 0.0, second_cost = 0.0;
+        const double cheapest = warmLpGlpkOptimum(g.second, bounded);
+        EXPECT_TRUE(warmLpNear(least.objective, cheapest)) << least.objective << " vs " << cheapest;
+        EXPECT_TRUE(warmLpMeets(scaled, least.x));
+        double firstCost = 0.0, secondCost = 0.0;
         for (size_t j = 0; j < least.x.size(); ++j) {
-            first_cost += scaled.cost[j] * least.x[j];
-            second_cost += g.second[j] * least.x[j];
+            firstCost += scaled.cost[j] * least.x[j];
+            secondCost += g.second[j] * least.x[j];
         }
-        EXPECT_TRUE(near(first_cost, best)) << "left the optima: " << first_cost << " vs " << best;
-        EXPECT_TRUE(near(second_cost, cheapest));
+        EXPECT_TRUE(warmLpNear(firstCost, best)) << "left the optima: " << firstCost << " vs " << best;
+        EXPECT_TRUE(warmLpNear(secondCost, cheapest));
     }
 }
 

@@ -24,15 +24,15 @@ using namespace zeva::test;
 
 namespace {
 
-struct Solved {
+struct StartSolved {
     std::unique_ptr<Optimizer> o;
     QStringList report;
     double cost = 0.0;
 };
 
-Solved solveFrom(bool daily, const std::vector<double>& start)
+StartSolved startSolveFrom(bool daily, const std::vector<double>& start)
 {
-    Solved s;
+    StartSolved s;
     FakePort port;
     OptimizerOptions options;
     options.startFormula = start;
@@ -55,15 +55,15 @@ Solved solveFrom(bool daily, const std::vector<double>& start)
 // GLPK's least cost, and whether its optimum is non-degenerate (no basic
 // value at 0, no limit met exactly by a basic row): then the optimal basis
 // is the only one.
-struct Reference {
+struct StartReference {
     int status = 0;
     double cost = 0.0;
     bool nondegenerate = false;
 };
 
-Reference reference(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
+StartReference startReference(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
-    Reference ref;
+    StartReference ref;
     const GlpkProblem problem = glpkProblem(cost, rows);
     glp_prob* lp = problem.get();
     ref.status = solveExactly(lp);
@@ -81,7 +81,7 @@ Reference reference(const std::vector<double>& cost, const std::vector<LimitRow>
     return ref;
 }
 
-bool close(double a, double b)
+bool startClose(double a, double b)
 {
     return std::fabs(a - b) <= 1e-7 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
@@ -100,13 +100,13 @@ TEST(OptimizerStart, AnyStartingFormulaGivesTheOptimumOfTheColdSolve)
         p.apply();
         if (p.columns().empty() || p.rows().empty())
             continue;
-        const Solved cold = solveFrom(daily, {});
+        const StartSolved cold = startSolveFrom(daily, {});
         if (!cold.o->optimumFound)
             continue;
         SCOPED_TRACE("problem " + std::to_string(t));
-        const Reference ref = reference(p.costs(), p.rows());
+        const StartReference ref = startReference(p.costs(), p.rows());
         ASSERT_EQ(ref.status, GLP_OPT);
-        ASSERT_TRUE(close(cold.cost, ref.cost)) << cold.cost << " vs " << ref.cost;
+        ASSERT_TRUE(startClose(cold.cost, ref.cost)) << cold.cost << " vs " << ref.cost;
         ++solved;
 
         const int n = cold.o->NFEEDCOLS;
@@ -123,9 +123,9 @@ TEST(OptimizerStart, AnyStartingFormulaGivesTheOptimumOfTheColdSolve)
         };
         for (const auto& s : starts) {
             SCOPED_TRACE(s.name);
-            const Solved warm = solveFrom(daily, s.start);
+            const StartSolved warm = startSolveFrom(daily, s.start);
             ASSERT_TRUE(warm.o->optimumFound);
-            EXPECT_TRUE(close(warm.cost, ref.cost)) << warm.cost << " vs " << ref.cost;
+            EXPECT_TRUE(startClose(warm.cost, ref.cost)) << warm.cost << " vs " << ref.cost;
             if (ref.nondegenerate) {
                 EXPECT_EQ(warm.report, cold.report);
                 sameReport += warm.report == cold.report;
