@@ -78,5 +78,8 @@ int main(int argc, char** argv)
     std::printf("%-9s %8d %12.0f %14.0f %8.2f %12.1f\n", "85x40", made, s, d, d / s, meanLps);
     if (held)
         std::printf("(%d of them with held rows in conflict)\n", held);
+    std::printf("ratio: median time of the whole diagnosis (its own solve of the problem, the smallest\n"
+                "relaxation, the cheapest formula with it, the conflicting set, the relaxed problem solved\n"
+                "and its solution report) over the median time of one solve without a report\n");
     return 0;
 }

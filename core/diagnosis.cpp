@@ -74,9 +74,11 @@ double dot(const std::vector<double>& a, const std::vector<double>& x)
     return s;
 }
 
-std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {})
+std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {},
+                                      std::vector<double> start = {})
 {
     OptimizerOptions options;
+    options.startFormula = std::move(start);
     options.reportStep = step ? std::move(step) : [](Optimizer&) { return true; };
     if (daily)
         return std::make_unique<GR_OPTIMIZER>(port, options);
@@ -181,6 +183,23 @@ RelaxLp relaxationLp(const Model& m, const std::vector<DiagnosisLimit>& limits, 
         out.lp.cost[m.n + k] = limits[r.limitIndex].weight;
     }
     return out;
+}
+
+// The cheapest formula among those of the relaxation `lp` that move the
+// limits no more than `relaxation`, solved from the start.
+LpSolution cheapestCold(const Model& m, LpProblem cheapest, double relaxation, int* solves)
+{
+    LpRow bound;
+    bound.coef.assign(cheapest.cost.size(), 0.0);
+    for (size_t k = m.n; k < cheapest.cost.size(); ++k)
+        bound.coef[k] = cheapest.cost[k];
+    bound.sense = RowSense::AtMost;
+    bound.rhs = relaxation * (1.0 + 1e-9) + 1e-12;
+    cheapest.rows.push_back(std::move(bound));
+    for (size_t k = 0; k < cheapest.cost.size(); ++k)
+        cheapest.cost[k] = static_cast<int>(k) < m.n ? m.cost[k] : 0.0;
+    ++*solves;
+    return diagnosis::solveLp(cheapest);
 }
 
 // The rows of `keep` alone, as they stand.
@@ -355,26 +374,37 @@ Diagnosis diagnose(const DiagnosisOptions& options)
         if (m.rows[i].divisor >= 0)
             for (double v : m.nutrients[m.rows[i].divisor])
                 level[i] = std::max(level[i], std::fabs(v));
-    RelaxLp relax;
-    LpSolution smallest;
-    for (int round = 0; round < 8; ++round) {
-        relax = relaxationLp(m, d.limits, level);
-        smallest = diagnosis::solveLp(relax.lp);
-        ++d.lpSolves;
-        if (smallest.status != LpStatus::Optimal)
-            break;
-        bool settled = true;
+    // A new level changes only the ratio rows' elastic columns, each by the
+    // factor new level / old: the next round goes on from the last optimal
+    // basis with those columns scaled.
+    RelaxLp relax = relaxationLp(m, d.limits, level);
+    diagnosis::LpSolver solver;
+    LpSolution smallest = solver.solve(relax.lp);
+    ++d.lpSolves;
+    for (int round = 1; round < 8 && smallest.status == LpStatus::Optimal; ++round) {
+        std::vector<double> factor(relax.lp.cost.size(), 1.0);
+        bool settled = true, scalable = true;
         for (int i = 0; i < rowCount; ++i) {
             if (m.rows[i].divisor < 0)
                 continue;
             const double b = std::fabs(dot(m.nutrients[m.rows[i].divisor], smallest.x));
             if (b > 1e-12 && std::fabs(b - level[i]) > 1e-9 * b) {
                 settled = false;
+                for (size_t k = 0; k < relax.elastic.size(); ++k)
+                    if (relax.elastic[k].row == i)
+                        factor[m.n + k] = b / level[i];
+                scalable = scalable && level[i] > 0.0 && m.rows[i].ratio != 0.0;
                 level[i] = b;
             }
         }
         if (settled)
             break;
+        relax = relaxationLp(m, d.limits, level);
+        if (scalable)
+            smallest = solver.rescaleColumns(factor);
+        if (!scalable || smallest.status != LpStatus::Optimal)
+            smallest = solver.solve(relax.lp);
+        ++d.lpSolves;
     }
 
     if (smallest.status == LpStatus::Infeasible) {
@@ -399,21 +429,18 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     }
     d.relaxation = smallest.objective;
 
-    // 2. The cheapest formula among those with that relaxation.
-    LpProblem cheapest = relax.lp;
-    {
-        LpRow bound;
-        bound.coef.assign(cheapest.cost.size(), 0.0);
-        for (size_t k = m.n; k < cheapest.cost.size(); ++k)
-            bound.coef[k] = cheapest.cost[k];
-        bound.sense = RowSense::AtMost;
-        bound.rhs = d.relaxation * (1.0 + 1e-9) + 1e-12;
-        cheapest.rows.push_back(std::move(bound));
-        for (size_t k = 0; k < cheapest.cost.size(); ++k)
-            cheapest.cost[k] = static_cast<int>(k) < m.n ? m.cost[k] : 0.0;
-    }
-    LpSolution least = diagnosis::solveLp(cheapest);
+    // 2. The cheapest formula among those with that relaxation: from the
+    // relaxation's optimal basis over its optima; should round-off have let
+    // the relaxation grow, from the start with the relaxation bounded.
+    std::vector<double> feedCost(relax.lp.cost.size(), 0.0);
+    std::copy(m.cost.begin(), m.cost.end(), feedCost.begin());
+    LpSolution least = solver.leastAmongOptima(feedCost);
     ++d.lpSolves;
+    if (least.status != LpStatus::Optimal
+        || dot(std::vector<double>(relax.lp.cost.begin() + m.n, relax.lp.cost.end()),
+               std::vector<double>(least.x.begin() + m.n, least.x.end()))
+               > d.relaxation * (1.0 + 1e-9) + 1e-12)
+        least = cheapestCold(m, relax.lp, d.relaxation, &d.lpSolves);
     if (least.status != LpStatus::Optimal)
         least = smallest;
     std::vector<double> x(least.x.begin(), least.x.begin() + m.n);
@@ -458,7 +485,8 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     for (int i : set)
         d.conflict.push_back(m.rows[i].limitIndex);
 
-    // The relaxed problem solved by the optimiser of its type.
+    // The relaxed problem solved by the optimiser of its type, from the
+    // basis of the cheapest formula found.
     {
         LimitCells cells;
         bool ok = true;
@@ -480,7 +508,7 @@ Diagnosis diagnose(const DiagnosisOptions& options)
                 if (s.optimumFound)
                     text = solutionReportText(s, QString());
                 return true;
-            });
+            }, x);
             d.relaxedText = text;
             if (o->optimumFound) {
                 d.relaxed = o;

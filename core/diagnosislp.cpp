@@ -11,7 +11,20 @@ constexpr double kPivotTol = 1e-9;
 constexpr double kFeasTol = 1e-8;
 constexpr int kDegenerateRun = 50;
 
-class Tableau {
+// t[j] -= f * p[j] for every j: a dense pivot row's update, built for the
+// wider vector units too where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void lpRowSubtract(double* __restrict t, const double* __restrict p, int n, double f)
+{
+    for (int j = 0; j < n; ++j)
+        t[j] -= f * p[j];
+}
+
+}  // namespace
+
+class LpTableau {
 public:
     // Columns: the problem's, then one slack or surplus per inequality row,
     // then one artificial per row that needs one.
@@ -98,6 +111,8 @@ public:
         cost_.assign(cols_, 0.0);
         for (int j = 0; j < n_; ++j)
             cost_[j] = p.cost[j];
+        xScale_.assign(n_, 1.0);
+        barred_.assign(cols_, 0);
         return true;
     }
 
@@ -142,27 +157,83 @@ public:
                 pivot(i, best);
         }
         barredFrom_ = firstArtificial_;
-        if (withCost) {
-            s = iterate(cost_);
-            if (s != LpStatus::Optimal) {
-                out.status = s;
-                out.pivots = pivots_;
-                return out;
-            }
+        if (!withCost) {
+            out.status = LpStatus::Optimal;
+            markActive(phaseOne, &out);
+            out.pivots = pivots_;
+            return out;
         }
-        out.status = LpStatus::Optimal;
-        markActive(withCost ? cost_ : phaseOne, &out);
-        out.x.assign(n_, 0.0);
-        for (int i = 0; i < m_; ++i)
-            if (basis_[i] < n_)
-                out.x[basis_[i]] = std::max(0.0, rhs(i));
+        return optimise();
+    }
+
+    // Column j < n becomes factor[j] times what it was; its cost stays.
+    // The tableau keeps the column and holds the variable times the factor
+    // instead, at its cost divided by the factor: the basis stays feasible
+    // and the second phase goes on from it.
+    LpSolution rescale(const std::vector<double>& factor)
+    {
+        if (!optimal_)
+            return {};
+        for (int j = 0; j < n_ && j < static_cast<int>(factor.size()); ++j) {
+            if (!(factor[j] > 0.0) || !std::isfinite(factor[j]))
+                return {};
+            xScale_[j] *= factor[j];
+            cost_[j] /= factor[j];
+        }
+        return optimise();
+    }
+
+    // Among the optima of the cost in force, the least in `cost`: a column
+    // whose reduced cost is above 0 at the optimum takes no part in any
+    // optimum (complementary slackness), so it is barred and the second
+    // phase goes on from the optimal basis with the new cost.
+    LpSolution restrictToOptima(const std::vector<double>& cost)
+    {
+        if (!optimal_)
+            return {};
+        const std::vector<double> d = reducedCosts(cost_);
+        const double dTol = 1e-9 * maxAbs(cost_);
+        for (int j = 0; j < firstArtificial_; ++j)
+            if (d[j] > dTol)
+                barred_[j] = 1;
         for (int j = 0; j < n_; ++j)
-            out.objective += cost_[j] * out.x[j];
-        out.pivots = pivots_;
-        return out;
+            cost_[j] = (j < static_cast<int>(cost.size()) ? cost[j] : 0.0) / xScale_[j];
+        return optimise();
     }
 
 private:
+    static double maxAbs(const std::vector<double>& c)
+    {
+        double cmax = 1.0;
+        for (double v : c)
+            cmax = std::max(cmax, std::fabs(v));
+        return cmax;
+    }
+
+    // The second phase from a feasible basis, and its answer.
+    LpSolution optimise()
+    {
+        LpSolution out;
+        optimal_ = false;
+        const LpStatus s = iterate(cost_);
+        out.pivots = pivots_;
+        if (s != LpStatus::Optimal) {
+            out.status = s;
+            return out;
+        }
+        optimal_ = true;
+        out.status = LpStatus::Optimal;
+        markActive(cost_, &out);
+        out.x.assign(n_, 0.0);
+        for (int i = 0; i < m_; ++i)
+            if (basis_[i] < n_) {
+                const double t = std::max(0.0, rhs(i));
+                out.objective += cost_[basis_[i]] * t;
+                out.x[basis_[i]] = t / xScale_[basis_[i]];
+            }
+        return out;
+    }
+
     double& at(int i, int j) { return t_[static_cast<size_t>(i) * (cols_ + 1) + j]; }
     double& rhs(int i) { return at(i, cols_); }
 
@@ -181,6 +252,8 @@ private:
             nz_.push_back(j);
         }
         pr[c] = 1.0;
+        // A pivot row with many non-zero entries is carried over whole.
+        const bool dense = nz_.size() * 3 >= static_cast<size_t>(cols_ + 1);
         for (int i = 0; i < m_; ++i) {
             if (i == r)
                 continue;
@@ -188,8 +261,11 @@ private:
             const double f = row[c];
             if (f == 0.0)
                 continue;
-            for (int j : nz_)
-                row[j] -= f * pr[j];
+            if (dense)
+                lpRowSubtract(row, pr, cols_ + 1, f);
+            else
+                for (int j : nz_)
+                    row[j] -= f * pr[j];
             row[c] = 0.0;
             if (row[cols_] < 0.0 && row[cols_] > -kFeasTol)
                 row[cols_] = 0.0;
@@ -210,9 +286,7 @@ private:
     // column, up to sign and the row's scale.
     void markActive(const std::vector<double>& c, LpSolution* out)
     {
-        double cmax = 1.0;
-        for (double v : c)
-            cmax = std::max(cmax, std::fabs(v));
+        const double cmax = maxAbs(c);
         const std::vector<double> d = reducedCosts(c);
         out->rowActive.assign(rowCount_, 0);
         for (int k = 0; k < rowCount_; ++k)
@@ -235,9 +309,7 @@ private:
 
     LpStatus iterate(const std::vector<double>& c)
     {
-        double cmax = 1.0;
-        for (double v : c)
-            cmax = std::max(cmax, std::fabs(v));
+        const double cmax = maxAbs(c);
         const double dTol = 1e-9 * cmax;
         const int cap = 50 * (m_ + cols_) + 1000;
         int degenerate = 0;
@@ -253,7 +325,7 @@ private:
             const bool bland = degenerate >= kDegenerateRun;
             int enter = -1;
             for (int j = 0; j < barredFrom_; ++j) {
-                if (d[j] >= -dTol)
+                if (d[j] >= -dTol || barred_[j])
                     continue;
                 if (enter < 0 || (!bland && d[j] < d[enter]))
                     enter = j;
@@ -294,17 +366,39 @@ private:
     std::vector<int> rowColumn_;  // per problem row: its slack, surplus or artificial column; -1: none
     int n_ = 0, m_ = 0, cols_ = 0, firstArtificial_ = 0, barredFrom_ = 0, pivots_ = 0;
     bool infeasibleRow_ = false;
+    bool optimal_ = false;          // the basis is optimal for cost_ (a re-solve may start from it)
+    std::vector<double> xScale_;    // per problem column: the tableau holds it times this
+    std::vector<char> barred_;      // per column: kept out of the basis
     std::vector<double> t_;
     std::vector<int> basis_;
     std::vector<double> cost_;
     std::vector<int> nz_;  // pivot row's non-zero entries
 };
 
-}  // namespace
+LpSolver::LpSolver() = default;
+LpSolver::~LpSolver() = default;
+
+LpSolution LpSolver::solve(const LpProblem& p)
+{
+    tableau_ = std::make_unique<LpTableau>();
+    if (!tableau_->build(p))
+        return {};
+    return tableau_->run(true);
+}
+
+LpSolution LpSolver::rescaleColumns(const std::vector<double>& factor)
+{
+    return tableau_ ? tableau_->rescale(factor) : LpSolution{};
+}
+
+LpSolution LpSolver::leastAmongOptima(const std::vector<double>& cost)
+{
+    return tableau_ ? tableau_->restrictToOptima(cost) : LpSolution{};
+}
 
 LpSolution solveLp(const LpProblem& p)
 {
-    Tableau t;
+    LpTableau t;
     if (!t.build(p))
         return {};
     return t.run(true);
@@ -312,7 +406,7 @@ LpSolution solveLp(const LpProblem& p)
 
 bool feasible(const LpProblem& p, std::vector<char>* certificate)
 {
-    Tableau t;
+    LpTableau t;
     if (!t.build(p))
         return false;
     LpSolution s = t.run(false);

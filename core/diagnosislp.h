@@ -6,6 +6,7 @@
 // Dantzig's rule with Bland's rule after a run of degenerate pivots. It is
 // meant for the few hundred rows and columns of a feed problem.
 
+#include <memory>
 #include <vector>
 
 namespace zeva::diagnosis {
@@ -37,6 +38,34 @@ struct LpSolution {
 };
 
 LpSolution solveLp(const LpProblem& p);
+
+class LpTableau;
+
+// A linear program kept with its optimal tableau, so that a changed program
+// is solved again from the optimal basis instead of from the start. The
+// answers are those solveLp gives, up to the choice among tied optima.
+class LpSolver {
+public:
+    LpSolver();
+    ~LpSolver();
+    LpSolver(const LpSolver&) = delete;
+    LpSolver& operator=(const LpSolver&) = delete;
+
+    // Solves `p` from the start (as solveLp).
+    LpSolution solve(const LpProblem& p);
+    // Every column's coefficients become factor[j] (> 0) times what they
+    // were, its cost staying; solved again from the optimal basis. Failed
+    // when the last answer was not an optimum.
+    LpSolution rescaleColumns(const std::vector<double>& factor);
+    // Among the optima of the last answer, the least in `cost` (one per
+    // column); solved from the optimal basis. The answer's objective is in
+    // `cost`; its row marks are for `cost` over those optima. Failed when
+    // the last answer was not an optimum.
+    LpSolution leastAmongOptima(const std::vector<double>& cost);
+
+private:
+    std::unique_ptr<LpTableau> tableau_;
+};
 
 // Only whether the rows can all be met (no cost). When they cannot and
 // `certificate` is given, it gets per row whether the row's dual in the

@@ -1182,6 +1182,7 @@ void Optimizer::iterate()
 
     scaleProblem();
     useCosts(scaledCost_);
+    crashStart();
     StopReason r = runLoop();
     if (r == StopReason::Optimal)
         r = afterBigM();
@@ -1192,6 +1193,81 @@ void Optimizer::iterate()
         closeWait();
         ERRMESS(*OOWNER, optimizer_text::kIterationCap);
     }
+}
+
+// The start from a given formula (OptimizerOptions::startFormula), on the
+// scaled tableau: its columns are pivoted in, each in a row whose basic
+// column is not wanted; the unit columns of the rows with room go first, as
+// their pivots touch one row only.
+void Optimizer::crashStart()
+{
+    const std::vector<double>& x = options_.startFormula;
+    const int rows = static_cast<int>(ATABLEAU.size());
+    if (static_cast<int>(x.size()) != NFEEDCOLS || rows == 0)
+        return;
+    const int cols = static_cast<int>(AZC.size());
+    std::vector<int> wanted;
+    for (int i = 0; i < rows; ++i) {
+        const double* t = ATABLEAU[i].data();
+        double activity = 0.0;
+        for (int j = 0; j < NFEEDCOLS; ++j)
+            activity += t[j] * x[j];
+        if (std::fabs(activity - ARHS[i]) <= 1e-11 * (1.0 + std::fabs(ARHS[i])))
+            continue;
+        for (int j = NFEEDCOLS; j < cols; ++j)
+            if (!artificial[j] && t[j] != 0.0) {
+                wanted.push_back(j);
+                break;
+            }
+    }
+    for (int j = 0; j < NFEEDCOLS; ++j)
+        if (x[j] > kRoundOff)
+            wanted.push_back(j);
+    if (wanted.empty())
+        return;
+
+    const auto savedTableau = ATABLEAU;
+    const auto savedRhs = ARHS;
+    const auto savedBasis = ABASIS;
+    const auto savedCostB = ACOSTB;
+    const auto savedZ = AZROW;
+    const auto savedZc = AZC;
+    std::vector<char> isWanted(cols, 0);
+    for (int j : wanted)
+        isWanted[j] = 1;
+    std::vector<char> taken(rows, 0);
+    for (int i = 0; i < rows; ++i)
+        taken[i] = isWanted[ABASIS[i]];
+    int pivots = 0;
+    for (int k : wanted) {
+        if (basicRow(k) >= 0)
+            continue;
+        int r = -1;
+        for (int i = 0; i < rows; ++i)
+            if (!taken[i] && std::fabs(ATABLEAU[i][k]) > 1e-9
+                && (r < 0 || std::fabs(ATABLEAU[i][k]) > std::fabs(ATABLEAU[r][k])))
+                r = i;
+        if (r < 0)
+            continue;
+        NPIVROW = r;
+        NPIVCOL = k;
+        TABLODEGIS();
+        taken[r] = 1;
+        ++pivots;
+    }
+    bool feasible = true;
+    for (double v : ARHS)
+        feasible = feasible && v >= -kOvershoot;
+    if (!feasible) {
+        ATABLEAU = savedTableau;
+        ARHS = savedRhs;
+        ABASIS = savedBasis;
+        ACOSTB = savedCostB;
+        AZROW = savedZ;
+        AZC = savedZc;
+        return;
+    }
+    iterations += pivots;
 }
 
 void Optimizer::finishIterations(StopReason r)

@@ -85,6 +85,14 @@ struct OptimizerOptions {
     // The clock of the report's date and time line; none given: the current
     // local time.
     std::function<QDateTime()> clock;
+    // A formula at or near the optimum, one amount per feed column (as
+    // ACOST orders them, in the simplex's units), e.g. that of a problem
+    // which differs in a few limits: the feed columns it uses and the
+    // surplus or slack columns of the rows it leaves room in are brought
+    // into the basis before the iterations, which go on from there. A start
+    // that leaves some value below 0 is dropped: the iterations start from
+    // the Big-M basis. Empty: the Big-M basis.
+    std::vector<double> startFormula;
 };
 
 class Optimizer {
@@ -269,6 +277,7 @@ private:
     int leavingRow(const std::vector<int>& candidates);
     bool hasPositiveEntry(int column) const;
     void rescaleProblem();
+    void crashStart();
     void finishIterations(StopReason r);
     bool warmReady() const;
     // `first`: a row that leaves first when its value is below 0 at all.
