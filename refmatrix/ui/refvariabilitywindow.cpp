@@ -183,9 +183,40 @@ QMdiSubWindow* RM_SSYAZIM(STANDARDSHELLWINDOW& w)
     return sub;
 }
 
+void refreshSafetyWindows(STANDARDSHELLWINDOW& w)
+{
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList()) {
+        auto* old = qobject_cast<SafetyWindow*>(sub->widget());
+        if (!old || old->modified())
+            continue;  // unsaved edits stay; their save asks before writing over the file
+        auto* fresh = new SafetyWindow(w.port());
+        if (!fresh->loaded()) {
+            delete fresh;
+            continue;
+        }
+        sub->setWidget(fresh);
+        old->deleteLater();
+    }
+}
+
 void installReferenceVariabilityCommands(STANDARDSHELLWINDOW& w)
 {
     w.setCommand(QStringLiteral("RM_SSYAZIM"), [&w] { RM_SSYAZIM(w); });
+    // The commands that take feeds from a table may write the problem's
+    // variability file: an open variability window shows it afresh.
+    using Command = void (*)(UserPort&, const std::function<void()>&);
+    const QList<QPair<const char*, Command>> taking = {
+        {"AMAT_OLUSTUR", &AMAT_OLUSTUR},
+        {"AMAT_YMEKLE", &AMAT_YMEKLE},
+        {"AMAT_BMEKLE", &AMAT_BMEKLE},
+    };
+    for (const auto& entry : taking) {
+        const Command command = entry.second;
+        w.setCommand(QString::fromLatin1(entry.first), [&w, command] {
+            command(w.port(), [&w] { w.MI_ENADISABLE(); });
+            refreshSafetyWindows(w);
+        });
+    }
     if (!w.mainMenu())
         return;
     QAction* matrix = w.mainMenu()->action(3572);  // "&Matris Yazımı"

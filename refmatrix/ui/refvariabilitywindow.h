@@ -75,7 +75,11 @@ private:
 // or null when none was opened.
 QMdiSubWindow* RM_SSYAZIM(STANDARDSHELLWINDOW& w);
 
-// Wires RM_SSYAZIM and keeps its item's state with "&Matris Yazımı".
+// Wires RM_SSYAZIM and keeps its item's state with "&Matris Yazımı"; after
+// "Seçerek &Oluştur", "&Yem Maddesi Ekle" and "&Besin Maddesi Ekle" an open
+// "Besin Maddesi Değişkenliği" window without unsaved edits is read afresh
+// (refreshSafetyWindows), showing the feeds and values taken.
 void installReferenceVariabilityCommands(STANDARDSHELLWINDOW& w);
+void refreshSafetyWindows(STANDARDSHELLWINDOW& w);
 
 }  // namespace zeva

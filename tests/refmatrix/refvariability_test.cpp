@@ -9,6 +9,7 @@
 #include "core/problemtestutil.h"
 #include "core/safety.h"
 #include "core/ui/choicedialogs.h"
+#include "core/ui/safetywindow.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "platform/ui/controls.h"
@@ -26,6 +27,7 @@
 #include "support/sampledata.h"
 #include "support/tempdir.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -35,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -196,6 +199,41 @@ TEST_F(ReferenceVariabilityProgramTest, TakenFeedsBringTheirDeviations)
     EXPECT_EQ(now.sdOf(QStringLiteral("ARPA"), QStringLiteral("HP")), 1.5);
     EXPECT_EQ(now.probabilityOf(QStringLiteral("HP"), QStringLiteral("Alt")), 0.95);
     EXPECT_EQ(now.deviations.size(), 6);
+}
+
+// An open variability window shows the feeds and values taken afresh; one
+// with unsaved edits keeps them.
+TEST_F(ReferenceVariabilityProgramTest, AnOpenVariabilityWindowShowsWhatWasTaken)
+{
+    STANDARDSHELLWINDOW& w = window();
+    build(w, {"HP", "LIZIN"}, {"MISIR"});
+    // Opened as "Besin Maddesi Değişkenliği" opens it: a child window.
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(new SafetyWindow(w.port()));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    w.showChildWindow(sub);
+    QPointer<SafetyWindow> first = qobject_cast<SafetyWindow*>(sub->widget());
+    ASSERT_TRUE(first && first->loaded());
+
+    marks_ = {{"ARPA"}};
+    choose(w, 3545);  // "&Yem Maddesi Ekle"
+    auto* shown = qobject_cast<SafetyWindow*>(sub->widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, first.data());
+    EXPECT_EQ(shown->data().sdOf(QStringLiteral("ARPA"), QStringLiteral("LIZIN")), 0.04924);
+    EXPECT_EQ(shown->table()->columnCount(), SafetyWindow::kFirstFeedColumn + 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    // An unsaved edit: the window stays as it is.
+    QTableWidget* t = shown->table();
+    t->item(0, SafetyWindow::kFirstFeedColumn)->setText(QStringLiteral("0,2"));
+    ASSERT_TRUE(shown->modified());
+    marks_ = {{"YULAF"}};
+    boxes_.clear();
+    choose(w, 3545);
+    EXPECT_EQ(sub->widget(), shown);
+    EXPECT_TRUE(shown->modified());
 }
 
 // A daily ration takes from the dry-matter table's companion, whose name
