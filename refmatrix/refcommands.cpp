@@ -7,6 +7,7 @@
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "refmatrix/reftables.h"
+#include "refmatrix/refvariability.h"
 
 #include <QHash>
 #include <QList>
@@ -302,6 +303,11 @@ void buildProblem(UserPort& port, const Variant& v)
     p.AMATRIX = matrix;
     p.matrixReplaced();
     p.LMATCHANGED = p.LBMCHANGED = p.LYMCHANGED = true;
+
+    QList<ReferenceFeedTaken> taken;
+    for (int k : marked)
+        taken.append({ref.names.at(k - 1), keptFeedName(ref.names.at(k - 1))});
+    takeReferenceDeviations(port, v.table, taken, p.ABMNAMES);
 }
 
 // ---------------------------------------------------------------- the add frame
@@ -379,10 +385,12 @@ void addFeeds(UserPort& port, const Variant& v)
         }
     const QStringList weights = v.weightNames();
     QStringList skipList;
+    QList<ReferenceFeedTaken> taken;
 
     for (int k : picked) {
         const int rec = ref.feedRecords.at(k - 1);
         const QString name = ref.names.at(k - 1);
+        taken.append({name, keptFeedName(name)});
         p.AYMNAMES << keptFeedName(name);
         p.AYMTABLE << newFeedRow(name, ref.table.value(rec, ref.priceField));
         changes.feeds = changes.matrix = true;
@@ -431,8 +439,10 @@ void addFeeds(UserPort& port, const Variant& v)
             }
         }
         if (stopped)
-            return;
+            break;
     }
+    // The feeds added, the one in progress at İptal among them.
+    takeReferenceDeviations(port, v.table, taken, p.ABMNAMES);
 }
 
 // The reference feeds of a problem feed, as positions in ref.names: those
@@ -545,6 +555,8 @@ void addNutrients(UserPort& port, const Variant& v)
     // The reference feed of each problem feed (-1: none), found or asked
     // once and kept for the rest of the run.
     QHash<int, int> answered;
+    QStringList added;  // the nutrients added, for their standard deviations
+    bool cancelled = false;
     for (int pos : picked) {
         const QString f = lines.at(pos - 1);
         const int field = ref.firstNutrientField() + pos - 1;
@@ -556,19 +568,30 @@ void addNutrients(UserPort& port, const Variant& v)
         p.ABMTABLE << Row{PadR(f, kBmNameWidth), PadL(unit, kCellWidth), blankCell(), blankCell(), blankCell()};
         p.AMATRIX << blankRow(cols);
         changes.nutrients = changes.matrix = true;
+        added << f;
         Row& row = p.AMATRIX.last();
 
         for (int j = 0; j < cols; ++j) {
             if (!answered.contains(j)) {
                 const std::optional<int> k = referenceFeedOf(port, ref, j, v.daily, skipList, changes.feeds);
-                if (!k)
-                    return;  // the row in progress stays, blank from this feed on
+                if (!k) {
+                    cancelled = true;  // the row in progress stays, blank from this feed on
+                    break;
+                }
                 answered.insert(j, *k);
             }
             if (const int k = answered.value(j); k >= 0)
                 row[j] = ref.table.value(ref.feedRecords.at(k), field);
         }
+        if (cancelled)
+            break;
     }
+    // The feeds matched to a reference record, under their names now.
+    QList<ReferenceFeedTaken> taken;
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it)
+        if (it.value() >= 0)
+            taken.append({ref.names.at(it.value()), p.AYMNAMES.at(it.key())});
+    takeReferenceDeviations(port, v.table, taken, added);
 }
 
 void dispatch(const std::function<void()>& kind, const std::function<void()>& daily,

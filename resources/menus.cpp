@@ -95,6 +95,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     item(3650, "&Fiyat Listesi Al...", "RM_FIYATAL", "Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır"),
     item(3651, "&Analiz Sonuçlarını Al...", "RM_ANALIZAL",
          "Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır"),
+    item(3622, "Standart &Sapmalar", "RM_SSYAZIM",
+         "Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir"),
     sep(),
     item(3575, "RM Dosyası (dBF) &Yedekle", "RM_YEDEKLE", "Seçili referans matris dosyaları yedeklenir"),
     end(),
@@ -144,7 +146,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
+    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "platform/dbf.h"
 #include "refmatrix/reftables.h"
+#include "refmatrix/refvariability.h"
 #include "shell/registry.h"
 #include "shell/settings.h"
 #include "tools/consoleport.h"
@@ -91,6 +92,16 @@ bool seedSampleData(const QString& sourceDir, const QString& dataDir, SetupResul
         if (!buildReferenceTable(csv, t.fields, built.filePath(t.out), error))
             return false;
         files << t.out;
+    }
+    // The tables' standard deviations, beside them.
+    for (const Table& t : tables) {
+        const QString out = referenceSafetyFileName(t.out);
+        const QString csv = source.filePath(QFileInfo(out).completeBaseName() + QStringLiteral(".csv"));
+        if (!QFileInfo::exists(csv))
+            continue;
+        if (!buildReferenceSafetyTable(csv, built.filePath(out), error))
+            return false;
+        files << out;
     }
 
     ConsolePort port;

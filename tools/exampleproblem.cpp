@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "core/problemfile.h"
 #include "platform/runtime.h"
+#include "refmatrix/refvariability.h"
 
 #include <QFile>
 #include <QHash>
@@ -76,6 +77,31 @@ bool buildReferenceTable(const QString& csvPath, const QList<DbfField>& fields,
             table.setValue(rec, f, unitRow ? AllTrim(c[f]) : number(c[f], 11, f == 1 ? 3 : 4));
     }
     return writeDbfFile(outPath, table, error);
+}
+
+bool buildReferenceSafetyTable(const QString& csvPath, const QString& outPath, QString* error)
+{
+    QStringList lines;
+    if (!readLines(csvPath, &lines, error))
+        return false;
+    lines.removeAll(QString());
+    if (lines.isEmpty() || lines.first() != QStringLiteral("YM_ADI,BM_ADI,SS")) {
+        *error = csvPath + QStringLiteral(": ilk satır \"YM_ADI,BM_ADI,SS\" olmalı");
+        return false;
+    }
+    SafetyData data;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList c = lines[i].split(QLatin1Char(','));
+        bool ok = false;
+        const double sd = c.size() == 3 ? AllTrim(c[2]).toDouble(&ok) : 0.0;
+        if (!ok || !(sd > 0.0) || AllTrim(c[0]).isEmpty() || AllTrim(c[1]).isEmpty()
+            || data.sdOf(AllTrim(c[0]), AllTrim(c[1]))) {
+            *error = csvPath + QStringLiteral(": satır %1 okunamadı").arg(i + 1);
+            return false;
+        }
+        data.setSd(AllTrim(c[0]), AllTrim(c[1]), sd);
+    }
+    return writeReferenceSafetyData(outPath, data, error);
 }
 
 bool loadExampleProblem(const QString& sourcePath, QString* error)

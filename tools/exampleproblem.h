@@ -18,6 +18,12 @@ namespace zeva {
 bool buildReferenceTable(const QString& csvPath, const QList<DbfField>& fields,
                          const QString& outPath, QString* error);
 
+// Writes the standard deviations of a reference table (its companion, see
+// refmatrix/refvariability.h) from `csvPath`: a first line "YM_ADI,BM_ADI,SS",
+// then one line per feed and nutrient with a standard deviation above 0,
+// written with a point. A line that cannot be read refuses the whole file.
+bool buildReferenceSafetyTable(const QString& csvPath, const QString& outPath, QString* error);
+
 // Reads an example problem ([PROBLEM], [YEMLER], [BESINLER], [ORANLAR],
 // [MATRIS]) into the active problem, cells formatted as the entry windows
 // write them.

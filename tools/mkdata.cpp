@@ -2,10 +2,12 @@
 //
 // Turns the text sources of the sample data (SOURCE_DIR, the repository's
 // data/ folder) into the program's files in TARGET_DIR: the reference
-// matrices MATNRC.DBF and MATKUMAD.DBF, and the example problems as
+// matrices MATNRC.DBF and MATKUMAD.DBF with their standard deviations
+// (MATNRC_SS.DBF where data/ has MATNRC_SS.csv), and the example problems as
 // Data/<NAME>.ZVF. Existing files in TARGET_DIR are replaced.
 
 #include "refmatrix/reftables.h"
+#include "refmatrix/refvariability.h"
 #include "tools/consoleport.h"
 #include "tools/exampleproblem.h"
 
@@ -38,6 +40,14 @@ int main(int argc, char** argv)
                                 target.filePath(kDryMatterTable), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
+    for (const QString& table : {kAsFedTable, kDryMatterTable}) {
+        const QString out = referenceSafetyFileName(table);
+        const QString csv = source.filePath(QFileInfo(out).completeBaseName() + QStringLiteral(".csv"));
+        if (QFileInfo::exists(csv) && !buildReferenceSafetyTable(csv, target.filePath(out), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     }
     ConsolePort port;
     const QDir examples(source.filePath(QStringLiteral("examples")));

@@ -11,6 +11,7 @@
 #include "refmatrix/reftables.h"
 #include "refmatrix/ui/addkmmwin.h"
 #include "refmatrix/ui/backupdialog.h"
+#include "refmatrix/ui/refvariabilitywindow.h"
 #include "refmatrix/ui/stddatawindow.h"
 #include "shell/menustate.h"
 #include "shell/ui/dialogsupport.h"
@@ -110,6 +111,7 @@ void installReferenceMatrixCommands(STANDARDSHELLWINDOW& w)
     w.setCommand(QStringLiteral("BUCOZ_EKLE"), [&w] { BUCOZ_EKLE(w); });
     w.setCommand(QStringLiteral("RM_YAZIM"), [&w] { RM_YAZIM(w); });
     w.setCommand(QStringLiteral("RM_BMEKLESIL"), [&w] { RM_BMEKLESIL(w); });
+    installReferenceVariabilityCommands(w);
     // The formula append writes the dry-matter table: not while a reference
     // matrix window holds it.
     setReferenceTableHeldCheck([](const QString& table) {

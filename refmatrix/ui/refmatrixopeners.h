@@ -12,7 +12,9 @@
 //   - "&KM Esaslı Matrise Ekle" (BUCOZ_EKLE) opens the solved formula's
 //     window (refmatrix/ui/addkmmwin.h);
 //   - "&Matris Yazımı" (RM_YAZIM) opens the reference matrix window and
-//     "Besin Maddesi &Ekle-Sil" (RM_BMEKLESIL) the nutrient column dialog.
+//     "Besin Maddesi &Ekle-Sil" (RM_BMEKLESIL) the nutrient column dialog;
+//   - "Standart &Sapmalar" (RM_SSYAZIM) opens the window of the table's
+//     standard deviations (refmatrix/ui/refvariabilitywindow.h).
 // The open problem windows have closed before these commands run (the entry
 // windows' step before every command).
 

@@ -27,7 +27,7 @@
 namespace zeva {
 namespace {
 
-const QStringList kSeeded = {"Data/BROYLER.ZVF", "Data/SUTINEGI.ZVF", "MATKUMAD.DBF", "MATNRC.DBF"};
+const QStringList kSeeded = {"Data/BROYLER.ZVF", "Data/SUTINEGI.ZVF", "MATKUMAD.DBF", "MATNRC.DBF", "MATNRC_SS.DBF"};
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -122,8 +122,9 @@ TEST_F(SetupTest, MakesSeedsAndRecordsTheDataDirectory)
     ASSERT_EQ(second.code, 0) << second.out.toStdString();
     EXPECT_EQ(bytes(dir + "/Data/BROYLER.ZVF"), changed);
     EXPECT_EQ(bytes(dir + "/MATNRC.DBF"), table);
-    EXPECT_EQ(files(dir), (QStringList{"Data/BROYLER.ZVF", "Data/sutinegi.zvf", "MATKUMAD.DBF", "MATNRC.DBF"}));
-    EXPECT_TRUE(QDir(dir).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size() == 3)
+    EXPECT_EQ(files(dir),
+              (QStringList{"Data/BROYLER.ZVF", "Data/sutinegi.zvf", "MATKUMAD.DBF", "MATNRC.DBF", "MATNRC_SS.DBF"}));
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size() == 4)
         << "no work folder left behind";
 }
 

@@ -114,6 +114,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
     3573|Besin Maddesi &Ekle-Sil|RM_BMEKLESIL|Seçili referans matrise BM ekleme ve silme yapılır|
     3650|&Fiyat Listesi Al...|RM_FIYATAL|Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır|
     3651|&Analiz Sonuçlarını Al...|RM_ANALIZAL|Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır|
+    3622|Standart &Sapmalar|RM_SSYAZIM|Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir|
     -
     3575|RM Dosyası (dBF) &Yedekle|RM_YEDEKLE|Seçili referans matris dosyaları yedeklenir|
 3576|&Yardım|HELP||
@@ -223,15 +224,17 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
     // and the added items, ranges (3601), sweep (3597), safe formula (3620), the
     // variability window (3621) and the relaxation (3630, 3631), which need a solved or
-    // solvable problem, and the two imports (3650, 3651), which need a chosen table.
+    // solvable problem, and the two imports (3650, 3651) and the table's standard
+    // deviations (3622), which need a chosen table.
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540,
-                           3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651};
+                           3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
+                           3622};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 25);
+    EXPECT_EQ(greyed.size(), 26);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.
