@@ -53,7 +53,7 @@ bool typedNumber(const QString& text, std::optional<double>* value)
     return true;
 }
 
-SafetyWindow::SafetyWindow(UserPort& port, QWidget* parent) : QWidget(parent), port_(port)
+SafetyWindow::SafetyWindow(UserPort& port, QWidget* parent) : VariabilityGridWindow(port, parent)
 {
     setWindowTitle(QStringLiteral("Besin Maddesi Değişkenliği"));
     path_ = safetyFile();
@@ -64,39 +64,9 @@ SafetyWindow::SafetyWindow(UserPort& port, QWidget* parent) : QWidget(parent), p
     }
     loaded_ = true;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(QStringLiteral(
+    buildFrame(QStringLiteral(
         "Hücrelere yem maddelerinin besin maddesi içeriklerinin standart sapmasını (matrisin biriminde), "
         "ilk iki sütuna sınırın karşılanma olasılığını (%) girin. Boş hücre: içerik kesin, olasılık %50."));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    table_ = new QTableWidget(this);
-    layout->addWidget(table_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    save_ = new QPushButton(QStringLiteral("&Kaydet"), this);
-    close_ = new QPushButton(QStringLiteral("Kapa&t"), this);
-    buttons->addWidget(save_);
-    buttons->addWidget(close_);
-    layout->addLayout(buttons);
-    connect(save_, &QPushButton::clicked, this, [this] { saveFile(); });
-    connect(close_, &QPushButton::clicked, this, [this] {
-        if (modified_) {
-            const int answer = ASK(port_, QStringLiteral("Uyarı..."),
-                                   QStringLiteral("Değişiklikler kaydedilsin mi?"), 35);
-            if (answer == REPLY_CANCEL)
-                return;
-            if (answer == REPLY_YES && !saveFile())
-                return;
-        }
-        modified_ = false;
-        if (QWidget* w = window(); w && w != this)
-            w->close();
-        else
-            close();
-    });
-    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { cellEdited(i); });
-    fill();
 }
 
 void SafetyWindow::fill()

@@ -10,10 +10,7 @@
 // since it was read); values of feeds and nutrients the problem no longer has
 // are kept in the file.
 
-#include "core/safety.h"
-#include "platform/filefingerprint.h"
-
-#include <QWidget>
+#include "core/ui/variabilitygrid.h"
 
 class QPushButton;
 class QTableWidget;
@@ -23,44 +20,22 @@ namespace zeva {
 
 class UserPort;
 
-class SafetyWindow : public QWidget {
+class SafetyWindow : public VariabilityGridWindow {
     Q_OBJECT
 public:
     // Reads the file of the open problem; when it cannot be read a box says
     // why and `loaded()` answers FALSE (the window is then not shown).
     SafetyWindow(UserPort& port, QWidget* parent = nullptr);
 
-    bool loaded() const { return loaded_; }
-    bool modified() const { return modified_; }
-    const SafetyData& data() const { return data_; }
-    QTableWidget* table() const { return table_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* closeButton() const { return close_; }
-    QString path() const { return path_; }
-
-    // Writes the file; TRUE when written.
-    bool saveFile();
+    bool saveFile() override;
 
     static constexpr int kLowerColumn = 0;
     static constexpr int kUpperColumn = 1;
     static constexpr int kFirstFeedColumn = 2;
 
 private:
-    void fill();
-    void cellEdited(QTableWidgetItem* item);
-
-    UserPort& port_;
-    QString path_;
-    SafetyData data_;
-    FileFingerprint fingerprint_;
-    QStringList nutrients_;
-    QStringList feeds_;
-    QTableWidget* table_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* close_ = nullptr;
-    bool loaded_ = false;
-    bool modified_ = false;
-    bool filling_ = false;
+    void fill() override;
+    void cellEdited(QTableWidgetItem* item) override;
 };
 
 // Reads a typed cell: a number with a point or a decimal comma, or blank

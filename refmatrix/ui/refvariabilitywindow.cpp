@@ -42,7 +42,7 @@ QString refSdShown(double v)
 
 ReferenceVariabilityWindow::ReferenceVariabilityWindow(UserPort& port, const QString& tableName,
                                                        const QString& caption, QWidget* parent)
-    : QWidget(parent), port_(port), tableName_(tableName)
+    : VariabilityGridWindow(port, parent), tableName_(tableName)
 {
     setWindowTitle(caption);
     const QString tablePath = findExistingPath(referenceTablePath(tableName));
@@ -76,40 +76,10 @@ ReferenceVariabilityWindow::ReferenceVariabilityWindow(UserPort& port, const QSt
     }
     loaded_ = true;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(QStringLiteral(
+    buildFrame(QStringLiteral(
         "Hücrelere yem maddelerinin besin maddesi içeriklerinin standart sapmasını (matrisin biriminde) girin. "
         "Boş hücre: içerik kesin. Yem maddeleri bu matristen probleme alınırken standart sapmaları da "
         "problemin besin maddesi değişkenliği dosyasına alınır."));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    table_ = new QTableWidget(this);
-    layout->addWidget(table_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    save_ = new QPushButton(QStringLiteral("&Kaydet"), this);
-    close_ = new QPushButton(QStringLiteral("Kapa&t"), this);
-    buttons->addWidget(save_);
-    buttons->addWidget(close_);
-    layout->addLayout(buttons);
-    connect(save_, &QPushButton::clicked, this, [this] { saveFile(); });
-    connect(close_, &QPushButton::clicked, this, [this] {
-        if (modified_) {
-            const int answer = ASK(port_, QStringLiteral("Uyarı..."),
-                                   QStringLiteral("Değişiklikler kaydedilsin mi?"), 35);
-            if (answer == REPLY_CANCEL)
-                return;
-            if (answer == REPLY_YES && !saveFile())
-                return;
-        }
-        modified_ = false;
-        if (QWidget* w = window(); w && w != this)
-            w->close();
-        else
-            close();
-    });
-    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { cellEdited(i); });
-    fill();
 }
 
 void ReferenceVariabilityWindow::fill()

@@ -14,8 +14,7 @@
 // İşlemleri" opens it, one window per table (a second choice brings it
 // forward); the item is available exactly while "&Matris Yazımı" is.
 
-#include "core/safety.h"
-#include "platform/filefingerprint.h"
+#include "core/ui/variabilitygrid.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -32,7 +31,7 @@ class UserPort;
 
 inline constexpr int ITEM_RM_SSYAZIM = 3622;
 
-class ReferenceVariabilityWindow : public QWidget {
+class ReferenceVariabilityWindow : public VariabilityGridWindow {
     Q_OBJECT
 public:
     // Reads the table `tableName` of the data directory and its companion;
@@ -40,35 +39,16 @@ public:
     ReferenceVariabilityWindow(UserPort& port, const QString& tableName, const QString& caption,
                                QWidget* parent = nullptr);
 
-    bool loaded() const { return loaded_; }
-    bool modified() const { return modified_; }
-    const SafetyData& data() const { return data_; }
-    QTableWidget* table() const { return table_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* closeButton() const { return close_; }
     QString tableName() const { return tableName_; }
-    QString path() const { return path_; }
 
     // Writes the companion; TRUE when written.
-    bool saveFile();
+    bool saveFile() override;
 
 private:
-    void fill();
-    void cellEdited(QTableWidgetItem* item);
+    void fill() override;
+    void cellEdited(QTableWidgetItem* item) override;
 
-    UserPort& port_;
     QString tableName_;
-    QString path_;
-    SafetyData data_;
-    FileFingerprint fingerprint_;
-    QStringList feeds_;
-    QStringList nutrients_;
-    QTableWidget* table_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* close_ = nullptr;
-    bool loaded_ = false;
-    bool modified_ = false;
-    bool filling_ = false;
 };
 
 // RM_SSYAZIM itself: the child window over the table chosen in the main menu,
