@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,8 +39,9 @@ void VariabilityGridWindow::buildFrame(const QString& noteText)
                 return;
         }
         modified_ = false;
-        if (QWidget* w = window(); w && w != this)
-            w->close();
+        // Its own frame, not the main window the frame sits in.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
         else
             close();
     });

@@ -41,6 +41,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +129,9 @@ protected:
                 EXPECT_TRUE(found) << m.toStdString();
             }
             dlg->pbTamam->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(&d); box && reply_ && box->button(*reply_)) {
+            boxes_ << box->text();
+            box->button(*reply_)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(&d); box && refuse_ && box->button(QMessageBox::No)) {
             boxes_ << box->text();
             box->button(QMessageBox::No)->click();
@@ -150,6 +155,7 @@ protected:
     QList<QStringList> marks_;
     QStringList boxes_;
     bool refuse_ = false;
+    std::optional<QMessageBox::StandardButton> reply_;  // the button a question box is answered with
     bool daily_ = false;
     const QString kAsked = QStringLiteral("Seçilen yem maddeleri aktif girişlere eklenecek!");
 };
@@ -445,6 +451,75 @@ TEST(ShippedReferenceDeviations, AgreeWithTheDataReadme)
     const QString companion = findExistingPath(dir.file(QStringLiteral("MATNRC_SS.DBF")));
     ASSERT_FALSE(companion.isEmpty());
     EXPECT_EQ(readIndependently(companion), listed);
+}
+
+
+// "Kapat" over unsaved edits asks first, in the reference table's window as
+// in the problem's (they share the frame): Vazgeç keeps the window and its
+// edits, Hayır leaves them unwritten, Evet writes them; each as the menu
+// opens the window.
+TEST_F(ReferenceVariabilityProgramTest, ClosingOverUnsavedEditsAsksFirst)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString companion = findExistingPath(referenceSafetyPath(kAsFedTable));
+    ASSERT_FALSE(companion.isEmpty());
+    const QByteArray before = test::fileBytes(companion);
+
+    struct Case {
+        QMessageBox::StandardButton reply;
+        bool stays;
+        bool written;
+    } const cases[] = {
+        {QMessageBox::Cancel, true, false},
+        {QMessageBox::No, false, false},
+        {QMessageBox::Yes, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reply));
+        ASSERT_EQ(test::fileBytes(companion), before);
+        choose(w, ITEM_RM_SSYAZIM);  // "Standart &Sapmalar"
+        ReferenceVariabilityWindow* rv = nullptr;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            if (auto* x = qobject_cast<ReferenceVariabilityWindow*>(sub->widget()))
+                rv = x;
+        ASSERT_NE(rv, nullptr);
+        QTableWidget* t = rv->table();
+        int hp = -1, wheat = -1;
+        for (int col = 0; col < t->columnCount(); ++col)
+            if (t->horizontalHeaderItem(col)->text() == QStringLiteral("HP"))
+                hp = col;
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (t->verticalHeaderItem(row)->text() == QStringLiteral("BUĞDAY"))
+                wheat = row;
+        ASSERT_GE(hp, 0);
+        ASSERT_GE(wheat, 0);
+        t->item(wheat, hp)->setText(QStringLiteral("0,7"));
+        ASSERT_TRUE(rv->modified());
+
+        boxes_.clear();
+        reply_ = c.reply;
+        rv->closeButton()->click();
+        reply_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // One question, about the edits: not the program's "çıkmak istediğinizden emin misiniz?".
+        EXPECT_EQ(boxes_, QStringList{QStringLiteral("Değişiklikler kaydedilsin mi?")});
+        bool open = false;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            open = open || qobject_cast<ReferenceVariabilityWindow*>(sub->widget());
+        EXPECT_EQ(open, c.stays);
+        EXPECT_EQ(test::fileBytes(companion) != before, c.written);
+        if (c.stays) {
+            // Left without the edits: the next case opens the window afresh.
+            for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+                if (qobject_cast<ReferenceVariabilityWindow*>(sub->widget())) {
+                    reply_ = QMessageBox::No;
+                    qobject_cast<ReferenceVariabilityWindow*>(sub->widget())->closeButton()->click();
+                    reply_.reset();
+                }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 }  // namespace
