@@ -66,8 +66,9 @@ TEST(InstanceLock, WithoutARuntimeFolderAPrivateFolderOfTheUsersOwn)
         const QString planted = QLatin1String(c.planted);
         if (planted == QLatin1String("folder") || planted == QLatin1String("wide")) {
             ASSERT_EQ(::mkdir(sharedName.constData(), 0700), 0);
-            if (planted == QLatin1String("wide"))
+            if (planted == QLatin1String("wide")) {
                 ASSERT_EQ(::chmod(sharedName.constData(), 0777), 0);
+            }
         } else if (planted == QLatin1String("link")) {
             ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("elsewhere"))));
             ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere")), shared));
