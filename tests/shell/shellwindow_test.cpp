@@ -133,6 +133,39 @@ protected:
 
     QString data(const QString& name) const { return tmp_.file(QStringLiteral("Data/") + name); }
 
+    // What a solve from the menu ("Yem &Formülü") of the problem file `name`
+    // in the data folder met, every dialog agreed to: the boxes ("title:
+    // text"), whether the please-wait box was up while the first dialog was,
+    // how many dialogs there were, and the report made the current one.
+    struct MenuSolve {
+        QStringList boxes;
+        bool waitBoxWithFirstDialog = false;
+        int dialogs = 0;
+        QString report;
+        QByteArray reportBytes;
+    };
+    const MenuSolve& solveFromMenu(const QString& name)
+    {
+        STANDARDSHELLWINDOW& w = window(nullptr);
+        w.qtPort()->setToneWait(false);
+        menuSolve_ = {};
+        w.qtPort()->setDialogRunner([this, &w](QDialog& d) {
+            d.open();
+            if (menuSolve_.dialogs++ == 0)
+                menuSolve_.waitBoxWithFirstDialog = w.qtPort()->OALERTWIN() && w.qtPort()->OALERTWIN()->isVisible();
+            return test::agree(d, &menuSolve_.boxes, true);
+        });
+        EXPECT_TRUE(w.DOOPENFILE(data(name)));
+        G().CREPORTFILE.clear();
+        EXPECT_TRUE(w.mainMenu()->isEnabled(kSolve));
+        w.mainMenu()->action(kSolve)->trigger();
+        menuSolve_.report = G().CREPORTFILE;
+        QFile report(menuSolve_.report);
+        if (report.open(QIODevice::ReadOnly))
+            menuSolve_.reportBytes = report.readAll();
+        return menuSolve_;
+    }
+
     // Writes the problem that `build` puts into G() as a problem file.
     void saveProblem(const QString& name, const test::ProblemBuilder& build)
     {
@@ -162,6 +195,7 @@ protected:
     test::ProgramEnvironment env_{tmp_.path()};
     FakePort port_;
     std::unique_ptr<STANDARDSHELLWINDOW> window_;
+    MenuSolve menuSolve_;
 };
 
 // New through the menu with the window's own dialogs: a daily ration gets
@@ -323,29 +357,13 @@ TEST_F(ShellWindowTest, SolveFromTheMenuNamesTheRatiosItCannotUse)
     build.nutrient("FFOSFOR", {}, {}, {}, {0.3, 0.6}).ratio("HP", "FOSFOR", {}, 5.0, {});
     saveProblem(QStringLiteral("KARMA.ZVF"), build);
 
-    STANDARDSHELLWINDOW& w = window(nullptr);
-    w.qtPort()->setToneWait(false);
-    QStringList boxes;
-    bool waitBoxWithTheWarning = false;
-    int dialogs = 0;
-    w.qtPort()->setDialogRunner([&](QDialog& d) {
-        d.open();
-        if (dialogs++ == 0)
-            waitBoxWithTheWarning = w.qtPort()->OALERTWIN() && w.qtPort()->OALERTWIN()->isVisible();
-        return test::agree(d, &boxes, true);
-    });
-    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("KARMA.ZVF"))));
-    G().CREPORTFILE.clear();
-    w.mainMenu()->action(kSolve)->trigger();
-
-    ASSERT_EQ(dialogs, 2);  // the warning, then the parameter dialog
-    EXPECT_EQ(boxes, QStringList{QStringLiteral(
-                         "Uyarı...: HP/FOSFOR: FOSFOR besin maddesi problemde yok; bu oran çözümde kullanılmadı.")});
-    EXPECT_FALSE(waitBoxWithTheWarning);
-    ASSERT_EQ(G().CREPORTFILE, data(QStringLiteral("KARMA.TXT")));
-    QFile report(G().CREPORTFILE);
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Optimum \xC7\xF6z\xFCm Bulundu."));
+    const MenuSolve& run = solveFromMenu(QStringLiteral("KARMA.ZVF"));
+    ASSERT_EQ(run.dialogs, 2);  // the warning, then the parameter dialog
+    EXPECT_EQ(run.boxes, QStringList{QStringLiteral(
+                             "Uyarı...: HP/FOSFOR: FOSFOR besin maddesi problemde yok; bu oran çözümde kullanılmadı.")});
+    EXPECT_FALSE(run.waitBoxWithFirstDialog);
+    ASSERT_EQ(run.report, data(QStringLiteral("KARMA.TXT")));
+    EXPECT_TRUE(run.reportBytes.contains("Optimum \xC7\xF6z\xFCm Bulundu."));
 }
 
 // The whole road of a solve on the example problems that the installation
@@ -476,32 +494,15 @@ TEST_F(ShellWindowTest, SolveFromTheMenuWarnsOfAMissingWeightRow)
                                                    .feed("Soya", 12.0)
                                                    .nutrient("HP", {}, 16.0, {}, {10.0, 44.0})
                                                    .nutrient("YAG", {}, {}, {}, {2.0, 1.5}));
-    STANDARDSHELLWINDOW& w = window(nullptr);
-    w.qtPort()->setToneWait(false);
-    QStringList boxes;
-    bool waitBoxWithTheWarning = false;
-    int dialogs = 0;
-    w.qtPort()->setDialogRunner([&](QDialog& d) {
-        d.open();
-        if (dialogs++ == 0)
-            waitBoxWithTheWarning = w.qtPort()->OALERTWIN() && w.qtPort()->OALERTWIN()->isVisible();
-        return test::agree(d, &boxes, true);
-    });
-    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("AGIRSIZ.ZVF"))));
-    G().CREPORTFILE.clear();
-    ASSERT_TRUE(w.mainMenu()->isEnabled(kSolve));
-    w.mainMenu()->action(kSolve)->trigger();
-
-    ASSERT_EQ(dialogs, 2);  // the warning, then the parameter dialog
-    EXPECT_EQ(boxes, QStringList{QStringLiteral(
-                         "Uyarı...: AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
-                         "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi için 1, "
-                         "sabit değeri 1.")});
-    EXPECT_FALSE(waitBoxWithTheWarning);
-    ASSERT_EQ(G().CREPORTFILE, data(QStringLiteral("AGIRSIZ.TXT")));
-    QFile report(G().CREPORTFILE);
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Optimum \xC7\xF6z\xFCm Bulundu."));
+    const MenuSolve& run = solveFromMenu(QStringLiteral("AGIRSIZ.ZVF"));
+    ASSERT_EQ(run.dialogs, 2);  // the warning, then the parameter dialog
+    EXPECT_EQ(run.boxes, QStringList{QStringLiteral(
+                             "Uyarı...: AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
+                             "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi için 1, "
+                             "sabit değeri 1.")});
+    EXPECT_FALSE(run.waitBoxWithFirstDialog);
+    ASSERT_EQ(run.report, data(QStringLiteral("AGIRSIZ.TXT")));
+    EXPECT_TRUE(run.reportBytes.contains("Optimum \xC7\xF6z\xFCm Bulundu."));
 }
 
 }  // namespace
