@@ -7,6 +7,7 @@
 
 #include "lpgen.h"
 #include "support/fakeport.h"
+#include "support/glpkref.h"
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -27,43 +28,11 @@ struct Verdict {
 
 Verdict optimizerRowsGlpkSolve(const std::vector<double>& cost, const std::vector<LimitRow>& rows)
 {
-    glp_prob* lp = glp_create_prob();
-    glp_set_obj_dir(lp, GLP_MIN);
-    const int n = static_cast<int>(cost.size());
-    glp_add_cols(lp, n);
-    for (int j = 0; j < n; ++j) {
-        glp_set_col_bnds(lp, j + 1, GLP_LO, 0.0, 0.0);
-        glp_set_obj_coef(lp, j + 1, cost[j]);
-    }
-    glp_add_rows(lp, static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const LimitRow& r = rows[i];
-        const int row = static_cast<int>(i) + 1;
-        if (r.sense == Sense::Fixed)
-            glp_set_row_bnds(lp, row, GLP_FX, r.rhs, r.rhs);
-        else if (r.sense == Sense::Lower)
-            glp_set_row_bnds(lp, row, GLP_LO, r.rhs, 0.0);
-        else
-            glp_set_row_bnds(lp, row, GLP_UP, 0.0, r.rhs);
-        std::vector<int> ind{0};
-        std::vector<double> val{0.0};
-        for (int j = 0; j < n; ++j)
-            if (r.coef[j] != 0.0) {
-                ind.push_back(j + 1);
-                val.push_back(r.coef[j]);
-            }
-        glp_set_mat_row(lp, row, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
-    }
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    glp_exact(lp, &parm);
+    const test::GlpkProblem lp = test::glpkProblem(cost, rows);
     Verdict v;
-    v.status = glp_get_status(lp);
+    v.status = test::solveExactly(lp.get());
     if (v.status == GLP_OPT)
-        v.cost = glp_get_obj_val(lp);
-    glp_delete_prob(lp);
+        v.cost = glp_get_obj_val(lp.get());
     return v;
 }
 
