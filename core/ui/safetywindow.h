@@ -12,13 +12,7 @@
 
 #include "core/ui/variabilitygrid.h"
 
-class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
-
 namespace zeva {
-
-class UserPort;
 
 class SafetyWindow : public VariabilityGridWindow {
     Q_OBJECT

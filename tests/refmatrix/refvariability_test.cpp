@@ -152,6 +152,17 @@ protected:
         ASSERT_EQ(G().AYMNAMES, feeds);
     }
 
+    // "Standart &Sapmalar" from the menu: the window it opened or showed.
+    ReferenceVariabilityWindow* openWindow(STANDARDSHELLWINDOW& w)
+    {
+        choose(w, ITEM_RM_SSYAZIM);
+        ReferenceVariabilityWindow* rv = nullptr;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            if (auto* x = qobject_cast<ReferenceVariabilityWindow*>(sub->widget()))
+                rv = x;
+        return rv;
+    }
+
     QList<QStringList> marks_;
     QStringList boxes_;
     bool refuse_ = false;
@@ -344,11 +355,7 @@ TEST_F(ReferenceVariabilityProgramTest, TheWindowFillsTheCompanionThatProblemsTa
 {
     STANDARDSHELLWINDOW& w = window();
     choose(w, ITEM_RMSEC_HK);
-    choose(w, ITEM_RM_SSYAZIM);  // "Standart &Sapmalar"
-    ReferenceVariabilityWindow* rv = nullptr;
-    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
-        if (auto* x = qobject_cast<ReferenceVariabilityWindow*>(sub->widget()))
-            rv = x;
+    ReferenceVariabilityWindow* rv = openWindow(w);
     ASSERT_NE(rv, nullptr);
     EXPECT_EQ(rv->windowTitle(), QStringLiteral("Havada Kuru Referans Matris Standart Sapmaları"));
     QTableWidget* t = rv->table();
@@ -478,11 +485,7 @@ TEST_F(ReferenceVariabilityProgramTest, ClosingOverUnsavedEditsAsksFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reply));
         ASSERT_EQ(test::fileBytes(companion), before);
-        choose(w, ITEM_RM_SSYAZIM);  // "Standart &Sapmalar"
-        ReferenceVariabilityWindow* rv = nullptr;
-        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
-            if (auto* x = qobject_cast<ReferenceVariabilityWindow*>(sub->widget()))
-                rv = x;
+        ReferenceVariabilityWindow* rv = openWindow(w);
         ASSERT_NE(rv, nullptr);
         QTableWidget* t = rv->table();
         int hp = -1, wheat = -1;
