@@ -11,6 +11,7 @@
 #include "problembuilder.h"
 #include "support/reportfixture.h"
 #include "support/fakeport.h"
+#include "support/problemfolder.h"
 #include "support/files.h"
 #include "support/tempdir.h"
 
@@ -66,28 +67,12 @@ void rangesunitsCompound()
         .apply();
 }
 
-class RangesUnitsTest : public ::testing::Test {
+class RangesUnitsTest : public test::ProblemFolderTest {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp_.valid());
-        oldCwd_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
-        ASSERT_TRUE(QDir().mkdir(QStringLiteral("Data")));
-        G().reset();
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(oldCwd_);
-        G().reset();
-        G().CREPORTFILE.clear();
-    }
-
     // Solves the problem in G() as "Data/<name>.ZVF" into its ranges report.
     static QStringList report(const QString& name, QByteArray* bytes = nullptr)
     {
-        G().OPROBSERVER =
-            std::make_shared<ProblemServer>(QStringLiteral("Data/") + name + QStringLiteral(".ZVF"), newProblemTable(1));
+        open(name);
         OptimizerOptions o;
         o.clock = [] { return kClock; };
         FakePort port;
@@ -112,9 +97,6 @@ public:
         }
         return out;
     }
-
-    test::TempDir tmp_;
-    QString oldCwd_;
 };
 
 }  // namespace

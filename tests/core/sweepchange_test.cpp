@@ -8,6 +8,7 @@
 #include "core/sweep.h"
 
 #include "lpgen.h"
+#include "support/glpkref.h"
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -32,38 +33,11 @@ Solved glpk(const GenProblem& p)
 {
     const std::vector<int> cols = p.columns();
     const std::vector<double> cost = p.costs();
-    const std::vector<LimitRow> rows = p.rows();
-    glp_prob* lp = glp_create_prob();
+    const GlpkProblem problem = glpkProblem(cost, p.rows());
+    glp_prob* lp = problem.get();
     const int n = static_cast<int>(cost.size());
-    const int m = static_cast<int>(rows.size());
-    glp_add_cols(lp, n);
-    for (int j = 0; j < n; ++j) {
-        glp_set_col_bnds(lp, j + 1, GLP_LO, 0.0, 0.0);
-        glp_set_obj_coef(lp, j + 1, cost[j]);
-    }
-    glp_add_rows(lp, m);
-    std::vector<int> ind(n + 1);
-    std::vector<double> val(n + 1);
-    for (int i = 0; i < m; ++i) {
-        const LimitRow& r = rows[i];
-        const int type = r.sense == Sense::Fixed ? GLP_FX : r.sense == Sense::Lower ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(lp, i + 1, type, r.rhs, r.rhs);
-        int k = 0;
-        for (int j = 0; j < n; ++j)
-            if (r.coef[j] != 0.0) {
-                ++k;
-                ind[k] = j + 1;
-                val[k] = r.coef[j];
-            }
-        glp_set_mat_row(lp, i + 1, k, ind.data(), val.data());
-    }
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    glp_exact(lp, &parm);
     Solved s;
-    s.optimum = glp_get_status(lp) == GLP_OPT;
+    s.optimum = solveExactly(lp) == GLP_OPT;
     s.byFeed.assign(p.feeds.size(), 0.0);
     s.basic.assign(p.feeds.size(), 0);
     if (s.optimum) {
@@ -73,7 +47,6 @@ Solved glpk(const GenProblem& p)
             s.basic[cols[j]] = glp_get_col_stat(lp, j + 1) == GLP_BS;
         }
     }
-    glp_delete_prob(lp);
     return s;
 }
 
