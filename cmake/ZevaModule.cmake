@@ -103,6 +103,7 @@ function(zeva_test_suite name)
     add_custom_command(TARGET test_${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:test_${name}> -D OUT=${ctest_file}
         -D BATCH=${ZEVA_TEST_BATCH} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+        -D RESULTS=${CMAKE_BINARY_DIR}/test-results
         -P ${ZEVA_CMAKE_DIR}/ZevaTestBatches.cmake
       BYPRODUCTS ${ctest_file}
       VERBATIM)
@@ -117,8 +118,11 @@ function(zeva_test_suite name)
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   else()
+    # Listing the tests waits as long as any wait of the tests (their
+    # time-out factor) on a busy machine.
+    math(EXPR discovery "60 * ${ZEVA_TEST_TIMEOUT_FACTOR}")
     gtest_discover_tests(test_${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT ${discovery})
   endif()
 endfunction()

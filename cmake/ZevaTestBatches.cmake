@@ -5,10 +5,15 @@
 # the program lists them, in one process; its name tells the program, the
 # batch, its first and last test and how many tests it runs
 # ("test_core 3/9: A.x .. B.y (16 tests)"), which the test command's count
-# reads (scripts/ctest-counts.sh). A batch fails when one of its tests
-# fails (the output names it) and counts as skipped when one was skipped.
+# reads (scripts/ctest-counts.sh). A batch's result is its exit status: it
+# fails when one of its tests fails (the output names it) or the process
+# fails at its end (a leak, a crash); a skipped test does not make the batch
+# pass or skip. Each batch writes GoogleTest's own result of every test it
+# ran to RESULTS/PROGRAM-BATCH.json (RESULTS: WORKDIR/test-results unless
+# given), from which the count counts passed, failed and skipped tests one
+# by one.
 #
-#   cmake -D EXE=... -D OUT=... -D BATCH=16 -D WORKDIR=... -P ZevaTestBatches.cmake
+#   cmake -D EXE=... -D OUT=... -D BATCH=16 -D WORKDIR=... [-D RESULTS=...] -P ZevaTestBatches.cmake
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(
@@ -16,7 +21,7 @@ execute_process(
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE listing
   RESULT_VARIABLE rc
-  TIMEOUT 60)
+  TIMEOUT 600)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${rc}):\n${listing}")
 endif()
@@ -35,6 +40,9 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+if(NOT RESULTS)
+  set(RESULTS "${WORKDIR}/test-results")
+endif()
 list(LENGTH tests count)
 get_filename_component(program "${EXE}" NAME)
 math(EXPR batches "(${count} + ${BATCH} - 1) / ${BATCH}")
@@ -62,9 +70,10 @@ while(index LESS count)
     set(name "${program} ${batch}/${batches}: ${first} .. ${final} (${n} tests)")
   endif()
   string(APPEND script
-    "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==]"
+    " [==[--gtest_output=json:${RESULTS}/${program}-${batch}.json]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen]==])\n")
+    " ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen]==])\n")
   math(EXPR index "${last} + 1")
 endwhile()
 file(WRITE "${OUT}" "${script}")

@@ -30,8 +30,11 @@ build_tree() {
 list_tests() { (cd "$1" && ctest -N); }
 
 # run_ctest DIR: every test of the tree, the output also in DIR/ctest.log.
+# Batches of tests write their tests' results to DIR/test-results, which the
+# count reads: an earlier run's results go first.
 run_ctest() {
   local dir=$1
+  rm -rf "$dir/test-results"
   (cd "$dir" && ctest --output-on-failure -j"$(nproc)") | tee "$dir/ctest.log"
 }
 

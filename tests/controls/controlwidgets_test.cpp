@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "controls/ui/bitmapfromdisk.h"
 #include "controls/ui/blinking.h"
 #include "controls/ui/hyperlink.h"
@@ -27,7 +28,7 @@ void activate(QWidget* w)
 {
     w->show();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, zeva::test::scaledMs(5000)));
 }
 
 TEST(OdiSle, NumericAndDateTypingThroughKeys)

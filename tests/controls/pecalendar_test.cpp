@@ -1,5 +1,6 @@
 // The month calendar widget: its pixels, its mouse and keys, the month menu
 // and the year edit.
+#include "support/waits.h"
 #include "controls/ui/pecalendar.h"
 #include "qtwarnings.h"
 
@@ -61,7 +62,7 @@ void showActive(QWidget* w)
 {
     w->show();
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, zeva::test::scaledMs(5000)));
 }
 
 QColor at(const QImage& image, int x, int y)

@@ -1,5 +1,6 @@
 // The right-aligned edits and their buttons, driven through Qt's key and
 // mouse events.
+#include "support/waits.h"
 #include "controls/ui/rightsle.h"
 #include "controls/ui/wmbitmapbutton.h"
 #include "platform/runtime.h"
@@ -673,7 +674,7 @@ TEST(TimerEdit, TheWindowTimerRefreshes)
     clock.advance(42);
     QElapsedTimer waited;
     waited.start();
-    while (edit.text() != QLatin1String("42") && waited.elapsed() < 10000)
+    while (edit.text() != QLatin1String("42") && waited.elapsed() < zeva::test::scaledMs(10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(edit.text(), QStringLiteral("42"));
     edit.STOP();

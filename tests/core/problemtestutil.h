@@ -2,6 +2,7 @@
 // Helpers of the problem-file and file-command tests: a filled active problem,
 // raw file access, an independent reader run through Debian's Python.
 
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "core/problemfile.h"
@@ -73,7 +74,7 @@ inline QJsonDocument runPython(const QString& script, const QStringList& args, Q
 {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+    if (!py.waitForFinished(zeva::test::scaledMs(60000)) || py.exitCode() != 0) {
         *error = QString::fromUtf8(py.readAllStandardError());
         return {};
     }

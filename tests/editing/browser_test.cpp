@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "editing/ui/oabsbrowser.h"
 
 #include "core/activeproblem.h"
@@ -100,7 +101,7 @@ protected:
             browser->arrayModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), zeva::test::scaledMs(5000)));
         browser->setFocus();
         notices.clear();
     }

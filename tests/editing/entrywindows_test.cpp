@@ -3,6 +3,7 @@
 // beside the nutrient or feed window, the main window's commands that close
 // or write back the open windows first, and the whole road from typing a
 // feed to the saved file.
+#include "support/waits.h"
 #include "editing/ui/entrywindowopeners.h"
 #include "editing/ui/entrywindows.h"
 
@@ -70,7 +71,7 @@ protected:
         w.resize(900, 650);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         return w;
     }
 

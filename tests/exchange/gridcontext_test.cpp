@@ -1,6 +1,7 @@
 // The grids' spreadsheet commands from their right-button menus, and a pasted
 // block that reaches past the last row: the engine with a table that may
 // grow, and the windows opened from the program's menus on an example.
+#include "support/waits.h"
 #include "exchange/gridsheet.h"
 #include "exchange/sheettestutil.h"
 #include "exchange/ui/gridexchange.h"
@@ -139,7 +140,7 @@ protected:
         window_->resize(1000, 700);
         window_->show();
         window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), zeva::test::scaledMs(5000)));
         ASSERT_TRUE(window_->DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
         port_.log.clear();
         port_.boxes.clear();

@@ -2,6 +2,7 @@
 // a grid: the engine on a feed table, and the commands in the feed window
 // opened from the main window's menu.
 
+#include "support/waits.h"
 #include "exchange/gridsheet.h"
 #include "exchange/sheettestutil.h"
 #include "exchange/ui/gridexchange.h"
@@ -161,7 +162,7 @@ protected:
         window_->resize(900, 650);
         window_->show();
         window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), zeva::test::scaledMs(5000)));
         // A saved problem of three feeds, opened through the window.
         test::FakePort quiet;
         const QString path = dir_.file(QStringLiteral("DENEME.ZVF"));

@@ -2,6 +2,7 @@
 // Helpers of the spreadsheet tests: cells in short, rows as comparable text,
 // and the independent writers and readers of tests/exchange/sheetfixtures.py.
 
+#include "support/waits.h"
 #include "exchange/sheet.h"
 
 #include "support/tempdir.h"
@@ -55,7 +56,7 @@ inline Run python(const QStringList& args)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral(ZEVA_SOURCE_DIR "/tests/exchange/sheetfixtures.py")} + args);
-    p.waitForFinished(120000);
+    p.waitForFinished(zeva::test::scaledMs(120000));
     Run r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());

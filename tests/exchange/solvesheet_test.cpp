@@ -2,6 +2,7 @@
 // file is named .xlsx or .ods: the same cells as its CSV form, read by
 // independent readers, numbers as numbers.
 
+#include "support/waits.h"
 #include "exchange/sheettestutil.h"
 
 #include "support/tempdir.h"
@@ -21,7 +22,7 @@ test::Run runTool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(120000);
+    p.waitForFinished(zeva::test::scaledMs(120000));
     test::Run r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());

@@ -10,17 +10,22 @@
 # nothing set up; Evet (Enter) sets the recorded folder up again from the
 # staged sample data and the main window opens.
 #
+# Every wait waits for its window or process and says what it waited for;
+# its limit is scaled by the tests' time-out factor (waits.sh). A program
+# that is stopped is waited for until it has ended, and windows are looked
+# for among the windows of the program just started only.
+#
 # Exit 77 (skipped) where Xvfb or xdotool is not installed.
 set -euo pipefail
 stage=$(cd "$1" && pwd)
+source "$(dirname "$0")/waits.sh"
 for p in Xvfb xdotool; do
   command -v "$p" >/dev/null || { echo "$p is not installed"; exit 77; }
 done
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for pid in "${pids[@]}"; do stop "$pid"; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -39,8 +44,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 # -displayfd: the server picks a free display and writes its number.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "Xvfb does not start"; exit 1; }
+wait_for 10 test -s "$tmp/display" || { echo "Xvfb did not give its display within $(scaled 10) s"; exit 1; }
 display=:$(head -n1 "$tmp/display")
 
 # Starts the staged program for the user whose home is $1, with the rest of
@@ -55,18 +59,23 @@ start() {
   zeva=$!
   pids+=("$zeva")
 }
-# The name of the first top-level window of the program or of its error box.
-first_window() {
-  DISPLAY=$display timeout 60 xdotool search --sync --name '^(ZEVA 2\.0|Hata\.\.\.)' getwindowname %1 2>/dev/null ||
-    echo "(no window)"
+# window PATTERN: the name of the first top-level window of the program just
+# started ($zeva) whose name matches PATTERN; "(no window)" and what it
+# waited for when none comes within the scaled limit.
+window() {
+  DISPLAY=$display timeout "$(scaled 60)" xdotool search --sync --all --pid "$zeva" --name "$1" \
+    getwindowname %1 2>/dev/null ||
+    echo "(no window: waited $(scaled 60) s for a window named '$1' of process $zeva)"
 }
+# The name of the first top-level window of the program or of its error box.
+first_window() { window '^(ZEVA 2\.0|Hata\.\.\.)'; }
 
 # A new user, the problem given as the desktop gives it: a full path.
 home=$tmp/yeni
 problem=$home/.local/share/zeva/Data/BROYLER.ZVF
 start "$home" "$problem"
 title=$(first_window)
-kill "$zeva" 2>/dev/null || true
+stop "$zeva"
 [ "$title" = "ZEVA 2.0 - $problem" ] || bad "the new user's program shows '$title'; $(cat "$home.log")"
 grep -qxF "\"Opath\"=\"$home/.local/share/zeva\"" "$home/.config/zeva/zeva.ini" 2>/dev/null ||
   bad "the data directory is not recorded in the settings"
@@ -79,23 +88,19 @@ home=$tmp/eski
 mkdir -p "$home/.config/zeva"
 printf '[HKEY_LOCAL_MACHINE\\Software\\Tarlanet_Int\\OSetings]\n"Opath"="%s"\n' "$tmp/silinen" \
   >"$home/.config/zeva/zeva.ini"
-question() {
-  DISPLAY=$display timeout 60 xdotool search --sync --name '^(ZEVA 2\.0|Hata\.\.\.|Uyarı\.\.\.)' getwindowname %1 \
-    2>/dev/null || echo "(no window)"
-}
+question() { window '^(ZEVA 2\.0|Hata\.\.\.|Uyarı\.\.\.)'; }
 start "$home"
 title=$(question)
 [ "$title" = "Uyarı..." ] || bad "a gone data directory shows '$title', not the question"
 # Hayır ends the program, before any main window.
-DISPLAY=$display xdotool search --name '^Uyarı\.\.\.$' windowfocus --sync key alt+h 2>/dev/null || true
-if timeout 30 tail --pid="$zeva" -f /dev/null; then
-  code=0
-  wait "$zeva" || code=$?
-  [ "$code" = 1 ] || bad "the program ended with $code after Hayır, not 1"
+DISPLAY=$display xdotool search --all --pid "$zeva" --name '^Uyarı\.\.\.$' windowfocus --sync key alt+h 2>/dev/null ||
+  true
+if wait_ended "$zeva" 30; then
+  [ "$ended_status" = 1 ] || bad "the program ended with $ended_status after Hayır, not 1"
 else
-  others=$(DISPLAY=$display xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' ' ')
-  bad "the program goes on after Hayır; its windows: $others"
-  kill "$zeva" 2>/dev/null || true
+  others=$(DISPLAY=$display xdotool search --pid "$zeva" --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' ' ')
+  bad "the program goes on $(scaled 30) s after Hayır; its windows: $others"
+  stop "$zeva"
 fi
 [ ! -e "$tmp/silinen" ] || bad "the gone data directory was made again after Hayır"
 [ ! -e "$home/.local/share/zeva" ] || bad "a data directory was set up in place of the recorded one"
@@ -104,10 +109,10 @@ fi
 start "$home"
 title=$(question)
 [ "$title" = "Uyarı..." ] || bad "a gone data directory shows '$title' again, not the question"
-DISPLAY=$display xdotool search --name '^Uyarı\.\.\.$' windowfocus --sync key Return 2>/dev/null || true
-main=$(DISPLAY=$display timeout 60 xdotool search --sync --name '^ZEVA 2\.0' getwindowname %1 2>/dev/null ||
-  echo "(no window)")
-kill "$zeva" 2>/dev/null || true
+DISPLAY=$display xdotool search --all --pid "$zeva" --name '^Uyarı\.\.\.$' windowfocus --sync key Return 2>/dev/null ||
+  true
+main=$(window '^ZEVA 2\.0')
+stop "$zeva"
 case "$main" in "ZEVA 2.0"*) ;; *) bad "after Evet the main window does not open: '$main'; $(cat "$home.log")" ;; esac
 for f in MATNRC.DBF MATKUMAD.DBF Data/BROYLER.ZVF Data/SUTINEGI.ZVF; do
   [ -f "$tmp/silinen/$f" ] || bad "the folder set up again has no $f"

@@ -8,6 +8,7 @@
 # other dBASE tables stay what they were; and opening a problem through the
 # desktop (gio open) runs the staged desktop entry's command with the file.
 set -euo pipefail
+source "$(dirname "$0")/waits.sh"
 stage=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -64,9 +65,8 @@ sed -e "s|^Exec=zeva |Exec=$tmp/zeva-stub |" -e "s|^TryExec=zeva\$|TryExec=$tmp/
 update-desktop-database "$tmp/share/applications"
 problem="$data/Süt İneği.Zvf"
 run gio open "$problem" || bad "gio open failed"
-for _ in $(seq 100); do [ -f "$tmp/args" ] && break; sleep 0.1; done
-if [ ! -f "$tmp/args" ]; then
-  bad "opening $problem started nothing"
+if ! wait_for 10 test -f "$tmp/args"; then
+  bad "opening $problem started nothing within $(scaled 10) s"
 elif [ "$(cat "$tmp/args")" != "$problem" ]; then
   bad "opening $problem started the program with: $(cat "$tmp/args")"
 fi

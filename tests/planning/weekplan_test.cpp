@@ -4,6 +4,7 @@
 // than one-at-a-time solves in every order, the wheat's shadow price is in
 // the report, and the batch sheets are written.
 
+#include "support/waits.h"
 #include "planning/jointsolve.h"
 
 #include "core/activeproblem.h"
@@ -47,7 +48,7 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
     p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
             {QStringLiteral("--plan"), tmp.file(QStringLiteral("HAFTA.csv")), QStringLiteral("--stock"),
              tmp.file(QStringLiteral("STOK.csv")), QStringLiteral("--stock-csv"), tmp.file(QStringLiteral("out.csv"))});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA_PLAN.TXT"))));
     if (qEnvironmentVariableIsSet("ZEVA_SHOW_WEEK_PLAN"))

@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/dbserver.h"
@@ -346,7 +347,7 @@ TEST(Dbf, NoTableItsHeaderCannotDescribe)
                                  "r = list(t)\n"
                                  "print(len(t.fields), len(r), list(r[0].values())[0])\n"),
                   path});
-        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_TRUE(py.waitForFinished(zeva::test::scaledMs(60000)));
         ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
         EXPECT_EQ(py.readAllStandardOutput().trimmed(), QStringLiteral("%1 1 x").arg(c.fields.size()).toUtf8());
     }
@@ -371,7 +372,7 @@ os.rename(base + '.dbf', base + '.ZVF')
 )PY");
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, tmp.file(QStringLiteral("DIS"))});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(zeva::test::scaledMs(60000)));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
 
     DbfTable t;

@@ -1,4 +1,5 @@
 // The RTF reader and writer, and rich text in a QTextDocument.
+#include "support/waits.h"
 #include "platform/rtf.h"
 #include "platform/ui/richtext.h"
 
@@ -326,7 +327,7 @@ TEST(RtfWriter, AnIndependentReaderReadsWhatWeWrite)
     }
     QProcess p;
     p.start(unrtf, {QStringLiteral("--html"), path});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(60000)));
     ASSERT_EQ(p.exitCode(), 0);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     const QString text = htmlText(html);

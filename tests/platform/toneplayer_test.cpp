@@ -2,6 +2,7 @@
 // length only, whatever the sink does; and the silent pause that stands in for
 // them where no sound server answers. No test here opens a sound device: the
 // sinks that block are fakes.
+#include "support/waits.h"
 #include "platform/sound/toneplayer.h"
 
 #include "support/envguard.h"
@@ -266,12 +267,12 @@ TEST(TonePlayer, ProgramEndsWhileThePlayerIsHeld)
 {
     QProcess program;
     program.start(QStringLiteral(ZEVA_BIN_DIR "/zeva_tonestall"), {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForStarted(zeva::test::scaledMs(30000)));
     // Only a guard against a hang: a sound program ends long before.
-    const bool ended = program.waitForFinished(60000);
+    const bool ended = program.waitForFinished(zeva::test::scaledMs(60000));
     if (!ended) {
         program.kill();
-        program.waitForFinished();
+        program.waitForFinished(zeva::test::scaledMs(30000));
     }
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -4,6 +4,7 @@
 // problem is built from the reference table, solved, extended by a fifth
 // feed, saved and opened again. The reference matrix window and the
 // nutrient column dialog are opened from the menu too.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
 #include "core/numeric.h"
@@ -432,7 +433,7 @@ TEST_F(ReferenceProgramTest, TheMatchingListShowsEveryNameWhole)
         dlg->CBHSEC->setFocus();
         QTest::keyClick(dlg->CBHSEC, Qt::Key_Down, Qt::AltModifier);  // opens the list
         QAbstractItemView* list = dlg->CBHSEC->view();
-        EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, zeva::test::scaledMs(2000)));
         QStringList names;
         for (int i = 0; i < dlg->CBHSEC->count(); ++i) {
             const QModelIndex index = list->model()->index(i, 0);
@@ -1015,7 +1016,7 @@ protected:
         w.resize(1000, 700);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         choose(w, selection);
         choose(w, 3572);  // "&Matris Yazımı"
         auto* rm = qobject_cast<STDDATAWINDOW*>(w.mdiArea()->activeSubWindow());
@@ -1263,7 +1264,7 @@ TEST_F(ReferenceWindowTest, AMinusALetterAndACommaInEveryColumnOfTheEntryGrids)
     w.resize(1000, 700);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
     ASSERT_EQ(G().APARAMS.value(0), QStringLiteral("K"));
 

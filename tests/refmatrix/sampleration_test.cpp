@@ -4,6 +4,7 @@
 // every requirement, vitamins A and D included, and whose energy rows agree
 // with one another. The least cost is checked against an independent LP
 // solver.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "core/optimizer.h"
@@ -452,7 +453,7 @@ protected:
             // The requirement dialogs, worked by keys as a user works them.
             d.show();
             QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d, zeva::test::scaledMs(5000)));
             settle();
             if (auto* type = qobject_cast<STIPISECW*>(&d)) {
                 QTest::mouseClick(type->GSVBUTTON, Qt::LeftButton);
@@ -498,7 +499,7 @@ TEST_F(ShippedRationProgramTest, CowRequirementsAndShippedFeedsSolveToAnOptimum)
     shown_.clear();
     ASSERT_TRUE(w.mainMenu()->action(3548)->isEnabled());
     w.activateWindow();  // back from the new-problem dialog
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
     settle();
     EXPECT_EQ(shown_, (QStringList{"STipiSecW", "LactCatleDW"}));

@@ -2,6 +2,7 @@
 // set-up: "Farklı Kaydet", the font dialog, the print dialog with its
 // printer properties and the file browser behind its "...", the printer
 // set-up. Every text they show is Turkish.
+#include "support/waits.h"
 #include "padtestutil.h"
 
 #include "shell/ui/application.h"
@@ -75,7 +76,7 @@ QMap<QString, QStringList> fileRows(QFileDialog& dialog)
 void whileOpen(const std::function<void()>& action, QWidget* except, const std::function<bool(QDialog&)>& look)
 {
     bool done = false;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(zeva::test::scaledMs(10000));
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -165,7 +166,7 @@ TEST_F(PadDialogsTest, QtsDialogsThePadOpensSpeakTurkish)
         auto* files = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(files, nullptr);
         QMap<QString, QStringList> rows;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(rows = fileRows(*files)).isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(rows = fileRows(*files)).isEmpty(); }, zeva::test::scaledMs(5000)));
         expectTurkishRows(rows, "Farklı Kaydet");
         english_[d.windowTitle()] = test::englishTexts(test::shownTexts(d));
     };

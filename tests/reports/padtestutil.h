@@ -1,6 +1,7 @@
 #pragma once
 // Scripted pad dialogs and a main window with the program's report pad.
 
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "platform/atomicfile.h"
 #include "platform/settingsstore.h"
@@ -127,7 +128,7 @@ protected:
     {
         window_->show();
         window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), zeva::test::scaledMs(5000)));
     }
 
     static void writeBytes(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 // wires it, its own Qt user port, the installed sample tables and example
 // problem, every report chosen from the main menu and every box answered on
 // screen.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "core/ranging.h"
@@ -199,7 +200,7 @@ TEST_F(TextReportProgramTest, ActiveMatrixReportShowsTheOpenWindowsEditAndReplac
     STANDARDSHELLWINDOW& w = window();
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     const QString problem = data(QStringLiteral("BROYLER.ZVF"));
     ASSERT_TRUE(w.DOOPENFILE(problem));
     EXPECT_TRUE(w.mainMenu()->isEnabled(3552));
@@ -257,7 +258,7 @@ TEST_F(TextReportProgramTest, NotepadOpensTheCurrentReportInTheTextEditor)
     const QByteArray editor = script.toUtf8();
     test::EnvGuard env("ZEVA_NOTEPAD", &editor);
     auto launched = [&]() -> QString {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(zeva::test::scaledMs(30000));
         while (!QFileInfo::exists(seen) && !deadline.hasExpired())
             QThread::msleep(20);
         const QString text = QString::fromUtf8(readAll(seen));
@@ -316,7 +317,7 @@ TEST_F(TextReportProgramTest, AViewerThatCannotShowTheReportNamesTheReportsFile)
         test::EnvGuard env("ZEVA_NOTEPAD", &viewer);
         ASSERT_TRUE(w.dispatch(QStringLiteral("WNOTEPAD")));
         if (c.told) {
-            QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, zeva::test::scaledMs(30000));
             const QString text = boxes_.value(0);
             EXPECT_TRUE(text.startsWith(QStringLiteral("Uyarı...: Rapor görüntülenemedi"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("Rapor şu dosyaya yazıldı:"))) << text.toStdString();
@@ -340,7 +341,7 @@ TEST_F(TextReportProgramTest, EnterAtThePadsChangedOnDiskQuestionKeepsTheRewritt
     ReportPads& pads = installReportPadCommands(w);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     const QString report = data(QStringLiteral("BROYLER.TXT"));
     test::writeAll(report, "ilk\r\n");
     G().CREPORTFILE = report;
@@ -403,7 +404,7 @@ TEST_F(TextReportProgramTest, RangesReportFromTheMenuOpensInTheReportEditor)
     });
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     EXPECT_FALSE(w.mainMenu()->isEnabled(3601));
     ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
 

@@ -1,5 +1,6 @@
 // The report pad in the main window: pad mode, the list of pads and its
 // limit, drops, opening and saving, closing with the save question.
+#include "support/waits.h"
 #include "padtestutil.h"
 
 #include "platform/ui/richtext.h"
@@ -816,7 +817,7 @@ TEST_F(ReportPadTest, AnEmptyClipboardPastesNothing)
     PADWIN* pad = pads().activePad();
     ASSERT_NE(pad, nullptr);
     VQRICHEDIT* edit = pad->ODCRICHEDIT;
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(edit), zeva::test::scaledMs(5000));
     ShellMenu* menu = pads().padMenu();
     auto* button = qobject_cast<QToolButton*>(menu->toolBar()->widgetForAction(menu->action(5192)));
     ASSERT_NE(button, nullptr);
@@ -992,12 +993,12 @@ TEST_F(ReportPadTest, TheFocusGoesIntoTheEditOfTheActivePad)
     showActive();
     pads().REPORTPAD();
     PADWIN* first = pads().activePad();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first->ODCRICHEDIT));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(first->ODCRICHEDIT), zeva::test::scaledMs(5000));
     padItem(5169);
     PADWIN* second = pads().activePad();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(second->ODCRICHEDIT));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(second->ODCRICHEDIT), zeva::test::scaledMs(5000));
     w().mdiArea()->setActiveSubWindow(first);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first->ODCRICHEDIT));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(first->ODCRICHEDIT), zeva::test::scaledMs(5000));
 
     // The pad menu's keys: Ctrl+X and Ctrl+V reach the pad, F1 the main window.
     QTest::keyClicks(first->ODCRICHEDIT, QStringLiteral("abc"));

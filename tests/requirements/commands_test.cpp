@@ -2,6 +2,7 @@
 // "Süt Sığırı BM İhtiyaçları &Girişi" by its key Ctrl+G fills a new daily
 // ration's nutrient table, and "&Süt Sığırı BM İhtiyaçları Raporu" (3560)
 // writes the requirement report that becomes the current report.
+#include "support/waits.h"
 #include "requirements/ui/requirementcommands.h"
 #include "requirements/ui/requirementdialogs.h"
 
@@ -73,7 +74,7 @@ protected:
         w.setDialogRunner([this](QDialog& d) {
             d.show();
             QApplication::setActiveWindow(&d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d, zeva::test::scaledMs(5000)));
             settle();
             EXPECT_EQ(d.parentWidget(), window_.get()) << "owned by the main window";
             shown_ << d.objectName();
@@ -90,7 +91,7 @@ protected:
         w.resize(900, 650);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         return w;
     }
 
@@ -238,18 +239,18 @@ TEST_F(RequirementCommandsTest, AccessKeysWithShiftHeld)
     steps_ << [&](QDialog& d) {
         ASSERT_NE(qobject_cast<STIPISECW*>(&d), nullptr);
         altShift(QApplication::focusWidget(), Qt::Key_T, QStringLiteral("T"));
-        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 2000));  // the button's press shows first
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, zeva::test::scaledMs(2000)));  // the button's press shows first
     };
     steps_ << [&](QDialog& d) {
         auto* young = qobject_cast<GROWCATLEDW*>(&d);
         ASSERT_NE(young, nullptr);
         altShift(QApplication::focusWidget(), Qt::Key_I, QStringLiteral("I"));
-        EXPECT_TRUE(QTest::qWaitFor([young] { return young->EKI_RBUTTON->isChecked(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([young] { return young->EKI_RBUTTON->isChecked(); }, zeva::test::scaledMs(2000)));
         typeInto(young->SLECANAG, QStringLiteral("300"));
         QTest::keyClick(young->SLECANAG, Qt::Key_Tab);
         typeInto(young->SLEBAGKAZ, QStringLiteral("800"));
         altShift(young->SLEBAGKAZ, Qt::Key_T, QStringLiteral("T"));
-        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return !d.isVisible(); }, zeva::test::scaledMs(2000)));
         EXPECT_EQ(young->NCESTYPE, 4);
     };
     QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
@@ -291,7 +292,7 @@ TEST_F(RequirementCommandsTest, TurkishKeyboardAccessKeys)
         auto* young = qobject_cast<GROWCATLEDW*>(&d);
         ASSERT_NE(young, nullptr);
         d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, zeva::test::scaledMs(5000)));
         typeInto(young->SLECANAG, QStringLiteral("300"));
         QTest::keyClick(young->SLECANAG, Qt::Key_Tab);
         typeInto(young->SLEBAGKAZ, QStringLiteral("800"));
@@ -301,7 +302,7 @@ TEST_F(RequirementCommandsTest, TurkishKeyboardAccessKeys)
                 [&] {
                     return QApplication::focusWidget() != from || young->pbIptal->isDown() || !d.isVisible();
                 },
-                5000);
+                zeva::test::scaledMs(5000));
         };
         // Alt+Shift+i twice, then Alt+i: round the two i-captions, nothing pressed.
         QWidget* from = young->SLEBAGKAZ;
@@ -328,11 +329,11 @@ TEST_F(RequirementCommandsTest, TurkishKeyboardAccessKeys)
         for (const auto& pick : picks) {
             SCOPED_TRACE(pick.keys);
             type(pick.keys);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pick.chosen->isChecked(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pick.chosen->isChecked(); }, zeva::test::scaledMs(5000)));
             EXPECT_TRUE(d.isVisible());
         }
         type("alt+shift+t");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, zeva::test::scaledMs(5000)));
         EXPECT_EQ(d.result(), 1);
         EXPECT_EQ(young->NCESTYPE, 4);
         EXPECT_EQ(young->NCANAGIR, 300);

@@ -2,6 +2,7 @@
 // enable and disable, the range of every edit (both bounds included) tested
 // when the focus leaves it and again on OK, the parity limit, the cow's two
 // warnings, the ways of cancelling, and every text shown whole.
+#include "support/waits.h"
 #include "requirements/ui/requirementcommands.h"
 #include "requirements/ui/requirementdialogs.h"
 
@@ -44,7 +45,7 @@ void show(QDialog& d)
 {
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, zeva::test::scaledMs(5000)));
     settle();
 }
 
@@ -679,14 +680,14 @@ TEST_F(RequirementDialogsTest, AccessKeysOnTheDottedI)
         STIPISECW d(nullptr, 2);
         show(d);
         altKey(focus(), QStringLiteral("i"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, zeva::test::scaledMs(2000)));
         EXPECT_EQ(d.result(), 0);
     }
     {
         MATBULDW d(nullptr);
         show(d);
         altKey(d.SLEEY, QStringLiteral("i"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, zeva::test::scaledMs(2000)));
         EXPECT_EQ(d.result(), 0);
     }
     GROWCATLEDW d(nullptr);
@@ -709,7 +710,7 @@ TEST_F(RequirementDialogsTest, AccessKeysOnTheDottedI)
     EXPECT_TRUE(d.DBI_RBUTTON->isChecked());
 
     altKey(focus(), QStringLiteral("ı"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EKI_RBUTTON->isChecked(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EKI_RBUTTON->isChecked(); }, zeva::test::scaledMs(2000)));
     d.reject();
 }
 
@@ -729,11 +730,11 @@ TEST_F(RequirementDialogsTest, AltShiftLetterActsAsAltLetter)
         settle();
     };
     altShift(Qt::Key_I, QStringLiteral("I"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EKI_RBUTTON->isChecked(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EKI_RBUTTON->isChecked(); }, zeva::test::scaledMs(2000)));
     EXPECT_EQ(focus(), d.EKI_RBUTTON);
 
     altShift(Qt::Key_E, QStringLiteral("E"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EBI_RBUTTON->isChecked(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.EBI_RBUTTON->isChecked(); }, zeva::test::scaledMs(2000)));
     EXPECT_EQ(focus(), d.EBI_RBUTTON);
 
     // Alt+Shift+i of a Turkish keyboard as X11 sends it: İ on the i key
@@ -763,7 +764,7 @@ TEST_F(RequirementDialogsTest, AltShiftLetterActsAsAltLetter)
 
     typeInto(d.SLECANAG, QStringLiteral("300"));
     altShift(Qt::Key_T, QStringLiteral("T"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, zeva::test::scaledMs(2000)));
     EXPECT_EQ(d.result(), 1);
     EXPECT_EQ(d.NCESTYPE, 3);
     EXPECT_EQ(d.NCANAGIR, 300);

@@ -1,6 +1,7 @@
 // The main window: closing with its questions, the menu host that lets an
 // active child's menu and keys replace the main ones, the option ticks, the
 // file commands on its menu and the menu state after them.
+#include "support/waits.h"
 #include "shell/ui/standardshellwindow.h"
 
 #include "core/activeproblem.h"
@@ -146,7 +147,7 @@ protected:
         w.resize(800, 600);
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     }
 
     QString data(const QString& name) const { return tmp_.file(QStringLiteral("Data/") + name); }
@@ -543,9 +544,9 @@ TEST_F(MainWindowTest, AccessKeysOnTheDottedIAnswerTheIKey)
     QMenu* work = w.mainMenu()->action(3571)->menu();
     ASSERT_TRUE(matrices && work);
     QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matrices->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matrices->isVisible(); }, zeva::test::scaledMs(2000)));
     QTest::keyClick(matrices, Qt::Key_I);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return work->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return work->isVisible(); }, zeva::test::scaledMs(2000)));
     work->hide();
     matrices->hide();
 
@@ -553,7 +554,7 @@ TEST_F(MainWindowTest, AccessKeysOnTheDottedIAnswerTheIKey)
     QObject::connect(w.mainMenu()->action(3577), &QAction::triggered, [&index] { ++index; });
     QMenu* help = w.mainMenu()->action(3576)->menu();
     help->popup(w.mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, zeva::test::scaledMs(2000)));
     QTest::keyClick(help, Qt::Key_I);
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(help->isVisible());
@@ -575,17 +576,17 @@ TEST_F(MainWindowTest, AltShiftLetterOpensTheMenusAsAltLetter)
     const Qt::KeyboardModifiers altShift = Qt::AltModifier | Qt::ShiftModifier;
 
     QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_D, QStringLiteral("D"), altShift);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, zeva::test::scaledMs(2000)));
     file->hide();
     showActive(w);  // the offscreen platform leaves the closed menu active
 
     QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_M, QStringLiteral("M"), altShift);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matrices->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matrices->isVisible(); }, zeva::test::scaledMs(2000)));
     // Alt and Shift still held from Alt+Shift+M (a press of Alt itself would
     // close the menu): only the key İ goes down and up.
     QTest::simulateEvent(matrices, true, 0x0130, altShift, QStringLiteral("İ"), false);
     QTest::simulateEvent(matrices, false, 0x0130, altShift, QStringLiteral("İ"), false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return work->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return work->isVisible(); }, zeva::test::scaledMs(2000)));
     work->hide();
     matrices->hide();
 }

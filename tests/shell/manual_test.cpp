@@ -4,6 +4,7 @@
 // quotes is one of the program's, so the manual cannot drift from the
 // program; and the help window that F1, F2 and F3 open from the program's
 // windows shows the page asked for and finds "Gölge Fiyat" in its search.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "core/ui/sweepwindow.h"
@@ -362,7 +363,7 @@ protected:
         w.resize(900, 650);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         return w;
     }
 
@@ -382,7 +383,7 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), zeva::test::scaledMs(5000)));
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
         QTest::keyClick(target, key, mods);
         QCoreApplication::processEvents();
@@ -638,7 +639,7 @@ TEST_F(HelpInTheProgram, F1InADialogOpensItsPageAndTheHelpStaysUsable)
         Seen s{d.windowTitle(), d.windowModality(), QString(), HelpWindow::Tab::Contents, -1};
         d.setAttribute(Qt::WA_ShowModal, true);
         d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d, zeva::test::scaledMs(5000)));
         d.activateWindow();
         QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
         QTest::keyClick(focus, Qt::Key_F1);

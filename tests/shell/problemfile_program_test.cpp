@@ -7,6 +7,7 @@
 // by its close makes or replaces no file. A file opened with
 // the warning that its matrix does not fit its tables is saved as the
 // program shows it.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "core/problemfile.h"
@@ -127,7 +128,7 @@ protected:
         w.resize(900, 650);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         return w;
     }
 
@@ -201,7 +202,7 @@ protected:
     static void press(STANDARDSHELLWINDOW& w, Qt::Key key)
     {
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
         QTest::keyClick(&w, key, Qt::ControlModifier);
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 // The Qt user port: every question runs its real dialog, driven by a script
 // instead of a modal loop.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/paramdialog.h"
@@ -444,7 +445,7 @@ TEST(QtUserPort, FileDialogColumnsReadTurkish)
         ASSERT_TRUE(view);
         const QAbstractItemModel* model = view->model();
         const QModelIndex root = view->rootIndex();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }, zeva::test::scaledMs(5000)));
         QTest::qWait(200);  // the types and sizes come in afterwards
         for (int r = 0; r < model->rowCount(root); ++r) {
             QStringList cells;

@@ -1,6 +1,7 @@
 // The installation step as the user runs it: zeva-setup makes the data
 // directory, seeds it once, keeps the user's files and records "Opath" in the
 // settings file that ZEVA_SETTINGS names.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
 #include "platform/atomicfile.h"
@@ -46,7 +47,7 @@ protected:
         p.setWorkingDirectory(tmp_.path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-setup"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(zeva::test::scaledMs(60000)));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
     }
     QString settings() const { return tmp_.file("ayarlar/zeva.ini"); }

@@ -1,5 +1,6 @@
 // The two shell menus as built: structure, texts, keys, toolbar, start state,
 // and what choosing an item or pressing its key sends where.
+#include "support/waits.h"
 #include "support/menuoutline.h"
 #include "shell/ui/shellmenu.h"
 
@@ -425,7 +426,7 @@ protected:
         window_.addToolBar(m.toolBar());
         window_.show();
         window_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_, zeva::test::scaledMs(5000)));
     }
 
     QMainWindow window_;

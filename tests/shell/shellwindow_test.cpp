@@ -1,6 +1,7 @@
 // The main window's commands of the start-up work: the new-problem dialog and
 // New through it, the solve from the menu and the formula item 3564, the help
 // items, the about box and the user items.
+#include "support/waits.h"
 #include "shell/ui/standardshellwindow.h"
 
 #include "core/activeproblem.h"
@@ -376,7 +377,7 @@ TEST_F(ShellWindowTest, SolvingTheExamplesFromTheMenuWritesTheirReports)
     env.insert("ZEVA_SETTINGS", tmp_.file("zeva.ini"));
     setup.setProcessEnvironment(env);
     setup.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-setup"), {tmp_.path()});
-    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_TRUE(setup.waitForFinished(zeva::test::scaledMs(60000)));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
 
     STANDARDSHELLWINDOW& w = window();

@@ -1,4 +1,5 @@
 // The single-instance lock, within one process and across processes.
+#include "support/waits.h"
 #include "shell/singleinstance.h"
 
 #include "platform/instancelock.h"
@@ -163,13 +164,13 @@ public:
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(10000);
+            process_.waitForFinished(zeva::test::scaledMs(10000));
         }
     }
     // "HELD" or "RUNNING"; empty when the helper said nothing.
     QString answer()
     {
-        if (!process_.waitForStarted(10000))
+        if (!process_.waitForStarted(zeva::test::scaledMs(10000)))
             return QStringLiteral("<not started>");
         while (!process_.canReadLine())
             if (!process_.waitForReadyRead(10000))
@@ -179,7 +180,7 @@ public:
     void killHard()
     {
         process_.kill();  // SIGKILL: no chance to clean up
-        process_.waitForFinished(10000);
+        process_.waitForFinished(zeva::test::scaledMs(10000));
     }
     QProcess& process() { return process_; }
 
@@ -195,7 +196,7 @@ TEST(InstanceLock, TwoProcessesAndAKilledHolder)
 
     Holder second(dir.path());
     EXPECT_EQ(second.answer(), QStringLiteral("RUNNING"));
-    ASSERT_TRUE(second.process().waitForFinished(10000));
+    ASSERT_TRUE(second.process().waitForFinished(zeva::test::scaledMs(10000)));
     EXPECT_EQ(second.process().exitCode(), 1);
 
     // This process too is refused while the first holds the lock.

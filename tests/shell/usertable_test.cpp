@@ -1,5 +1,6 @@
 // The user table: creation at start, its index, the server's seek, the login
 // check and the rules of the user and password dialog.
+#include "support/waits.h"
 #include "shell/usertable.h"
 
 #include "platform/atomicfile.h"
@@ -51,7 +52,7 @@ QJsonObject readWithDbfread(const QString& path, QString* error)
         "  'records': [[r['KULL_ID'], r['PASSWORD']] for r in t]}))\n");
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
-    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+    if (!py.waitForFinished(zeva::test::scaledMs(60000)) || py.exitCode() != 0) {
         *error = QString::fromUtf8(py.readAllStandardError());
         return {};
     }

@@ -2,6 +2,7 @@
 // A user who agrees to what the program asks, for tests that run the
 // program's own dialogs (for suites that link the core dialogs).
 
+#include "support/waits.h"
 #include "core/ui/paramdialogs.h"
 
 #include <QAbstractButton>
@@ -45,7 +46,7 @@ inline int agree(QDialog& d, QStringList* boxes = nullptr, bool withTitle = fals
 inline int pressEnter(QMessageBox& box)
 {
     box.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box, zeva::test::scaledMs(5000)));
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus && focus->window() == &box ? focus : &box, Qt::Key_Return);
     EXPECT_FALSE(box.isVisible()) << "Enter did not answer " << box.text().toStdString();

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/waits.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,7 +35,8 @@
 
 namespace zeva::test {
 
-inline constexpr std::chrono::seconds kHangLimit{20};
+// The limit: 20 seconds times the tests' time-out factor.
+inline const std::chrono::milliseconds kHangLimit{scaledMs(20000)};
 
 class PipeGuard {
 public:
@@ -94,7 +97,7 @@ inline bool returnsPromptly(const std::function<void()>& call, const char* what)
 {
     auto done = std::async(std::launch::async, call);
     if (done.wait_for(2 * kHangLimit) != std::future_status::ready) {
-        const long long seconds = (2 * kHangLimit).count();
+        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(2 * kHangLimit).count();
         ADD_FAILURE() << what << ": still reading after " << seconds << " s";
         std::fprintf(stderr, "%s: still reading after %lld s\n", what, seconds);
         std::fflush(nullptr);

@@ -4,6 +4,7 @@
 // held. The watchdog lets it go when a test has not, so that a player that
 // waits for its sink fails the test instead of hanging the suite.
 
+#include "support/waits.h"
 #include "platform/sound/toneplayer.h"
 
 #include <chrono>
@@ -35,7 +36,7 @@ public:
         bool waitFor(Done done)
         {
             std::unique_lock lock(mutex);
-            return changed.wait_for(lock, std::chrono::seconds(60), done);
+            return changed.wait_for(lock, std::chrono::milliseconds(scaledMs(60000)), done);
         }
         void release()
         {
@@ -76,7 +77,7 @@ public:
     explicit Watchdog(std::shared_ptr<HeldSink::State> state)
         : state_(std::move(state)), thread_([this] {
               std::unique_lock lock(mutex_);
-              if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; }))
+              if (!changed_.wait_for(lock, std::chrono::milliseconds(scaledMs(20000)), [this] { return done_; }))
                   state_->release();
           })
     {

@@ -3,6 +3,7 @@
 // (poppler's pdftotext -bbox, Debian's poppler-utils) finds them, in the
 // order they were drawn.
 
+#include "support/waits.h"
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -47,7 +48,7 @@ inline QList<PdfPage> pdfWords(const QString& pdf)
     // In the order they were drawn, not in columns.
     p.start(reader, {QStringLiteral("-bbox"), QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                      QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(zeva::test::scaledMs(60000)) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
         return {};
     }

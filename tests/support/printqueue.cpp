@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "support/printqueue.h"
 
 #include <QDeadlineTimer>
@@ -111,7 +112,7 @@ std::optional<QString> lpstat(const QStringList& arguments)
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
     p.start(program, arguments);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(zeva::test::scaledMs(10000)) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
@@ -136,7 +137,7 @@ LocalPrintQueue::LocalPrintQueue()
     missing = start();
     if (!missing.isEmpty() && scheduler_.state() != QProcess::NotRunning) {
         scheduler_.kill();
-        scheduler_.waitForFinished(5000);
+        scheduler_.waitForFinished(zeva::test::scaledMs(5000));
     }
 }
 
@@ -151,9 +152,9 @@ LocalPrintQueue::~LocalPrintQueue()
     }
     if (scheduler_.state() != QProcess::NotRunning) {
         scheduler_.terminate();
-        if (!scheduler_.waitForFinished(10000)) {
+        if (!scheduler_.waitForFinished(zeva::test::scaledMs(10000))) {
             scheduler_.kill();
-            scheduler_.waitForFinished(5000);
+            scheduler_.waitForFinished(zeva::test::scaledMs(5000));
         }
     }
 }
@@ -175,7 +176,7 @@ void LocalPrintQueue::clearOutput() const
 
 bool LocalPrintQueue::waitUntilIdle() const
 {
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(zeva::test::scaledMs(60000));
     for (;;) {
         const std::optional<QString> jobs = lpstat({QStringLiteral("-o"), name()});
         if (!jobs)
@@ -272,9 +273,9 @@ QString LocalPrintQueue::start()
     scheduler_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     scheduler_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("cupsd.conf")),
                              QStringLiteral("-s"), d.filePath(QStringLiteral("cups-files.conf"))});
-    if (!scheduler_.waitForStarted(10000))
+    if (!scheduler_.waitForStarted(zeva::test::scaledMs(10000)))
         return QStringLiteral("the CUPS scheduler does not start: ") + scheduler_.errorString();
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(zeva::test::scaledMs(20000));
     while (!answers(socketPath)) {
         if (scheduler_.state() == QProcess::NotRunning || deadline.hasExpired())
             return QStringLiteral("the CUPS scheduler does not come up:\n") + errorLog();

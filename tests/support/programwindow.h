@@ -4,6 +4,7 @@
 // it, and the main window wired with the commands a test names, its dialogs
 // answered by the test. For the suites that link the windows.
 
+#include "support/waits.h"
 #include "shell/ui/qtuserport.h"
 #include "shell/ui/shellmenu.h"
 #include "shell/ui/standardshellwindow.h"
@@ -57,7 +58,7 @@ protected:
         w.resize(900, 650);
         w.show();
         w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, zeva::test::scaledMs(5000)));
     }
 
     // Chooses menu item `id`, which must be there and enabled, and lets what

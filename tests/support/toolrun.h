@@ -2,6 +2,7 @@
 // The command-line tools run as a user runs them, for the tests that check
 // what they print, write and exit with.
 
+#include "support/waits.h"
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,7 +34,7 @@ inline ToolRun runProgram(const QString& program, const QStringList& args, const
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(zeva::test::scaledMs(120000)) || p.exitStatus() != QProcess::NormalExit)
         return {};
     return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
 }

@@ -15,6 +15,7 @@
 //
 // Where Xvfb, setxkbmap or xdotool is not installed the test skips itself.
 
+#include "support/waits.h"
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,9 +38,9 @@ public:
     {
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
-            if (!server_.waitForFinished(5000)) {
+            if (!server_.waitForFinished(zeva::test::scaledMs(5000))) {
                 server_.kill();
-                server_.waitForFinished(5000);
+                server_.waitForFinished(zeva::test::scaledMs(5000));
             }
         }
     }
@@ -75,7 +76,7 @@ public:
         // The server ends with this process, however it ends.
         server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         server_.start();
-        if (!server_.waitForStarted(10000))
+        if (!server_.waitForStarted(zeva::test::scaledMs(10000)))
             return QStringLiteral("Xvfb does not start");
         QByteArray number;
         while (!number.contains('\n')) {
@@ -90,7 +91,7 @@ public:
         QProcess setLayout;
         setLayout.setProcessEnvironment(env);
         setLayout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout});
-        if (!setLayout.waitForFinished(20000) || setLayout.exitCode() != 0)
+        if (!setLayout.waitForFinished(zeva::test::scaledMs(20000)) || setLayout.exitCode() != 0)
             return QStringLiteral("setxkbmap ") + layout + QStringLiteral(" fails: ")
                  + QString::fromLocal8Bit(setLayout.readAllStandardError());
 
@@ -104,12 +105,12 @@ public:
         run.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=%1.%2")
                        .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-        const bool ended = run.waitForFinished(120000);
+        const bool ended = run.waitForFinished(zeva::test::scaledMs(120000));
         if (output)
             *output = QString::fromLocal8Bit(run.readAll());
         if (!ended) {
             run.kill();
-            run.waitForFinished(5000);
+            run.waitForFinished(zeva::test::scaledMs(5000));
             return QStringLiteral("the run under X11 does not end");
         }
         if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)

@@ -1,5 +1,6 @@
 // scripts/ctest-counts.sh: the closing line of the test command, from the
 // logs of the CTest runs.
+#include "support/waits.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@ QStringList output(const QStringList& logs)
 {
     QProcess p;
     p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ZEVA_SOURCE_DIR "/scripts/ctest-counts.sh")} + logs);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(zeva::test::scaledMs(30000)) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {QStringLiteral("(did not run)")};
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 }

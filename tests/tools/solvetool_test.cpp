@@ -1,5 +1,6 @@
 // zeva-solve: the headless solve of a problem file, its exit status, and the
 // sample problems solved with it.
+#include "support/waits.h"
 #include "core/activeproblem.h"
 #include "core/filecommands.h"
 #include "core/optimizer.h"
@@ -101,7 +102,7 @@ bool writeProblemWithPython(const QString& base, bool priced, QString* error,
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriter), base,
                                                   priced ? QStringLiteral("1") : QStringLiteral("0"), divisor});
-    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+    if (!py.waitForFinished(zeva::test::scaledMs(60000)) || py.exitCode() != 0) {
         *error = QString::fromUtf8(py.readAllStandardError());
         return false;
     }

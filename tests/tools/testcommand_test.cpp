@@ -2,6 +2,7 @@
 // them), tried with stand-in stages: no build, no package and no test of the
 // program runs here. Every stage runs whatever an earlier one gave, the last
 // line counts the tests, and the command fails when anything failed.
+#include "support/waits.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ StageRun runStages(const QString& dir, const QStringList& failing, bool inCondit
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral("stages.sh")});
     StageRun run;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(zeva::test::scaledMs(60000)) || p.exitStatus() != QProcess::NormalExit)
         return run;
     run.code = p.exitCode();
     run.lines = QString::fromUtf8(p.readAll()).trimmed().split(QLatin1Char('\n'));
@@ -159,7 +160,7 @@ TEST(TestCommand, TheSummaryTellsTheRunsWallAndCpuTime)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(QStringLiteral("bash"), {QStringLiteral("cost.sh")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(60000)));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QString last = QString::fromUtf8(p.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
     static const QRegularExpression line(

@@ -1,4 +1,5 @@
 // The array server's text and table imports and exports.
+#include "support/waits.h"
 #include "utility/arrayserver.h"
 
 #include "platform/atomicfile.h"
@@ -387,7 +388,7 @@ QJsonObject readWithDbfread(const QString& path, QString* error)
         "  'records': [[conv(v) for v in r.values()] for r in t]}))\n");
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
-    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+    if (!py.waitForFinished(zeva::test::scaledMs(60000)) || py.exitCode() != 0) {
         *error = QString::fromUtf8(py.readAllStandardError());
         return {};
     }

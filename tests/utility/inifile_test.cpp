@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "utility/inifile.h"
 
 #include "platform/atomicfile.h"
@@ -575,7 +576,7 @@ TEST(IniFile, PythonReadsOurValues)
                              "sys.stdout.buffer.write(('%s|%s|%s' % (c['Genel']['ad'], c['Genel']['sayi'],"
                              " c['Diger']['acik'])).encode('utf-8'))\n"),
               path});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(py.waitForFinished(zeva::test::scaledMs(30000)));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()), QStringLiteral("Şeker pancarı|-12|FALSE"));
 }

@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "utility/serial.h"
 
 #include "platform/windowmessage.h"
@@ -33,7 +34,7 @@ bool eventually(F done, int limitMs = 20000)
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > limitMs)
+        if (t.elapsed() > zeva::test::scaledMs(limitMs))
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);

@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "platform/windowmessage.h"
 #include "utility/jstimer.h"
 #include "utility/qebtimer.h"
@@ -47,7 +48,7 @@ TEST(QebTimer, IdsStartAt2032AndStartTwiceIsRefused)
     EXPECT_TRUE(first.START());
     EXPECT_FALSE(first.START());
     EXPECT_TRUE(first.RUNNING());
-    QTRY_VERIFY_WITH_TIMEOUT(!owner.timerIds.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!owner.timerIds.isEmpty(), zeva::test::scaledMs(10000));
     EXPECT_EQ(owner.timerIds.front(), quintptr(2032));
     first.STOP();
     EXPECT_FALSE(first.RUNNING());
@@ -98,7 +99,7 @@ TEST(QebTimer, ADeletedOwnerIsNeverCalled)
     auto* owner = new (place) Receiver;
     QEBTIMER timer(owner, 10);
     ASSERT_TRUE(timer.START());
-    QTRY_VERIFY_WITH_TIMEOUT(owner->timerIds.size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner->timerIds.size() >= 2, zeva::test::scaledMs(10000));
     owner->~Receiver();
 
     auto* stranger = new (place) Receiver;
@@ -164,7 +165,7 @@ TEST(QebTimerControl, TicksReachTheOwnerWhileRunning)
     OwnerWindow window;
     auto* control = new QEBTIMERCONTROL(&window);
     control->START();
-    QTRY_VERIFY_WITH_TIMEOUT(window.calls >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.calls >= 2, zeva::test::scaledMs(10000));
     control->STOP();
 }
 
@@ -249,7 +250,7 @@ TEST(JsTimer, EachContainerServesItsOwnClientsAndTheFirstStaysRegistered)
     EXPECT_EQ(OTIMERCONTAINER(), registered);
     Client c;
     second.REGISTERCLIENT(&c, {}, 0.0);
-    QTRY_VERIFY_WITH_TIMEOUT(c.events >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.events >= 1, zeva::test::scaledMs(10000));
 }
 
 TEST(JsTimer, ClientsChangingTheTableDuringATickAreSurvived)

@@ -1,3 +1,4 @@
+#include "support/waits.h"
 #include "utility/tktask.h"
 
 #include "support/tempdir.h"
@@ -25,7 +26,7 @@ bool tktaskEventually(F done, int limitMs = 20000)
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > limitMs)
+        if (t.elapsed() > zeva::test::scaledMs(limitMs))
             return false;
         QThread::msleep(10);
     }
@@ -200,11 +201,11 @@ TEST(TkTask, ReaperLeavesOtherChildrenAlone)
     }  // reaper waits for that child
     QProcess p;
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.4; exit 7")});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(zeva::test::scaledMs(30000)));
     TKTASK other;
     other.COMMANDLINE(QStringLiteral("/bin/true"));
     other.LAUNCH();
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(30000)));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 7);
     ASSERT_TRUE(tktaskEventually([&] { return other.RETURNCODE() != 259u; }));
