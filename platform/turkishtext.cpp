@@ -170,15 +170,33 @@ QString helpSearchQuery(const QString& words)
     return groups.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+// Without the marks over and under the letters, as the full-text index reads
+// them ("gölge" is found by "golge"): "ı" has none and stays "ı".
+QString withoutMarks(const QString& lower)
+{
+    QString out;
+    for (const QChar c : lower.normalized(QString::NormalizationForm_D))
+        if (!c.isMark())
+            out += c;
+    return out;
+}
+
+}  // namespace
+
 bool turkishTextHasWords(const QString& text, const QString& words)
 {
-    const QList<SearchWord> wanted = searchWords(words);
+    QList<SearchWord> wanted = searchWords(words);
     if (wanted.isEmpty())
         return false;
+    for (SearchWord& w : wanted)
+        for (QString& f : w.forms)
+            f = withoutMarks(f);
     // The text's words, in lower case by the Turkish rules.
     QSet<QString> tokens;
     QString token;
-    for (const QChar c : turkishLower(text)) {
+    for (const QChar c : withoutMarks(turkishLower(text))) {
         if (c.isLetterOrNumber() || c.isMark()) {
             token += c;
         } else if (!token.isEmpty()) {

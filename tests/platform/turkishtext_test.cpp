@@ -36,8 +36,9 @@ TEST(TurkishText, WordsSortInTheOrderOfTheTurkishAlphabet)
 
 // A page the full-text index found is kept only when it holds every word by
 // the Turkish letter case: "ı" and "i" are other letters, a capital "I" is
-// "ı" and "İ" is "i", and a word of three letters or more goes on with a
-// suffix (its last consonant softened too).
+// "ı" and "İ" is "i", the marks of the other letters do not count (as in the
+// index: "golge" finds "gölge"), and a word of three letters or more goes on
+// with a suffix (its last consonant softened too).
 TEST(TurkishText, APageHoldsTheWordsByTheTurkishLetterCase)
 {
     const struct {
@@ -60,6 +61,11 @@ TEST(TurkishText, APageHoldsTheWordsByTheTurkishLetterCase)
         {"Sınırların gölge fiyatı", "SINIR gölge", true},
         {"Sınırların gölge fiyatı", "sinir gölge", false},
         {"Sınırların gölge fiyatı", "sınır fiyatlar", false},
+        {"Gölge fiyatı", "golge", true},
+        {"ÇÖZÜM RAPORU", "cozum", true},
+        {"Çözüm raporu", "ÇÖZÜM", true},
+        {"YEMİN ISI DEĞERİ", "ISI", true},
+        {"YEMİN ISI DEĞERİ", "İSİ", false},
         {"Ca ve P", "ca", true},
         {"Cam", "ca", false},  // two letters: the word itself only
         {"bir metin", "", false},
