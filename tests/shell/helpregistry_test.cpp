@@ -50,15 +50,18 @@ QMap<QString, SourceClass> sourceClasses()
     static const QRegularExpression head(QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]*)\\{"));
     static const QRegularExpression base(QStringLiteral("(?:public|protected|private)\\s+([\\w:]+)"));
     const QDir root(kSources);
-    QDirIterator it(kSources, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        const QString top = relative.section(QLatin1Char('/'), 0, 0);
+    QStringList files;
+    for (const QString& top : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (top == QLatin1String("tests") || top == QLatin1String("fuzz") || top == QLatin1String("bench")
-            || top.startsWith(QLatin1String("build")) || top.startsWith(QLatin1Char('.')))
+            || top.startsWith(QLatin1String("build")))
             continue;
+        QDirIterator it(root.filePath(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    for (const QString& path : std::as_const(files)) {
+        const QString relative = root.relativeFilePath(path);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
