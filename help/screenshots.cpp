@@ -23,6 +23,7 @@
 #include "reports/ui/textreportcommands.h"
 #include "requirements/ui/requirementcommands.h"
 #include "requirements/ui/requirementdialogs.h"
+#include "shell/app/programwiring.h"
 #include "platform/ui/controls.h"
 #include "shell/menustate.h"
 #include "shell/ui/application.h"
@@ -177,12 +178,7 @@ int main(int argc, char** argv)
 
     auto window = std::make_unique<STANDARDSHELLWINDOW>();
     STANDARDSHELLWINDOW& w = *window;
-    installEntryWindowCommands(w);
-    installReferenceMatrixCommands(w);
-    installReportPadCommands(w);
-    installRequirementCommands(w);
-    installTextReportCommands(w);
-    installSweepCommands(w);
+    wireProgramWindow(w);
     w.qtPort()->setToneWait(false);
     // The boxes of the commands: the parameter dialog is pictured and
     // confirmed as it stands, every other box answered with its default.

@@ -29,6 +29,17 @@ bool privateFolder(const QString& folder)
     return true;
 }
 
+// TRUE when `folder` is a folder (no link) of this user's that no one else
+// may write into: the runtime folder the session gives is used only then, so
+// that a folder shared with others (or another user's) never holds the lock.
+// It is not the program's to narrow.
+bool ownUnsharedFolder(const QString& folder)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+}
+
 // The home folder's cache: $XDG_CACHE_HOME when it is absolute, else
 // ~/.cache.
 QString cacheHome()
@@ -44,7 +55,7 @@ QString cacheHome()
 QString instanceLockFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && ownUnsharedFolder(runtime))
         return runtime;
     // A name in the shared temporary folder that another user may have made
     // first: it is taken only when it is this user's private folder.

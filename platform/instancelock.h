@@ -7,7 +7,8 @@
 
 namespace zeva {
 
-// The folder of the lock files: $XDG_RUNTIME_DIR when it is set. Else a
+// The folder of the lock files: $XDG_RUNTIME_DIR when it is set and is a
+// folder (no link) of this user's that no one else can write into. Else a
 // private folder of the user's own (mode 0700, made when it is not there):
 // <temporary folder>/zeva-runtime-<user id> when that is this user's folder
 // and no link, else <cache home>/zeva-runtime, so that a name another user

@@ -1,6 +1,7 @@
 #include "platform/turkishtext.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -90,7 +91,17 @@ int turkishCompare(const QString& a, const QString& b)
     return byCase < 0 ? -1 : (byCase > 0 ? 1 : 0);
 }
 
-QString helpSearchQuery(const QString& words)
+namespace {
+
+// A word the user searches for: the forms it is found in, in lower case by
+// the Turkish rules ("ı" and "i" kept apart), and whether a form may go on
+// with a suffix.
+struct SearchWord {
+    QStringList forms;
+    bool stem = false;
+};
+
+QList<SearchWord> searchWords(const QString& words)
 {
     // The words are the runs of letters and digits; everything else (hyphens,
     // quotes, the search syntax's own signs) only parts them.
@@ -108,22 +119,16 @@ QString helpSearchQuery(const QString& words)
     }
     flush();
 
-    QStringList groups;
+    QList<SearchWord> out;
     for (const QString& w : std::as_const(found)) {
-        // The search folds letter case itself as the other alphabets do: "I"
-        // and "İ" both become "i". So the word goes as Turkish writes it in
-        // lower case ("sınır" for "SINIR"), and with "ı" as "i" too for a page
-        // that writes it in capitals ("SINIR" is kept as "sinir").
+        SearchWord sw;
         const QString lower = turkishLower(w);
-        QStringList forms{lower};
-        QString dotted = lower;
-        dotted.replace(QChar(kDotlessSmallI), QLatin1Char('i'));
-        forms << dotted;
+        sw.forms << lower;
         // A word of three letters or more finds its suffixed forms, also
         // where the suffix softens its last consonant ("inek" -> "ineği",
         // "kitap" -> "kitabı", "ağaç" -> "ağacı", "kanat" -> "kanadı").
-        const bool stem = lower.size() >= 3;
-        if (stem) {
+        sw.stem = lower.size() >= 3;
+        if (sw.stem) {
             static const QList<QPair<QChar, QChar>> softened = {
                 {QLatin1Char('k'), QChar(0x011F)},  // ğ
                 {QLatin1Char('p'), QLatin1Char('b')},
@@ -132,16 +137,89 @@ QString helpSearchQuery(const QString& words)
             };
             for (const auto& [hard, soft] : softened)
                 if (lower.endsWith(hard))
-                    for (const QString& f : QStringList(forms))
-                        forms << f.left(f.size() - 1) + soft;
+                    sw.forms << lower.left(lower.size() - 1) + soft;
+        }
+        out << sw;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString helpSearchQuery(const QString& words)
+{
+    QStringList groups;
+    for (const SearchWord& w : searchWords(words)) {
+        // The search folds letter case itself as the other alphabets do: "I"
+        // and "İ" both become "i". So each form goes as Turkish writes it in
+        // lower case ("sınır" for "SINIR"), and with "ı" as "i" too for a page
+        // that writes it in capitals ("SINIR" is kept as "sinir"); the pages
+        // found are then read by the Turkish rules (turkishTextHasWords).
+        QStringList forms;
+        for (const QString& f : w.forms) {
+            QString dotted = f;
+            dotted.replace(QChar(kDotlessSmallI), QLatin1Char('i'));
+            forms << f << dotted;
         }
         forms.removeDuplicates();
         QStringList terms;
         for (const QString& f : std::as_const(forms))
-            terms << quoted(f) + (stem ? QStringLiteral("*") : QString());
+            terms << quoted(f) + (w.stem ? QStringLiteral("*") : QString());
         groups << (terms.size() == 1 ? terms.first() : QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
     return groups.join(QStringLiteral(" AND "));
+}
+
+namespace {
+
+// Without the marks over and under the letters, as the full-text index reads
+// them ("gölge" is found by "golge"): "ı" has none and stays "ı".
+QString withoutMarks(const QString& lower)
+{
+    QString out;
+    for (const QChar c : lower.normalized(QString::NormalizationForm_D))
+        if (!c.isMark())
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+bool turkishTextHasWords(const QString& text, const QString& words)
+{
+    QList<SearchWord> wanted = searchWords(words);
+    if (wanted.isEmpty())
+        return false;
+    for (SearchWord& w : wanted)
+        for (QString& f : w.forms)
+            f = withoutMarks(f);
+    // The text's words, in lower case by the Turkish rules.
+    QSet<QString> tokens;
+    QString token;
+    for (const QChar c : withoutMarks(turkishLower(text))) {
+        if (c.isLetterOrNumber() || c.isMark()) {
+            token += c;
+        } else if (!token.isEmpty()) {
+            tokens.insert(std::exchange(token, QString()));
+        }
+    }
+    if (!token.isEmpty())
+        tokens.insert(token);
+    for (const SearchWord& w : wanted) {
+        bool found = false;
+        for (const QString& t : std::as_const(tokens)) {
+            for (const QString& f : w.forms)
+                if (w.stem ? t.startsWith(f) : t == f) {
+                    found = true;
+                    break;
+                }
+            if (found)
+                break;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace zeva

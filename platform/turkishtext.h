@@ -27,4 +27,12 @@ int turkishCompare(const QString& a, const QString& b);
 // "ineğin"). Empty when `words` holds no word.
 QString helpSearchQuery(const QString& words);
 
+// TRUE when `text` holds every word of `words` by the rules of the search
+// above, read by the Turkish letter case: "ı" and "i" are other letters
+// ("ısı" is not "isi"; "ISI" is "ısı", "İSİ" is "isi"); the marks of the
+// other letters count as the index counts them, not at all ("golge" finds
+// "gölge"). The full-text index folds "I" and "İ" alike, so the pages it finds
+// are read again with this.
+bool turkishTextHasWords(const QString& text, const QString& words);
+
 }  // namespace zeva

@@ -17,6 +17,9 @@ constexpr HelpTopic kTopics[] = {
     {"Kuru Madde Esaslı Matrise Ekle", "km-esasli-matrise-ekle.html", "ADD_KMM_WIN"},
     {"Rapor Editörü", "rapor-editoru.html", "PADWIN"},
     {"Fiyat / Limit Taraması", "tarama.html", "SweepWindow (the sweep's chart)"},
+    {"Besin Maddesi Değişkenliği", "guvenli-formul.html#giris", "SafetyWindow"},
+    {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
+    {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
 };
 
 // F1 in a dialog: the dialog's template name, and the page (and part) of the
@@ -42,6 +45,71 @@ constexpr HelpTopic kDialogTopics[] = {
     {"GrowCatleDW", "ihtiyac-modeli.html#genc", "Büyüyen Genç Sığır"},
     {"LactCatleDW", "ihtiyac-modeli.html#inek", "Gebe & Süt Veren İnek"},
     {"MatBulDW", "ihtiyac-modeli.html#boga", "Ergin Boğa"},
+    {"DiagnosisWeightsDialog", "gevsetme.html#oncelik", "Gevşetme Öncelikleri"},
+    {"ImportPreviewDialog", "fiyat-guncelleme.html#onizleme", "the preview of Fiyat Listesi Al, Analiz Sonuçlarını Al"},
+    {"SheetChoiceDialog", "tablo-dosyalari.html#okuma", "Sayfa Seç"},
+    {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
+};
+
+constexpr WindowClassHelp kWindowClasses[] = {
+    // The main window and the child windows with menus of their own.
+    {"STANDARDSHELLWINDOW", HelpKeys::Menu, "HelpContents"},
+    {"ProblemEntryWindow", HelpKeys::Base, nullptr},
+    {"TableEntryWindow", HelpKeys::Base, nullptr},
+    {"YM_GIRISWIN", HelpKeys::Menu, "Yem Maddesi Verileri Girişi"},
+    {"BM_GIRISWIN", HelpKeys::Menu, "Besin Maddesi Verileri Girişi"},
+    {"BMO_GIRISWIN", HelpKeys::Menu, "Besin Maddesi Oranları"},
+    {"AMAT_GIRISWIN", HelpKeys::Menu, "Aktif Matris Yazımı"},
+    {"STDDATAWINDOW", HelpKeys::Menu, "Havada Kuru Matris"},
+    {"ADD_KMM_WIN", HelpKeys::Menu, "Kuru Madde Esaslı Matrise Ekle"},
+    {"PADWIN", HelpKeys::Menu, "Rapor Editörü"},
+    {"PadRuler", HelpKeys::Inside, "PADWIN"},
+    // The window that tells its controls of the mouse pointer: the program
+    // makes none of its own, F2 there is the contents.
+    {"NEWDATAWINDOW", HelpKeys::Menu, "HelpContents"},
+    // The windows without a menu of their own.
+    {"SweepWindow", HelpKeys::Own, "Fiyat / Limit Taraması"},
+    {"VariabilityGridWindow", HelpKeys::Base, nullptr},
+    {"SafetyWindow", HelpKeys::Own, "Besin Maddesi Değişkenliği"},
+    {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},
+    {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
+    {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
+    // The dialogs.
+    {"TemplateDialog", HelpKeys::Base, nullptr},
+    {"NEWDIALOGWINDOW", HelpKeys::Base, nullptr},
+    {"ParamDialog", HelpKeys::Base, nullptr},
+    {"RequirementInputDialog", HelpKeys::Base, nullptr},
+    {"KYPARMGIR_WIN", HelpKeys::Dialog, "KYParmGir_Win"},
+    {"GRPARMGIR_WIN", HelpKeys::Dialog, "GRParmGir_Win"},
+    {"SweepDialog", HelpKeys::Dialog, "Tarama_Win"},
+    {"ACHOICE", HelpKeys::Dialog, "AChoice"},
+    {"MARKTOPBOT", HelpKeys::Dialog, "MarkTopBot"},
+    {"CB_HSEC", HelpKeys::Dialog, "CB_HSec"},
+    {"COLONMATHS", HelpKeys::Dialog, "ColonMaths"},
+    {"BM_MAN_WIN_DIALOG", HelpKeys::Dialog, "BM_Man_Win"},
+    {"MBM_WIND", HelpKeys::Dialog, "MBM_Wind"},
+    {"VQFOLDERDIALOGWINDOW", HelpKeys::Dialog, "VqFolderDialogWindow"},
+    {"MARGINDIALOG", HelpKeys::Dialog, "MarginDialog"},
+    {"WINTIPOFDAY", HelpKeys::Dialog, "WinTipOfDay"},
+    {"WTIPOFDAY", HelpKeys::Dialog, "WinTipOfDay"},
+    {"ZVXHAKKINDA", HelpKeys::Dialog, "ZvxHakkinda"},
+    {"YENIDOSYAWINDOW", HelpKeys::Dialog, "YeniDosyaWindow"},
+    {"LOGONDIALOG", HelpKeys::Dialog, "LogonDialog"},
+    {"NEWPASSWORDDIALOG", HelpKeys::Dialog, "NewPasswordDialog"},
+    {"STIPISECW", HelpKeys::Dialog, "STipiSecW"},
+    {"GROWCATLEDW", HelpKeys::Dialog, "GrowCatleDW"},
+    {"LACTCATLEDW", HelpKeys::Dialog, "LactCatleDW"},
+    {"MATBULDW", HelpKeys::Dialog, "MatBulDW"},
+    // Dialogs the manual has no page for: the index.
+    {"SPLASHSCREEN", HelpKeys::Dialog, "SplashScreen"},
+    {"ACTALERT", HelpKeys::Dialog, "ActAlert"},
+    {"DLGPECALENDAR", HelpKeys::Dialog, "DLGPECALENDAR"},
+    {"NEWDATADIALOG", HelpKeys::Dialog, "NEWDATADIALOG"},
+    // The dialogs added beside the original ones.
+    {"DiagnosisWeightsDialog", HelpKeys::Dialog, "DiagnosisWeightsDialog"},
+    {"ImportPreviewDialog", HelpKeys::Dialog, "ImportPreviewDialog"},
+    {"SheetChoiceDialog", HelpKeys::Dialog, "SheetChoiceDialog"},
+    {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},
 };
 
 }  // namespace
@@ -54,6 +122,20 @@ std::span<const HelpTopic> helpTopics()
 std::span<const HelpTopic> dialogHelpTopics()
 {
     return kDialogTopics;
+}
+
+std::span<const WindowClassHelp> windowClassHelp()
+{
+    return kWindowClasses;
+}
+
+const WindowClassHelp* windowClassHelpOf(const QString& className)
+{
+    const QString name = className.section(QStringLiteral("::"), -1);
+    for (const WindowClassHelp& c : kWindowClasses)
+        if (name == QLatin1String(c.className))
+            return &c;
+    return nullptr;
 }
 
 QString helpPageOf(const QString& topic)

@@ -104,9 +104,9 @@ void SafetyWindow::fill()
             auto* item = new QTableWidgetItem;
             if (const auto v = data_.probabilityOf(nutrients_[r], kind))
                 item->setText(shown(*v * 100.0, 4));
-            if (!has)
-                item->setFlags(item->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsEnabled));
             table_->setItem(r, k, item);
+            if (!has)
+                lockCell(item);
         }
         for (int f = 0; f < feeds_.size(); ++f) {
             auto* item = new QTableWidgetItem;
@@ -144,11 +144,16 @@ void SafetyWindow::cellEdited(QTableWidgetItem* item)
         filling_ = false;
         return;
     }
+    const QString kind = c == kLowerColumn ? QStringLiteral("Alt") : QStringLiteral("Üst");
+    const std::optional<double> value = probability && v ? std::optional<double>(*v / 100.0) : v;
+    const std::optional<double> old =
+        probability ? data_.probabilityOf(nutrients_[r], kind) : data_.sdOf(feeds_[c - kFirstFeedColumn], nutrients_[r]);
+    if (old == value)
+        return;  // an editor left as it was changes nothing
     if (probability)
-        data_.setProbability(nutrients_[r], c == kLowerColumn ? QStringLiteral("Alt") : QStringLiteral("Üst"),
-                             v ? std::optional<double>(*v / 100.0) : std::nullopt);
+        data_.setProbability(nutrients_[r], kind, value);
     else
-        data_.setSd(feeds_[c - kFirstFeedColumn], nutrients_[r], v);
+        data_.setSd(feeds_[c - kFirstFeedColumn], nutrients_[r], value);
     modified_ = true;
 }
 

@@ -4,7 +4,9 @@
 // a note over a table of feeds and nutrients, "Kaydet" and "Kapat", the data
 // read from the file and the fingerprint its save checks. "Kapat" asks
 // before unsaved edits are left ("Değişiklikler kaydedilsin mi?"); a cell is
-// checked as it is typed by the window itself.
+// checked as it is typed by the window itself. A locked cell (a value the
+// problem has no place for) is grey and takes no input: clicked, it becomes
+// the current cell, so nothing typed after the click goes into another one.
 
 #include "core/safety.h"
 #include "platform/filefingerprint.h"
@@ -34,6 +36,9 @@ public:
     // Writes the file; TRUE when written.
     virtual bool saveFile() = 0;
 
+    // TRUE for a cell locked by lockCell.
+    static bool isLocked(const QTableWidgetItem* item);
+
 protected:
     VariabilityGridWindow(UserPort& port, QWidget* parent);
 
@@ -42,6 +47,10 @@ protected:
     void buildFrame(const QString& note);
 
     virtual void fill() = 0;
+    // Makes `item` a locked cell: grey, selectable, no input.
+    void lockCell(QTableWidgetItem* item) const;
+    // Keys typed while a locked cell is the current one are dropped.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void cellEdited(QTableWidgetItem* item) = 0;
 
     UserPort& port_;

@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -494,6 +495,7 @@ void HelpWindow::search(const QString& words)
         return;
     }
     searchState_->setText(QStringLiteral("Aranıyor..."));
+    searchedWords_ = words;
     engine_->searchEngine()->search(query);
 }
 
@@ -504,6 +506,12 @@ void HelpWindow::showResults(int hits)
     QSet<QUrl> listed;
     for (const QHelpSearchResult& r : engine_->searchEngine()->searchResults(0, hits)) {
         if (listed.contains(r.url()) || listed.size() >= kMostResults)
+            continue;
+        // The index takes "I" for "i": the page itself is read by the
+        // Turkish letter case, so that "ısı" finds no "isi".
+        const QString page =
+            QTextDocumentFragment::fromHtml(QString::fromUtf8(engine_->fileData(r.url()))).toPlainText();
+        if (!turkishTextHasWords(r.title() + QLatin1Char('\n') + page, searchedWords_))
             continue;
         listed.insert(r.url());
         auto* item = new QListWidgetItem(r.title().isEmpty() ? r.url().fileName() : r.title(), results_);

@@ -133,6 +133,7 @@ private:
     bool indexing_ = false;
     bool indexReady_ = false;  // the index was brought up to date once
     QString pendingSearch_;
+    QString searchedWords_;  // the words of the search under way
 };
 
 // The help launcher of the program: a help file is shown in the help window,

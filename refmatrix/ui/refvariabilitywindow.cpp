@@ -187,14 +187,8 @@ void installReferenceVariabilityCommands(STANDARDSHELLWINDOW& w)
             refreshSafetyWindows(w);
         });
     }
-    if (!w.mainMenu())
-        return;
-    QAction* matrix = w.mainMenu()->action(3572);  // "&Matris Yazımı"
-    QAction* item = w.mainMenu()->action(ITEM_RM_SSYAZIM);
-    if (!matrix || !item)
-        return;
-    item->setEnabled(matrix->isEnabled());
-    QObject::connect(matrix, &QAction::changed, item, [matrix, item] { item->setEnabled(matrix->isEnabled()); });
+    // The item follows "&Matris Yazımı", on every main menu the window carries.
+    w.followItem(ITEM_RM_SSYAZIM, 3572);
 }
 
 }  // namespace zeva

@@ -5,7 +5,6 @@
 #include "shell/ui/shellmenu.h"
 #include "shell/ui/standardshellwindow.h"
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -37,19 +36,9 @@ void installSafetyCommands(STANDARDSHELLWINDOW& w)
 {
     w.setCommand(QStringLiteral("BMDEGISKENLIK"), [&w] { BMDEGISKENLIK(w); });
     w.setCommand(QStringLiteral("GUVENLIFORMUL"), [&w] { GUVENLIFORMUL(w.port()); });
-    // The items follow the solve item.
-    if (!w.mainMenu())
-        return;
-    QAction* solve = w.mainMenu()->action(3550);
-    if (!solve)
-        return;
-    for (int id : {ITEM_GUVENLIFORMUL, ITEM_BMDEGISKENLIK}) {
-        QAction* a = w.mainMenu()->action(id);
-        if (!a)
-            continue;
-        a->setEnabled(solve->isEnabled());
-        QObject::connect(solve, &QAction::changed, a, [solve, a] { a->setEnabled(solve->isEnabled()); });
-    }
+    // The items follow the solve item, on every main menu the window carries.
+    for (int id : {ITEM_GUVENLIFORMUL, ITEM_BMDEGISKENLIK})
+        w.followItem(id, 3550);
 }
 
 }  // namespace zeva

@@ -5,19 +5,8 @@
 // The first start of a user with no data directory recorded sets it up from
 // the installed sample data, as zeva-setup does.
 
-#include "editing/ui/entrywindowopeners.h"
-#include "planning/ui/plancommands.h"
-#include "exchange/ui/gridexchange.h"
 #include "platform/ui/accesskeys.h"
-#include "refmatrix/ui/refmatrixopeners.h"
-#include "reports/ui/diagnosiscommands.h"
-#include "reports/ui/reportpads.h"
-#include "reports/ui/safetycommands.h"
-#include "reports/ui/sweepcommands.h"
-#include "exchange/ui/importcommands.h"
-#include "exchange/ui/sweepexchange.h"
-#include "reports/ui/textreportcommands.h"
-#include "requirements/ui/requirementcommands.h"
+#include "shell/app/programwiring.h"
 #include "shell/startup.h"
 #include "shell/ui/application.h"
 #include "shell/ui/standardshellwindow.h"
@@ -37,21 +26,8 @@ int main(int argc, char** argv)
     options.prepareData = [](zeva::UserPort& port) {
         return zeva::prepareDataDirectory(port, zeva::sampleDataDirectory());
     };
-    // The other parts of the program add their commands to the main window here.
-    options.wireMainWindow = [](zeva::STANDARDSHELLWINDOW& w) {
-        zeva::installEntryWindowCommands(w);
-        zeva::installReferenceMatrixCommands(w);
-        zeva::installReportPadCommands(w);
-        zeva::installRequirementCommands(w);
-        zeva::installTextReportCommands(w);
-        zeva::installSweepCommands(w);
-        zeva::installDiagnosisCommands(w);
-        zeva::installSafetyCommands(w);
-        zeva::installPlanCommands(w);
-        zeva::installImportCommands(w);
-        zeva::installGridExchange(w.port());
-        zeva::installSweepTableSaver();
-    };
+    // The other parts of the program add their commands to the main window.
+    options.wireMainWindow = [](zeva::STANDARDSHELLWINDOW& w) { zeva::wireProgramWindow(w); };
     zeva::QtStartupHost host(std::move(options));
     zeva::APP application(host);
     return application.START(app.arguments());

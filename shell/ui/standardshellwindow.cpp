@@ -250,9 +250,29 @@ ShellMenu* STANDARDSHELLWINDOW::newMainMenu()
     std::unique_ptr<ShellMenu> old = std::move(mainMenu_);
     mainMenu_ = std::make_unique<ShellMenu>(res::emptyShellMenu(), this);
     POSTINIT();
+    wireFollowers(*mainMenu_, followers_);
     host_->setFrameMenu(mainMenu_.get());
     old.reset();
     return mainMenu_.get();
+}
+
+void STANDARDSHELLWINDOW::followItem(int item, int leader)
+{
+    followers_.append({item, leader});
+    if (mainMenu_)
+        wireFollowers(*mainMenu_, {{item, leader}});
+}
+
+void STANDARDSHELLWINDOW::wireFollowers(ShellMenu& menu, const QList<QPair<int, int>>& followers)
+{
+    for (const auto& [itemId, leaderId] : followers) {
+        QAction* leader = menu.action(leaderId);
+        QAction* item = menu.action(itemId);
+        if (!leader || !item)
+            continue;
+        item->setEnabled(leader->isEnabled());
+        connect(leader, &QAction::changed, item, [leader, item] { item->setEnabled(leader->isEnabled()); });
+    }
 }
 
 // ---------------------------------------------------------------- closing

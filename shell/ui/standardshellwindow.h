@@ -69,6 +69,11 @@ public:
     // to the main menu builds one): start state, then the option ticks as last
     // stored. The menu-state update is the caller's.
     ShellMenu* newMainMenu();
+    // An item added to the main menu that follows another's state: `item` is
+    // enabled exactly while `leader` is, on the main menu the window carries
+    // now and on every new one (the report pad's return to the main menu
+    // builds one).
+    void followItem(int item, int leader);
 
     // ---- closing
     // Asks before the window closes; TRUE lets it close. After the exit is
@@ -189,6 +194,8 @@ private:
     void toggleOption(int item);
     void selectReferenceTable(int item);
     void tickClock();
+    // Ties the followers' items to their leaders on `menu`.
+    void wireFollowers(ShellMenu& menu, const QList<QPair<int, int>>& followers);
 
     std::unique_ptr<QtUserPort> ownPort_;
     UserPort* port_ = nullptr;
@@ -201,6 +208,7 @@ private:
     StartupOptionTicks ticks_;
     bool logonAtStart_ = false;
     QHash<QString, std::function<void()>> commands_;
+    QList<QPair<int, int>> followers_;  // item, leader
     QList<std::function<void(const QString&)>> beforeCommand_;
     std::function<void(const QStringList&)> dropHandler_;
     RequirementEstimator estimator_;

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# deb.sh BUILD_DIR EXPECTED_LIST CHANGELOG
+# deb.sh BUILD_DIR EXPECTED_LIST CHANGELOG SOURCE_DIR PROJECT_VERSION
 #
 # The Debian package made from the build as the README makes it (cpack -G
 # DEB, here into a folder of the test's own): its name and version follow the
-# changelog; its dependencies hold the libraries the binaries link (worked out
+# build's changelog, whose first entry is this build's (from a git checkout:
+# the project's version and the commit built, "2.0+gitDATE.TIME.HASH-1"), and
+# the package carries that changelog; its dependencies hold the libraries the binaries link (worked out
 # by dpkg-shlibdeps) and what they need without linking; it holds exactly the
 # installed files, owned by root, and no maintainer script; installed and
 # removed again with dpkg it leaves nothing behind and a user's data
 # directory as it was; lintian finds no error in it.
 set -euo pipefail
-build=$(cd "$1" && pwd) expected=$2 changelog=$3
+build=$(cd "$1" && pwd) expected=$2 changelog=$3 source=$4 project_version=$5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
@@ -23,13 +25,32 @@ deb=$tmp/zeva_${version}_$(dpkg --print-architecture).deb
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zeva ] || bad "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || bad "Version: $(field Version)"
+# This build's own version, and its entry first in the packed changelog.
+if commit=$(git -C "$source" rev-parse --short=7 HEAD 2>/dev/null); then
+  [[ "$version" =~ ^${project_version//./\\.}\+git[0-9]{8}\.[0-9]{6}\.${commit}-1$ ]] ||
+    bad "the version $version is not the project's $project_version with the commit $commit"
+else
+  [ "$version" = "$project_version-1" ] || bad "the version $version is not the project's $project_version"
+fi
+packed=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/zeva/changelog.Debian.gz | zcat | head -n1)
+[[ "$packed" == "zeva ($version) "* ]] || bad "the packed changelog begins '$packed', not with $version"
 depends=$(field Depends)
 # The package names of Depends, without versions and alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
 for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6help6 libpulse0 libstdc++6 libc6 \
-           fonts-liberation2 fonts-ebgaramond qt6-translations-l10n xdg-utils libqt6sql6-sqlite; do
+           fonts-liberation2 fonts-ebgaramond fonts-dejavu-core qt6-translations-l10n xdg-utils libqt6sql6-sqlite; do
   grep -qxF "$dep" <<<"$names" || bad "Depends lacks $dep: $depends"
 done
+# The proportional sans font the interface is drawn with here (and tested
+# with) comes with the package's dependencies.
+if sans=$(fc-match -f '%{file}' sans-serif 2>/dev/null) && owner=$(dpkg -S "$(readlink -f "$sans")" 2>/dev/null); then
+  owner=${owner%%:*}
+  grep -qxF "$owner" <<<"$names" || bad "the interface's sans font $sans ($owner) is not among Depends: $depends"
+  fc-list -f '%{spacing}\n' "$(fc-match -f '%{family[0]}' sans-serif)" | grep -qx 100 &&
+    bad "the sans font $sans is monospaced"
+else
+  bad "no package holds the sans font ${sans:-?}"
+fi
 dpkg-deb -I "$deb" >/dev/null || bad "dpkg-deb -I cannot read the package"
 
 listing=$(dpkg-deb -c "$deb")

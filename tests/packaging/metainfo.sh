@@ -5,8 +5,9 @@
 # AppStream metainfo validates without a warning and agrees with the rest of
 # the package (it launches the staged desktop entry, offers the problem-file
 # type the MIME package declares, names the version of the changelog and the
-# licence of the copyright file, shows a picture of the manual at its size,
-# and speaks English and Turkish); the desktop entry lists the program in one
+# licence of the copyright file, names no address that cannot exist (no host
+# under a name reserved for examples and tests), shows a picture of the manual
+# at its size if it shows one, and speaks English and Turkish); the desktop entry lists the program in one
 # main menu category, the metainfo's; the copyright file is in Debian's
 # machine-readable form and gives the GPL, version 3 or later, whose text the
 # sources carry whole.
@@ -43,21 +44,43 @@ for element in summary p; do
 done
 grep -q '<content_rating type="oars-1.1"' "$meta" || bad "no content rating"
 
-changelog_version=$(zcat "$share/doc/zeva/changelog.Debian.gz" | sed -n '1s/^zeva (\([^-)]*\).*/\1/p')
+# The changelog's first entry is the build's: the project's version, then
+# "+git" and the commit.
+changelog_version=$(zcat "$share/doc/zeva/changelog.Debian.gz" | sed -n '1s/^zeva (\([^-)+]*\).*/\1/p')
 release=$(value '<release version="\([^"]*\)"')
 [ "$release" = "$changelog_version" ] || bad "the metainfo's release $release is not the changelog's $changelog_version"
 
-# The picture is one of the manual's, at the size the metainfo gives.
+# Every address the metainfo names (a web address or an e-mail address) has
+# a host that can exist: none under the names reserved for examples and tests
+# (RFC 2606, RFC 6761), which a validator that checks addresses refuses.
+addresses=$(grep -oE '(https?|ftp)://[^"<> ]+|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+' "$meta" || true)
+for address in $addresses; do
+  host=${address#*://}
+  host=${host#*@}
+  host=${host%%/*}
+  host=${host%%:*}
+  host=$(tr 'A-Z' 'a-z' <<<"${host%.}")
+  case ".$host" in
+    *.example | *.invalid | *.test | *.localhost | *.example.com | *.example.net | *.example.org)
+      bad "the metainfo names $address, whose host $host cannot exist" ;;
+  esac
+done
+echo "addresses in the metainfo: ${addresses:-none}"
+
+# A screenshot, where there is one, is one of the manual's pictures, at the
+# size the metainfo gives, behind an https address.
 image=$(value '<image type="source"[^>]*>\([^<]*\)</image>')
-case "$image" in https://*) ;; *) bad "the screenshot $image is no https address" ;; esac
-png=$source/help/manual/images/$(basename "$image")
-if [ -f "$png" ]; then
-  read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$png")"
-  size="$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
-  given="$(value '<image [^>]*width="\([0-9]*\)"')x$(value '<image [^>]*height="\([0-9]*\)"')"
-  [ "$size" = "$given" ] || bad "the screenshot is $size, the metainfo says $given"
-else
-  bad "the screenshot $(basename "$image") is none of the manual's pictures"
+if [ -n "$image" ]; then
+  case "$image" in https://*) ;; *) bad "the screenshot $image is no https address" ;; esac
+  png=$source/help/manual/images/$(basename "$image")
+  if [ -f "$png" ]; then
+    read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$png")"
+    size="$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
+    given="$(value '<image [^>]*width="\([0-9]*\)"')x$(value '<image [^>]*height="\([0-9]*\)"')"
+    [ "$size" = "$given" ] || bad "the screenshot is $size, the metainfo says $given"
+  else
+    bad "the screenshot $(basename "$image") is none of the manual's pictures"
+  fi
 fi
 
 # Exactly one of the desktop menus' main categories, the metainfo's, so

@@ -34,5 +34,46 @@ TEST(TurkishText, WordsSortInTheOrderOfTheTurkishAlphabet)
     EXPECT_NE(turkishCompare(QStringLiteral("gölge"), QStringLiteral("Gölge")), 0);
 }
 
+// A page the full-text index found is kept only when it holds every word by
+// the Turkish letter case: "ı" and "i" are other letters, a capital "I" is
+// "ı" and "İ" is "i", the marks of the other letters do not count (as in the
+// index: "golge" finds "gölge"), and a word of three letters or more goes on
+// with a suffix (its last consonant softened too).
+TEST(TurkishText, APageHoldsTheWordsByTheTurkishLetterCase)
+{
+    const struct {
+        const char* text;
+        const char* words;
+        bool holds;
+    } cases[] = {
+        {"Aynı isimde iki kullanıcı olamaz.", "ısı", false},
+        {"Aynı isimde iki kullanıcı olamaz.", "isi", true},
+        {"YEMİN ISI DEĞERİ", "ısı", true},
+        {"YEMİN ISI DEĞERİ", "isi", false},
+        {"İSİM", "isim", true},
+        {"İSİM", "ısım", false},
+        {"Örnek: INEK1.ZVF", "INEK", true},
+        {"Örnek: INEK1.ZVF", "inek", false},
+        {"Gebe ve süt veren inek", "INEK", false},
+        {"Gebe ve süt veren inek", "İNEK", true},
+        {"ineğin ihtiyacı", "inek", true},
+        {"kitabı", "kitap", true},
+        {"Sınırların gölge fiyatı", "SINIR gölge", true},
+        {"Sınırların gölge fiyatı", "sinir gölge", false},
+        {"Sınırların gölge fiyatı", "sınır fiyatlar", false},
+        {"Gölge fiyatı", "golge", true},
+        {"ÇÖZÜM RAPORU", "cozum", true},
+        {"Çözüm raporu", "ÇÖZÜM", true},
+        {"YEMİN ISI DEĞERİ", "ISI", true},
+        {"YEMİN ISI DEĞERİ", "İSİ", false},
+        {"Ca ve P", "ca", true},
+        {"Cam", "ca", false},  // two letters: the word itself only
+        {"bir metin", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(turkishTextHasWords(QString::fromUtf8(c.text), QString::fromUtf8(c.words)), c.holds)
+            << c.text << " / " << c.words;
+}
+
 }  // namespace
 }  // namespace zeva

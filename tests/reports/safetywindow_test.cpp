@@ -16,6 +16,9 @@
 #include "support/sampledata.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
@@ -173,6 +176,81 @@ TEST_F(SafetyWindowTest, FromTheMenuToTheFileAndTheReport)
     m = kept;
     EXPECT_GT(safe.cost, mean + 1e-3);
     EXPECT_LT(safe.cost, margin - 1e-3);
+}
+
+// A locked cell (a limit the problem lacks) is grey and takes no input: after
+// a click on it, what is typed goes nowhere, neither into it nor into the
+// cell that was current before (ME_KA has no upper limit; KALSIYUM's lower
+// limit takes a probability).
+TEST_F(SafetyWindowTest, ALockedCellIsGreyAndAClickOnItTakesTheTypingNowhere)
+{
+    ASSERT_TRUE(w().DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    showActive();
+    item(ITEM_BMDEGISKENLIK)->trigger();
+    QCoreApplication::processEvents();
+    SafetyWindow* s = safetyWindow();
+    ASSERT_NE(s, nullptr);
+    QTableWidget* t = s->table();
+    int me = -1, ca = -1;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (t->verticalHeaderItem(r)->text() == QStringLiteral("ME_KA"))
+            me = r;
+        if (t->verticalHeaderItem(r)->text() == QStringLiteral("KALSIYUM"))
+            ca = r;
+    }
+    ASSERT_GE(me, 0);
+    ASSERT_GE(ca, 0);
+    QTableWidgetItem* locked = t->item(me, SafetyWindow::kUpperColumn);
+    QTableWidgetItem* open = t->item(ca, SafetyWindow::kLowerColumn);
+    ASSERT_TRUE(open->flags() & Qt::ItemIsEditable);
+    ASSERT_FALSE(locked->flags() & Qt::ItemIsEditable);
+
+    // Grey beside a cell that takes input, as drawn.
+    t->setFocus();
+    t->setCurrentCell(0, SafetyWindow::kFirstFeedColumn);
+    QCoreApplication::processEvents();
+    const QImage shot = t->viewport()->grab().toImage();
+    auto colourAt = [&](QTableWidgetItem* i) {
+        const QRect cell = t->visualItemRect(i);
+        return QColor(shot.pixel(cell.left() + 3, cell.center().y()));
+    };
+    const QColor grey = colourAt(locked);
+    const QColor white = colourAt(open);
+    EXPECT_LT(grey.lightness(), white.lightness() - 8) << grey.name().toStdString() << " " << white.name().toStdString();
+    EXPECT_LE(std::abs(grey.red() - grey.blue()), 12) << grey.name().toStdString();
+
+    // KALSIYUM's cell opened for typing (a double click), then a click on
+    // ME_KA's locked one, then 90 typed.
+    auto typing = [t](QTableWidgetItem* cell) {
+        const QPoint at = t->visualItemRect(cell).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    };
+    typing(open);
+    ASSERT_NE(QApplication::focusWidget(), t) << "no editor opened on KALSIYUM's cell";
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, t->visualItemRect(locked).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->currentItem(), locked);
+    const int boxes = port_.boxes.size();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("90"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(open->text(), QString());
+    EXPECT_EQ(locked->text(), QString());
+    EXPECT_EQ(t->currentItem(), locked);
+    EXPECT_FALSE(s->modified());
+    EXPECT_FALSE(s->data().probabilityOf(QStringLiteral("KALSIYUM"), QStringLiteral("Alt")).has_value());
+    EXPECT_FALSE(s->data().probabilityOf(QStringLiteral("ME_KA"), QStringLiteral("Üst")).has_value());
+    EXPECT_EQ(port_.boxes.size(), boxes);
+
+    // KALSIYUM's cell still takes what is typed into it.
+    typing(open);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("90"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(open->text(), QStringLiteral("90"));
+    EXPECT_EQ(s->data().probabilityOf(QStringLiteral("KALSIYUM"), QStringLiteral("Alt")), 0.9);
 }
 
 }  // namespace

@@ -99,6 +99,16 @@ QSet<QString> compiledPages()
 
 // ---------------------------------------------------------------- topics
 
+// The ids of a page of the manual.
+QStringList anchorsInPage(const QString& page)
+{
+    static const QRegularExpression anchor(QStringLiteral("\\bid\\s*=\\s*\"([^\"]+)\""));
+    QStringList ids;
+    for (auto m = anchor.globalMatch(readText(QDir(kManual).filePath(page))); m.hasNext();)
+        ids << m.next().captured(1);
+    return ids;
+}
+
 // Which page each window's help key opens.
 TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
 {
@@ -128,8 +138,13 @@ TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
         EXPECT_TRUE(built.contains(QString::fromUtf8(w.page))) << w.window << ": " << w.page;
     }
     // Every topic of the table, whoever sends it.
-    for (const HelpTopic& t : helpTopics())
-        EXPECT_TRUE(built.contains(QString::fromUtf8(t.page))) << t.topic << ": " << t.page;
+    for (const HelpTopic& t : helpTopics()) {
+        const QString target = QString::fromUtf8(t.page);
+        const QString page = target.section(QLatin1Char('#'), 0, 0);
+        EXPECT_TRUE(built.contains(page)) << t.topic << ": " << t.page;
+        if (target.contains(QLatin1Char('#')))
+            EXPECT_TRUE(anchorsInPage(page).contains(target.section(QLatin1Char('#'), 1))) << t.topic << ": " << t.page;
+    }
     // A topic nobody mapped falls back on the index.
     EXPECT_EQ(helpPageOf(QStringLiteral("Bilinmeyen Konu")), QStringLiteral("index.html"));
 
@@ -469,6 +484,12 @@ TEST_F(HelpInTheProgram, TheHelpKeysOpenOneWindowOnTheirPagesAndItsSearchFindsGo
     const QStringList sinir = pagesFor(QStringLiteral("sınır"));
     EXPECT_TRUE(sinir.contains(QStringLiteral("parametre-giris.html"))) << sinir.join(' ').toStdString();
     EXPECT_EQ(pagesFor(QStringLiteral("SINIR")), sinir);
+    // "ı" and "i" stay apart: "ısı" finds none of the pages of "isimde", and
+    // "INEK" is "ınek" (the example file INEK1 of the first steps), not "inek".
+    const QStringList isi = pagesFor(QStringLiteral("isi"));
+    EXPECT_TRUE(isi.contains(QStringLiteral("kullanicilar.html"))) << isi.join(' ').toStdString();
+    EXPECT_EQ(pagesFor(QStringLiteral("ısı")), QStringList());
+    EXPECT_EQ(pagesFor(QStringLiteral("INEK")), QStringList{QStringLiteral("ilk-adimlar.html")});
 }
 
 // F2 in the sweep's chart window, which has no menu of its own: its page, not

@@ -22,17 +22,72 @@ namespace {
 using test::EnvGuard;
 
 
-TEST(InstanceLock, LockFileInTheRuntimeFolder)
-{
-    const QByteArray runtime("/run/user/4242");
-    EnvGuard e("XDG_RUNTIME_DIR", &runtime);
-    EXPECT_EQ(instanceLockPath(QStringLiteral("ZEVA")), QStringLiteral("/run/user/4242/ZEVA.lock"));
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// The lock lies in the session's runtime folder only when that is a folder of
+// the user's own that no one else can write into; any other runtime folder
+// (shared like /tmp, open to the group, a link, another user's, none at the
+// name) is passed over for the private folder of the user's own, and a link
+// another user planted there at the lock's name stops nothing.
+TEST(InstanceLock, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndNoOneElseWrites)
+{
+    const struct {
+        const char* what;
+        const char* made;  // "folder", "link" (to a folder of 0700), "none"
+        mode_t mode;
+        bool othersOwn;  // chowned to another user (only as root)
+        bool used;
+    } cases[] = {
+        {"the user's own, 0700", "folder", 0700, false, true},
+        {"the user's own, 0755", "folder", 0755, false, true},
+        {"open to the group's writes", "folder", 0770, false, false},
+        {"shared as /tmp is (1777)", "folder", 01777, false, false},
+        {"open to all (0777)", "folder", 0777, false, false},
+        {"a link to the user's folder", "link", 0700, false, false},
+        {"nothing at the name", "none", 0, false, false},
+        {"another user's, 0700", "folder", 0700, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersOwn && ::geteuid() != 0)
+            continue;  // another user's folder needs root to make
+        test::TempDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("tmp"))));
+        const QString runtime = dir.file(QStringLiteral("run"));
+        const QByteArray runtimeName = QFile::encodeName(runtime);
+        const QString made = QLatin1String(c.made);
+        if (made == QLatin1String("folder")) {
+            ASSERT_EQ(::mkdir(runtimeName.constData(), 0700), 0);
+            // A link at the lock's name, as another user may plant in a folder
+            // anyone may write into.
+            if (!c.used)
+                ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.lock")), runtime + QStringLiteral("/ZEVA.lock")));
+            if (c.othersOwn)
+                ASSERT_EQ(::chown(runtimeName.constData(), test::kNobody, test::kNobody), 0);
+            ASSERT_EQ(::chmod(runtimeName.constData(), c.mode), 0);
+        } else if (made == QLatin1String("link")) {
+            ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("target"))));
+            ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("target")), runtime));
+        }
+        const QByteArray tmp = QFile::encodeName(dir.file(QStringLiteral("tmp")));
+        const QByteArray cache = QFile::encodeName(dir.file(QStringLiteral("cache")));
+        EnvGuard e("XDG_RUNTIME_DIR", &runtimeName);
+        EnvGuard tmpdir("TMPDIR", &tmp);
+        EnvGuard cacheHome("XDG_CACHE_HOME", &cache);
+        const QString folder = c.used ? runtime : dir.file(QStringLiteral("tmp/zeva-runtime-%1").arg(::getuid()));
+        EXPECT_EQ(instanceLockFolder(), folder);
+        EXPECT_FALSE(ISAPPRUNNING(QStringLiteral("ZEVA")));
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ZEVA.lock")).isFile());
+        EXPECT_TRUE(ISAPPRUNNING(QStringLiteral("ZEVA")));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.lock"))));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("target/ZEVA.lock"))));
+        if (made == QLatin1String("folder"))
+            EXPECT_EQ(modeOf(runtime) & 07777, c.mode) << "the runtime folder is not the program's to change";
+    }
 }
 
 // Without a runtime folder the lock lies in a private folder of the user's
@@ -144,9 +199,14 @@ TEST(InstanceLock, SecondAskInTheSameProcessFindsItRunning)
 
 TEST(InstanceLock, UnopenableLockFileCountsAsRunning)
 {
+    // A folder at the lock file's name in the user's own runtime folder: the
+    // lock file cannot be opened (a runtime folder that is not there is
+    // passed over for the private one, see above).
     test::TempDir dir;
-    const QByteArray runtime = dir.file(QStringLiteral("missing/folder")).toUtf8();
+    const QByteArray runtime = dir.path().toUtf8();
+    ASSERT_TRUE(QDir().mkdir(dir.file(QStringLiteral("ZEVA.lock"))));
     EnvGuard e("XDG_RUNTIME_DIR", &runtime);
+    ASSERT_EQ(instanceLockFolder(), dir.path());
     EXPECT_TRUE(ISAPPRUNNING(QStringLiteral("ZEVA")));
 }
 

@@ -1,0 +1,35 @@
+#include "shell/app/programwiring.h"
+
+#include "editing/ui/entrywindowopeners.h"
+#include "exchange/ui/gridexchange.h"
+#include "exchange/ui/importcommands.h"
+#include "exchange/ui/sweepexchange.h"
+#include "planning/ui/plancommands.h"
+#include "refmatrix/ui/refmatrixopeners.h"
+#include "reports/ui/diagnosiscommands.h"
+#include "reports/ui/reportpads.h"
+#include "reports/ui/safetycommands.h"
+#include "reports/ui/sweepcommands.h"
+#include "reports/ui/textreportcommands.h"
+#include "requirements/ui/requirementcommands.h"
+#include "shell/ui/standardshellwindow.h"
+
+namespace zeva {
+
+void wireProgramWindow(STANDARDSHELLWINDOW& w)
+{
+    installEntryWindowCommands(w);
+    installReferenceMatrixCommands(w);
+    installReportPadCommands(w);
+    installRequirementCommands(w);
+    installTextReportCommands(w);
+    installSweepCommands(w);
+    installDiagnosisCommands(w);
+    installSafetyCommands(w);
+    installPlanCommands(w);
+    installImportCommands(w);
+    installGridExchange(w.port());
+    installSweepTableSaver();
+}
+
+}  // namespace zeva
