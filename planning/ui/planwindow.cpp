@@ -6,11 +6,11 @@
 #include "platform/dbf.h"
 
 #include <QBarCategoryAxis>
-#include <QCloseEvent>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QGraphicsLayout>
