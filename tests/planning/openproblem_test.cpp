@@ -161,6 +161,18 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
                  return QStringLiteral("no safe formula: %1").arg(r.refusal);
              return {};
          }},
+        {"safe formula of the open problem",
+         [&]() -> QString {
+             SafetyData data;
+             data.setSd(QStringLiteral("Soya küspesi"), QStringLiteral("HP"), 3.0);
+             data.setProbability(QStringLiteral("HP"), QStringLiteral("Alt"), 0.9);
+             SafeOptions options;
+             options.warmPasses = false;
+             const SafeResult r = solveSafe(data, options);
+             if (!r.optimum || !r.converged || r.cuts == 0)
+                 return QStringLiteral("no safe formula: %1").arg(r.refusal);
+             return {};
+         }},
     };
     for (const Case& c : cases) {
         const QStringList before = stateOf(G());
