@@ -98,10 +98,10 @@ struct Product {
 };
 
 // Reads a problem file for a plan into a problem of its own: the active
-// problem is never reached. FALSE
-// with the reason (naming the file) when the file cannot be read, is no
-// problem file, is not a compound feed, or would be refused by the solve (a
-// matrix out of step with its tables, no price, no limit).
+// problem is never reached. FALSE with the reason (naming the file) when the
+// file cannot be read, is no problem file, is not a compound feed, or would
+// be refused by the solve (a matrix out of step with its tables, no price, no
+// limit).
 bool loadProduct(const QString& path, Product* product, QString* error);
 
 // The problem file of a plan line as a full path: relative to `planFolder`.
