@@ -3,12 +3,54 @@
 #include "core/numeric.h"
 #include "platform/runtime.h"
 
+#include <QtGlobal>
+
+#include <atomic>
+
 namespace zeva {
+
+namespace {
+
+// The engine running on this thread, if any, and whether its slip was told.
+thread_local const char* tEngine = nullptr;
+thread_local bool tSlipReported = false;
+std::atomic<ActiveProblemSlipHook> gSlipHook{nullptr};
+
+void activeProblemSlip()
+{
+    if (tSlipReported)
+        return;
+    tSlipReported = true;
+    qCritical("Program hatası: %s aktif problemi kullandı.", tEngine);
+    if (const ActiveProblemSlipHook hook = gSlipHook.load())
+        hook(tEngine);
+}
+
+}  // namespace
 
 ActiveProblem& G()
 {
     static ActiveProblem problem;
+    if (tEngine) [[unlikely]]
+        activeProblemSlip();
     return problem;
+}
+
+EngineScope::EngineScope(const char* engine) : outer_(tEngine), outerReported_(tSlipReported)
+{
+    tEngine = engine;
+    tSlipReported = false;
+}
+
+EngineScope::~EngineScope()
+{
+    tEngine = outer_;
+    tSlipReported = outerReported_;
+}
+
+ActiveProblemSlipHook setActiveProblemSlipHook(ActiveProblemSlipHook hook)
+{
+    return gSlipHook.exchange(hook);
 }
 
 void ActiveProblem::reset()

@@ -100,6 +100,30 @@ struct ActiveProblem {
 // The program-wide active problem.
 ActiveProblem& G();
 
+// Engines (a plan's products, the re-pricing worklist, the safe formula)
+// take the problem they solve as a value: the active problem belongs to the
+// windows and the commands. While an EngineScope lives on a thread, a call of
+// G() from that thread is a fault of the program: it is logged once per scope
+// with the engine's name and handed to the hook (the tests fail the test in
+// which it happens). G() still answers, so a user's session goes on.
+class EngineScope {
+public:
+    explicit EngineScope(const char* engine);
+    ~EngineScope();
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+private:
+    const char* outer_;
+    bool outerReported_;
+};
+
+// Called (once per scope) with the engine's name when G() is reached inside
+// an EngineScope; none: only the log line.
+using ActiveProblemSlipHook = void (*)(const char* engine);
+// Answers the hook it replaces.
+ActiveProblemSlipHook setActiveProblemSlipHook(ActiveProblemSlipHook hook);
+
 // Matrix operations on G().AMATRIX; positions count from 1.
 void DELMATROW(int n);
 void DELMATCOL(int n);

@@ -368,9 +368,14 @@ void Optimizer::DESTROY_OLDS()
 // ---------------------------------------------------------------------------
 // Intake
 
+const ActiveProblem& Optimizer::source() const
+{
+    return options_.problem ? *options_.problem : G();
+}
+
 bool Optimizer::SINDIZOLUSUMU()
 {
-    const ActiveProblem& p = G();
+    const ActiveProblem& p = source();
     const Table& m = p.AMATRIX;
     const int matRows = static_cast<int>(m.size());
     int matCols = 0;
@@ -444,7 +449,7 @@ bool Optimizer::HFVERILMEDI() const
 
 void Optimizer::buildTableau()
 {
-    const Table& m = G().AMATRIX;
+    const Table& m = source().AMATRIX;
     ATABLEAU.assign(nutrientRows_.size(), std::vector<double>(feedRows_.size(), 0.0));
     for (size_t r = 0; r < nutrientRows_.size(); ++r) {
         const Row& row = m.at(nutrientRows_[r]);

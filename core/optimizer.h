@@ -1,8 +1,9 @@
 #pragma once
 // The least-cost optimisers: KY_OPTIMIZER (compound feed, as-fed basis) and
 // GR_OPTIMIZER (daily ration, dry-matter basis). Both are the one engine below,
-// run on the active problem G() by the constructor: intake, refusals, the
-// Big-M tableau, the simplex iterations, then the report step.
+// run by the constructor on the problem the options give (else the active
+// problem G()): intake, refusals, the Big-M tableau, the simplex iterations,
+// then the report step.
 //
 // Every field the report reads is public. Positions are 0-based throughout:
 // columns, tableau rows, constraint rows (AROWNAMES), ABASIS, AINITBASIS,
@@ -33,6 +34,7 @@
 namespace zeva {
 
 class UserPort;
+struct ActiveProblem;
 
 using OptReal = std::optional<double>;
 
@@ -93,6 +95,9 @@ struct OptimizerOptions {
     // that leaves some value below 0 is dropped: the iterations start from
     // the Big-M basis. Empty: the Big-M basis.
     std::vector<double> startFormula;
+    // The problem to solve, read by the constructor only; none given: the
+    // active problem G(). An engine passes its own copy.
+    const ActiveProblem* problem = nullptr;
 };
 
 class Optimizer {
@@ -287,6 +292,8 @@ private:
     // Records why the iterations ended and whether the basis is a feasible
     // optimum (cold and warm solves alike).
     void settleStop(StopReason r);
+    // The problem the intake reads.
+    const ActiveProblem& source() const;
 
     OptimizerOptions options_;
     bool waitOpen_ = true;

@@ -293,9 +293,9 @@ namespace {
 // whole from the copy kept since the open or the last save, and so is every
 // file with `asRead`. FALSE, with the refusal shown, when the problem does
 // not fit a problem file.
-bool tableToSave(UserPort& port, const ProblemServer& server, DbfTable* out, bool asRead = false)
+bool tableToSave(UserPort& port, const ActiveProblem& p, const ProblemServer& server, DbfTable* out,
+                 bool asRead = false)
 {
-    ActiveProblem& p = G();
     DbfTable table;
     if (asRead || !readDbfFile(server.path(), &table) || !isProblemTable(table))
         table = server.table();
@@ -316,14 +316,14 @@ bool tableToSave(UserPort& port, const ProblemServer& server, DbfTable* out, boo
     const QString header = headerText(p.APARAMS);
     if (p.LYMCHANGED || p.LBMCHANGED || p.LMATCHANGED) {
         const QString kept = headerInFile(table);
-        YMKAYDI(table);
-        BMKAYDI(table);
+        writeGroup(table, p.AYMTABLE, kFeedFields);
+        writeGroup(table, p.ABMTABLE, kNutrientFields);
         writeMatrix(table, p.AMATRIX, p.LPARAMCHANGED || kept.isEmpty() ? header : kept);
     } else if (p.LPARAMCHANGED) {
         writeHeaderOnly(table, header);
     }
     if (p.LBMOCHANGED)
-        BMOKAYDI(table);
+        writeGroup(table, p.ABMOTABLE, kRatioFields);
 
     table.setLastUpdate(QDate::currentDate());
     *out = std::move(table);
@@ -339,7 +339,11 @@ void showSaveError(UserPort& port, const QString& path)
 
 SaveResult saveProblem(UserPort& port)
 {
-    ActiveProblem& p = G();
+    return saveProblem(port, G());
+}
+
+SaveResult saveProblem(UserPort& port, ActiveProblem& p)
+{
     const std::shared_ptr<ProblemServer> server = p.OPROBSERVER;
     if (!server)
         return SaveResult::Refused;
@@ -353,7 +357,7 @@ SaveResult saveProblem(UserPort& port)
     if (!mayWriteOver(port, server->fingerprint(), changed))
         return SaveResult::Declined;
     DbfTable table;
-    if (!tableToSave(port, *server, &table))
+    if (!tableToSave(port, p, *server, &table))
         return SaveResult::Refused;
     const QByteArray bytes = table.toBytes();
     if (!writeDbfFile(server->path(), table)) {
@@ -379,7 +383,7 @@ bool writeProblemInto(UserPort& port, const QString& target, bool asRead)
     if (!server)
         return false;
     DbfTable table;
-    if (!tableToSave(port, *server, &table, asRead))
+    if (!tableToSave(port, G(), *server, &table, asRead))
         return false;
     if (!writeDbfFile(target, table)) {
         showSaveError(port, target);
@@ -390,7 +394,11 @@ bool writeProblemInto(UserPort& port, const QString& target, bool asRead)
 
 void AKTPRODIZOLUSTUR(const DbfTable& table)
 {
-    ActiveProblem& p = G();
+    AKTPRODIZOLUSTUR(table, G());
+}
+
+void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p)
+{
     const QList<int> live = table.liveRecords();
     auto read = [&](int record, const char* name) { return table.value(record, field(name)); };
     auto readRow = [&](int record, const GroupFields& names) {

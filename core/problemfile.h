@@ -127,6 +127,9 @@ enum class SaveResult { Saved, Refused, Declined, NotWritten };
 // The save step, telling a refusal from a failed write. PROBDBFUPDATE is
 // saveProblem() == SaveResult::Saved.
 SaveResult saveProblem(UserPort& port);
+// The same on `problem` and its open file (OPROBSERVER) instead of the
+// active problem: an engine saving a problem it read as a value.
+SaveResult saveProblem(UserPort& port, ActiveProblem& problem);
 
 // Writes the active problem as it is in memory into `target`, as the save step
 // would write it into the open file: the open file as it now stands on disk
@@ -156,6 +159,9 @@ bool writeProblemInto(UserPort& port, const QString& target, bool asRead = false
 // nutrients x feeds (blank cells and empty rows added, what lies beyond cut;
 // see matrixFit).
 void AKTPRODIZOLUSTUR(const DbfTable& table);
+// The same into `problem` instead of the active problem: an engine reading a
+// problem file as a value.
+void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& problem);
 
 // The open problem file's path, or empty when none is open.
 QString openProblemPath();

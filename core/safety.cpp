@@ -104,28 +104,11 @@ std::optional<double> cellNumber(const QString& text)
 // ---------------------------------------------------------------------------
 // The solve
 
-// The tables a solve changes, given back at the end.
-class TableGuard {
-public:
-    TableGuard() : bm_(G().ABMTABLE), mat_(G().AMATRIX), names_(G().ABMNAMES), units_(G().ABMUNITS) {}
-    ~TableGuard()
-    {
-        ActiveProblem& p = G();
-        p.ABMTABLE = bm_;
-        p.AMATRIX = mat_;
-        p.ABMNAMES = names_;
-        p.ABMUNITS = units_;
-    }
-
-private:
-    Table bm_, mat_;
-    QStringList names_, units_;
-};
-
-std::unique_ptr<Optimizer> coldSafeSolve(QuietPort& port, bool daily)
+std::unique_ptr<Optimizer> coldSafeSolve(QuietPort& port, const ActiveProblem& problem, bool daily)
 {
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
+    options.problem = &problem;
     if (daily)
         return std::make_unique<GR_OPTIMIZER>(port, options);
     return std::make_unique<KY_OPTIMIZER>(port, options);
@@ -468,8 +451,20 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
 
 SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
 {
+    return solveSafe(G(), data, options);
+}
+
+SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const SafeOptions& options)
+{
+    const EngineScope engine("solveSafe");
     SafeResult res;
-    ActiveProblem& p = G();
+    // The cuts go into tables of the solve's own.
+    ActiveProblem p;
+    p.AYMTABLE = problem.AYMTABLE;
+    p.ABMTABLE = problem.ABMTABLE;
+    p.ABMOTABLE = problem.ABMOTABLE;
+    p.AMATRIX = problem.AMATRIX;
+    p.APARAMS = problem.APARAMS;
     res.dailyRation = p.APARAMS.value(PRM_TYPE).trimmed() == QLatin1String("G");
     const int feedRows = static_cast<int>(p.AYMTABLE.size());
 
@@ -522,7 +517,6 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
         }
     }
 
-    TableGuard guard;
     QuietPort port;
     std::vector<double> x(feedRows, 0.0);
     std::unique_ptr<Optimizer> o;
@@ -542,7 +536,7 @@ SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
     };
     // A fresh solve of the tables with every cut in them.
     auto solve = [&]() -> bool {
-        o = coldSafeSolve(port, res.dailyRation);
+        o = coldSafeSolve(port, p, res.dailyRation);
         ++res.freshSolves;
         if (o->stopReason == StopReason::NotRun) {
             res.refusal = port.firstText;

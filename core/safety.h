@@ -158,7 +158,10 @@ struct SafeOptions {
     std::function<bool(int, int)> progress;
 };
 
-// The safe solve of the active problem. The problem is left as it was.
+// The safe solve of `problem` (its tables and header), which is only read:
+// the cuts go into a copy of its own.
+SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const SafeOptions& options = {});
+// The same on the active problem, as the command and zeva-solve take it.
 SafeResult solveSafe(const SafetyData& data, const SafeOptions& options = {});
 
 // ---- The report ----

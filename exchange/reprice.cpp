@@ -29,18 +29,6 @@ constexpr double kShareTolerance = 1e-4;
 
 const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 
-// The active problem comes back as it was, however the run ends.
-class ProblemGuard {
-public:
-    ProblemGuard() : saved_(G()) {}
-    ~ProblemGuard() { G() = saved_; }
-    const ActiveProblem& saved() const { return saved_; }
-    ActiveProblem& saved() { return saved_; }
-
-private:
-    ActiveProblem saved_;
-};
-
 struct Solved {
     bool solved = false;
     bool optimum = false;
@@ -49,14 +37,14 @@ struct Solved {
     std::vector<double> amountByRow;  // per feed-table row
 };
 
-Solved solveActive()
+Solved solveProblem(const ActiveProblem& p)
 {
     Solved s;
-    const ActiveProblem& p = G();
     const bool daily = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
     QuietPort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
+    options.problem = &p;
     std::unique_ptr<Optimizer> o = daily ? std::unique_ptr<Optimizer>(std::make_unique<GR_OPTIMIZER>(port, options))
                                          : std::unique_ptr<Optimizer>(std::make_unique<KY_OPTIMIZER>(port, options));
     s.amountByRow.assign(p.AYMTABLE.size(), 0.0);
@@ -89,11 +77,10 @@ std::vector<double> sharesOf(const std::vector<double>& amounts)
     return out;
 }
 
-// Puts the source's prices into the active problem's feed table; answers
-// the feeds whose price text changes. `error`: two feeds answer one name.
-QList<RepricePrice> applyPrices(const RepriceSource& source, QString* error)
+// Puts the source's prices into the problem's feed table; answers the feeds
+// whose price text changes. `error`: two feeds answer one name.
+QList<RepricePrice> applyPrices(ActiveProblem& p, const RepriceSource& source, QString* error)
 {
-    ActiveProblem& p = G();
     QStringList names;
     for (const Row& r : p.AYMTABLE)
         names << r.value(YMNAME);
@@ -124,9 +111,20 @@ bool samePath(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// Loads a problem file into the active problem (emptied first) as the open
-// file of the program, with the fingerprint of what was read.
-bool loadProblem(RepriceItem& item)
+// The problem of the table an item's file held when the run read it, with
+// that file open and nothing changed.
+ActiveProblem problemOf(const RepriceItem& item)
+{
+    ActiveProblem p;
+    AKTPRODIZOLUSTUR(item.table, p);
+    p.OPROBSERVER = std::make_shared<ProblemServer>(item.path, item.table, item.fingerprint);
+    p.LPARAMCHANGED = p.LYMCHANGED = p.LBMCHANGED = p.LBMOCHANGED = p.LMATCHANGED = false;
+    return p;
+}
+
+// Reads the item's problem file into `p` with its file (the table read and
+// the fingerprint of what was read), as the save step wants it.
+bool loadProblem(RepriceItem& item, ActiveProblem* p)
 {
     QByteArray bytes;
     QString why;
@@ -138,11 +136,7 @@ bool loadProblem(RepriceItem& item)
         item.error = QStringLiteral("problem dosyası olarak okunamadı");
         return false;
     }
-    ActiveProblem& p = G();
-    p.reset();
-    AKTPRODIZOLUSTUR(item.table);
-    p.OPROBSERVER = std::make_shared<ProblemServer>(item.path, item.table, item.fingerprint);
-    p.LPARAMCHANGED = p.LYMCHANGED = p.LBMCHANGED = p.LBMOCHANGED = p.LMATCHANGED = false;
+    *p = problemOf(item);
     return true;
 }
 
@@ -238,28 +232,34 @@ QStringList problemFilesIn(const QString& folder)
 RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
                       const std::function<bool(int, int)>& progress)
 {
+    return runReprice(files, source, G(), progress);
+}
+
+RepriceRun runReprice(const QStringList& files, const RepriceSource& source, const ActiveProblem& open,
+                      const std::function<bool(int, int)>& progress)
+{
+    const EngineScope engine("runReprice");
     RepriceRun run;
     run.source = source.description;
-    ProblemGuard guard;
-    const QString open = openProblemPath();
+    const QString openPath = open.OPROBSERVER ? open.OPROBSERVER->path() : QString();
     for (int i = 0; i < files.size(); ++i) {
         RepriceItem item;
         item.path = files.at(i);
-        item.isOpen = samePath(item.path, open);
+        item.isOpen = samePath(item.path, openPath);
+        ActiveProblem p;
         bool loaded = true;
         if (item.isOpen) {
-            G() = guard.saved();  // as the program holds it
+            p = open;  // as the program holds it
         } else {
-            loaded = loadProblem(item);
+            loaded = loadProblem(item, &p);
         }
         if (loaded) {
-            const ActiveProblem& p = G();
             item.dailyRation = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
             item.costUnit = AllTrim(p.APARAMS.value(PRM_CURRENCY)) + QLatin1Char('/')
                             + (item.dailyRation ? QStringLiteral("HB") : AllTrim(p.APARAMS.value(PRM_WEIGHT)));
-            const Solved before = solveActive();
-            item.prices = applyPrices(source, &item.matchError);
-            const Solved after = item.matchError.isEmpty() ? solveActive() : before;
+            const Solved before = solveProblem(p);
+            item.prices = applyPrices(p, source, &item.matchError);
+            const Solved after = item.matchError.isEmpty() ? solveProblem(p) : before;
             item.oldOptimum = before.optimum;
             item.newOptimum = after.optimum;
             item.oldRefusal = before.refusal;
@@ -270,7 +270,7 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
             const std::vector<double> b = sharesOf(after.amountByRow);
             for (size_t r = 0; r < a.size() && r < b.size(); ++r)
                 if (std::fabs(a[r] - b[r]) > kShareTolerance)
-                    item.shares << RepriceShare{AllTrim(G().AYMTABLE.at(static_cast<int>(r)).value(YMNAME)), a[r],
+                    item.shares << RepriceShare{AllTrim(p.AYMTABLE.at(static_cast<int>(r)).value(YMNAME)), a[r],
                                                 b[r]};
             item.save = !item.prices.isEmpty() && item.matchError.isEmpty();
         }
@@ -299,7 +299,7 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
             }
             const bool unsaved = p.anyChanged();
             QString error;
-            const QList<RepricePrice> changed = applyPrices(source, &error);
+            const QList<RepricePrice> changed = applyPrices(p, source, &error);
             if (!error.isEmpty()) {
                 item.outcome = QStringLiteral("kaydedilmedi: ") + error;
                 continue;
@@ -326,20 +326,17 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
             }
             continue;
         }
-        ProblemGuard guard;
-        ActiveProblem& p = G();
-        p.reset();
-        AKTPRODIZOLUSTUR(item.table);
-        p.OPROBSERVER = std::make_shared<ProblemServer>(item.path, item.table, item.fingerprint);
-        p.LPARAMCHANGED = p.LYMCHANGED = p.LBMCHANGED = p.LBMOCHANGED = p.LMATCHANGED = false;
+        // Any other file: its problem as the run read it, saved as a value.
+        const EngineScope engine("saveReprice");
+        ActiveProblem p = problemOf(item);
         QString error;
-        applyPrices(source, &error);
+        applyPrices(p, source, &error);
         if (!error.isEmpty()) {
             item.outcome = QStringLiteral("kaydedilmedi: ") + error;
             continue;
         }
         p.LYMCHANGED = true;
-        switch (saveProblem(port)) {
+        switch (saveProblem(port, p)) {
         case SaveResult::Saved:
             item.outcome = QStringLiteral("kaydedildi");
             ++written;

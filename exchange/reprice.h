@@ -15,6 +15,7 @@
 // rules. The reference table's names are cut to the 15 characters a problem
 // file keeps of a feed's name.
 
+#include "core/activeproblem.h"
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "core/userport.h"
@@ -93,12 +94,19 @@ struct RepriceRun {
 
 // Solves every file at its own and at the source's prices. `progress` gets
 // the files done and the total after each; FALSE stops the run (the files
-// done are kept).
+// done are kept). Each file is read into a problem of the run's own; the
+// file open in the program (that of `open`) is solved as `open` holds it.
+// The active problem is never reached.
+RepriceRun runReprice(const QStringList& files, const RepriceSource& source, const ActiveProblem& open,
+                      const std::function<bool(int, int)>& progress = {});
+// The same with the program's open problem as `open`.
 RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
                       const std::function<bool(int, int)>& progress = {});
 
 // Saves the ticked items. Each item's `outcome` says what became of it.
-// Answers how many files were written.
+// Answers how many files were written. The open problem's item takes its new
+// prices into the active problem (that is what the user sees); every other
+// file is saved from a problem of its own, the active problem untouched.
 int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port);
 
 // The report of the run: per problem the old and the new cost side by side,

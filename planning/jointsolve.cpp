@@ -1,5 +1,7 @@
 #include "planning/jointsolve.h"
 
+#include "core/activeproblem.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -252,6 +254,7 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
 PlanSolution solveProducts(std::vector<Product> products, const std::vector<double>& amounts,
                            const QList<StockLine>& stock, bool oneAtATime)
 {
+    const EngineScope engine("solveProducts");
     PlanSolution out;
     out.products = std::move(products);
     out.amounts = amounts;
@@ -343,6 +346,7 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
 
 PlanSolution solvePlan(const Plan& plan, const QString& planFolder)
 {
+    const EngineScope engine("solvePlan");
     PlanSolution out;
     if (const QString bad = checkPlan(plan); !bad.isEmpty()) {
         out.message = bad;

@@ -50,10 +50,10 @@ void addRows(std::vector<ProductRow>& rows, const QString& name, const std::vect
         rows.push_back({name, ProductRow::Upper, *upp, coef});
 }
 
-// The product from the active problem, as the single solve takes it in.
-bool takeProduct(Product* out, QString* why)
+// The product from a problem read from its file, as the single solve takes
+// it in.
+bool takeProduct(const ActiveProblem& p, Product* out, QString* why)
 {
-    const ActiveProblem& p = G();
     const Table& m = p.AMATRIX;
     int matCols = 0;
     for (const Row& r : m)
@@ -181,6 +181,22 @@ bool hasFields(const DbfTable& t, const QStringList& names)
     return true;
 }
 
+// A table read whole, with the fingerprint of its bytes when asked for.
+bool readTable(const QString& path, DbfTable* table, QString* why, FileFingerprint* fingerprint)
+{
+    if (!fingerprint)
+        return readDbfFile(path, table, why);
+    const QString existing = findExistingPath(path);
+    QByteArray bytes;
+    return FileFingerprint::read(existing.isEmpty() ? path : existing, &bytes, fingerprint, why)
+           && DbfTable::fromBytes(bytes, table, why);
+}
+
+int widthOf(PlanField field)
+{
+    return field == PlanField::Step ? 12 : 16;
+}
+
 QString fault(const QString& path, int line, const QString& what)
 {
     return QStringLiteral("%1: %2. kayıt: %3").arg(QFileInfo(path).fileName()).arg(line).arg(what);
@@ -195,6 +211,7 @@ QString nameKey(const QString& name)
 
 bool loadProduct(const QString& path, Product* product, QString* error)
 {
+    const EngineScope engine("loadProduct");
     const QString shown = QFileInfo(path).fileName();
     DbfTable table;
     QString why;
@@ -206,13 +223,12 @@ bool loadProduct(const QString& path, Product* product, QString* error)
         *error = shown + QStringLiteral(": bir ZEVA veri dosyası değil.");
         return false;
     }
-    // The reader fills the active problem: the open one is put back after.
-    ActiveProblem saved = G();
-    AKTPRODIZOLUSTUR(table);
+    ActiveProblem read;
+    AKTPRODIZOLUSTUR(table, read);
     Product p;
     p.path = QFileInfo(findExistingPath(path)).absoluteFilePath();
     p.name = QFileInfo(p.path).completeBaseName();
-    const QStringList params = G().APARAMS;
+    const QStringList& params = read.APARAMS;
     bool ok = false;
     if (params.value(PRM_TYPE) != QLatin1String("K")) {
         why = QStringLiteral("bir karma yem problemi değil (problem tipi \"%1\").").arg(params.value(PRM_TYPE));
@@ -220,9 +236,8 @@ bool loadProduct(const QString& path, Product* product, QString* error)
         p.currency = AllTrim(params.value(PRM_CURRENCY));
         p.weight = AllTrim(params.value(PRM_WEIGHT));
         p.capacity = Val(params.value(PRM_AMOUNT));
-        ok = takeProduct(&p, &why);
+        ok = takeProduct(read, &p, &why);
     }
-    G() = saved;
     if (!ok) {
         *error = shown + QStringLiteral(": ") + why.section(QLatin1Char('\n'), 0, 0);
         return false;
@@ -255,11 +270,45 @@ QString mixedUnits(const std::vector<Product>& products)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error)
+QString fieldFault(PlanField field, double value)
+{
+    if (!DbfTable::numberText(value, widthOf(field), 4).contains(QLatin1Char('*')))
+        return {};
+    static const char* const kNames[] = {"miktar", "karıştırıcı kapasitesi", "mevcut miktar", "en az kullanım",
+                                         "tartım adımı"};
+    const QString largest = QString(widthOf(field) - 5, QLatin1Char('9')) + QStringLiteral(",9999");
+    QString shown = QString::number(value, 'f', 4);
+    while (shown.contains(QLatin1Char('.')) && (shown.endsWith(QLatin1Char('0')) || shown.endsWith(QLatin1Char('.'))))
+        shown.chop(1);
+    shown.replace(QLatin1Char('.'), QLatin1Char(','));
+    return QStringLiteral("%1 %2 kaydedilemez: en çok %3 olabilir.")
+        .arg(QString::fromUtf8(kNames[static_cast<int>(field)]), shown, largest);
+}
+
+QString fieldFault(const PlanLine& line)
+{
+    QString bad = fieldFault(PlanField::Amount, line.amount);
+    if (bad.isEmpty() && line.capacity)
+        bad = fieldFault(PlanField::Capacity, *line.capacity);
+    return bad;
+}
+
+QString fieldFault(const StockLine& line)
+{
+    const std::pair<PlanField, OptNum> values[] = {
+        {PlanField::Available, line.available}, {PlanField::Least, line.least}, {PlanField::Step, line.step}};
+    for (const auto& [field, v] : values)
+        if (v)
+            if (QString bad = fieldFault(field, *v); !bad.isEmpty())
+                return bad;
+    return {};
+}
+
+bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, FileFingerprint* fingerprint)
 {
     DbfTable t;
     QString why;
-    if (!readDbfFile(path, &t, &why)) {
+    if (!readTable(path, &t, &why, fingerprint)) {
         *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
         return false;
     }
@@ -293,9 +342,14 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
     DbfTable t({{QStringLiteral("DOSYA"), 'C', 254, 0},
                 {QStringLiteral("MIKTAR"), 'N', 16, 4},
                 {QStringLiteral("KAPASITE"), 'N', 16, 4}});
-    for (const PlanLine& l : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const PlanLine& l = lines.at(i);
         if (l.problemFile.size() > 254) {
             *error = QStringLiteral("Dosya adı çok uzun: ") + l.problemFile;
+            return false;
+        }
+        if (const QString bad = fieldFault(l); !bad.isEmpty()) {
+            *error = QStringLiteral("Plan, %1. satır: ").arg(i + 1) + bad;
             return false;
         }
         const int r = t.appendRecord();
@@ -306,11 +360,11 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
     return writeDbfFile(path, t, error);
 }
 
-bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error)
+bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error, FileFingerprint* fingerprint)
 {
     DbfTable t;
     QString why;
-    if (!readDbfFile(path, &t, &why)) {
+    if (!readTable(path, &t, &why, fingerprint)) {
         *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
         return false;
     }
@@ -345,9 +399,14 @@ bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString*
                 {QStringLiteral("MEVCUT"), 'N', 16, 4},
                 {QStringLiteral("ENAZ"), 'N', 16, 4},
                 {QStringLiteral("ADIM"), 'N', 12, 4}});
-    for (const StockLine& s : stock) {
+    for (int i = 0; i < stock.size(); ++i) {
+        const StockLine& s = stock.at(i);
         if (s.name.trimmed().size() > kYmNameFileWidth) {
             *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + s.name;
+            return false;
+        }
+        if (const QString bad = fieldFault(s); !bad.isEmpty()) {
+            *error = QStringLiteral("Stok, %1. satır: ").arg(i + 1) + bad;
             return false;
         }
         const int r = t.appendRecord();

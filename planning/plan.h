@@ -17,6 +17,8 @@
 // A file that is not such a table, or whose numbers do not read, is refused
 // with the record it stopped at; nothing of it is taken.
 
+#include "platform/filefingerprint.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,10 +97,11 @@ struct Product {
     std::vector<OptNum> feedFix, feedLow, feedUpp;
 };
 
-// Reads a problem file for a plan without touching the open problem. FALSE
-// with the reason (naming the file) when the file cannot be read, is no
-// problem file, is not a compound feed, or would be refused by the solve (a
-// matrix out of step with its tables, no price, no limit).
+// Reads a problem file for a plan into a problem of its own: the active
+// problem is never reached. FALSE with the reason (naming the file) when the
+// file cannot be read, is no problem file, is not a compound feed, or would
+// be refused by the solve (a matrix out of step with its tables, no price, no
+// limit).
 bool loadProduct(const QString& path, Product* product, QString* error);
 
 // The problem file of a plan line as a full path: relative to `planFolder`.
@@ -109,11 +112,25 @@ QString resolvePlanPath(const QString& planFolder, const QString& given);
 // agree.
 QString mixedUnits(const std::vector<Product>& products);
 
-// The plan and stock files.
-bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error);
+// The plan and stock files. A reader given `fingerprint` takes that of the
+// very bytes it read (for a later write over the file). A writer refuses,
+// writing nothing, a value its field cannot hold (fieldFault), naming the
+// line.
+bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error,
+                  FileFingerprint* fingerprint = nullptr);
 bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error);
-bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error);
+bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
+                   FileFingerprint* fingerprint = nullptr);
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
+
+// The number fields of the two files.
+enum class PlanField { Amount, Capacity, Available, Least, Step };
+// Why the field cannot hold `value` ("miktar 100000000000 kaydedilemez: en
+// çok 99999999999,9999 olabilir"); empty when it can.
+QString fieldFault(PlanField field, double value);
+// The first value of a line its file cannot hold; empty when all fit.
+QString fieldFault(const PlanLine& line);
+QString fieldFault(const StockLine& line);
 
 // Checks a plan's numbers before a solve: an amount above 0, stock amounts
 // not below 0, a least use not above what is available, a step above 0, no

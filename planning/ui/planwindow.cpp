@@ -10,6 +10,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QGraphicsLayout>
@@ -65,6 +66,13 @@ QString cellText(const QTableWidget* grid, int row, int col)
 void setCell(QTableWidget* grid, int row, int col, const QString& text)
 {
     grid->setItem(row, col, new QTableWidgetItem(text));
+}
+
+// The stock file beside a plan file: its name with .ZST.
+QString stockFileOf(const QString& planFile)
+{
+    const QFileInfo info(planFile);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZST");
 }
 
 QTableWidget* makeGrid(const QStringList& headers, QWidget* parent)
@@ -136,11 +144,72 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     split->addWidget(view_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
+    markSaved();
+}
+
+QStringList PlanWindow::gridTexts() const
+{
+    // Trailing blank rows hold nothing a save would keep.
+    QStringList texts;
+    for (const QTableWidget* grid : {planGrid_, stockGrid_}) {
+        QStringList rows;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                cells << cellText(grid, r, c);
+            rows << cells.join(QLatin1Char('\t'));
+        }
+        while (!rows.isEmpty() && rows.last().trimmed().isEmpty())
+            rows.removeLast();
+        texts << rows.join(QLatin1Char('\n'));
+    }
+    return texts;
+}
+
+void PlanWindow::markSaved()
+{
+    savedTexts_ = gridTexts();
+}
+
+bool PlanWindow::changed() const
+{
+    return gridTexts() != savedTexts_;
+}
+
+bool PlanWindow::mayLeave()
+{
+    if (!changed())
+        return true;
+    switch (ASK(port_, QStringLiteral("Uyarı..."), QStringLiteral("Değişiklikler kaydedilsin mi?"),
+                BOX_YESNOCANCEL_QUESTION)) {
+    case REPLY_YES:
+        return savePlan();
+    case REPLY_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PlanWindow::closeEvent(QCloseEvent* event)
+{
+    if (!leaving_ && !mayLeave()) {
+        event->ignore();
+        return;
+    }
+    leaving_ = true;
+    event->accept();
 }
 
 bool PlanWindow::readGrids(Plan* plan)
 {
+    return readGridRows(plan, nullptr, nullptr);
+}
+
+bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows)
+{
     Plan p;
+    QList<int> lineRows, stockLineRows;
     for (int r = 0; r < planGrid_->rowCount(); ++r) {
         PlanLine l;
         l.problemFile = cellText(planGrid_, r, 0);
@@ -153,6 +222,7 @@ bool PlanWindow::readGrids(Plan* plan)
             continue;
         l.amount = amount.value_or(0.0);
         p.lines << l;
+        lineRows << r;
     }
     for (int r = 0; r < stockGrid_->rowCount(); ++r) {
         StockLine s;
@@ -165,8 +235,13 @@ bool PlanWindow::readGrids(Plan* plan)
         if (s.name.isEmpty() && !s.available && !s.least && !s.step)
             continue;
         p.stock << s;
+        stockLineRows << r;
     }
     *plan = p;
+    if (planRows)
+        *planRows = lineRows;
+    if (stockRows)
+        *stockRows = stockLineRows;
     return true;
 }
 
@@ -229,62 +304,127 @@ void PlanWindow::REMOVESTOCK()
 
 void PlanWindow::OPENPLAN()
 {
+    if (!mayLeave())
+        return;
     const QString chosen = port_.askOpenFileName(QStringLiteral("Planı Aç..."), dataFolder_, {kPlanFilter});
     if (chosen.isEmpty())
         return;
     Plan plan;
     QString error;
-    if (!readPlanFile(chosen, &plan.lines, &error)) {
+    FileFingerprint planPrint, stockPrint;
+    if (!readPlanFile(chosen, &plan.lines, &error, &planPrint)) {
         ERRMESS(port_, error);
         return;
     }
-    const QString stock = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName()
-                          + QStringLiteral(".ZST");
+    const QString stock = stockFileOf(chosen);
     const QString existing = findExistingPath(stock);
-    if (!existing.isEmpty() && !readStockFile(existing, &plan.stock, &error)) {
+    if (existing.isEmpty())
+        stockPrint = FileFingerprint::unread(stock);
+    else if (!readStockFile(existing, &plan.stock, &error, &stockPrint)) {
         ERRMESS(port_, error);
         return;
     }
-    planFile_ = chosen;
+    planFile_ = findExistingPath(chosen).isEmpty() ? chosen : findExistingPath(chosen);
     stockFile_ = existing.isEmpty() ? stock : existing;
+    planPrint_ = planPrint;
+    stockPrint_ = stockPrint;
     setPlan(plan);
+    markSaved();
     setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
 }
 
 void PlanWindow::SAVEPLAN()
 {
+    savePlan();
+}
+
+bool PlanWindow::savePlan()
+{
+    // A value the files cannot hold is refused before the name is asked.
     Plan plan;
-    if (!readGrids(&plan))
-        return;
+    QList<int> planRows, stockRows;
+    if (!readGridRows(&plan, &planRows, &stockRows))
+        return false;
+    for (int i = 0; i < plan.lines.size(); ++i) {
+        if (const QString bad = fieldFault(plan.lines.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: ").arg(planRows.at(i) + 1) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
+    }
+    for (int i = 0; i < plan.stock.size(); ++i) {
+        if (const QString bad = fieldFault(plan.stock.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Stok, %1. satır: ").arg(stockRows.at(i) + 1) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
+    }
     QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
                                            planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
     if (chosen.isEmpty())
-        return;
+        return false;
     if (QFileInfo(chosen).isRelative())
         chosen = QDir(dataFolder_).filePath(chosen);
-    if (QFileInfo(chosen).suffix().isEmpty())
+    // The plan's own extension: "plan.xlsx" becomes "plan.xlsx.ZPL", so the
+    // workbook is never written over.
+    if (QFileInfo(chosen).suffix().compare(QLatin1String("ZPL"), Qt::CaseInsensitive) != 0)
         chosen += QStringLiteral(".ZPL");
-    const QString stock = QFileInfo(chosen).absolutePath() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName()
-                          + QStringLiteral(".ZST");
+    if (const QString existing = findExistingPath(chosen); !existing.isEmpty())
+        chosen = existing;
+    QString stock = stockFileOf(chosen);
+    if (const QString existing = findExistingPath(stock); !existing.isEmpty())
+        stock = existing;
+
+    // Nothing is written over a file of another kind.
+    QString error;
+    QList<PlanLine> planThere;
+    QList<StockLine> stockThere;
+    for (const QString& f : {chosen, stock}) {
+        const bool isPlan = f == chosen;
+        if (!QFileInfo::exists(f))
+            continue;
+        if (isPlan ? !readPlanFile(f, &planThere, &error) : !readStockFile(f, &stockThere, &error)) {
+            ERRMESS(port_, QStringLiteral("%1 bir %2 dosyası değil veya okunamıyor; üzerine yazılmadı.\n\n%3")
+                               .arg(QDir::toNativeSeparators(f),
+                                    isPlan ? QStringLiteral("üretim planı") : QStringLiteral("stok"), error));
+            return false;
+        }
+    }
+
     // Files of that name that are not the plan this window opened or saved
-    // are written over only when the user says so.
+    // are written over only when the user says so; this window's own only
+    // when no other program changed them since.
     const bool ours = !planFile_.isEmpty() && QFileInfo(findExistingPath(planFile_)) == QFileInfo(chosen);
     for (const QString& f : {chosen, stock}) {
-        if (ours || findExistingPath(f).isEmpty())
+        if (ours) {
+            const FileFingerprint& print = f == chosen ? planPrint_ : stockPrint_;
+            const QString changedText = QDir::toNativeSeparators(f)
+                + QStringLiteral(" Dosyası açıldıktan veya son kaydedildikten sonra diskte değiştirilmiş.");
+            if (!mayWriteOver(port_, print, changedText))
+                return false;
+            continue;
+        }
+        if (findExistingPath(f).isEmpty())
             continue;
         const QString question = f + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
-            return;
+            return false;
     }
-    QString error;
     if (!writePlanFile(chosen, plan.lines, &error) || !writeStockFile(stock, plan.stock, &error)) {
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
-        return;
+        return false;
     }
+    QByteArray bytes;
+    if (!FileFingerprint::read(chosen, &bytes, &planPrint_))
+        planPrint_ = FileFingerprint::unread(chosen);
+    if (!FileFingerprint::read(stock, &bytes, &stockPrint_))
+        stockPrint_ = FileFingerprint::unread(stock);
     planFile_ = chosen;
     stockFile_ = stock;
+    markSaved();
     setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
     port_.statusText(QStringLiteral("Plan kaydedildi..."));
+    return true;
 }
 
 void PlanWindow::SOLVE()

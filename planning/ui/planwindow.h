@@ -5,6 +5,14 @@
 // its stock. Çöz writes the plan report (with the purchase list), each
 // product's formula and the batch sheets beside the plan file and makes the
 // plan report the current report, which "Rapor &Editörü" opens.
+//
+// A changed plan or stock is not left unasked ("Değişiklikler kaydedilsin
+// mi?", Evet saves, İptal stays): the close box, Hepsini Kapat, the program's
+// end and opening another plan all ask. The save writes the plan's own
+// extension (.ZPL, the stock .ZST beside it), never over a file of another
+// kind, asks before writing over a plan or stock another program changed
+// since it was read or saved here, and refuses a value the files' fields
+// cannot hold before anything is written.
 
 #include "planning/jointsolve.h"
 
@@ -46,6 +54,12 @@ public:
     bool readGrids(Plan* plan);
     void setPlan(const Plan& plan);
 
+    // The grids differ from the plan and stock last opened or saved.
+    bool changed() const;
+    // Asks whether to save a changed plan before it is left: TRUE when it
+    // may be left (nothing changed, saved, or Hayır).
+    bool mayLeave();
+
     // Writes the chart to `file` as PNG (through a temporary file); FALSE
     // when it cannot be written.
     bool saveChart(const QString& file);
@@ -57,11 +71,19 @@ public slots:
     void REMOVESTOCK();    // "Stok Satırı Sil"
     void OPENPLAN();       // "Planı Aç..." (the stock file of the same name comes with it)
     void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
+    bool savePlan();       // the same; TRUE when the plan was written
     void SOLVE();          // "Çöz"
     void SAVECHART();      // "Grafiği Kaydet..."
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildChart();
+    // readGrids, with the grid row of every plan and stock line.
+    bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
+    QStringList gridTexts() const;
+    void markSaved();
 
     UserPort& port_;
     QString dataFolder_;
@@ -74,6 +96,10 @@ private:
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     PlanSolution solution_;
+    QStringList savedTexts_;           // the grids as last opened or saved
+    FileFingerprint planPrint_;        // the plan and stock files as read or written here
+    FileFingerprint stockPrint_;
+    bool leaving_ = false;             // the close was agreed: no second question
 };
 
 }  // namespace planning

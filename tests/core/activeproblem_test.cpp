@@ -131,3 +131,39 @@ TEST_F(ActiveProblemTest, DerivedListsAreTrimmed)
     EXPECT_EQ(G().ABMNAMES, QStringList{"HP"});
     EXPECT_EQ(G().ABMUNITS, QStringList{"%"});
 }
+
+namespace {
+
+QStringList gActiveProblemSlips;
+void recordActiveProblemSlip(const char* engine)
+{
+    gActiveProblemSlips << QString::fromUtf8(engine);
+}
+
+}  // namespace
+
+// The guard behind "engines take their problem as a value": G() reached
+// inside an engine's scope is told once per scope with the engine's name, an
+// outer scope's slip is told apart from an inner one's, and G() outside any
+// scope is nobody's fault.
+TEST_F(ActiveProblemTest, ReachingTheActiveProblemInsideAnEngineIsTold)
+{
+    gActiveProblemSlips.clear();
+    const ActiveProblemSlipHook previous = setActiveProblemSlipHook(recordActiveProblemSlip);
+    G().APARAMS = {QStringLiteral("K")};
+    {
+        const EngineScope outer("plan");
+        {
+            const EngineScope inner("cuts");
+            EXPECT_EQ(G().APARAMS.value(0), QStringLiteral("K"));  // it still answers
+            G();
+        }
+        G();
+    }
+    G();
+    {
+        const EngineScope clean("worklist");
+    }
+    setActiveProblemSlipHook(previous);
+    EXPECT_EQ(gActiveProblemSlips, (QStringList{QStringLiteral("cuts"), QStringLiteral("plan")}));
+}

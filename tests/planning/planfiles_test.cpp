@@ -10,6 +10,8 @@
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -139,6 +141,51 @@ TEST(PlanFiles, NamesMatchByTurkishCaseRules)
     for (const Case& c : cases)
         EXPECT_EQ(nameKey(QString::fromUtf16(c.a)) == nameKey(QString::fromUtf16(c.b)), c.same)
             << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+}
+
+// Every writer of the plan and stock files refuses a value its field cannot
+// hold (a number too wide comes out as asterisks, and the file never reads
+// again), naming the line, and writes nothing.
+TEST(PlanFiles, AValueTheFieldCannotHoldIsRefusedBeforeWriting)
+{
+    TempDir tmp;
+    const QString planPath = tmp.file(QStringLiteral("P.ZPL"));
+    const QString stockPath = tmp.file(QStringLiteral("P.ZST"));
+    struct Case {
+        QList<PlanLine> lines;
+        QList<StockLine> stock;
+        QString says;  // empty: written and read back
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("A.ZVF"), 1.0, {}}, {QStringLiteral("B.ZVF"), 100000000000.0, {}}}, {},
+         QStringLiteral("Plan, 2. satır: miktar 100000000000 kaydedilemez")},
+        {{{QStringLiteral("A.ZVF"), 1.0, 1e12}}, {}, QStringLiteral("Plan, 1. satır: karıştırıcı kapasitesi")},
+        {{}, {{QStringLiteral("Arpa"), 1.0, {}, 10000000.0}}, QStringLiteral("Stok, 1. satır: tartım adımı 10000000")},
+        {{}, {{QStringLiteral("Arpa"), 1.0, {}, 1.0}, {QStringLiteral("Kepek"), {}, 1e11, {}}},
+         QStringLiteral("Stok, 2. satır: en az kullanım")},
+        {{{QStringLiteral("A.ZVF"), 99999999999.9999, 99999999999.0}},
+         {{QStringLiteral("Arpa"), 99999999999.0, 5.0, 9999999.9999}}, QString()},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(planPath);
+        QFile::remove(stockPath);
+        QString error;
+        const bool wrotePlan = writePlanFile(planPath, c.lines, &error);
+        const bool wroteStock = wrotePlan && writeStockFile(stockPath, c.stock, &error);
+        if (c.says.isEmpty()) {
+            ASSERT_TRUE(wroteStock) << error.toStdString();
+            QList<PlanLine> lines;
+            QList<StockLine> stock;
+            ASSERT_TRUE(readPlanFile(planPath, &lines, &error)) << error.toStdString();
+            ASSERT_TRUE(readStockFile(stockPath, &stock, &error)) << error.toStdString();
+            EXPECT_EQ(lines[0].amount, c.lines[0].amount);
+            EXPECT_EQ(stock[0].step, c.stock[0].step);
+            continue;
+        }
+        EXPECT_FALSE(wroteStock) << c.says.toStdString();
+        EXPECT_TRUE(error.startsWith(c.says)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.lines.isEmpty() ? stockPath : planPath)) << c.says.toStdString();
+    }
 }
 
 }  // namespace

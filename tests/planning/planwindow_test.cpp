@@ -10,9 +10,11 @@
 #include "planfixture.h"
 #include "reports/padtestutil.h"
 #include "reports/ui/padwin.h"
+#include "platform/dbf.h"
 #include "support/chartimage.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QChart>
 #include <QImage>
 #include <QLabel>
@@ -50,6 +52,14 @@ protected:
             if (auto* p = qobject_cast<planning::PlanWindow*>(sub->widget()))
                 found = p;
         return found;
+    }
+
+    QMdiSubWindow* frameOf(const planning::PlanWindow* p) const
+    {
+        for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
+            if (sub->widget() == p)
+                return sub;
+        return nullptr;
     }
 
     static void type(QTableWidget* grid, int row, int col, const QString& text)
@@ -169,6 +179,220 @@ TEST_F(PlanWindowTest, CellsThatDoNotReadAndPlansWithoutOptimumAreTold)
                                                             "Soya küspesi")))
         << port_.boxes[0].text.toStdString();
     EXPECT_TRUE(p->chart()->series().isEmpty());
+}
+
+// Every way out of a changed plan asks "Değişiklikler kaydedilsin mi?":
+// İptal keeps the window and its edits, Hayır leaves without writing, Evet
+// saves first (through the save dialog) and then leaves. A plan left as it
+// was opened asks nothing.
+TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
+{
+    struct Way {
+        const char* name;
+        bool leaves;  // the window goes (else another plan comes into it)
+    };
+    const Way ways[] = {{"close box", true}, {"Hepsini Kapat", true}, {"Planı Aç", false}, {"program end", true}};
+    for (const Way& way : ways)
+        for (const int reply : {REPLY_CANCEL, REPLY_NO, REPLY_YES}) {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(reply));
+            window_->show();
+            planning::PlanWindow* p = openFromMenu();
+            ASSERT_NE(p, nullptr);
+            fill(p);
+            port_.fileNames << QStringLiteral("HAFTA");
+            ASSERT_TRUE(p->savePlan());
+            const QByteArray saved = bytes(data(QStringLiteral("HAFTA.ZST")));
+            // Unchanged: every way out is silent; the window is opened anew.
+            if (QString(way.name) == QLatin1String("close box")) {
+                port_.boxes.clear();
+                ASSERT_TRUE(frameOf(p)->close());
+                EXPECT_TRUE(port_.boxes.isEmpty());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                p = openFromMenu();
+                ASSERT_NE(p, nullptr);
+                port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+                p->OPENPLAN();
+            }
+            type(p->stockGrid(), 0, 1, QStringLiteral("650"));
+            ASSERT_TRUE(p->changed());
+            QPointer<planning::PlanWindow> guard(p);
+            port_.boxes.clear();
+            port_.replies.clear();
+            if (QString(way.name) == QLatin1String("program end"))
+                port_.replies << REPLY_YES;  // "Programdan çıkmak istiyor musunuz?"
+            port_.replies << reply;
+            if (reply == REPLY_YES)
+                port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+            if (!way.leaves && reply != REPLY_CANCEL)
+                port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));  // the plan to open
+            const QString name = QString::fromUtf8(way.name);
+            if (name == QLatin1String("close box")) {
+                frameOf(p)->close();
+            } else if (name == QLatin1String("Hepsini Kapat")) {
+                const QString report = data(QStringLiteral("NOT.TXT"));
+                writeBytes(report, "not\r\n");
+                G().CREPORTFILE = report;
+                pads().REPORTPAD();
+                ASSERT_TRUE(inPadMode());
+                padItem(5174);
+            } else if (name == QStringLiteral("Planı Aç")) {
+                p->OPENPLAN();
+            } else {
+                window_->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QStringList questions = port_.boxTexts(BOX_YESNOCANCEL_QUESTION);
+            ASSERT_EQ(questions, QStringList{QStringLiteral("Değişiklikler kaydedilsin mi?")})
+                << port_.log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(port_.allAnswersUsed());
+            // Evet wrote the edit; İptal and Hayır wrote nothing.
+            planning::Plan back;
+            QString error;
+            ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("HAFTA.ZST")), &back.stock, &error));
+            EXPECT_EQ(back.stock.value(0).available.value_or(0), reply == REPLY_YES ? 650.0 : 700.0);
+            if (reply != REPLY_YES)
+                EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZST"))), saved);
+            if (reply == REPLY_CANCEL) {
+                ASSERT_FALSE(guard.isNull());
+                EXPECT_NE(frameOf(p), nullptr);
+                EXPECT_EQ(p->stockGrid()->item(0, 1)->text(), QStringLiteral("650"));
+                EXPECT_TRUE(p->changed());
+            } else if (way.leaves) {
+                EXPECT_TRUE(guard.isNull() || frameOf(p) == nullptr || !p->isVisible());
+            } else {
+                ASSERT_FALSE(guard.isNull());
+                EXPECT_FALSE(p->changed());  // the plan opened from its file
+            }
+            // The next round starts from an empty main window.
+            port_.replies.clear();
+            for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
+                if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
+                    port_.replies << REPLY_NO;
+                    sub->close();
+                }
+            window_->mdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            port_.replies.clear();
+            port_.fileNames.clear();
+            QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
+            QFile::remove(data(QStringLiteral("HAFTA.ZST")));
+        }
+}
+
+// The plan's saves: another program's change to the open plan is not
+// written over unasked; a name of another kind gets the plan's extension and
+// a file of another kind under the plan's name is never written over; a
+// value the files cannot hold is refused before anything is written, naming
+// its line.
+TEST_F(PlanWindowTest, SavesKeepOtherWritersAndOtherFiles)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    port_.fileNames << QStringLiteral("HAFTA");
+    ASSERT_TRUE(p->savePlan());
+
+    // Another program writes 7777 into the plan: Hayır keeps it, Evet writes.
+    QList<planning::PlanLine> theirs;
+    QString error;
+    ASSERT_TRUE(planning::readPlanFile(data(QStringLiteral("HAFTA.ZPL")), &theirs, &error));
+    theirs[0].amount = 7777;
+    ASSERT_TRUE(planning::writePlanFile(data(QStringLiteral("HAFTA.ZPL")), theirs, &error));
+    const QByteArray other = bytes(data(QStringLiteral("HAFTA.ZPL")));
+    type(p->planGrid(), 0, 1, QStringLiteral("5000"));
+    port_.boxes.clear();
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    port_.replies << REPLY_NO;
+    EXPECT_FALSE(p->savePlan());
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("diskte değiştirilmiş"))) << port_.boxes[0].text.toStdString();
+    EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZPL"))), other);
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    port_.replies << REPLY_YES;
+    EXPECT_TRUE(p->savePlan());
+    ASSERT_TRUE(planning::readPlanFile(data(QStringLiteral("HAFTA.ZPL")), &theirs, &error));
+    EXPECT_EQ(theirs[0].amount, 5000.0);
+    // Saved: the next save of the same plan asks nothing.
+    port_.boxes.clear();
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    EXPECT_TRUE(p->savePlan());
+    EXPECT_TRUE(port_.boxes.isEmpty());
+
+    // A workbook's name: the plan goes beside it with its own extension.
+    const QByteArray workbook("PK\x03\x04 not a plan");
+    writeBytes(data(QStringLiteral("plan.xlsx")), workbook);
+    port_.fileNames << data(QStringLiteral("plan.xlsx"));
+    EXPECT_TRUE(p->savePlan());
+    EXPECT_EQ(bytes(data(QStringLiteral("plan.xlsx"))), workbook);
+    EXPECT_TRUE(planning::readPlanFile(data(QStringLiteral("plan.xlsx.ZPL")), &theirs, &error)) << error.toStdString();
+    // A file of another kind under a plan's or a stock's name: refused, kept.
+    for (const QString& victim : {QStringLiteral("ESKI.ZPL"), QStringLiteral("ESKI.ZST")}) {
+        writeBytes(data(victim), workbook);
+        port_.boxes.clear();
+        port_.replies << REPLY_YES;  // would agree to write over a plan
+        port_.fileNames << data(QStringLiteral("ESKI.ZPL"));
+        EXPECT_FALSE(p->savePlan()) << victim.toStdString();
+        ASSERT_EQ(port_.boxes.size(), 1) << victim.toStdString();
+        EXPECT_TRUE(port_.boxes[0].text.contains(victim + QStringLiteral(" bir "))) << port_.boxes[0].text.toStdString();
+        EXPECT_EQ(bytes(data(victim)), workbook);
+        port_.replies.clear();
+        QFile::remove(data(victim));
+    }
+
+    // Values the fields cannot hold: refused before the save dialog, naming
+    // the grid's line; the largest that fits is written and read back.
+    struct Case {
+        QTableWidget* grid;
+        int row, col;
+        const char* typed;
+        QString refusal;  // empty: saved
+    };
+    p->ADDSTOCK();
+    type(p->stockGrid(), 1, 0, QStringLiteral("Arpa"));
+    const Case cases[] = {
+        {p->planGrid(), 1, 1, "100000000000",
+         QStringLiteral("Plan, 2. satır: miktar 100000000000 kaydedilemez: en çok 99999999999,9999 olabilir.")},
+        {p->planGrid(), 0, 2, "123456789012,5",
+         QStringLiteral("Plan, 1. satır: karıştırıcı kapasitesi 123456789012,5 kaydedilemez: en çok "
+                        "99999999999,9999 olabilir.")},
+        {p->stockGrid(), 1, 3, "10000000",
+         QStringLiteral("Stok, 2. satır: tartım adımı 10000000 kaydedilemez: en çok 9999999,9999 olabilir.")},
+        {p->stockGrid(), 1, 1, "999999999999",
+         QStringLiteral("Stok, 2. satır: mevcut miktar 999999999999 kaydedilemez: en çok 99999999999,9999 "
+                        "olabilir.")},
+        {p->planGrid(), 1, 1, "99999999999,9999", QString()},
+        {p->stockGrid(), 1, 3, "9999999,9999", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTableWidgetItem* item = c.grid->item(c.row, c.col);
+        const QString was = item ? item->text() : QString();
+        type(c.grid, c.row, c.col, QString::fromUtf8(c.typed));
+        const QByteArray planBefore = bytes(data(QStringLiteral("plan.xlsx.ZPL")));
+        const QByteArray stockBefore = bytes(data(QStringLiteral("plan.xlsx.ZST")));
+        port_.boxes.clear();
+        port_.fileNames.clear();
+        port_.fileNames << data(QStringLiteral("plan.xlsx.ZPL"));
+        const bool saved = p->savePlan();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(saved);
+            planning::Plan back;
+            ASSERT_TRUE(planning::readPlanFile(data(QStringLiteral("plan.xlsx.ZPL")), &back.lines, &error));
+            ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("plan.xlsx.ZST")), &back.stock, &error));
+            const double typed = QString::fromUtf8(c.typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            const double read = c.grid == p->planGrid() ? back.lines.value(c.row).amount
+                                                        : back.stock.value(c.row).step.value_or(0);
+            EXPECT_EQ(read, typed);
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(port_.boxes.size(), 1);
+        EXPECT_EQ(port_.boxes[0].text, c.refusal + QStringLiteral("\nPlan kaydedilmedi."));
+        EXPECT_EQ(port_.fileNames.size(), 1);  // no save dialog
+        EXPECT_EQ(bytes(data(QStringLiteral("plan.xlsx.ZPL"))), planBefore);
+        EXPECT_EQ(bytes(data(QStringLiteral("plan.xlsx.ZST"))), stockBefore);
+        type(c.grid, c.row, c.col, was);
+    }
 }
 
 }  // namespace

@@ -3,12 +3,24 @@
 // server (a socket that does not exist), so a test run on a desktop stays
 // silent, and so do the programs the tests start. What the program keeps in
 // the user's cache (the help's search index) goes to a folder of the run's
-// own.
+// own. An engine that reaches the active problem (core/activeproblem.h) fails
+// the test in which it does.
+#include "core/activeproblem.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+void failEngineSlip(const char* engine)
+{
+    ADD_FAILURE() << engine << " reached the program-wide active problem (G()); engines take their problem as a value";
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,5 +32,6 @@ int main(int argc, char** argv)
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    zeva::setActiveProblemSlipHook(failEngineSlip);
     return RUN_ALL_TESTS();
 }
