@@ -2,7 +2,12 @@
 // started the same way (glp_simplex from the previous basis after
 // glp_set_obj_coef or glp_set_row_bnds), and a single solve from scratch, on
 // generated compound-feed problems of 85 feeds x 40 nutrients and 200 x 100.
-// Prints the median time of each and the ratio ours / GLPK.
+// Prints the median time of each and the ratio ours / GLPK. The ratios compare
+// unequal work in GLPK's favour: our sweep also finds the exact values where
+// the formula changes (the swept item's range at every step, and solves
+// between two steps where the basis changed and the ranges leave a gap),
+// which GLPK's warm steps do not; the single solve is one solve from
+// scratch on each side.
 //
 //   bench_sweep [repetitions-scale [only-size-number]]
 
@@ -144,8 +149,9 @@ int main(int argc, char** argv)
                     (st.warm ? warmPivots : coldPivots) += st.pivots;
                     cold += !st.warm;
                 }
-                std::fprintf(stderr, "%s: %d pivots in %d warm steps, %d in %d cold ones\n",
-                             sr == &pr ? "price" : "limit", warmPivots, sr->warmSteps, coldPivots, cold);
+                std::fprintf(stderr, "%s: %d pivots in %d warm steps, %d in %d cold ones; %d exact changes\n",
+                             sr == &pr ? "price" : "limit", warmPivots, sr->warmSteps, coldPivots, cold,
+                             static_cast<int>(sr->changes.size()));
             }
             warmPrice += pr.warmSteps;
             warmLimit += lr.warmSteps;

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace zeva {
 
-namespace {
+// The arithmetic of the ranges; RangeTracker keeps a RangingBasis, so these
+// have a namespace of their own rather than none.
+namespace ranging_internal {
 
 // Values at or below this are 0 (the basis is refactorised from the
 // problem's own numbers, so round-off stays far below it).
@@ -115,17 +118,31 @@ struct Problem {
     int cols = 0;
     std::vector<int> constraintRow;  // per tableau row
     std::vector<int> rowOfColumn;    // per added column: its row; -1 for a feed column
-    std::vector<std::vector<double>> feedCoef;  // per tableau row, over the feed columns
+    // Per tableau row, its feed coefficients: a nutrient row's are the
+    // optimiser's own, a ratio row's are worked out into ratioRows; a feed
+    // limit row has none but the 1 of its feed column, unitCol.
+    std::vector<const double*> coefRow;
+    std::vector<int> unitCol;
+    std::vector<std::vector<double>> ratioRows;
+    std::vector<double> ratioLimit;  // per tableau row: a ratio row's limit; NaN for another row
     std::vector<double> colSign;     // per column: the entry of an added column in its row
     std::vector<double> b;
     std::vector<double> c;
     std::vector<char> artificial;
     std::vector<int> slackOfRow;     // per tableau row: its surplus or slack column; -1 for none
 
+    // The entry of feed column col in tableau row `row`.
+    double coef(int row, int col) const
+    {
+        const double* r = coefRow[row];
+        if (r)
+            return r[col];
+        return unitCol[row] == col ? 1.0 : 0.0;
+    }
     double entry(int row, int col) const
     {
         if (col < feeds)
-            return feedCoef[row][col];
+            return coef(row, col);
         return rowOfColumn[col] == row ? colSign[col] : 0.0;
     }
     double dot(const std::vector<double>& v, int col) const
@@ -133,10 +150,31 @@ struct Problem {
         if (col < feeds) {
             double s = 0.0;
             for (int i = 0; i < m; ++i)
-                s += v[i] * feedCoef[i][col];
+                s += v[i] * coef(i, col);
             return s;
         }
         return v[rowOfColumn[col]] * colSign[col];
+    }
+    // v . A over every column at once: the feed columns row by row, where
+    // v is not 0 (the rows that do not bind mostly are), the added columns
+    // by their one entry.
+    std::vector<double> dots(const std::vector<double>& v) const
+    {
+        std::vector<double> out(cols, 0.0);
+        for (int i = 0; i < m; ++i) {
+            const double f = v[i];
+            if (f == 0.0)
+                continue;
+            if (const double* r = coefRow[i]) {
+                for (int j = 0; j < feeds; ++j)
+                    out[j] += f * r[j];
+            } else if (unitCol[i] >= 0) {
+                out[unitCol[i]] += f;
+            }
+        }
+        for (int j = feeds; j < cols; ++j)
+            out[j] = v[rowOfColumn[j]] * colSign[j];
+        return out;
     }
     std::vector<double> column(int col) const
     {
@@ -152,29 +190,41 @@ bool buildProblem(const Optimizer& o, Problem* p)
     const int ratios = static_cast<int>(o.ARATIOPAIRS.size());
     const int firstFeedRow = o.NBMROWS + ratios;
     p->feeds = o.NFEEDCOLS;
+    // The ratio rows' coefficients stay where they are made: coefRow points
+    // into them.
+    p->ratioRows.reserve(o.ARATIOPAIRS.size());
     for (int r = 0; r < o.AROWNAMES.size(); ++r) {
         if (o.AROWTYPES.at(r) == kKindNone)
             continue;
         const OptReal limit = o.ACTSINVALUE(r);
         if (!limit)
             return false;
-        std::vector<double> coef(o.NFEEDCOLS, 0.0);
         double rhs = *limit;
+        const double* coef = nullptr;
+        int unit = -1;
         if (r < o.NBMROWS) {
-            coef = o.ABMMATRIX[r];
+            if (static_cast<int>(o.ABMMATRIX[r].size()) < o.NFEEDCOLS)
+                return false;
+            coef = o.ABMMATRIX[r].data();
         } else if (r < firstFeedRow) {
             const RatioPair& pair = o.ARATIOPAIRS[r - o.NBMROWS];
+            std::vector<double> row(o.NFEEDCOLS, 0.0);
             for (int j = 0; j < o.NFEEDCOLS; ++j)
-                coef[j] = o.ABMMATRIX[pair.dividend][j] - o.ABMMATRIX[pair.divisor][j] * *limit;
+                row[j] = o.ABMMATRIX[pair.dividend][j] - o.ABMMATRIX[pair.divisor][j] * *limit;
+            p->ratioRows.push_back(std::move(row));
+            coef = p->ratioRows.back().data();
             rhs = 0.0;
         } else {
             const size_t i = static_cast<size_t>(r - firstFeedRow);
             if (i >= o.feedLimitColumns.size())
                 return false;
-            coef[o.feedLimitColumns[i]] = 1.0;
+            unit = o.feedLimitColumns[i];
         }
         p->constraintRow.push_back(r);
-        p->feedCoef.push_back(std::move(coef));
+        p->ratioLimit.push_back(r >= o.NBMROWS && r < firstFeedRow ? *limit
+                                                                   : std::numeric_limits<double>::quiet_NaN());
+        p->coefRow.push_back(coef);
+        p->unitCol.push_back(unit);
         p->b.push_back(rhs);
     }
     p->m = static_cast<int>(p->b.size());
@@ -209,6 +259,102 @@ bool buildProblem(const Optimizer& o, Problem* p)
             return false;
     return true;
 }
+
+// A basis factorised through its structural part. Most basic columns of a
+// feed problem are added columns (a surplus, slack or artificial column has
+// one entry, +1 or -1, in its own row); the rows they cover are solved for
+// at once, and only the feed columns over the rows left (the kernel, as
+// many rows as basic feeds) are factorised, densely with partial pivoting.
+// It solves exactly what a factorisation of the whole basis solves, at a
+// fraction of the work: the kernel is the number of binding rows square.
+class KernelLu {
+public:
+    bool factor(const Problem& p, const std::vector<int>& basis)
+    {
+        p_ = &p;
+        basis_ = basis;
+        m_ = p.m;
+        unitRow_.assign(m_, -1);
+        sign_.assign(m_, 0.0);
+        std::vector<int> coveredBy(m_, -1);
+        structural_.clear();
+        units_.clear();
+        for (int k = 0; k < m_; ++k) {
+            const int col = basis[k];
+            if (col < p.feeds) {
+                structural_.push_back(k);
+                continue;
+            }
+            const int r = p.rowOfColumn[col];
+            if (coveredBy[r] >= 0)
+                return false;  // two unit columns of one row: singular
+            coveredBy[r] = k;
+            unitRow_[k] = r;
+            sign_[k] = p.colSign[col];
+            units_.push_back(k);
+        }
+        kernelRows_.clear();
+        for (int r = 0; r < m_; ++r)
+            if (coveredBy[r] < 0)
+                kernelRows_.push_back(r);
+        n_ = static_cast<int>(structural_.size());
+        if (static_cast<int>(kernelRows_.size()) != n_)
+            return false;
+        std::vector<double> kernel(static_cast<size_t>(n_) * n_, 0.0);
+        for (int a = 0; a < n_; ++a)
+            for (int b = 0; b < n_; ++b)
+                kernel[static_cast<size_t>(a) * n_ + b] = p.coef(kernelRows_[a], basis[structural_[b]]);
+        return lu_.factor(std::move(kernel), n_);
+    }
+
+    // B x = rhs (rhs per row; x per basis position).
+    std::vector<double> solve(const std::vector<double>& rhs) const
+    {
+        std::vector<double> r(n_);
+        for (int a = 0; a < n_; ++a)
+            r[a] = rhs[kernelRows_[a]];
+        const std::vector<double> xs = lu_.solve(r);
+        std::vector<double> x(m_, 0.0);
+        for (int b = 0; b < n_; ++b)
+            x[structural_[b]] = xs[b];
+        for (int k : units_) {
+            const int row = unitRow_[k];
+            double v = rhs[row];
+            for (int b = 0; b < n_; ++b)
+                v -= p_->coef(row, basis_[structural_[b]]) * xs[b];
+            x[k] = v / sign_[k];
+        }
+        return x;
+    }
+
+    // B^T y = rhs (rhs per basis position; y per row).
+    std::vector<double> solveTransposed(const std::vector<double>& rhs) const
+    {
+        std::vector<double> y(m_, 0.0);
+        for (int k : units_)
+            y[unitRow_[k]] = rhs[k] / sign_[k];
+        std::vector<double> r(n_);
+        for (int b = 0; b < n_; ++b) {
+            const int col = basis_[structural_[b]];
+            double v = rhs[structural_[b]];
+            for (int k : units_)
+                v -= p_->coef(unitRow_[k], col) * y[unitRow_[k]];
+            r[b] = v;
+        }
+        const std::vector<double> ys = lu_.solveTransposed(r);
+        for (int a = 0; a < n_; ++a)
+            y[kernelRows_[a]] = ys[a];
+        return y;
+    }
+
+private:
+    const Problem* p_ = nullptr;
+    std::vector<int> basis_;
+    int m_ = 0, n_ = 0;
+    std::vector<int> structural_, units_, kernelRows_, unitRow_;
+    std::vector<double> sign_;
+    DenseLu lu_;
+};
 
 // From simplex units (per unit of dry matter in a daily ration) to the price
 // as entered.
@@ -245,150 +391,186 @@ std::vector<OptReal> reachedValues(const Optimizer& o, const std::vector<double>
     return v;
 }
 
-}  // namespace
 
-Ranges computeRanges(const Optimizer& o)
-{
-    Ranges out;
-    if (!o.optimumFound)
-        return out;
-    Problem p;
-    if (!buildProblem(o, &p))
-        return out;
-    const int m = p.m;
-    std::vector<double> basisMatrix(static_cast<size_t>(m) * m, 0.0);
-    for (int i = 0; i < m; ++i)
-        for (int k = 0; k < m; ++k)
-            basisMatrix[static_cast<size_t>(i) * m + k] = p.entry(i, o.ABASIS[k]);
-    DenseLu lu;
-    if (!lu.factor(std::move(basisMatrix), m))
-        return out;
-
-    std::vector<double> x = lu.solve(p.b);
-    for (double& v : x)
-        if (std::fabs(v) <= kZero)
-            v = 0.0;
-    std::vector<double> cb(m);
-    for (int k = 0; k < m; ++k)
-        cb[k] = p.c[o.ABASIS[k]];
-    const std::vector<double> y = lu.solveTransposed(cb);
-
-    std::vector<int> rowOfBasic(p.cols, -1);
-    for (int k = 0; k < m; ++k)
-        rowOfBasic[o.ABASIS[k]] = k;
-    // Reduced costs of the columns that may enter (not basic, not artificial).
-    std::vector<double> d(p.cols, 0.0);
-    std::vector<char> candidate(p.cols, 0);
-    for (int j = 0; j < p.cols; ++j) {
-        if (rowOfBasic[j] >= 0 || p.artificial[j])
-            continue;
-        candidate[j] = 1;
-        d[j] = p.c[j] - p.dot(y, j);
-        if (std::fabs(d[j]) <= kZero * std::max(1.0, std::fabs(p.c[j])))
-            out.degenerate = true;
+// The optimal basis of a solve, factorised afresh from the problem's own
+// rows, and what every range is read from: the basic values, the dual
+// values and (when asked) the reduced costs.
+class RangingBasis {
+public:
+    explicit RangingBasis(const Optimizer& o) : o_(o)
+    {
+        if (!o.optimumFound || !buildProblem(o, &p_))
+            return;
+        m_ = p_.m;
+        basis_ = o.ABASIS;
+        if (!lu_.factor(p_, basis_))
+            return;
+        rowOfBasic_.assign(p_.cols, -1);
+        for (int k = 0; k < m_; ++k)
+            rowOfBasic_[basis_[k]] = k;
+        values();
+        valid_ = true;
     }
-    for (int k = 0; k < m; ++k)
-        if (x[k] == 0.0 || p.artificial[o.ABASIS[k]])
-            out.degenerate = true;
 
-    double cost = 0.0;
-    std::vector<double> share(o.NFEEDCOLS, 0.0);
-    for (int k = 0; k < m; ++k) {
-        cost += cb[k] * x[k];
-        if (o.ABASIS[k] < o.NFEEDCOLS)
-            share[o.ABASIS[k]] = x[k];
+    // The same optimiser after a warm re-solve that moved one price or one
+    // nutrient or feed limit and kept the basis: the costs and right-hand
+    // sides are read again and the factorisation is kept. FALSE (and
+    // nothing changed) where it cannot be kept: another basis, no optimum, a
+    // ratio's limit moved (its row's coefficients with it).
+    bool refresh()
+    {
+        if (!valid_ || !o_.optimumFound || o_.ABASIS != basis_)
+            return false;
+        const std::vector<double>& cost = o_.simplexCost();
+        if (static_cast<int>(cost.size()) != p_.cols)
+            return false;
+        std::vector<double> b(m_);
+        for (int i = 0; i < m_; ++i) {
+            const OptReal limit = o_.ACTSINVALUE(p_.constraintRow[i]);
+            if (!limit)
+                return false;
+            if (std::isnan(p_.ratioLimit[i]))
+                b[i] = *limit;
+            else if (*limit != p_.ratioLimit[i])
+                return false;
+            else
+                b[i] = 0.0;
+        }
+        // A price moves the dual values only, a limit the basic values only.
+        const bool newB = b != p_.b;
+        const bool newC = cost != p_.c;
+        if (newB)
+            p_.b = std::move(b);
+        if (newC)
+            p_.c = cost;
+        values(newB, newC);
+        return true;
     }
-    out.cost = cost;
+
+    bool valid() const { return valid_; }
+    double cost() const { return cost_; }
+    int rows() const { return m_; }
+    const std::vector<double>& share() const { return share_; }
+
+    // Reduced costs of the columns that may enter (not basic, not
+    // artificial), worked out on first use; `degenerate` whether a basic
+    // value or one of them is 0.
+    void reducedCosts(bool* degenerate = nullptr)
+    {
+        if (d_.empty()) {
+            d_.assign(p_.cols, 0.0);
+            candidate_.assign(p_.cols, 0);
+            const std::vector<double> yA = p_.dots(y_);
+            for (int j = 0; j < p_.cols; ++j) {
+                if (rowOfBasic_[j] >= 0 || p_.artificial[j])
+                    continue;
+                candidate_[j] = 1;
+                d_[j] = p_.c[j] - yA[j];
+                if (std::fabs(d_[j]) <= kZero * std::max(1.0, std::fabs(p_.c[j])))
+                    degenerateCost_ = true;
+            }
+        }
+        if (degenerate) {
+            *degenerate = degenerateCost_;
+            for (int k = 0; k < m_; ++k)
+                if (x_[k] == 0.0 || p_.artificial[o_.ABASIS[k]])
+                    *degenerate = true;
+        }
+    }
 
     // The step x + t * dir may take before a basic value leaves 0 (a basic
     // artificial column must stay at 0): the largest t >= 0 and the smallest
     // t <= 0.
-    auto stepLimits = [&](const std::vector<double>& dir, double* down, double* up) {
+    void stepLimits(const std::vector<double>& dir, double* down, double* up) const
+    {
         *down = -kInf;
         *up = kInf;
-        for (int k = 0; k < m; ++k) {
+        for (int k = 0; k < m_; ++k) {
             const double a = dir[k];
             if (std::fabs(a) <= kZero)
                 continue;
-            if (p.artificial[o.ABASIS[k]]) {
+            if (p_.artificial[o_.ABASIS[k]]) {
                 *down = std::max(*down, 0.0);
                 *up = std::min(*up, 0.0);
                 continue;
             }
-            const double t = -x[k] / a;
+            const double t = -x_[k] / a;
             if (a > 0)
                 *down = std::max(*down, t);
             else
                 *up = std::min(*up, t);
         }
-    };
+    }
 
-    // ---- Feeds
-    for (int j = 0; j < o.NFEEDCOLS; ++j) {
+    // The price range of feed column j.
+    FeedRange feed(int j)
+    {
+        reducedCosts();
         FeedRange f;
         f.column = j;
-        f.name = o.ACOLNAMES.at(j);
-        f.price = o.ACOST[j];
-        const int k = rowOfBasic[j];
+        f.name = o_.ACOLNAMES.at(j);
+        f.price = o_.ACOST[j];
+        const int k = rowOfBasic_[j];
         if (k >= 0) {
             f.inMix = true;
-            f.amount = x[k];
+            f.amount = x_[k];
             // Row k of B^-1 A: how the reduced costs move with this cost.
-            std::vector<double> unit(m, 0.0);
+            std::vector<double> unit(m_, 0.0);
             unit[k] = 1.0;
-            const std::vector<double> rho = lu.solveTransposed(unit);
+            const std::vector<double> rhoA = p_.dots(lu_.solveTransposed(unit));
             double down = -kInf, up = kInf;
-            for (int col = 0; col < p.cols; ++col) {
-                if (!candidate[col])
+            for (int col = 0; col < p_.cols; ++col) {
+                if (!candidate_[col])
                     continue;
-                const double alpha = p.dot(rho, col);
+                const double alpha = rhoA[col];
                 if (std::fabs(alpha) <= kZero)
                     continue;
-                const double limit = std::max(d[col], 0.0) / alpha;
+                const double limit = std::max(d_[col], 0.0) / alpha;
                 if (alpha > 0)
                     up = std::min(up, limit);
                 else
                     down = std::max(down, limit);
             }
             if (std::isfinite(down)) {
-                f.lowPrice = f.price + asEntered(o, j, down);
-                f.costAtLow = cost + down * x[k];
+                f.lowPrice = f.price + asEntered(o_, j, down);
+                f.costAtLow = cost_ + down * x_[k];
             }
             if (std::isfinite(up)) {
-                f.highPrice = f.price + asEntered(o, j, up);
-                f.costAtHigh = cost + up * x[k];
+                f.highPrice = f.price + asEntered(o_, j, up);
+                f.costAtHigh = cost_ + up * x_[k];
             }
         } else {
-            f.lowPrice = f.price - asEntered(o, j, d[j]);
-            std::vector<double> alpha = lu.solve(p.column(j));
+            f.lowPrice = f.price - asEntered(o_, j, d_[j]);
+            std::vector<double> alpha = lu_.solve(p_.column(j));
             for (double& a : alpha)
                 a = -a;  // entering by t moves the basic values by -t * alpha
             double down = 0.0, up = 0.0;
             stepLimits(alpha, &down, &up);
             f.enterAmount = finite(up);
         }
-        out.feeds.push_back(std::move(f));
+        return f;
     }
 
-    // ---- Limits
-    const std::vector<OptReal> reached = reachedValues(o, share);
-    const int ratios = static_cast<int>(o.ARATIOPAIRS.size());
-    for (int i = 0; i < m; ++i) {
+    // The range of the limit of tableau row i; `reached` the row's value at
+    // the formula, in the unit of its limit.
+    LimitRange limit(int i, OptReal reached)
+    {
+        const int ratios = static_cast<int>(o_.ARATIOPAIRS.size());
         LimitRange l;
-        l.row = p.constraintRow[i];
-        l.group = l.row < o.NBMROWS ? LimitGroup::Nutrient
-                  : l.row < o.NBMROWS + ratios ? LimitGroup::Ratio
-                                               : LimitGroup::FeedLimit;
-        l.name = o.AROWNAMES.at(l.row);
-        l.kind = o.AROWTYPES.at(l.row);
-        l.limit = *o.ACTSINVALUE(l.row);
-        l.reached = reached[l.row];
-        l.shadow = y[i];
-        const double rhs = p.b[i];
-        const int slack = p.slackOfRow[i];
-        if (slack >= 0 && rowOfBasic[slack] >= 0) {
+        l.row = p_.constraintRow[i];
+        l.group = l.row < o_.NBMROWS ? LimitGroup::Nutrient
+                  : l.row < o_.NBMROWS + ratios ? LimitGroup::Ratio
+                                                : LimitGroup::FeedLimit;
+        l.name = o_.AROWNAMES.at(l.row);
+        l.kind = o_.AROWTYPES.at(l.row);
+        l.limit = *o_.ACTSINVALUE(l.row);
+        l.reached = reached;
+        l.shadow = y_[i];
+        const double rhs = p_.b[i];
+        const int slack = p_.slackOfRow[i];
+        if (slack >= 0 && rowOfBasic_[slack] >= 0) {
             // Not binding: the limit moves freely up to the value it reaches.
-            const double s = x[rowOfBasic[slack]];
+            const double s = x_[rowOfBasic_[slack]];
             const bool lower = l.kind == kKindLower;
             if (lower)
                 l.highRhs = rhs + s;
@@ -402,13 +584,12 @@ Ranges computeRanges(const Optimizer& o)
                 l.lowLimit = l.lowRhs;
                 l.highLimit = l.highRhs;
             }
-            out.limits.push_back(std::move(l));
-            continue;
+            return l;
         }
         l.binding = true;
-        std::vector<double> unit(m, 0.0);
+        std::vector<double> unit(m_, 0.0);
         unit[i] = 1.0;
-        const std::vector<double> beta = lu.solve(unit);
+        const std::vector<double> beta = lu_.solve(unit);
         double down = 0.0, up = 0.0;
         stepLimits(beta, &down, &up);
         l.lowRhs = finite(rhs + down);
@@ -416,8 +597,7 @@ Ranges computeRanges(const Optimizer& o)
         if (l.group != LimitGroup::Ratio) {
             l.lowLimit = l.lowRhs;
             l.highLimit = l.highRhs;
-            out.limits.push_back(std::move(l));
-            continue;
+            return l;
         }
 
         // A ratio R moves the row's coefficients, not its right-hand side:
@@ -426,17 +606,18 @@ Ranges computeRanges(const Optimizer& o)
         // u = t / (1 - t * gamma), D is the divisor's reached amount, gamma
         // = g . beta and g the divisor's contents over the basic columns. So the range is found in u and mapped
         // back to t = u / (1 + u * gamma).
-        const RatioPair& pair = o.ARATIOPAIRS[l.row - o.NBMROWS];
-        const std::vector<double>& divisorRow = o.ABMMATRIX[pair.divisor];
-        std::vector<double> g(m, 0.0);
+        reducedCosts();
+        const RatioPair& pair = o_.ARATIOPAIRS[l.row - o_.NBMROWS];
+        const std::vector<double>& divisorRow = o_.ABMMATRIX[pair.divisor];
+        std::vector<double> g(m_, 0.0);
         double divisor = 0.0;
-        for (int k = 0; k < m; ++k)
-            if (o.ABASIS[k] < o.NFEEDCOLS) {
-                g[k] = divisorRow[o.ABASIS[k]];
-                divisor += g[k] * x[k];
+        for (int k = 0; k < m_; ++k)
+            if (o_.ABASIS[k] < o_.NFEEDCOLS) {
+                g[k] = divisorRow[o_.ABASIS[k]];
+                divisor += g[k] * x_[k];
             }
         double gamma = 0.0;
-        for (int k = 0; k < m; ++k)
+        for (int k = 0; k < m_; ++k)
             gamma += g[k] * beta[k];
         double uLow = -kInf, uHigh = kInf;
         if (divisor > kZero) {
@@ -446,15 +627,15 @@ Ranges computeRanges(const Optimizer& o)
             uLow = up / divisor;
             uHigh = down / divisor;
         }
-        const std::vector<double> w = lu.solveTransposed(g);
-        for (int col = 0; col < p.cols; ++col) {
-            if (!candidate[col])
+        const std::vector<double> wA = p_.dots(lu_.solveTransposed(g));
+        for (int col = 0; col < p_.cols; ++col) {
+            if (!candidate_[col])
                 continue;
-            const double aq = col < o.NFEEDCOLS ? divisorRow[col] : 0.0;
-            const double e = y[i] * (aq - p.dot(w, col));
+            const double aq = col < o_.NFEEDCOLS ? divisorRow[col] : 0.0;
+            const double e = y_[i] * (aq - wA[col]);
             if (std::fabs(e) <= kZero)
                 continue;
-            const double u = -std::max(d[col], 0.0) / e;
+            const double u = -std::max(d_[col], 0.0) / e;
             if (e > 0)
                 uLow = std::max(uLow, u);
             else
@@ -478,10 +659,161 @@ Ranges computeRanges(const Optimizer& o)
             l.lowLimit = finite(l.limit + tOf(uLow));
         if (!highOpen)
             l.highLimit = finite(l.limit + tOf(uHigh));
-        out.limits.push_back(std::move(l));
+        return l;
     }
+
+    // The constraint row (AROWNAMES) of tableau row i.
+    int constraintRow(int i) const { return p_.constraintRow[i]; }
+
+private:
+    // The basic values, dual values and cost of the factorised basis; the
+    // reduced costs are worked out again on first use.
+    void values(bool basic = true, bool dual = true)
+    {
+        if (basic) {
+            x_ = lu_.solve(p_.b);
+            for (double& v : x_)
+                if (std::fabs(v) <= kZero)
+                    v = 0.0;
+        }
+        if (dual) {
+            cb_.resize(m_);
+            for (int k = 0; k < m_; ++k)
+                cb_[k] = p_.c[basis_[k]];
+            y_ = lu_.solveTransposed(cb_);
+        } else if (!basic) {
+            return;
+        }
+        share_.assign(o_.NFEEDCOLS, 0.0);
+        cost_ = 0.0;
+        for (int k = 0; k < m_; ++k) {
+            cost_ += cb_[k] * x_[k];
+            if (basis_[k] < o_.NFEEDCOLS)
+                share_[basis_[k]] = x_[k];
+        }
+        if (dual) {
+            d_.clear();
+            candidate_.clear();
+            degenerateCost_ = false;
+        }
+    }
+
+    const Optimizer& o_;
+    std::vector<int> basis_;
+    Problem p_;
+    KernelLu lu_;
+    int m_ = 0;
+    bool valid_ = false;
+    double cost_ = 0.0;
+    std::vector<double> x_, cb_, y_, share_, d_;
+    std::vector<int> rowOfBasic_;
+    std::vector<char> candidate_;
+    bool degenerateCost_ = false;
+};
+
+// The value at the formula of constraint row r alone (reachedValues' entry).
+OptReal reachedValue(const Optimizer& o, const std::vector<double>& share, int r)
+{
+    auto rowValue = [&](int row) {
+        double s = 0.0;
+        for (int c = 0; c < o.NFEEDCOLS; ++c)
+            s += o.ABMMATRIX[row][c] * share[c];
+        return s;
+    };
+    const int ratios = static_cast<int>(o.ARATIOPAIRS.size());
+    if (r < o.NBMROWS)
+        return rowValue(r);
+    if (r < o.NBMROWS + ratios) {
+        const double divisor = rowValue(o.ARATIOPAIRS[r - o.NBMROWS].divisor);
+        if (std::fabs(divisor) > kZero)
+            return rowValue(o.ARATIOPAIRS[r - o.NBMROWS].dividend) / divisor;
+        return std::nullopt;
+    }
+    const size_t i = static_cast<size_t>(r - o.NBMROWS - ratios);
+    if (i < o.feedLimitColumns.size())
+        return share[o.feedLimitColumns[i]];
+    return std::nullopt;
+}
+
+}  // namespace ranging_internal
+
+using namespace ranging_internal;
+
+Ranges computeRanges(const Optimizer& o)
+{
+    Ranges out;
+    RangingBasis basis(o);
+    if (!basis.valid())
+        return out;
+    basis.reducedCosts(&out.degenerate);
+    out.cost = basis.cost();
+    for (int j = 0; j < o.NFEEDCOLS; ++j)
+        out.feeds.push_back(basis.feed(j));
+    const std::vector<OptReal> reached = reachedValues(o, basis.share());
+    for (int i = 0; i < basis.rows(); ++i)
+        out.limits.push_back(basis.limit(i, reached[basis.constraintRow(i)]));
     out.valid = true;
     return out;
+}
+
+struct RangeTracker::State {
+    const Optimizer* optimizer = nullptr;
+    std::unique_ptr<RangingBasis> basis;
+};
+
+RangeTracker::RangeTracker() : s_(std::make_unique<State>()) {}
+RangeTracker::~RangeTracker() = default;
+
+void RangeTracker::forget()
+{
+    s_->basis.reset();
+    s_->optimizer = nullptr;
+}
+
+// The kept factorisation where it serves `o` still, else a new one.
+static RangingBasis* rangingBasisFor(RangeTracker::State& s, const Optimizer& o)
+{
+    if (!(s.basis && s.optimizer == &o && s.basis->refresh())) {
+        s.basis = std::make_unique<RangingBasis>(o);
+        s.optimizer = &o;
+    }
+    return s.basis->valid() ? s.basis.get() : nullptr;
+}
+
+std::optional<FeedRange> RangeTracker::price(const Optimizer& o, int column)
+{
+    if (column < 0 || column >= o.NFEEDCOLS)
+        return std::nullopt;
+    RangingBasis* b = rangingBasisFor(*s_, o);
+    if (!b)
+        return std::nullopt;
+    return b->feed(column);
+}
+
+std::optional<LimitRange> RangeTracker::limit(const Optimizer& o, int tableauRow)
+{
+    RangingBasis* b = rangingBasisFor(*s_, o);
+    if (!b || tableauRow < 0 || tableauRow >= b->rows())
+        return std::nullopt;
+    return b->limit(tableauRow, reachedValue(o, b->share(), b->constraintRow(tableauRow)));
+}
+
+std::optional<FeedRange> priceRange(const Optimizer& o, int column)
+{
+    if (column < 0 || column >= o.NFEEDCOLS)
+        return std::nullopt;
+    RangingBasis basis(o);
+    if (!basis.valid())
+        return std::nullopt;
+    return basis.feed(column);
+}
+
+std::optional<LimitRange> limitRange(const Optimizer& o, int tableauRow)
+{
+    RangingBasis basis(o);
+    if (!basis.valid() || tableauRow < 0 || tableauRow >= basis.rows())
+        return std::nullopt;
+    return basis.limit(tableauRow, reachedValue(o, basis.share(), basis.constraintRow(tableauRow)));
 }
 
 FeedRange withPriceFloor(const FeedRange& f, double cost)

@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace zeva {
@@ -75,6 +77,33 @@ struct Ranges {
 // The ranges of a solved optimiser (after its iterations, before DESTROY_OLDS).
 // Not valid when no optimum was found.
 Ranges computeRanges(const Optimizer& o);
+
+// One range of a solved optimiser, as computeRanges gives it, without the
+// others: the price range of feed column `column`, or the limit range of
+// tableau row `tableauRow` (the rows that have a limit, in row order, as
+// Ranges::limits lists them). None when no optimum was found or there is no
+// such column or row.
+std::optional<FeedRange> priceRange(const Optimizer& o, int column);
+std::optional<LimitRange> limitRange(const Optimizer& o, int tableauRow);
+
+// The same ranges over the warm re-solves of one optimiser, as a sweep makes
+// them: while a re-solve keeps the basis, the basis's factorisation is kept
+// and only the moved price or limit is read again. forget() when the
+// optimiser is replaced by another (a solve afresh), before asking again.
+class RangeTracker {
+public:
+    RangeTracker();
+    ~RangeTracker();
+    RangeTracker(const RangeTracker&) = delete;
+    RangeTracker& operator=(const RangeTracker&) = delete;
+    std::optional<FeedRange> price(const Optimizer& o, int column);
+    std::optional<LimitRange> limit(const Optimizer& o, int tableauRow);
+    void forget();
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
 
 // The price range as the user reads it: a price does not go below 0, so a
 // feed in the mix whose lower end falls below 0 gets 0 there, with the cost

@@ -186,7 +186,7 @@ struct Node {
 };
 
 Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle, std::vector<char>& hasColumn,
-              bool wantRange)
+              RangeTracker* ranger)
 {
     Node n;
     n.value = value;
@@ -212,23 +212,22 @@ Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle
         return n;
     n.basis = o.ABASIS;
     std::sort(n.basis.begin(), n.basis.end());
-    if (!wantRange || handle < 0)
+    if (!ranger || handle < 0)
         return n;
-    const Ranges r = computeRanges(o);
-    if (!r.valid)
-        return n;
+    // Only the swept item's range: its price's ratio test against the
+    // reduced costs, or its row's range through the basic values.
     if (t.kind == SweepTarget::Kind::Price) {
-        if (handle >= static_cast<int>(r.feeds.size()))
+        const std::optional<FeedRange> f = ranger->price(o, handle);
+        if (!f)
             return n;
-        const FeedRange& f = r.feeds[handle];
-        n.low = f.lowPrice.value_or(-kSweepInf);
-        n.high = f.inMix ? f.highPrice.value_or(kSweepInf) : kSweepInf;
+        n.low = f->lowPrice.value_or(-kSweepInf);
+        n.high = f->inMix ? f->highPrice.value_or(kSweepInf) : kSweepInf;
     } else {
-        if (handle >= static_cast<int>(r.limits.size()) || r.limits[handle].kind != t.limitKind)
+        const std::optional<LimitRange> l = ranger->limit(o, handle);
+        if (!l || l->kind != t.limitKind)
             return n;
-        const LimitRange& l = r.limits[handle];
-        n.low = l.lowLimit.value_or(-kSweepInf);
-        n.high = l.highLimit.value_or(kSweepInf);
+        n.low = l->lowLimit.value_or(-kSweepInf);
+        n.high = l->highLimit.value_or(kSweepInf);
     }
     const double tol = 1e-7 * std::max(1.0, std::fabs(value));
     n.ranged = n.low <= value + tol && value - tol <= n.high;
@@ -247,37 +246,35 @@ struct RawCurves {
     std::vector<SweepChange> changes;
 };
 
-// The exact changes of formula and the curves between the steps. `nodes`
-// are the steps solved, in sweep order; `probe` solves at any value. Where
-// two neighbours' ranges leave a gap, the gap is solved into until the
-// ranges meet: each solve's basis covers an interval of its own, so every
-// basis the values pass through is met.
-RawCurves exactCurves(std::vector<Node> nodes, const SweepTarget& target, double from, double to,
-                      const std::function<Node(double)>& probe)
-{
-    RawCurves out;
-    if (nodes.empty())
-        return out;
-    const double d = to >= from ? 1.0 : -1.0;
-    const double span = std::fabs(to - from);
-    const double scale = std::max({1.0, std::fabs(from), std::fabs(to)});
-    const double touch = 1e-8 * scale;             // ranges this near meet
-    const double eps = 1e-6 * std::max(1.0, span);  // a step past a range's end
-    auto startOf = [&](const Node& n) { return d > 0 ? n.low : n.high; };
-    auto endOf = [&](const Node& n) { return d > 0 ? n.high : n.low; };
+// How the sweep's values run: the signs, scales and tolerances of the exact
+// changes.
+struct SweepAxis {
+    SweepAxis(double from, double to)
+        : d(to >= from ? 1.0 : -1.0),
+          span(std::fabs(to - from)),
+          scale(std::max({1.0, std::fabs(from), std::fabs(to)})),
+          touch(1e-8 * scale),
+          eps(1e-6 * std::max(1.0, span))
+    {
+    }
+    double d, span, scale;
+    double touch;  // ranges this near meet
+    double eps;    // a step past a range's end
+    double startOf(const Node& n) const { return d > 0 ? n.low : n.high; }
+    double endOf(const Node& n) const { return d > 0 ? n.high : n.low; }
     // How far b lies after a in sweep order.
-    auto ahead = [&](double a, double b) { return d * (b - a); };
-    auto clampTo = [&](double v, double a, double b) {  // into [a, b] in sweep order
-        if (ahead(a, v) < 0)
-            return a;
-        if (ahead(v, b) < 0)
-            return b;
-        return v;
-    };
+    double ahead(double a, double b) const { return d * (b - a); }
+};
 
-    // ---- Solves between the steps
-    int budget = 10 * static_cast<int>(nodes.size()) + 100;
-    size_t i = 0;
+// Solves between the steps: from node `i` on, where two neighbours' ranges
+// leave a gap, the gap is solved into until the ranges meet; each solve's
+// basis covers an interval of its own, so every basis the values pass
+// through is met. The solves are inserted into `nodes` in sweep order;
+// `budget` counts the solves still allowed. The sweep calls it as each step
+// is solved, so that `probe` may go on from the step's own basis.
+void fillGaps(std::vector<Node>& nodes, size_t i, const SweepAxis& ax, const std::function<Node(double)>& probe,
+              int& budget)
+{
     while (i + 1 < nodes.size() && budget > 0) {
         const Node& x = nodes[i];
         const Node& y = nodes[i + 1];
@@ -286,18 +283,18 @@ RawCurves exactCurves(std::vector<Node> nodes, const SweepTarget& target, double
         bool fromX = true;  // the probe goes just past X's range (else just before Y's)
         if (x.optimum && y.optimum) {
             if (x.basis != y.basis && x.ranged && y.ranged) {
-                a = endOf(x);
-                b = startOf(y);
-                need = ahead(a, b) > touch && ahead(a, y.value) > 0 && ahead(x.value, b) > 0;
+                a = ax.endOf(x);
+                b = ax.startOf(y);
+                need = ax.ahead(a, b) > ax.touch && ax.ahead(a, y.value) > 0 && ax.ahead(x.value, b) > 0;
             }
         } else if (x.optimum && x.ranged) {
-            a = endOf(x);
+            a = ax.endOf(x);
             b = y.value;
-            need = ahead(a, b) > 2 * eps;
+            need = ax.ahead(a, b) > 2 * ax.eps;
         } else if (y.optimum && y.ranged) {
             a = x.value;
-            b = startOf(y);
-            need = ahead(a, b) > 2 * eps;
+            b = ax.startOf(y);
+            need = ax.ahead(a, b) > 2 * ax.eps;
             fromX = false;
         }
         if (!need) {
@@ -310,13 +307,36 @@ RawCurves exactCurves(std::vector<Node> nodes, const SweepTarget& target, double
         const bool stalled =
             fromX ? (!x.step && i > 0 && nodes[i - 1].optimum && x.basis == nodes[i - 1].basis)
                   : (!y.step && i + 2 < nodes.size() && nodes[i + 2].optimum && y.basis == nodes[i + 2].basis);
-        double w = fromX ? a + d * eps : b - d * eps;
-        if (stalled || !(ahead(a, w) > 0 && ahead(w, b) > 0))
+        double w = fromX ? a + ax.d * ax.eps : b - ax.d * ax.eps;
+        if (stalled || !(ax.ahead(a, w) > 0 && ax.ahead(w, b) > 0))
             w = (a + b) / 2.0;
         Node m = probe(w);
         --budget;
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(m));
     }
+}
+
+// The exact changes of formula and the curves between the steps. `nodes`
+// are the solves, steps and those between them (fillGaps), in sweep order;
+// `probe` solves at any value.
+RawCurves exactCurves(const std::vector<Node>& nodes, const SweepTarget& target, const SweepAxis& ax,
+                      const std::function<Node(double)>& probe)
+{
+    RawCurves out;
+    if (nodes.empty())
+        return out;
+    const double scale = ax.scale;
+    const double touch = ax.touch;
+    auto startOf = [&](const Node& n) { return ax.startOf(n); };
+    auto endOf = [&](const Node& n) { return ax.endOf(n); };
+    auto ahead = [&](double a, double b) { return ax.ahead(a, b); };
+    auto clampTo = [&](double v, double a, double b) {  // into [a, b] in sweep order
+        if (ahead(a, v) < 0)
+            return a;
+        if (ahead(v, b) < 0)
+            return b;
+        return v;
+    };
 
     // ---- Pieces: runs of nodes with one basis, runs of pieces with an optimum
     const bool linear = target.kind == SweepTarget::Kind::Price || target.table != SweepTarget::Source::Ratios;
@@ -659,6 +679,24 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     QuietPort port;
     std::unique_ptr<Optimizer> opt;
     int handle = -1;
+    const SweepAxis axis(from, to);
+    RangeTracker ranger;
+    int budget = 10 * (steps + 1) + 100;
+    // A solve between two steps goes on from the optimiser where it stands
+    // (the later step's basis), as a step does; afresh where it cannot.
+    auto between = [&](double w) {
+        cell.setExact(w);
+        bool warm = false;
+        if (options.warmStart && opt && handle >= 0 && opt->optimumFound)
+            warm = target.kind == SweepTarget::Kind::Price ? opt->resolveWithPrice(handle, w)
+                                                            : opt->resolveWithLimit(handle, w);
+        if (!warm) {
+            ranger.forget();
+            opt = coldSolve(port, r.dailyRation);
+            handle = warmHandle(*opt, target);
+        }
+        return describe(*opt, w, target, handle, hasColumn, &ranger);
+    };
     for (int k = 0; k <= steps; ++k) {
         const double v = sweepValue(from, to, steps, k);
         cell.set(v);
@@ -670,6 +708,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
                                                             : opt->resolveWithLimit(handle, v);
         }
         if (!warm) {
+            ranger.forget();
             opt = coldSolve(port, r.dailyRation);
             handle = warmHandle(*opt, target);
             if (opt->stopReason == StopReason::NotRun && r.refusal.isEmpty())
@@ -679,7 +718,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         s.pivots = opt->iterations;
         if (warm)
             ++r.warmSteps;
-        Node n = describe(*opt, v, target, handle, hasColumn, options.exactChanges);
+        Node n = describe(*opt, v, target, handle, hasColumn, options.exactChanges ? &ranger : nullptr);
         n.step = true;
         s.solved = n.solved;
         s.optimum = n.optimum;
@@ -688,6 +727,14 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         nodes.push_back(std::move(n));
         amounts.push_back(std::move(byRow));
         r.steps.push_back(s);
+        if (options.exactChanges && nodes.size() > 1) {
+            // Only where this step's basis differs from the one before and
+            // the ranges leave room for a change between them.
+            size_t last = nodes.size() - 2;
+            while (last > 0 && !nodes[last].step)
+                --last;
+            fillGaps(nodes, last, axis, between, budget);
+        }
         if (options.progress && !options.progress(k + 1, steps + 1) && k < steps) {
             r.cancelled = true;
             break;
@@ -696,11 +743,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
 
     RawCurves raw;
     if (options.exactChanges) {
-        raw = exactCurves(std::move(nodes), target, from, to, [&](double v) {
-            cell.setExact(v);
-            std::unique_ptr<Optimizer> o = coldSolve(port, r.dailyRation);
-            return describe(*o, v, target, warmHandle(*o, target), hasColumn, true);
-        });
+        raw = exactCurves(nodes, target, axis, between);
         r.exact = true;
     }
 

@@ -474,3 +474,82 @@ TEST(Ranging, RepeatedLimitKeepsAnArtificialColumnAtZero)
         EXPECT_NEAR(*l.highLimit, 1.0, 1e-12);
     }
 }
+
+// The ranges a sweep takes step by step (RangeTracker, which keeps the
+// basis's factorisation while warm re-solves keep the basis) are the ranges a
+// fresh computation gives after each re-solve, whether the move kept the
+// basis or not: a price of a feed in and out of the mix, a nutrient's limit.
+TEST(Ranging, ATrackerOverWarmResolvesGivesTheFreshRanges)
+{
+    ProblemGenerator gen(5507u);
+    int kept = 0, changed = 0, compared = 0;
+    for (int t = 0; t < 60; ++t) {
+        const bool daily = t % 3 == 2;
+        const GenProblem gp = gen.next(4, 14, 3, 9, daily, false);
+        gp.apply();
+        FakePort port;
+        std::unique_ptr<Optimizer> opt = solve(daily, port);
+        if (!opt->optimumFound)
+            continue;
+        const Ranges first = computeRanges(*opt);
+        ASSERT_TRUE(first.valid);
+        SCOPED_TRACE("problem " + std::to_string(t));
+        struct Move {
+            bool price;
+            int item;  // feed column, or tableau row
+            double from;
+        };
+        std::vector<Move> moves;
+        for (const FeedRange& f : first.feeds)
+            if (f.price > 0.05) {
+                moves.push_back({true, f.column, f.price});
+                if (moves.size() == 2)
+                    break;
+            }
+        for (size_t i = 0; i < first.limits.size(); ++i)
+            if (first.limits[i].group == LimitGroup::Nutrient && first.limits[i].limit > 0.05) {
+                moves.push_back({false, static_cast<int>(i), first.limits[i].limit});
+                break;
+            }
+        for (const Move& mv : moves) {
+            // A fresh optimiser for each item, warm re-solved through values
+            // near and far from where it starts.
+            FakePort again;
+            opt = solve(daily, again);
+            ASSERT_TRUE(opt->optimumFound);
+            RangeTracker tracker;
+            for (const double f : {1.0, 1.001, 1.002, 0.7, 0.69, 1.6, 1.61, 1.0, 0.999}) {
+                const double v = mv.from * f;
+                const std::vector<int> before = opt->ABASIS;
+                const bool warm = mv.price ? opt->resolveWithPrice(mv.item, v) : opt->resolveWithLimit(mv.item, v);
+                if (!warm || !opt->optimumFound)
+                    break;
+                const Ranges fresh = computeRanges(*opt);
+                ASSERT_TRUE(fresh.valid);
+                SCOPED_TRACE((mv.price ? "price of column " : "limit of row ") + std::to_string(mv.item) + " at "
+                             + std::to_string(v));
+                if (mv.price) {
+                    const std::optional<FeedRange> got = tracker.price(*opt, mv.item);
+                    ASSERT_TRUE(got.has_value());
+                    const FeedRange& want = fresh.feeds[mv.item];
+                    EXPECT_EQ(got->inMix, want.inMix);
+                    EXPECT_TRUE(sameEnd(got->lowPrice, want.lowPrice.value_or(DBL_MAX)));
+                    EXPECT_TRUE(sameEnd(got->highPrice, want.highPrice.value_or(DBL_MAX)));
+                } else {
+                    const std::optional<LimitRange> got = tracker.limit(*opt, mv.item);
+                    ASSERT_TRUE(got.has_value());
+                    const LimitRange& want = fresh.limits[mv.item];
+                    EXPECT_EQ(got->binding, want.binding);
+                    EXPECT_TRUE(sameEnd(got->lowLimit, want.lowLimit.value_or(DBL_MAX)));
+                    EXPECT_TRUE(sameEnd(got->highLimit, want.highLimit.value_or(DBL_MAX)));
+                    EXPECT_TRUE(rangingClose(got->shadow, want.shadow));
+                }
+                ++compared;
+                (opt->ABASIS == before ? kept : changed) += 1;
+            }
+        }
+    }
+    std::printf("compared %d ranges: %d with the basis kept, %d after a change\n", compared, kept, changed);
+    EXPECT_GE(kept, 100);
+    EXPECT_GE(changed, 20);
+}
