@@ -264,7 +264,7 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
                 return;
             }
             double v = 0.0;
-            switch (parseListNumber(cell, file.separator, &v)) {
+            switch (listCellNumber(file, line, c, &v)) {
             case ListNumber::Ok:
                 break;
             case ListNumber::Ambiguous:

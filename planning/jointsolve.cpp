@@ -1,5 +1,7 @@
 #include "planning/jointsolve.h"
 
+#include "core/pricelist.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -37,16 +39,16 @@ using Matches = std::vector<std::vector<std::vector<int>>>;
 
 Matches matchStock(const std::vector<Product>& products, const QList<StockLine>& stock)
 {
+    // A stock name reaches a product's feed as a list's name reaches a
+    // problem's feed (FeedNameIndex): by the Turkish key, or a longer name
+    // by its first 15 characters.
     Matches m(stock.size(), std::vector<std::vector<int>>(products.size()));
-    QHash<QString, int> line;
-    for (int s = 0; s < stock.size(); ++s)
-        line.insert(nameKey(stock.at(s).name), s);
-    for (size_t p = 0; p < products.size(); ++p)
-        for (int j = 0; j < products[p].feeds.size(); ++j) {
-            const auto it = line.constFind(nameKey(products[p].feeds.at(j)));
-            if (it != line.constEnd())
-                m[static_cast<size_t>(*it)][p].push_back(j);
-        }
+    for (size_t p = 0; p < products.size(); ++p) {
+        const FeedNameIndex index(products[p].feeds);
+        for (int s = 0; s < stock.size(); ++s)
+            for (int j : index.find(stock.at(s).name))
+                m[static_cast<size_t>(s)][p].push_back(j);
+    }
     return m;
 }
 

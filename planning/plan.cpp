@@ -365,7 +365,7 @@ QString checkPlan(const Plan& plan)
         return QStringLiteral("Planda hiç problem dosyası yok.");
     for (int i = 0; i < plan.lines.size(); ++i) {
         const PlanLine& l = plan.lines.at(i);
-        const QString at = QStringLiteral("Plan, %1. satır: ").arg(i + 1);
+        const QString at = QStringLiteral("Plan, %1. satır: ").arg(l.line > 0 ? l.line : i + 1);
         if (l.problemFile.trimmed().isEmpty())
             return at + QStringLiteral("problem dosyası verilmedi.");
         if (!(l.amount > 0) || !std::isfinite(l.amount))
@@ -376,7 +376,7 @@ QString checkPlan(const Plan& plan)
     QSet<QString> seen;
     for (int i = 0; i < plan.stock.size(); ++i) {
         const StockLine& s = plan.stock.at(i);
-        const QString at = QStringLiteral("Stok, %1. satır: ").arg(i + 1);
+        const QString at = QStringLiteral("Stok, %1. satır: ").arg(s.line > 0 ? s.line : i + 1);
         if (s.name.trimmed().isEmpty())
             return at + QStringLiteral("ham madde adı verilmedi.");
         const QString key = nameKey(s.name);
