@@ -88,15 +88,12 @@ QList<DbfField> safetyFields()
             {QStringLiteral("DEGER"), 'N', 16, 6}};
 }
 
-// A number cell: digits with an optional sign and point, nothing else.
+// A number cell: the tables' one rule (DbfTable::numberValue); none when
+// blank or not a number.
 std::optional<double> cellNumber(const QString& text)
 {
-    const QString t = AllTrim(text);
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    double v = 0.0;
+    if (DbfTable::numberValue(text, &v) != DbfTable::Number::Value)
         return std::nullopt;
     return v;
 }

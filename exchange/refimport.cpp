@@ -1,5 +1,6 @@
 #include "exchange/refimport.h"
 
+#include "core/activeproblem.h"
 #include "core/messages.h"
 #include "editing/browserrules.h"
 #include "exchange/importsource.h"
@@ -94,7 +95,14 @@ void addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index
               QHash<QString, int>& newFeedOf, const Value& v)
 {
     const QString key = turkishNameKey(v.feedName);
-    const auto it = index.byKey.constFind(key);
+    auto it = index.byKey.constFind(key);
+    if (it == index.byKey.constEnd() && AllTrim(v.feedName).size() > kYmNameFileWidth) {
+        // A name longer than a problem keeps reaches the one feed stored
+        // under its first 15 characters (FeedNameIndex's rule).
+        const QString cut = turkishNameKey(AllTrim(v.feedName).left(kYmNameFileWidth));
+        if (!index.secondOf.contains(cut))
+            it = index.byKey.constFind(cut);
+    }
     if (it != index.byKey.constEnd()) {
         const QStringList& row = table.rows.at(*it);
         const QString oldText = v.field >= 0 ? AllTrim(row.value(v.field)) : QString();

@@ -91,7 +91,8 @@ std::vector<double> sharesOf(const std::vector<double>& amounts)
 
 // Puts the source's prices into the active problem's feed table; answers
 // the feeds whose price text changes. `error`: two feeds answer one name.
-QList<RepricePrice> applyPrices(const RepriceSource& source, QString* error)
+// `reached` gets the source's names that reached a feed.
+QList<RepricePrice> applyPrices(const RepriceSource& source, QString* error, QSet<QString>* reached = nullptr)
 {
     ActiveProblem& p = G();
     QStringList names;
@@ -103,11 +104,16 @@ QList<RepricePrice> applyPrices(const RepriceSource& source, QString* error)
         *error = match.error;
         return changed;
     }
+    const QSet<QString> missing(match.missing.cbegin(), match.missing.cend());
+    if (reached)
+        for (const PriceEntry& e : source.prices.prices)
+            if (!missing.contains(e.name))
+                reached->insert(e.name);
     for (const PriceMatch::Take& t : match.takes) {
         Row& r = p.AYMTABLE[t.feed];
         while (r.size() <= YMPRICE)
             r << blankCell();
-        const QString text = Str(t.price, kNumWidth, 3);
+        const QString text = Str(t.price, kNumWidth, kPriceDecimals);
         if (AllTrim(r.at(YMPRICE)) == AllTrim(text))
             continue;
         changed << RepricePrice{AllTrim(r.at(YMNAME)), AllTrim(r.at(YMPRICE)), AllTrim(text)};
@@ -162,6 +168,7 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
     ListFile rows;
     if (!readImportRows(path, &rows, &s.error, sheet))
         return s;
+    s.isList = true;
     s.prices = readPriceList(rows, s.description);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
@@ -206,7 +213,17 @@ RepriceSource repriceSourceFromTable(const QString& path, QStringList* ambiguous
         PriceEntry e;
         e.name = name;
         e.key = key;
-        e.price = Val(price);
+        // The tables' one rule for a number cell; a price the cell does not
+        // hold as a number refuses the source rather than reading as 0 or a
+        // part of itself.
+        if (DbfTable::numberValue(price, &e.price) != DbfTable::Number::Value || e.price < 0) {
+            s.error = path + QStringLiteral(": %1. kayıttaki fiyat bir sayı değil: \"%2\" (%3)")
+                                 .arg(live.at(i) + 1)
+                                 .arg(price, name);
+            s.prices.prices.clear();
+            return s;
+        }
+        e.price = Round(e.price, kPriceDecimals);
         e.line = live.at(i) + 1;
         at.insert(key, static_cast<int>(s.prices.prices.size()));
         s.prices.prices << e;
@@ -242,6 +259,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
     run.source = source.description;
     ProblemGuard guard;
     const QString open = openProblemPath();
+    QSet<QString> reached;
+    bool anyMatched = false;
     for (int i = 0; i < files.size(); ++i) {
         RepriceItem item;
         item.path = files.at(i);
@@ -258,7 +277,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
             item.costUnit = AllTrim(p.APARAMS.value(PRM_CURRENCY)) + QLatin1Char('/')
                             + (item.dailyRation ? QStringLiteral("HB") : AllTrim(p.APARAMS.value(PRM_WEIGHT)));
             const Solved before = solveActive();
-            item.prices = applyPrices(source, &item.matchError);
+            item.prices = applyPrices(source, &item.matchError, &reached);
+            anyMatched = anyMatched || item.matchError.isEmpty();
             const Solved after = item.matchError.isEmpty() ? solveActive() : before;
             item.oldOptimum = before.optimum;
             item.newOptimum = after.optimum;
@@ -280,6 +300,10 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
             break;
         }
     }
+    if (source.isList && anyMatched)
+        for (const PriceEntry& e : source.prices.prices)
+            if (!reached.contains(e.name))
+                run.unreached << e.name;
     return run;
 }
 
@@ -405,6 +429,13 @@ report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile
                            number(s.newShare, 3).rightJustified(11)));
         t.add(QStringLiteral("       Sonuç: ")
               + (item.outcome.isEmpty() ? QStringLiteral("kaydedilmedi") : item.outcome));
+        t.blank();
+    }
+    if (!run.unreached.isEmpty()) {
+        t.add(QStringLiteral("     Listede olup hiçbir problemin yem maddesine ulaşmayan adlar (%1):")
+                  .arg(run.unreached.size()));
+        for (const QString& name : run.unreached)
+            t.add(QStringLiteral("       ") + name);
         t.blank();
     }
     t.add(QStringLiteral("     %1 problem çözüldü; %2 problem yeni fiyatlarla optimum bulamadı.")

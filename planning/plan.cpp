@@ -155,17 +155,18 @@ bool takeProduct(Product* out, QString* why)
 
 bool numberCell(const DbfTable& t, int record, const QString& field, OptNum* out)
 {
-    const QString text = AllTrim(t.value(record, field));
-    if (text.isEmpty()) {
+    double v = 0.0;
+    switch (DbfTable::numberValue(t.value(record, field), &v)) {
+    case DbfTable::Number::Blank:
         out->reset();
         return true;
+    case DbfTable::Number::Value:
+        *out = v;
+        return true;
+    case DbfTable::Number::Bad:
+        break;
     }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
+    return false;
 }
 
 QString numberText(const OptNum& v, int width)
