@@ -377,3 +377,40 @@ TEST_F(Reprice, BothExamplesTakeTheAsFedTablesPricesByTheirKeptNames)
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// A list's name longer than a problem keeps reaches the feed the problem
+// cut to 15 characters, its price rounded as every route rounds it; the
+// report names every name of the list that reached no feed of any problem.
+TEST_F(Reprice, LongNamesReachTheirFeedAndTheReportNamesWhatReachedNone)
+{
+    GenProblem p = switching();
+    p.feeds[2].name = QStringLiteral("SODYUM BİKARBON");
+    p.apply();
+    writeActiveProblem(data(QStringLiteral("A.ZVF")));
+    G().reset();
+    G().CDATAPATH = tmp_.path();
+
+    const RepriceSource source = repriceSourceFromFile(
+        list("Yem;Fiyat\nSodyum Bikarbonat;0,5004\nYULAF;3\nBUĞDAY;2\nPİRİNÇ KEPEĞİ YAĞLI;4\n"));
+    ASSERT_EQ(source.error, QString());
+    const RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+    ASSERT_EQ(run.items.size(), 1);
+    const RepriceItem& a = run.items.at(0);
+    ASSERT_EQ(a.prices.size(), 1);
+    EXPECT_EQ(a.prices.at(0).feed, QStringLiteral("SODYUM BİKARBON"));
+    EXPECT_EQ(a.prices.at(0).newText, QStringLiteral("0.500"));
+    EXPECT_EQ(run.unreached, (QStringList{QStringLiteral("YULAF"), QStringLiteral("PİRİNÇ KEPEĞİ YAĞLI")}));
+    QStringList lines = repriceReport(run, QStringLiteral("R.TXT"), QDateTime(QDate(2026, 1, 5), QTime(9, 0))).lines();
+    for (QString& l : lines)
+        l = l.trimmed();
+    const qsizetype at =
+        lines.indexOf(QStringLiteral("Listede olup hiçbir problemin yem maddesine ulaşmayan adlar (2):"));
+    ASSERT_GE(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.mid(at + 1, 2), (QStringList{QStringLiteral("YULAF"), QStringLiteral("PİRİNÇ KEPEĞİ YAĞLI")}));
+}
+
+}  // namespace
+}  // namespace zeva
