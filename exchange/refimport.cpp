@@ -153,7 +153,11 @@ void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& ta
         p.error = table.name + QStringLiteral(": tabloda fiyat (FIATI) alanı yok.");
         return;
     }
-    const PriceList list = readPriceList(file, p.fileName);
+    QStringList names;  // the table's feeds: the names the header rule knows
+    for (int r = 1; r < table.rows.size(); ++r)
+        names << table.rows.at(r).value(nameCol);
+    const FeedNameIndex known(names);
+    const PriceList list = readPriceList(file, p.fileName, [&](const QString& n) { return known.knows(n); });
     if (!list.error.isEmpty()) {
         p.error = list.error;
         return;

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace zeva {
 
@@ -169,7 +170,22 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
     if (!readImportRows(path, &rows, &s.error, sheet))
         return s;
     s.isList = true;
-    s.prices = readPriceList(rows, s.description);
+    // The header rule's names: the feeds of the problems the worklist
+    // offers (the data folder's), read when the first line asks.
+    std::optional<FeedNameIndex> feeds;
+    const KnownName known = [&feeds](const QString& name) {
+        if (!feeds) {
+            QStringList names;
+            for (const QString& file : problemFilesIn(QDir(G().CDATAPATH).filePath(QStringLiteral("Data")))) {
+                DbfTable t;
+                if (readDbfFile(file, &t) && isProblemTable(t))
+                    names << feedNamesOfProblem(t);
+            }
+            feeds.emplace(names);
+        }
+        return feeds->knows(name);
+    };
+    s.prices = readPriceList(rows, s.description, known);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");
