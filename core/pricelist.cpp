@@ -290,7 +290,7 @@ const ListKindInfo& listKindInfo(ListKind kind)
     return listKinds().at(static_cast<int>(kind));
 }
 
-bool isListHeader(const ListKindInfo& kind, const ListFile& file, const ListLine& line, const KnownName& known)
+bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownName& known)
 {
     bool named = false;  // a header names at least one of its number columns
     for (int c : kind.numberColumns) {
@@ -299,7 +299,6 @@ bool isListHeader(const ListKindInfo& kind, const ListFile& file, const ListLine
             return false;
         named = named || !cell.isEmpty();
     }
-    Q_UNUSED(file);
     if (known && !line.cells.isEmpty() && !line.cells.first().trimmed().isEmpty()
         && known(line.cells.first().trimmed()))
         return false;
@@ -321,7 +320,7 @@ ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, 
     const ListKindInfo& info = listKindInfo(kind);
     for (int i = 0; i < file.lines.size(); ++i) {
         const ListLine& line = file.lines.at(i);
-        if (i == 0 && isListHeader(info, file, line, known))
+        if (i == 0 && isListHeader(info, line, known))
             continue;
         if (line.cells.size() < info.minCells || line.cells.size() > info.maxCells) {
             rows.error = listRefusal(fileName, line, info.expected);

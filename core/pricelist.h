@@ -133,7 +133,7 @@ using KnownName = std::function<bool(const QString& cell)>;
 // The header rule: TRUE when none of the line's cells reads as data of the
 // list: no number column's cell holds a digit, a spreadsheet's number or a
 // boolean, and `known` does not know its first cell.
-bool isListHeader(const ListKindInfo& kind, const ListFile& file, const ListLine& line, const KnownName& known);
+bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownName& known);
 
 struct ListRows {
     QList<ListLine> lines;  // the data lines, each with its line of the file

@@ -262,6 +262,24 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         return out;
     }
     const Matches matches = matchStock(out.products, stock);
+    // Two stock lines that reach one feed (a name and a longer one cut to
+    // it) would limit it twice: refused with both lines.
+    for (size_t p = 0; p < out.products.size(); ++p) {
+        QHash<int, int> lineOf;
+        for (int s = 0; s < stock.size(); ++s)
+            for (int j : matches[s][p]) {
+                const auto before = lineOf.constFind(j);
+                if (before != lineOf.constEnd()) {
+                    const auto at = [&](int k) { return stock.at(k).line > 0 ? stock.at(k).line : k + 1; };
+                    out.message = QStringLiteral("Stok, %1. ve %2. satır aynı ham maddeye (%3) ulaşıyor.")
+                                      .arg(at(*before))
+                                      .arg(at(s))
+                                      .arg(out.products[p].feeds.at(j));
+                    return out;
+                }
+                lineOf.insert(j, s);
+            }
+    }
     for (int s = 0; s < stock.size(); ++s) {
         bool any = false;
         for (const auto& feeds : matches[s])

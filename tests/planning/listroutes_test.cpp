@@ -245,3 +245,39 @@ TEST_F(ListRoutes, LaterChecksNameTheFilesLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A stock name longer than the 15 characters a problem keeps reaches the
+// feed stored under them (its limit then holds: 100 kg cannot meet the
+// product's 500 kg, no optimum); two stock lines reaching one feed are
+// refused with both of their lines.
+TEST_F(ListRoutes, LongStockNamesReachTheFeedTheProblemCut)
+{
+    ProductFixture salt;
+    salt.file = QStringLiteral("TUZLU.ZVF");
+    salt.feeds = {{QStringLiteral("SODYUM BİKARBON"), 1.0, 500.0, {}}, {QStringLiteral("Mısır"), 2.0, {}, {}}};
+    salt.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1}}};
+    ASSERT_TRUE(writeProduct(tmp_.file(QStringLiteral("problemler")), salt));
+    const QString plan = csv(QStringLiteral("t.csv"), {{"problemler/TUZLU.ZVF", "1000"}});
+    const struct {
+        const char* what;
+        QList<QStringList> stock;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"reached", {{"Ham madde", "Mevcut"}, {"Sodyum Bikarbonat", "100"}}, 4, ""},
+        {"two lines, one feed", {{"Ham madde", "Mevcut"}, {"SODYUM BİKARBON", "100"}, {"SODYUM BİKARBONAT", "50"}}, 1,
+         "Stok, 2. ve 3. satır"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListRouteRun r = listRouteSolve(
+            {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), csv(QStringLiteral("ts.csv"), c.stock)});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("hiçbir üründe yem maddesi değil"))) << r.err.toStdString();
+    }
+}
+
+}  // namespace
