@@ -414,3 +414,45 @@ TEST_F(Reprice, LongNamesReachTheirFeedAndTheReportNamesWhatReachedNone)
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// The as-fed table's price cells are read by the tables' one number rule and
+// rounded as every price is: "12,5" or "1e1" refuses the source (never read
+// as 12 or 1), " 12.3456" is 12.346.
+TEST_F(Reprice, TablePricesFollowTheTablesNumberRule)
+{
+    const struct {
+        const char* cell;
+        bool read;
+        double price;
+    } cases[] = {
+        {"    12.3456", true, 12.346},
+        {"12,5", false, 0},
+        {"1e1", false, 0},
+        {"12 TL", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        DbfTable t({{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0}});
+        t.setValue(t.appendRecord(), 0, QStringLiteral("BIRIM"));
+        const int r = t.appendRecord();
+        t.setValue(r, 0, QStringLiteral("MISIR"));
+        t.setValue(r, 1, QString::fromLatin1(c.cell));
+        const QString path = tmp_.file(QStringLiteral("MATKUMAD.DBF"));
+        ASSERT_TRUE(writeDbfFile(path, t));
+        const RepriceSource s = repriceSourceFromTable(path);
+        if (c.read) {
+            ASSERT_EQ(s.error, QString());
+            ASSERT_EQ(s.prices.prices.size(), 1);
+            EXPECT_DOUBLE_EQ(s.prices.prices[0].price, c.price);
+        } else {
+            EXPECT_TRUE(s.error.contains(QStringLiteral("2. kayıttaki fiyat bir sayı değil"))) << s.error.toStdString();
+            EXPECT_TRUE(s.prices.prices.isEmpty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeva
