@@ -1,5 +1,6 @@
 #include "core/pricelist.h"
 
+#include "core/activeproblem.h"
 #include "core/numeric.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
@@ -159,6 +160,31 @@ ListFile readListFile(const QByteArray& bytes, const QString& fileName)
     return file;
 }
 
+ListNumber listCellNumber(const ListFile& file, const ListLine& line, int column, double* value, bool allowSign)
+{
+    const QString cell = line.cells.value(column);
+    switch (line.kind(column)) {
+    case ListCellKind::Boolean:
+        return ListNumber::Boolean;
+    case ListCellKind::Number:
+    {
+        // Written with a point and no grouping: the "," list's rules read it
+        // as it stands; a sign only where the list takes one.
+        double v = 0.0;
+        const ListNumber n = parseListNumber(cell, QLatin1Char(','), &v, true);
+        if (n != ListNumber::Ok)
+            return n;
+        if (v < 0 && !allowSign)
+            return ListNumber::NotNumber;
+        *value = v;
+        return n;
+    }
+    case ListCellKind::Text:
+        break;
+    }
+    return parseListNumber(cell, file.workbook ? QLatin1Char(';') : file.separator, value, allowSign);
+}
+
 bool hasDigit(const QString& cell)
 {
     for (QChar c : cell)
@@ -245,42 +271,120 @@ QString turkishNameKey(const QString& name)
     return key;
 }
 
-PriceList readPriceList(const QByteArray& bytes, const QString& fileName)
+const QList<ListKindInfo>& listKinds()
 {
-    return readPriceList(readListFile(bytes, fileName), fileName);
+    static const QList<ListKindInfo> kinds{
+        {ListKind::Prices, QStringLiteral("fiyat listesi"), QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"), 2, 2,
+         {1}},
+        {ListKind::Plan, QStringLiteral("plan"), QStringLiteral("\"problem dosyası;miktar\" bekleniyor"), 2, 3, {1, 2}},
+        {ListKind::Stock, QStringLiteral("stok"), QStringLiteral("\"ham madde;mevcut;en az\" bekleniyor"), 2, 4,
+         {1, 2, 3}},
+        {ListKind::Deviations, QStringLiteral("standart sapma listesi"),
+         QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}},
+    };
+    return kinds;
 }
 
-PriceList readPriceList(const ListFile& file, const QString& fileName)
+const ListKindInfo& listKindInfo(ListKind kind)
+{
+    return listKinds().at(static_cast<int>(kind));
+}
+
+bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownName& known)
+{
+    bool named = false;  // a header names at least one of its number columns
+    for (int c : kind.numberColumns) {
+        const QString cell = line.cells.value(c).trimmed();
+        if (line.kind(c) != ListCellKind::Text || hasDigit(cell))
+            return false;
+        named = named || !cell.isEmpty();
+    }
+    if (known && !line.cells.isEmpty() && !line.cells.first().trimmed().isEmpty()
+        && known(line.cells.first().trimmed()))
+        return false;
+    return named;
+}
+
+QString listRefusal(const QString& fileName, const ListLine& line, const QString& why)
+{
+    return refusal(fileName, line.number, why, line.text);
+}
+
+ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, const KnownName& known)
+{
+    ListRows rows;
+    if (!file.error.isEmpty()) {
+        rows.error = file.error;
+        return rows;
+    }
+    const ListKindInfo& info = listKindInfo(kind);
+    for (int i = 0; i < file.lines.size(); ++i) {
+        const ListLine& line = file.lines.at(i);
+        if (i == 0 && isListHeader(info, line, known))
+            continue;
+        if (line.cells.size() < info.minCells || line.cells.size() > info.maxCells) {
+            rows.error = listRefusal(fileName, line, info.expected);
+            rows.lines.clear();
+            return rows;
+        }
+        rows.lines.append(line);
+    }
+    return rows;
+}
+
+FeedNameIndex::FeedNameIndex(const QStringList& names)
+{
+    byKey_.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QString key = turkishNameKey(names.at(i));
+        if (!key.isEmpty())
+            byKey_[key].append(i);
+    }
+}
+
+QList<int> FeedNameIndex::find(const QString& name) const
+{
+    const QString trimmed = name.trimmed();
+    const auto it = byKey_.constFind(turkishNameKey(trimmed));
+    if (it != byKey_.constEnd())
+        return *it;
+    if (trimmed.size() > kYmNameFileWidth) {
+        const auto cut = byKey_.constFind(turkishNameKey(trimmed.left(kYmNameFileWidth)));
+        if (cut != byKey_.constEnd() && cut->size() == 1)
+            return *cut;
+    }
+    return {};
+}
+
+PriceList readPriceList(const QByteArray& bytes, const QString& fileName, const KnownName& known)
+{
+    return readPriceList(readListFile(bytes, fileName), fileName, known);
+}
+
+PriceList readPriceList(const ListFile& file, const QString& fileName, const KnownName& known)
 {
     PriceList list;
-    if (!file.error.isEmpty()) {
-        list.error = file.error;
+    const ListRows rows = listRows(ListKind::Prices, file, fileName, known);
+    if (!rows.error.isEmpty()) {
+        list.error = rows.error;
         return list;
     }
     QHash<QString, int> seen;
-    bool first = true;
-    for (const ListLine& line : file.lines) {
+    for (const ListLine& line : rows.lines) {
         auto bad = [&](const QString& why) {
-            list.error = refusal(fileName, line.number, why, line.text);
+            list.error = listRefusal(fileName, line, why);
             list.prices.clear();
             return list;
         };
-        if (line.cells.size() != 2)
-            return bad(QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"));
         const QString name = line.cells.at(0).trimmed();
-        const QString priceCell = line.cells.at(1);
-        if (first) {
-            first = false;
-            if (!hasDigit(priceCell))
-                continue;  // a header line
-        }
         if (name.isEmpty())
             return bad(QStringLiteral("yem maddesi adı yok"));
         double price = 0.0;
-        switch (parseListNumber(priceCell, file.separator, &price)) {
+        switch (listCellNumber(file, line, 1, &price)) {
         case ListNumber::Ok:
             break;
         case ListNumber::NotNumber:
+        case ListNumber::Boolean:
             return bad(QStringLiteral("fiyat bir sayı değil"));
         case ListNumber::Ambiguous:
             return bad(QStringLiteral("fiyat belirsiz (nokta binler ayracı mı, ondalık ayracı mı?); "
@@ -290,11 +394,15 @@ PriceList readPriceList(const ListFile& file, const QString& fileName)
         case ListNumber::TooSmall:
             return bad(QStringLiteral("fiyat çok küçük"));
         }
-        const QString cellText = Str(price, kNumWidth, 3);
+        if (price < 0)
+            return bad(QStringLiteral("fiyat sıfırdan küçük olamaz"));
+        const QString cellText = Str(price, kNumWidth, kPriceDecimals);
         if (cellText.contains(QLatin1Char('*')))
             return bad(QStringLiteral("fiyat çok büyük"));
         if (price > 0.0 && Val(cellText) == 0.0)
             return bad(QStringLiteral("fiyat çok küçük (üç ondalıkta 0)"));
+        // Every route takes the price as the price cell holds it.
+        price = Round(price, kPriceDecimals);
         const QString key = turkishNameKey(name);
         const auto before = seen.constFind(key);
         if (before != seen.constEnd())
@@ -308,40 +416,33 @@ PriceList readPriceList(const ListFile& file, const QString& fileName)
 PriceMatch matchPriceList(const PriceList& list, const QStringList& feedNames, const QString& fileName)
 {
     PriceMatch match;
-    QHash<QString, int> byKey;
-    QHash<QString, int> twice;  // a key two feeds answer: the second feed
-    byKey.reserve(feedNames.size());
-    for (int i = 0; i < feedNames.size(); ++i) {
-        const QString key = turkishNameKey(feedNames.at(i));
-        if (key.isEmpty())
-            continue;
-        if (byKey.contains(key)) {
-            if (!twice.contains(key))
-                twice.insert(key, i);
-        } else {
-            byKey.insert(key, i);
-        }
-    }
+    const FeedNameIndex index(feedNames);
+    QHash<int, int> lineOf;  // feed -> the list's line that reached it
     for (const PriceEntry& e : list.prices) {
-        const auto it = byKey.constFind(e.key);
-        if (it == byKey.constEnd()) {
+        const QList<int> feeds = index.find(e.name);
+        if (feeds.isEmpty()) {
             match.missing << e.name;
             continue;
         }
-        const auto other = twice.constFind(e.key);
-        if (other != twice.constEnd()) {
-            match.error = refusal(fileName, e.line,
-                                  QStringLiteral("\"%1\" adı problemin iki yem maddesine uyuyor (yem "
-                                                 "tablosunun %2. ve %3. satırı)")
-                                      .arg(e.name)
-                                      .arg(it.value() + 1)
-                                      .arg(other.value() + 1),
-                                  QString());
+        QString why;
+        if (feeds.size() > 1)
+            why = QStringLiteral("\"%1\" adı problemin iki yem maddesine uyuyor (yem tablosunun %2. ve %3. satırı)")
+                      .arg(e.name)
+                      .arg(feeds.at(0) + 1)
+                      .arg(feeds.at(1) + 1);
+        else if (lineOf.contains(feeds.first()))
+            why = QStringLiteral("\"%1\" ve %2. satırdaki ad aynı yem maddesine (%3) uyuyor")
+                      .arg(e.name)
+                      .arg(lineOf.value(feeds.first()))
+                      .arg(feedNames.at(feeds.first()).trimmed());
+        if (!why.isEmpty()) {
+            match.error = refusal(fileName, e.line, why, QString());
             match.takes.clear();
             match.missing.clear();
             return match;
         }
-        match.takes.append({it.value(), e.price});
+        lineOf.insert(feeds.first(), e.line);
+        match.takes.append({feeds.first(), e.price});
     }
     return match;
 }

@@ -14,10 +14,17 @@
 //   number the reader cannot hold is refused, never read as 0;
 // - the Turkish name key: names compared after trimming, with the Turkish
 //   case rules (i/İ, ı/I) and nothing else folded;
-// - the price list on top: "feed name;price" lines, the first line a header
-//   only when its price cell holds no digit, two lines for one name refused
-//   with both line numbers; matched against the problem's feed names in time
-//   proportional to the two lengths.
+// - the list kinds (prices, plan, stock, standard deviations) with the one
+//   header rule every reader of a list uses (listRows): the first line is a
+//   header only when none of its cells reads as data of that list (a number
+//   column's cell holding a digit or a spreadsheet's number or boolean, or a
+//   first cell naming a feed, nutrient or problem file the run knows);
+//   otherwise it is read, and refused with its line when bad, like any other;
+// - the price list on top: "feed name;price" lines, two lines for one name
+//   refused with both line numbers, prices rounded to the price field's three
+//   decimals; matched against the problem's feed names in time proportional
+//   to the two lengths, a name longer than the problem keeps reaching the one
+//   feed stored under its first 15 characters.
 //
 // Everything here works on values; nothing reads or changes the active
 // problem. A refusal is a text "FILE:LINE: why: the line" in the program's
@@ -25,23 +32,36 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace zeva {
 
 // The largest list file read whole (a million names fit many times over).
 inline constexpr qint64 kMaxListFileSize = 256LL * 1024 * 1024;
 
+// What a cell of a spreadsheet's row held (a text file's cells are all text).
+enum class ListCellKind : quint8 { Text, Number, Boolean };
+
 struct ListLine {
     int number = 0;     // 1-based line number in the file
     QStringList cells;  // quotes removed, not trimmed
     QString text;       // the line as decoded, without its line end
+    QList<ListCellKind> kinds;  // per cell of a spreadsheet's row; empty: every cell text
+
+    ListCellKind kind(int cell) const { return cell < kinds.size() ? kinds.at(cell) : ListCellKind::Text; }
 };
 
 struct ListFile {
     QChar separator = QLatin1Char(',');
+    // The rows of a spreadsheet: a number cell is its number (given in the
+    // cells with a point), a number typed as text is read by the ";" list's
+    // rules ("12,50", "1.850,00"; "1.420" ambiguous), a boolean is no number.
+    bool workbook = false;
     bool utf8 = false;       // read as UTF-8 (else Windows-1254)
     QList<ListLine> lines;   // the non-blank lines, in file order
     QString error;           // "FILE:N: why: line"; empty when read whole
@@ -66,6 +86,7 @@ enum class ListNumber {
     Ambiguous,  // "1.234" in a ";" list: a thousands point or a decimal point?
     TooLarge,   // beyond what a double holds
     TooSmall,   // not zero, yet so small that it would read as 0
+    Boolean,    // a spreadsheet's TRUE or FALSE cell: no number
 };
 
 // Reads a number from a list cell (trimmed first). A leading "-" or "+" is
@@ -74,13 +95,75 @@ enum class ListNumber {
 // the "," list takes a decimal point only.
 ListNumber parseListNumber(const QString& cell, QChar separator, double* value, bool allowSign = false);
 
-// True when the cell holds a digit (the header test).
+// Reads the number of cell `column` of a list's line by the file's rules: a
+// text file's cells and a spreadsheet's text cells as parseListNumber reads
+// them (a spreadsheet's by the ";" rules), a spreadsheet's number cell as
+// it stands, a boolean cell refused.
+ListNumber listCellNumber(const ListFile& file, const ListLine& line, int column, double* value,
+                          bool allowSign = false);
+
+// True when the cell holds a digit.
 bool hasDigit(const QString& cell);
 
 // The key names are matched by: trimmed, upper case by the Turkish rules
 // (i -> İ, ı -> I, others as Unicode upper-cases them). Nothing else is
 // folded: "MISIR" and "MİSİR" stay apart.
 QString turkishNameKey(const QString& name);
+
+// The lists a user brings, each read by its reader through listRows().
+enum class ListKind { Prices, Plan, Stock, Deviations };
+
+struct ListKindInfo {
+    ListKind kind;
+    QString title;             // "fiyat listesi", ...
+    QString expected;          // the cells a line holds, for the refusal: "\"yem maddesi;fiyat\""
+    int minCells = 0;
+    int maxCells = 0;
+    QList<int> numberColumns;  // the cells where a number belongs (0-based)
+};
+
+// Every kind of list, in the order of ListKind.
+const QList<ListKindInfo>& listKinds();
+const ListKindInfo& listKindInfo(ListKind kind);
+
+// Answers TRUE for a first cell that names something the run knows (a feed, a
+// nutrient, a problem file); empty: the run knows no names.
+using KnownName = std::function<bool(const QString& cell)>;
+
+// The header rule: TRUE when none of the line's cells reads as data of the
+// list: no number column's cell holds a digit, a spreadsheet's number or a
+// boolean, and `known` does not know its first cell.
+bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownName& known);
+
+struct ListRows {
+    QList<ListLine> lines;  // the data lines, each with its line of the file
+    QString error;          // the file's or the first bad line's refusal
+};
+
+// The data lines of a list: the file's refusal, else the first line left out
+// when it is a header, and every line's count of cells checked.
+ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, const KnownName& known = {});
+
+// "FILE:N: why: line", the refusal of a list's line.
+QString listRefusal(const QString& fileName, const ListLine& line, const QString& why);
+
+// The decimals of a price (the problem's price cell and the tables' price
+// field): every price a list brings is rounded to them once, as it is read.
+inline constexpr int kPriceDecimals = 3;
+
+// Which feeds a list's name reaches: the feeds whose name has its key; when
+// none does and the name is longer than the 15 characters a problem keeps of
+// a feed's name, the one feed stored under its first 15 characters (none when
+// two are).
+class FeedNameIndex {
+public:
+    explicit FeedNameIndex(const QStringList& names);
+    QList<int> find(const QString& name) const;  // indices into the names, in their order
+    bool knows(const QString& name) const { return !find(name).isEmpty(); }
+
+private:
+    QHash<QString, QList<int>> byKey_;
+};
 
 struct PriceEntry {
     QString name;  // trimmed, as the list spells it
@@ -96,11 +179,11 @@ struct PriceList {
 
 // Reads a price list file: "feed name;price" or "feed name,price" per line.
 // A price is a number without a sign that a price cell (11 characters, 3
-// decimals) can hold.
-PriceList readPriceList(const QByteArray& bytes, const QString& fileName);
-// The same on lines already read (a list file, or a spreadsheet's rows given
-// as cells with the "," separator's rules).
-PriceList readPriceList(const ListFile& file, const QString& fileName);
+// decimals) can hold, rounded to its 3 decimals. `known` names the feeds the
+// run knows (the header rule).
+PriceList readPriceList(const QByteArray& bytes, const QString& fileName, const KnownName& known = {});
+// The same on lines already read (a list file, or a spreadsheet's rows).
+PriceList readPriceList(const ListFile& file, const QString& fileName, const KnownName& known = {});
 
 struct PriceMatch {
     struct Take {
@@ -113,8 +196,9 @@ struct PriceMatch {
 };
 
 // Matches a read price list against the problem's feed names (as stored,
-// padded). Two feeds that answer one name of the list are refused with both
-// of their line numbers in the feed table.
+// padded) by FeedNameIndex. Two feeds that answer one name of the list are
+// refused with both of their line numbers in the feed table, two lines of
+// the list that reach one feed with both of their lines.
 PriceMatch matchPriceList(const PriceList& list, const QStringList& feedNames, const QString& fileName);
 
 // The one-line summary: how many prices were taken, how many names of the

@@ -225,6 +225,18 @@ int maxFeedsFor(int width)
     return width / kMatrixCellSpan;
 }
 
+QStringList feedNamesOfProblem(const DbfTable& table)
+{
+    QStringList names;
+    const int name = table.fieldIndex(field(kFeedFields[0]));
+    if (name < 0)
+        return names;
+    for (int r : table.liveRecords())
+        if (!isEmptyText(table.value(r, name)))
+            names << AllTrim(table.value(r, name));
+    return names;
+}
+
 bool isProblemTable(const DbfTable& table)
 {
     for (const DbfField& f : problemFileFields(1)) {

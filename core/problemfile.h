@@ -74,6 +74,10 @@ int maxFeedsFor(int width);
 // would be as large as its feeds times its nutrients).
 bool isProblemTable(const DbfTable& table);
 
+// The feed names a problem table holds (trimmed, in record order), read
+// without touching the active problem.
+QStringList feedNamesOfProblem(const DbfTable& table);
+
 // The group writers: write one part of the active problem into `table` as the
 // save step does (see the file layout above). They do not touch the changed
 // flags; the save step lowers those once the file is written.

@@ -88,15 +88,12 @@ QList<DbfField> safetyFields()
             {QStringLiteral("DEGER"), 'N', 16, 6}};
 }
 
-// A number cell: digits with an optional sign and point, nothing else.
+// A number cell: the tables' one rule (DbfTable::numberValue); none when
+// blank or not a number.
 std::optional<double> cellNumber(const QString& text)
 {
-    const QString t = AllTrim(text);
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    double v = 0.0;
+    if (DbfTable::numberValue(text, &v) != DbfTable::Number::Value)
         return std::nullopt;
     return v;
 }
@@ -339,32 +336,32 @@ bool writeSafetyData(const QString& path, const SafetyData& data, QString* error
 }
 
 bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
-                   QString* error)
+                   QString* error, const KnownName& known)
+{
+    return readSafetyCsv(readListFile(bytes, fileName), fileName, out, error, known);
+}
+
+bool readSafetyCsv(const ListFile& file, const QString& fileName, QList<SafetyData::Deviation>* out, QString* error,
+                   const KnownName& known)
 {
     out->clear();
-    const ListFile file = readListFile(bytes, fileName);
-    if (!file.error.isEmpty()) {
-        *error = file.error;
+    const ListRows rows = listRows(ListKind::Deviations, file, fileName, known);
+    if (!rows.error.isEmpty()) {
+        *error = rows.error;
         return false;
     }
     const auto fail = [&](const ListLine& line, const QString& why) {
-        *error = QStringLiteral("%1:%2: %3: %4").arg(fileName).arg(line.number).arg(why, line.text);
+        *error = listRefusal(fileName, line, why);
         out->clear();
         return false;
     };
     QMap<QPair<QString, QString>, int> seen;
-    for (int i = 0; i < file.lines.size(); ++i) {
-        const ListLine& line = file.lines.at(i);
-        if (i == 0 && line.cells.size() >= 3 && !hasDigit(line.cells.last()))
-            continue;  // a header
-        if (line.cells.size() != 3)
-            return fail(line, QStringLiteral("üç hücre bekleniyordu (yem maddesi%1besin maddesi%1standart sapma)")
-                                  .arg(file.separator));
+    for (const ListLine& line : rows.lines) {
         const QString feed = AllTrim(line.cells.at(0)), nutrient = AllTrim(line.cells.at(1));
         if (feed.isEmpty() || nutrient.isEmpty())
             return fail(line, QStringLiteral("yem maddesi veya besin maddesi adı boş"));
         double v = 0.0;
-        switch (parseListNumber(line.cells.at(2), file.separator, &v)) {
+        switch (listCellNumber(file, line, 2, &v)) {
         case ListNumber::Ok:
             break;
         case ListNumber::Ambiguous:
@@ -373,6 +370,8 @@ bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<Safet
         default:
             return fail(line, QStringLiteral("\"%1\" geçerli bir standart sapma değil").arg(AllTrim(line.cells.at(2))));
         }
+        if (v < 0)
+            return fail(line, QStringLiteral("\"%1\" geçerli bir standart sapma değil").arg(AllTrim(line.cells.at(2))));
         const QPair<QString, QString> key{turkishNameKey(feed), turkishNameKey(nutrient)};
         if (seen.contains(key))
             return fail(line, QStringLiteral("bu yem ve besin maddesi %1. satırda da verilmiş").arg(seen.value(key)));

@@ -19,6 +19,7 @@
 // units of the matrix.
 
 #include "core/activeproblem.h"
+#include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "platform/filefingerprint.h"
 
@@ -107,12 +108,14 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
 
 // A list of standard deviations, one "feed;nutrient;standard deviation" a line,
 // read by the shared list reader's rules (core/pricelist.h): encoding,
-// separator, quotes, decimal comma, a first line whose last cell holds no
-// digit is a header. A line that cannot be read, a negative value, or a pair
-// given twice (names compared by the Turkish key) refuses the whole list, its
-// line number(s) in `error`.
+// separator, quotes, decimal comma, a spreadsheet's rows, and the lists' one
+// header rule (`known` knows the run's feeds). A line that cannot be read, a
+// negative value, or a pair given twice (names compared by the Turkish key)
+// refuses the whole list, its line number(s) in `error`.
 bool readSafetyCsv(const QByteArray& bytes, const QString& fileName, QList<SafetyData::Deviation>* out,
-                   QString* error);
+                   QString* error, const KnownName& known = {});
+bool readSafetyCsv(const ListFile& file, const QString& fileName, QList<SafetyData::Deviation>* out, QString* error,
+                   const KnownName& known = {});
 
 // ---- The safe solve ----
 struct SafeLimit {

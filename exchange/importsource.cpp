@@ -15,6 +15,12 @@ QStringList importFileFilters()
 
 bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet)
 {
+    return readListSource(path, QFileInfo(path).fileName(), rows, error, sheet);
+}
+
+bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
+                    const QString& sheet)
+{
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
         // The sheet asked for (the first by default), its numbers as text
@@ -26,6 +32,7 @@ bool readImportRows(const QString& path, ListFile* rows, QString* error, const Q
             return false;
         }
         *rows = sheetAsListFile(read.sheet);
+        rows->workbook = true;
         return true;
     }
     QByteArray bytes;
@@ -35,7 +42,7 @@ bool readImportRows(const QString& path, ListFile* rows, QString* error, const Q
             *error = path + QStringLiteral(": ") + why;
         return false;
     }
-    *rows = readListFile(bytes, QFileInfo(path).fileName());
+    *rows = readListFile(bytes, shownName);
     if (!rows->error.isEmpty()) {
         if (error)
             *error = rows->error;

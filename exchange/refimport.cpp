@@ -1,5 +1,6 @@
 #include "exchange/refimport.h"
 
+#include "core/activeproblem.h"
 #include "core/messages.h"
 #include "editing/browserrules.h"
 #include "exchange/importsource.h"
@@ -94,7 +95,14 @@ void addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index
               QHash<QString, int>& newFeedOf, const Value& v)
 {
     const QString key = turkishNameKey(v.feedName);
-    const auto it = index.byKey.constFind(key);
+    auto it = index.byKey.constFind(key);
+    if (it == index.byKey.constEnd() && AllTrim(v.feedName).size() > kYmNameFileWidth) {
+        // A name longer than a problem keeps reaches the one feed stored
+        // under its first 15 characters (FeedNameIndex's rule).
+        const QString cut = turkishNameKey(AllTrim(v.feedName).left(kYmNameFileWidth));
+        if (!index.secondOf.contains(cut))
+            it = index.byKey.constFind(cut);
+    }
     if (it != index.byKey.constEnd()) {
         const QStringList& row = table.rows.at(*it);
         const QString oldText = v.field >= 0 ? AllTrim(row.value(v.field)) : QString();
@@ -145,7 +153,11 @@ void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& ta
         p.error = table.name + QStringLiteral(": tabloda fiyat (FIATI) alanı yok.");
         return;
     }
-    const PriceList list = readPriceList(file, p.fileName);
+    QStringList names;  // the table's feeds: the names the header rule knows
+    for (int r = 1; r < table.rows.size(); ++r)
+        names << table.rows.at(r).value(nameCol);
+    const FeedNameIndex known(names);
+    const PriceList list = readPriceList(file, p.fileName, [&](const QString& n) { return known.knows(n); });
     if (!list.error.isEmpty()) {
         p.error = list.error;
         return;
@@ -264,7 +276,7 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
                 return;
             }
             double v = 0.0;
-            switch (parseListNumber(cell, file.separator, &v)) {
+            switch (listCellNumber(file, line, c, &v)) {
             case ListNumber::Ok:
                 break;
             case ListNumber::Ambiguous:

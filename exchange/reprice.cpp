@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace zeva {
 
@@ -78,8 +79,10 @@ std::vector<double> sharesOf(const std::vector<double>& amounts)
 }
 
 // Puts the source's prices into the problem's feed table; answers the feeds
-// whose price text changes. `error`: two feeds answer one name.
-QList<RepricePrice> applyPrices(ActiveProblem& p, const RepriceSource& source, QString* error)
+// whose price text changes. `error`: two feeds answer one name. `reached`
+// gets the source's names that reached a feed.
+QList<RepricePrice> applyPrices(ActiveProblem& p, const RepriceSource& source, QString* error,
+                                QSet<QString>* reached = nullptr)
 {
     QStringList names;
     for (const Row& r : p.AYMTABLE)
@@ -90,11 +93,16 @@ QList<RepricePrice> applyPrices(ActiveProblem& p, const RepriceSource& source, Q
         *error = match.error;
         return changed;
     }
+    const QSet<QString> missing(match.missing.cbegin(), match.missing.cend());
+    if (reached)
+        for (const PriceEntry& e : source.prices.prices)
+            if (!missing.contains(e.name))
+                reached->insert(e.name);
     for (const PriceMatch::Take& t : match.takes) {
         Row& r = p.AYMTABLE[t.feed];
         while (r.size() <= YMPRICE)
             r << blankCell();
-        const QString text = Str(t.price, kNumWidth, 3);
+        const QString text = Str(t.price, kNumWidth, kPriceDecimals);
         if (AllTrim(r.at(YMPRICE)) == AllTrim(text))
             continue;
         changed << RepricePrice{AllTrim(r.at(YMNAME)), AllTrim(r.at(YMPRICE)), AllTrim(text)};
@@ -156,7 +164,23 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
     ListFile rows;
     if (!readImportRows(path, &rows, &s.error, sheet))
         return s;
-    s.prices = readPriceList(rows, s.description);
+    s.isList = true;
+    // The header rule's names: the feeds of the problems the worklist
+    // offers (the data folder's), read when the first line asks.
+    std::optional<FeedNameIndex> feeds;
+    const KnownName known = [&feeds](const QString& name) {
+        if (!feeds) {
+            QStringList names;
+            for (const QString& file : problemFilesIn(QDir(G().CDATAPATH).filePath(QStringLiteral("Data")))) {
+                DbfTable t;
+                if (readDbfFile(file, &t) && isProblemTable(t))
+                    names << feedNamesOfProblem(t);
+            }
+            feeds.emplace(names);
+        }
+        return feeds->knows(name);
+    };
+    s.prices = readPriceList(rows, s.description, known);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");
@@ -200,7 +224,17 @@ RepriceSource repriceSourceFromTable(const QString& path, QStringList* ambiguous
         PriceEntry e;
         e.name = name;
         e.key = key;
-        e.price = Val(price);
+        // The tables' one rule for a number cell; a price the cell does not
+        // hold as a number refuses the source rather than reading as 0 or a
+        // part of itself.
+        if (DbfTable::numberValue(price, &e.price) != DbfTable::Number::Value || e.price < 0) {
+            s.error = path + QStringLiteral(": %1. kayıttaki fiyat bir sayı değil: \"%2\" (%3)")
+                                 .arg(live.at(i) + 1)
+                                 .arg(price, name);
+            s.prices.prices.clear();
+            return s;
+        }
+        e.price = Round(e.price, kPriceDecimals);
         e.line = live.at(i) + 1;
         at.insert(key, static_cast<int>(s.prices.prices.size()));
         s.prices.prices << e;
@@ -242,6 +276,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
     RepriceRun run;
     run.source = source.description;
     const QString openPath = open.OPROBSERVER ? open.OPROBSERVER->path() : QString();
+    QSet<QString> reached;
+    bool anyMatched = false;
     for (int i = 0; i < files.size(); ++i) {
         RepriceItem item;
         item.path = files.at(i);
@@ -258,7 +294,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
             item.costUnit = AllTrim(p.APARAMS.value(PRM_CURRENCY)) + QLatin1Char('/')
                             + (item.dailyRation ? QStringLiteral("HB") : AllTrim(p.APARAMS.value(PRM_WEIGHT)));
             const Solved before = solveProblem(p);
-            item.prices = applyPrices(p, source, &item.matchError);
+            item.prices = applyPrices(p, source, &item.matchError, &reached);
+            anyMatched = anyMatched || item.matchError.isEmpty();
             const Solved after = item.matchError.isEmpty() ? solveProblem(p) : before;
             item.oldOptimum = before.optimum;
             item.newOptimum = after.optimum;
@@ -280,6 +317,10 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
             break;
         }
     }
+    if (source.isList && anyMatched)
+        for (const PriceEntry& e : source.prices.prices)
+            if (!reached.contains(e.name))
+                run.unreached << e.name;
     return run;
 }
 
@@ -402,6 +443,13 @@ report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile
                            number(s.newShare, 3).rightJustified(11)));
         t.add(QStringLiteral("       Sonuç: ")
               + (item.outcome.isEmpty() ? QStringLiteral("kaydedilmedi") : item.outcome));
+        t.blank();
+    }
+    if (!run.unreached.isEmpty()) {
+        t.add(QStringLiteral("     Listede olup hiçbir problemin yem maddesine ulaşmayan adlar (%1):")
+                  .arg(run.unreached.size()));
+        for (const QString& name : run.unreached)
+            t.add(QStringLiteral("       ") + name);
         t.blank();
     }
     t.add(QStringLiteral("     %1 problem çözüldü; %2 problem yeni fiyatlarla optimum bulamadı.")

@@ -12,8 +12,11 @@
 // rest). The active problem is left as it was in every other respect.
 //
 // Feeds are matched to the source by name, trimmed, with the Turkish case
-// rules. The reference table's names are cut to the 15 characters a problem
-// file keeps of a feed's name.
+// rules, as every list's names are (FeedNameIndex: a list's name longer than
+// a problem keeps reaches the one feed stored under its first 15
+// characters). The reference table's names are cut to the 15 characters a
+// problem file keeps of a feed's name. The report names every name of a
+// price list file that reached no feed.
 
 #include "core/activeproblem.h"
 #include "core/pricelist.h"
@@ -37,6 +40,7 @@ struct RepriceSource {
     QString description;  // "MATNRC.DBF", "fiyat.csv"
     PriceList prices;
     QString error;        // the source could not be read; nothing was solved
+    bool isList = false;  // a price list file (its names that reach no feed are reported)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
@@ -89,6 +93,9 @@ struct RepriceItem {
 struct RepriceRun {
     QString source;
     QList<RepriceItem> items;
+    // The names of a price list file that reached no feed of any problem
+    // whose prices it set, in list order.
+    QStringList unreached;
     bool cancelled = false;
 };
 
@@ -110,8 +117,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
 int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port);
 
 // The report of the run: per problem the old and the new cost side by side,
-// the changed prices and shares, the problems without an optimum, and what
-// was saved.
+// the changed prices and shares, the problems without an optimum, what was
+// saved, and the list's names that reached no feed.
 report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile, const QDateTime& when);
 
 // The report's file: "FIYATGUNCEL.TXT" in the data folder's "Data" folder.

@@ -24,6 +24,13 @@ SheetCell SheetCell::ofText(const QString& text)
     return c;
 }
 
+SheetCell SheetCell::ofBoolean(bool value)
+{
+    SheetCell c = ofNumber(value ? 1.0 : 0.0);
+    c.boolean = true;
+    return c;
+}
+
 SheetCell SheetCell::ofNumber(double value)
 {
     SheetCell c;
@@ -145,8 +152,12 @@ ListFile sheetAsListFile(const Sheet& sheet)
     for (int i = 0; i < sheet.rows.size(); ++i) {
         ListLine line;
         line.number = sheet.lineOf(i);
-        for (const SheetCell& cell : sheet.rows[i])
+        for (const SheetCell& cell : sheet.rows[i]) {
             line.cells.append(cell.listText());
+            line.kinds.append(cell.kind != SheetCell::Kind::Number ? ListCellKind::Text
+                              : cell.boolean                       ? ListCellKind::Boolean
+                                                                   : ListCellKind::Number);
+        }
         bool blank = true;
         for (const QString& c : line.cells)
             blank = blank && c.trimmed().isEmpty();

@@ -34,9 +34,11 @@ struct SheetCell {
     Kind kind = Kind::Empty;
     QString text;        // Text: the text as stored
     double number = 0.0; // Number: the number
+    bool boolean = false; // Number: a TRUE (1) or FALSE (0) cell, which a list refuses as a number
 
     static SheetCell ofText(const QString& text);
     static SheetCell ofNumber(double value);
+    static SheetCell ofBoolean(bool value);
     bool isEmpty() const { return kind == Kind::Empty; }
     // The cell as a list reader's text: a text as it stands, a number with a
     // point and no grouping in its shortest exact form ("12.5", "1234"),
@@ -95,7 +97,8 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
 
 // The sheet's rows as lines of a list file for the shared list readers
 // (core/pricelist.h): each row a line with its number, each cell as its
-// listText(), the sheet's separator as the list's. Rows without any cell are
+// listText() with its kind (text, number, boolean), the sheet's separator as
+// the list's. Rows without any cell are
 // left out, as a list reader leaves out blank lines.
 ListFile sheetAsListFile(const Sheet& sheet);
 

@@ -456,7 +456,7 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
             } else if (type == QLatin1String("e") || type == QLatin1String("d")) {
                 continue;  // an error, or a date
             } else if (type == QLatin1String("b")) {
-                cell = SheetCell::ofNumber(value.trimmed() == QLatin1String("1") ? 1.0 : 0.0);
+                cell = SheetCell::ofBoolean(value.trimmed() == QLatin1String("1"));
             } else {
                 if (dateStyles.contains(style))
                     continue;
@@ -576,7 +576,7 @@ void readOdsCell(QXmlStreamReader& xml, SheetCell* cell, qint64 budget)
         if (ok)
             *cell = SheetCell::ofNumber(d);
     } else if (type == QLatin1String("boolean")) {
-        *cell = SheetCell::ofNumber(a.value(kOfficeNs, QLatin1String("boolean-value")) == QLatin1String("true") ? 1 : 0);
+        *cell = SheetCell::ofBoolean(a.value(kOfficeNs, QLatin1String("boolean-value")) == QLatin1String("true"));
     } else if (type == QLatin1String("date") || type == QLatin1String("time")) {
         // dates are not read
     } else if (hasText) {

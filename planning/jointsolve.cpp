@@ -1,6 +1,7 @@
 #include "planning/jointsolve.h"
 
 #include "core/activeproblem.h"
+#include "core/pricelist.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -39,16 +40,16 @@ using Matches = std::vector<std::vector<std::vector<int>>>;
 
 Matches matchStock(const std::vector<Product>& products, const QList<StockLine>& stock)
 {
+    // A stock name reaches a product's feed as a list's name reaches a
+    // problem's feed (FeedNameIndex): by the Turkish key, or a longer name
+    // by its first 15 characters.
     Matches m(stock.size(), std::vector<std::vector<int>>(products.size()));
-    QHash<QString, int> line;
-    for (int s = 0; s < stock.size(); ++s)
-        line.insert(nameKey(stock.at(s).name), s);
-    for (size_t p = 0; p < products.size(); ++p)
-        for (int j = 0; j < products[p].feeds.size(); ++j) {
-            const auto it = line.constFind(nameKey(products[p].feeds.at(j)));
-            if (it != line.constEnd())
-                m[static_cast<size_t>(*it)][p].push_back(j);
-        }
+    for (size_t p = 0; p < products.size(); ++p) {
+        const FeedNameIndex index(products[p].feeds);
+        for (int s = 0; s < stock.size(); ++s)
+            for (int j : index.find(stock.at(s).name))
+                m[static_cast<size_t>(s)][p].push_back(j);
+    }
     return m;
 }
 
@@ -263,6 +264,24 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         return out;
     }
     const Matches matches = matchStock(out.products, stock);
+    // Two stock lines that reach one feed (a name and a longer one cut to
+    // it) would limit it twice: refused with both lines.
+    for (size_t p = 0; p < out.products.size(); ++p) {
+        QHash<int, int> lineOf;
+        for (int s = 0; s < stock.size(); ++s)
+            for (int j : matches[s][p]) {
+                const auto before = lineOf.constFind(j);
+                if (before != lineOf.constEnd()) {
+                    const auto at = [&](int k) { return stock.at(k).line > 0 ? stock.at(k).line : k + 1; };
+                    out.message = QStringLiteral("Stok, %1. ve %2. satır aynı ham maddeye (%3) ulaşıyor.")
+                                      .arg(at(*before))
+                                      .arg(at(s))
+                                      .arg(out.products[p].feeds.at(j));
+                    return out;
+                }
+                lineOf.insert(j, s);
+            }
+    }
     for (int s = 0; s < stock.size(); ++s) {
         bool any = false;
         for (const auto& feeds : matches[s])

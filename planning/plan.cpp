@@ -155,17 +155,18 @@ bool takeProduct(const ActiveProblem& p, Product* out, QString* why)
 
 bool numberCell(const DbfTable& t, int record, const QString& field, OptNum* out)
 {
-    const QString text = AllTrim(t.value(record, field));
-    if (text.isEmpty()) {
+    double v = 0.0;
+    switch (DbfTable::numberValue(t.value(record, field), &v)) {
+    case DbfTable::Number::Blank:
         out->reset();
         return true;
+    case DbfTable::Number::Value:
+        *out = v;
+        return true;
+    case DbfTable::Number::Bad:
+        break;
     }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *out = v;
-    return true;
+    return false;
 }
 
 QString numberText(const OptNum& v, int width)
@@ -424,7 +425,7 @@ QString checkPlan(const Plan& plan)
         return QStringLiteral("Planda hiç problem dosyası yok.");
     for (int i = 0; i < plan.lines.size(); ++i) {
         const PlanLine& l = plan.lines.at(i);
-        const QString at = QStringLiteral("Plan, %1. satır: ").arg(i + 1);
+        const QString at = QStringLiteral("Plan, %1. satır: ").arg(l.line > 0 ? l.line : i + 1);
         if (l.problemFile.trimmed().isEmpty())
             return at + QStringLiteral("problem dosyası verilmedi.");
         if (!(l.amount > 0) || !std::isfinite(l.amount))
@@ -435,7 +436,7 @@ QString checkPlan(const Plan& plan)
     QSet<QString> seen;
     for (int i = 0; i < plan.stock.size(); ++i) {
         const StockLine& s = plan.stock.at(i);
-        const QString at = QStringLiteral("Stok, %1. satır: ").arg(i + 1);
+        const QString at = QStringLiteral("Stok, %1. satır: ").arg(s.line > 0 ? s.line : i + 1);
         if (s.name.trimmed().isEmpty())
             return at + QStringLiteral("ham madde adı verilmedi.");
         const QString key = nameKey(s.name);

@@ -34,6 +34,7 @@ struct PlanLine {
     QString problemFile;  // as the plan holds it
     double amount = 0.0;
     OptNum capacity;      // mixer capacity of the batch sheet
+    int line = 0;         // its line in the list file it was read from; 0: its place in the plan
 };
 
 struct StockLine {
@@ -41,6 +42,7 @@ struct StockLine {
     OptNum available;
     OptNum least;
     OptNum step;  // weighing step of the batch sheet
+    int line = 0; // its line in the list file it was read from; 0: its place in the stock
 };
 
 struct Plan {

@@ -6,18 +6,28 @@
 //          step; empty cells allowed (no limit, none).
 // Both are read by the program's list-file reader (core/pricelist.h), as a
 // price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
-// a decimal comma in a ';' list and "1.234" there refused as ambiguous. Blank
-// lines are skipped; the first line is a header when none of its number
-// cells holds a digit. A bad line refuses the whole file with its line
-// number; nothing of it is taken.
+// a decimal comma in a ';' list and "1.234" there refused as ambiguous; or a
+// spreadsheet's rows. Blank lines are skipped; the first line is a header by
+// the lists' one header rule (listRows): only when none of its cells reads as
+// data (a number cell holding a digit, or a first cell `known` knows: a
+// problem file of the plan's folder, a feed of the plan's problems). A bad
+// line refuses the whole file with its line number; nothing of it is taken.
+// Every line read keeps its line of the file.
 
+#include "core/pricelist.h"
 #include "planning/plan.h"
 
 #include <QByteArray>
 
 namespace zeva::planning {
 
-bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error);
-bool readStockList(const QByteArray& bytes, const QString& fileName, QList<StockLine>* stock, QString* error);
+bool readPlanList(const ListFile& file, const QString& fileName, QList<PlanLine>* lines, QString* error,
+                  const KnownName& known = {});
+bool readStockList(const ListFile& file, const QString& fileName, QList<StockLine>* stock, QString* error,
+                   const KnownName& known = {});
+bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error,
+                  const KnownName& known = {});
+bool readStockList(const QByteArray& bytes, const QString& fileName, QList<StockLine>* stock, QString* error,
+                   const KnownName& known = {});
 
 }  // namespace zeva::planning

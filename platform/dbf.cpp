@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace zeva {
 
 namespace {
@@ -406,6 +408,34 @@ bool DbfTable::fromBytes(const QByteArray& bytes, DbfTable* table, QString* erro
 QString DbfTable::numberText(double value, int length, int decimals)
 {
     return Str(value, length, decimals);
+}
+
+DbfTable::Number DbfTable::numberValue(const QString& text, double* value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Number::Blank;
+    qsizetype i = 0;
+    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+'))
+        ++i;
+    bool digits = false, point = false;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const QChar c = t.at(k);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return Number::Bad;
+    }
+    if (!digits)
+        return Number::Bad;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // the C locale's point
+    if (!ok || !std::isfinite(v))
+        return Number::Bad;
+    *value = v == 0.0 ? 0.0 : v;
+    return Number::Value;
 }
 
 QString DbfTable::dateText(const QDate& date)

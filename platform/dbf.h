@@ -135,6 +135,13 @@ public:
 
     // Cell text helpers for the typed fields.
     static QString numberText(double value, int length, int decimals);
+    // The number a number (N) cell holds, by the one rule every reader of a
+    // table's number cell uses: blanks around, an optional sign, digits with
+    // at most one point, nothing else (no exponent, no comma, no second
+    // sign, no blank inside). Blank: the cell holds no number; Bad: it holds
+    // something that is not one.
+    enum class Number { Blank, Value, Bad };
+    static Number numberValue(const QString& text, double* value);
     static QString dateText(const QDate& date);       // yyyymmdd, 8 blanks when invalid
     static QDate dateValue(const QString& text);      // invalid when blank or malformed
     static QString logicalText(bool value);           // "T" / "F"

@@ -4,12 +4,14 @@
 #include "planning/planlist.h"
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
-#include "platform/regularfile.h"
+#include "exchange/importsource.h"
+#include "platform/dbf.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace zeva {
 
@@ -32,14 +34,41 @@ int usage()
     return kUsage;
 }
 
-bool readList(const QString& path, QByteArray* bytes)
+// A list file or an .xlsx or .ods sheet, read as the program's import reads it.
+bool readList(const QString& path, ListFile* rows)
 {
     QString error;
-    if (readRegularFile(path, bytes, kMaxListFileSize, &error) == FileRead::Read)
+    if (readListSource(path, path, rows, &error))
         return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(error));
+    std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
     return false;
 }
+
+// The feeds of the plan's problems that can be read (the stock list's names
+// the run knows), read once when the header rule first asks.
+class PlanFeeds {
+public:
+    PlanFeeds(const QList<PlanLine>& lines, const QString& folder) : lines_(lines), folder_(folder) {}
+    bool knows(const QString& name)
+    {
+        if (!index_) {
+            QStringList feeds;
+            for (const PlanLine& l : lines_) {
+                Product p;
+                QString ignored;
+                if (loadProduct(resolvePlanPath(folder_, l.problemFile), &p, &ignored))
+                    feeds << p.feeds;
+            }
+            index_.emplace(feeds);
+        }
+        return index_->knows(name);
+    }
+
+private:
+    const QList<PlanLine>& lines_;
+    QString folder_;
+    std::optional<FeedNameIndex> index_;
+};
 
 bool writeOutput(const QString& path, const QByteArray& bytes)
 {
@@ -74,17 +103,24 @@ int runPlanOption(const QStringList& args)
 
     Plan plan;
     QString error;
-    QByteArray bytes;
-    if (!readList(planPath, &bytes))
+    ListFile rows;
+    if (!readList(planPath, &rows))
         return kUsage;
-    if (!readPlanList(bytes, planPath, &plan.lines, &error)) {
+    // The header rule's names: the problem files of the plan's folder.
+    const QString planFolder = QFileInfo(planPath).absolutePath();
+    const auto isProblemFile = [&](const QString& cell) {
+        return !findExistingPath(resolvePlanPath(planFolder, cell)).isEmpty();
+    };
+    if (!readPlanList(rows, planPath, &plan.lines, &error, isProblemFile)) {
         std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
         return kUsage;
     }
     if (!values[1].isEmpty()) {
-        if (!readList(values[1], &bytes))
+        if (!readList(values[1], &rows))
             return kUsage;
-        if (!readStockList(bytes, values[1], &plan.stock, &error)) {
+        PlanFeeds feeds(plan.lines, planFolder);
+        if (!readStockList(rows, values[1], &plan.stock, &error,
+                           [&](const QString& name) { return feeds.knows(name); })) {
             std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
             return kUsage;
         }

@@ -5,6 +5,10 @@
 //                         relative to the plan file's folder; a header allowed)
 //   --stock STOCK.csv     lines "name;available;least[;weighing step]" (empty
 //                         cells allowed)
+// Both lists are a list file or an .xlsx or .ods sheet, read by the import's
+// reader (exchange/importsource.h) with the lists' one header rule: the plan's
+// first line names a problem file of its folder, the stock's a feed of the
+// plan's problems, and it is data.
 //   --plan-csv FILE       the plan's amounts: product, feed, amount
 //   --stock-csv FILE      the stock rows: name, used, available, least, signed
 //                         shadow price, lowest and highest stock over which it

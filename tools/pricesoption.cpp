@@ -1,6 +1,6 @@
 #include "tools/pricesoption.h"
 
-#include "platform/regularfile.h"
+#include "exchange/importsource.h"
 #include "tools/solveoutputs.h"
 
 #include <cstdio>
@@ -28,15 +28,9 @@ PricesOption::~PricesOption()
 
 bool PricesOption::read()
 {
-    QByteArray bytes;
     QString error;
-    if (readRegularFile(path_, &bytes, kMaxListFileSize, &error) != FileRead::Read) {
-        say(path_ + QStringLiteral(": ") + error);
-        return false;
-    }
-    list_ = readPriceList(bytes, path_);
-    if (!list_.error.isEmpty()) {
-        say(list_.error);
+    if (!readListSource(path_, path_, &rows_, &error)) {
+        say(error);
         say(kNothingWritten);
         return false;
     }
@@ -45,7 +39,15 @@ bool PricesOption::read()
 
 bool PricesOption::apply()
 {
-    match_ = matchPriceList(list_, problemFeedNames(), path_);
+    const QStringList feeds = problemFeedNames();
+    const FeedNameIndex index(feeds);
+    list_ = readPriceList(rows_, path_, [&](const QString& name) { return index.knows(name); });
+    if (!list_.error.isEmpty()) {
+        say(list_.error);
+        say(kNothingWritten);
+        return false;
+    }
+    match_ = matchPriceList(list_, feeds, path_);
     if (!match_.error.isEmpty()) {
         say(match_.error);
         say(kNothingWritten);

@@ -1,5 +1,7 @@
 #include "tools/safetyoption.h"
 
+#include "exchange/importsource.h"
+
 #include "core/activeproblem.h"
 #include "core/csvfile.h"
 #include "core/pricelist.h"
@@ -80,21 +82,26 @@ int runSafetyOption(const SafetyRequest& request)
     if (!readSafetyData(safetyFile(), &data, &error))
         return badSafetyOption(safety_text::kFileUnreadable + error);
     if (!request.sdFile.isEmpty()) {
-        QByteArray bytes;
-        if (readRegularFile(request.sdFile, &bytes, kMaxListFileSize, &error) != FileRead::Read)
-            return badSafetyOption(request.sdFile + QStringLiteral(": ") + error);
-        QList<SafetyData::Deviation> list;
-        if (!readSafetyCsv(bytes, request.sdFile, &list, &error))
+        // A list file or an .xlsx or .ods sheet; the problem's feeds are the
+        // names the header rule knows.
+        ListFile rows;
+        if (!readListSource(request.sdFile, request.sdFile, &rows, &error))
             return badSafetyOption(error);
-        // Names are matched by the Turkish key and take the problem's spelling.
         const ActiveProblem& p = G();
-        QHash<QString, QString> feeds, nutrients;
-        for (const QString& n : p.AYMNAMES)
-            feeds.insert(turkishNameKey(n), n);
+        const FeedNameIndex feedIndex(p.AYMNAMES);
+        QList<SafetyData::Deviation> list;
+        if (!readSafetyCsv(rows, request.sdFile, &list, &error,
+                           [&](const QString& name) { return feedIndex.knows(name); }))
+            return badSafetyOption(error);
+        // Names are matched as a list's names are (the Turkish key, a longer
+        // feed name by its first 15 characters) and take the problem's
+        // spelling.
+        QHash<QString, QString> nutrients;
         for (const QString& n : p.ABMNAMES)
             nutrients.insert(turkishNameKey(n), n);
         for (const SafetyData::Deviation& d : list) {
-            const QString feed = feeds.value(turkishNameKey(d.feed));
+            const QList<int> found = feedIndex.find(d.feed);
+            const QString feed = found.isEmpty() ? QString() : p.AYMNAMES.at(found.first());
             const QString nutrient = nutrients.value(turkishNameKey(d.nutrient));
             if (feed.isEmpty())
                 std::fprintf(stderr, "%s: \"%s\" yem maddesi problemde yok\n", qPrintable(request.sdFile),

@@ -1,7 +1,9 @@
 #pragma once
 // zeva-solve's safety-margin options:
 //   --sd FILE.csv       standard deviations, "feed;nutrient;standard deviation"
-//                       a line, on top of those kept beside the problem
+//                       a line, on top of those kept beside the problem (a
+//                       list file or an .xlsx or .ods sheet, read by the
+//                       import's reader and the lists' one header rule)
 //   --probability P     0.5 <= P < 1: every lower or upper nutrient limit that
 //                       has a standard deviation is met with probability P
 // With either, the safe formula is solved instead of the mean-value one and

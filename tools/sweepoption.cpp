@@ -48,6 +48,7 @@ QString readSweepBound(const QString& text, double* value)
     case ListNumber::TooSmall:
         return QStringLiteral("\"%1\" çok küçük.").arg(t);
     case ListNumber::NotNumber:
+    case ListNumber::Boolean:
         break;
     }
     return QStringLiteral("başlangıç ve bitiş değerleri sayı olmalı (\"%1\"; ondalık ayracı virgül ya da nokta).")

@@ -211,3 +211,81 @@ TEST(PriceListTest, MatchesTheProblemsFeeds)
     EXPECT_TRUE(t.error.contains(QStringLiteral("2. ve 3. satır"))) << t.error.toStdString();
     EXPECT_TRUE(t.takes.isEmpty());
 }
+
+// A list's name longer than the 15 characters a problem keeps reaches the
+// one feed stored under its first 15; never two, never a shorter name.
+TEST(FeedNameIndexTest, LongerNamesReachTheFeedTheProblemCut)
+{
+    const QStringList feeds{QStringLiteral("SODYUM BİKARBON"), QStringLiteral("MISIR"),
+                            QStringLiteral("KALSİYUM FOSFAT"), QStringLiteral("Kalsiyum fosfat"),
+                            QStringLiteral("DL-METİYONİN 99")};
+    const FeedNameIndex index(feeds);
+    const struct {
+        const char* name;
+        QList<int> feeds;
+    } cases[] = {
+        {"Sodyum Bikarbonat", {0}},        // cut to its 15 characters, Turkish case
+        {"  SODYUM BİKARBONAT  ", {0}},    // trimmed first
+        {"SODYUM BİKARBO", {}},            // shorter: no reach
+        {"SODYUM BİKARBONX", {0}},         // any longer name with those 15
+        {"mısır", {1}},
+        {"KALSİYUM FOSFATI", {}},          // two feeds under the 15: none
+        {"kalsiyum fosfat", {2, 3}},       // the exact name: both (the caller refuses)
+        {"DL-METİYONİN 99 %", {4}},
+        {"DL-METIYONIN 99 %", {}},         // I is not İ
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(index.find(QString::fromUtf8(c.name)), c.feeds);
+    }
+}
+
+// Matching: a long name reaches its feed and is no longer missing; two lines
+// of the list reaching one feed are refused with both lines; prices are
+// rounded to the price cell's three decimals, not cut.
+TEST(PriceListTest, LongNamesRoundedPricesAndTwoLinesForOneFeed)
+{
+    const QStringList feeds{QStringLiteral("MISIR"), QStringLiteral("SODYUM BİKARBON")};
+    const PriceList list = readPriceList(
+        QByteArray("Yem;Fiyat\nSODYUM BİKARBONAT;12,3456789\nMISIR;0,0005\nARPA;1,2344\n"), kFile);
+    ASSERT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+    EXPECT_DOUBLE_EQ(list.prices[0].price, 12.346);
+    EXPECT_DOUBLE_EQ(list.prices[1].price, 0.001);
+    EXPECT_DOUBLE_EQ(list.prices[2].price, 1.234);
+    const PriceMatch m = matchPriceList(list, feeds, kFile);
+    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    ASSERT_EQ(m.takes.size(), 2);
+    EXPECT_EQ(m.takes[0].feed, 1);
+    EXPECT_EQ(m.missing, QStringList{QStringLiteral("ARPA")});
+
+    const PriceMatch twice = matchPriceList(
+        readPriceList(QByteArray("SODYUM BİKARBON;3\nMISIR;4\nSODYUM BİKARBONAT;5\n"), kFile), feeds, kFile);
+    EXPECT_EQ(refusedAt(twice.error), QStringLiteral("3")) << twice.error.toStdString();
+    EXPECT_TRUE(twice.error.contains(QStringLiteral("1. satır"))) << twice.error.toStdString();
+    EXPECT_TRUE(twice.takes.isEmpty());
+}
+
+// The header rule with the names a run knows: a first line naming a known
+// feed is data (and refused when bad); an unknown name over text is a
+// header; a digit where the price belongs is data whatever the name.
+TEST(PriceListTest, HeaderRuleKnowsTheRunsNames)
+{
+    const KnownName feeds = [](const QString& name) { return turkishNameKey(name) == QStringLiteral("MISIR"); };
+    const struct {
+        const char* text;
+        const char* refusedAt;  // "" : read, `prices` lines
+        int prices;
+    } cases[] = {
+        {"MISIR;x\nBUĞDAY;9,80\n", "1", 0},
+        {"mısır;\nBUĞDAY;9,80\n", "1", 0},
+        {"Yem adı;Fiyat\nBUĞDAY;9,80\n", "", 1},
+        {"Yem adı;\nBUĞDAY;9,80\n", "1", 0},  // a header names its price column
+        {"ARPA;9,80\nBUĞDAY;9,80\n", "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PriceList r = readPriceList(QByteArray(c.text), kFile, feeds);
+        EXPECT_EQ(refusedAt(r.error), QLatin1String(c.refusedAt)) << r.error.toStdString();
+        EXPECT_EQ(r.prices.size(), c.prices);
+    }
+}

@@ -107,6 +107,24 @@ TEST(ImportPreview, PriceListMatchesNamesByTurkishCaseAndListsEveryChange)
     EXPECT_TRUE(lines.contains(QStringLiteral("  YULAF (6. satır)"))) << lines.join('\n').toStdString();
 }
 
+// A list's name longer than the 15 characters a problem keeps reaches the
+// feed stored under them; a price is rounded to its three decimals as on
+// every other route (12.3456789 is 12.346, never cut to 12.345); a name that
+// reaches no feed is listed.
+TEST(ImportPreview, LongNamesReachTheirFeedAndPricesRoundAsEverywhere)
+{
+    const ImportPreview p = previewImport(ImportKind::Prices,
+                                          listOf(QStringLiteral("Yem;Fiyat\n"
+                                                                "Soya Küspesi 48 (yerli);12,3456789\n"
+                                                                "ARPA;9,0996\n"
+                                                                "PİRİNÇ KEPEĞİ YAĞLI;4\n")),
+                                          QStringLiteral("liste.csv"), fixtureImportTable());
+    ASSERT_EQ(p.error, QString());
+    EXPECT_EQ(changeLines(p), (QStringList{"2|SOYA KÜSPESİ 48|FIATI|21.000|12.346"}));
+    EXPECT_EQ(p.unchanged, 1);
+    EXPECT_EQ(newFeedNames(p), QStringList{QStringLiteral("PİRİNÇ KEPEĞİ YAĞLI")});
+}
+
 TEST(ImportPreview, AnalysisOffersNewFeedsAndNewColumnsByTheColumnDialogsRules)
 {
     const ImportPreview p = previewImport(ImportKind::Analysis,

@@ -377,3 +377,82 @@ TEST_F(Reprice, BothExamplesTakeTheAsFedTablesPricesByTheirKeptNames)
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// A list's name longer than a problem keeps reaches the feed the problem
+// cut to 15 characters, its price rounded as every route rounds it; the
+// report names every name of the list that reached no feed of any problem.
+TEST_F(Reprice, LongNamesReachTheirFeedAndTheReportNamesWhatReachedNone)
+{
+    GenProblem p = switching();
+    p.feeds[2].name = QStringLiteral("SODYUM BİKARBON");
+    p.apply();
+    writeActiveProblem(data(QStringLiteral("A.ZVF")));
+    G().reset();
+    G().CDATAPATH = tmp_.path();
+
+    const RepriceSource source = repriceSourceFromFile(
+        list("Yem;Fiyat\nSodyum Bikarbonat;0,5004\nYULAF;3\nBUĞDAY;2\nPİRİNÇ KEPEĞİ YAĞLI;4\n"));
+    ASSERT_EQ(source.error, QString());
+    const RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+    ASSERT_EQ(run.items.size(), 1);
+    const RepriceItem& a = run.items.at(0);
+    ASSERT_EQ(a.prices.size(), 1);
+    EXPECT_EQ(a.prices.at(0).feed, QStringLiteral("SODYUM BİKARBON"));
+    EXPECT_EQ(a.prices.at(0).newText, QStringLiteral("0.500"));
+    EXPECT_EQ(run.unreached, (QStringList{QStringLiteral("YULAF"), QStringLiteral("PİRİNÇ KEPEĞİ YAĞLI")}));
+    QStringList lines = repriceReport(run, QStringLiteral("R.TXT"), QDateTime(QDate(2026, 1, 5), QTime(9, 0))).lines();
+    for (QString& l : lines)
+        l = l.trimmed();
+    const qsizetype at =
+        lines.indexOf(QStringLiteral("Listede olup hiçbir problemin yem maddesine ulaşmayan adlar (2):"));
+    ASSERT_GE(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.mid(at + 1, 2), (QStringList{QStringLiteral("YULAF"), QStringLiteral("PİRİNÇ KEPEĞİ YAĞLI")}));
+}
+
+}  // namespace
+}  // namespace zeva
+
+namespace zeva {
+namespace {
+
+// The as-fed table's price cells are read by the tables' one number rule and
+// rounded as every price is: "12,5" or "1e1" refuses the source (never read
+// as 12 or 1), " 12.3456" is 12.346.
+TEST_F(Reprice, TablePricesFollowTheTablesNumberRule)
+{
+    const struct {
+        const char* cell;
+        bool read;
+        double price;
+    } cases[] = {
+        {"    12.3456", true, 12.346},
+        {"12,5", false, 0},
+        {"1e1", false, 0},
+        {"12 TL", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        DbfTable t({{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0}});
+        t.setValue(t.appendRecord(), 0, QStringLiteral("BIRIM"));
+        const int r = t.appendRecord();
+        t.setValue(r, 0, QStringLiteral("MISIR"));
+        t.setValue(r, 1, QString::fromLatin1(c.cell));
+        const QString path = tmp_.file(QStringLiteral("MATKUMAD.DBF"));
+        ASSERT_TRUE(writeDbfFile(path, t));
+        const RepriceSource s = repriceSourceFromTable(path);
+        if (c.read) {
+            ASSERT_EQ(s.error, QString());
+            ASSERT_EQ(s.prices.prices.size(), 1);
+            EXPECT_DOUBLE_EQ(s.prices.prices[0].price, c.price);
+        } else {
+            EXPECT_TRUE(s.error.contains(QStringLiteral("2. kayıttaki fiyat bir sayı değil"))) << s.error.toStdString();
+            EXPECT_TRUE(s.prices.prices.isEmpty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeva

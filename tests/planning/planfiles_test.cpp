@@ -128,6 +128,56 @@ TEST(PlanFiles, ForeignOrBrokenTablesAreRefusedWhole)
     EXPECT_TRUE(error.contains(QStringLiteral("stok dosyası değil"))) << error.toStdString();
 }
 
+// A plan's or a stock's number cell is read by the tables' one rule: an
+// exponent, a comma or trailing letters refuse the file at the record,
+// never read as 100000, 12 or 0.
+TEST(PlanFiles, NumberCellsFollowTheTablesOneRule)
+{
+    TempDir tmp;
+    const struct {
+        const char* cell;
+        bool read;
+        double value;
+    } cases[] = {
+        {"  1500.2500", true, 1500.25},
+        {"1e5", false, 0},
+        {"12,5", false, 0},
+        {"700kg", false, 0},
+        {"1 000", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        DbfTable plan({{QStringLiteral("DOSYA"), 'C', 254, 0},
+                       {QStringLiteral("MIKTAR"), 'C', 16, 0},
+                       {QStringLiteral("KAPASITE"), 'C', 16, 0}});
+        DbfTable stock({{QStringLiteral("ADI"), 'C', 15, 0},
+                        {QStringLiteral("MEVCUT"), 'C', 16, 0},
+                        {QStringLiteral("ENAZ"), 'C', 16, 0},
+                        {QStringLiteral("ADIM"), 'C', 12, 0}});
+        plan.setValue(plan.appendRecord(), 0, QStringLiteral("A.ZVF"));
+        plan.setValue(0, 1, QString::fromLatin1(c.cell));
+        stock.setValue(stock.appendRecord(), 0, QStringLiteral("MISIR"));
+        stock.setValue(0, 1, QString::fromLatin1(c.cell));
+        ASSERT_TRUE(writeDbfFile(tmp.file(QStringLiteral("P.ZPL")), plan));
+        ASSERT_TRUE(writeDbfFile(tmp.file(QStringLiteral("S.ZST")), stock));
+        QList<PlanLine> lines;
+        QList<StockLine> st;
+        QString planError, stockError;
+        EXPECT_EQ(readPlanFile(tmp.file(QStringLiteral("P.ZPL")), &lines, &planError), c.read) << planError.toStdString();
+        EXPECT_EQ(readStockFile(tmp.file(QStringLiteral("S.ZST")), &st, &stockError), c.read)
+            << stockError.toStdString();
+        if (c.read) {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_DOUBLE_EQ(lines[0].amount, c.value);
+            ASSERT_EQ(st.size(), 1);
+            EXPECT_DOUBLE_EQ(st[0].available.value_or(-1), c.value);
+        } else {
+            EXPECT_TRUE(planError.contains(QStringLiteral("1. kayıt"))) << planError.toStdString();
+            EXPECT_TRUE(stockError.contains(QStringLiteral("1. kayıt"))) << stockError.toStdString();
+        }
+    }
+}
+
 TEST(PlanFiles, NamesMatchByTurkishCaseRules)
 {
     struct Case {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zeva;
 
 namespace {
@@ -506,5 +508,46 @@ TEST(Dbf, AColumnChangedKeepsTheOtherColumnsAsTheyWere)
         EXPECT_FALSE(t.withColumnChanged(3, std::nullopt).has_value());
         EXPECT_FALSE(t.withColumnChanged(4, DbfField{QStringLiteral("X"), 'C', 1, 0}).has_value());
         EXPECT_TRUE(t.withColumnChanged(3, DbfField{QStringLiteral("X"), 'C', 1, 0}).has_value());
+    }
+}
+
+// The one rule for a table's number cell: blanks around, a sign, digits with
+// at most one point; an exponent, a comma, a blank inside or a second sign
+// is no number (never read as 1e5, as 12 or as 0).
+TEST(DbfNumberCell, OneRuleForEveryReader)
+{
+    const struct {
+        const char* cell;
+        DbfTable::Number kind;
+        double value;
+    } cases[] = {
+        {"", DbfTable::Number::Blank, 0},
+        {"        ", DbfTable::Number::Blank, 0},
+        {"  1234.5000", DbfTable::Number::Value, 1234.5},
+        {"-12.25", DbfTable::Number::Value, -12.25},
+        {"+7", DbfTable::Number::Value, 7},
+        {".5", DbfTable::Number::Value, 0.5},
+        {"-0.0000", DbfTable::Number::Value, 0},
+        {"1e5", DbfTable::Number::Bad, 0},
+        {"1E5", DbfTable::Number::Bad, 0},
+        {"12,5", DbfTable::Number::Bad, 0},
+        {"12abc", DbfTable::Number::Bad, 0},
+        {"1 000", DbfTable::Number::Bad, 0},
+        {"--5", DbfTable::Number::Bad, 0},
+        {"1.2.3", DbfTable::Number::Bad, 0},
+        {"-", DbfTable::Number::Bad, 0},
+        {".", DbfTable::Number::Bad, 0},
+        {"inf", DbfTable::Number::Bad, 0},
+        {"***********", DbfTable::Number::Bad, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        double v = -99.0;
+        EXPECT_EQ(DbfTable::numberValue(QString::fromLatin1(c.cell), &v), c.kind);
+        if (c.kind == DbfTable::Number::Value) {
+            EXPECT_DOUBLE_EQ(v, c.value);
+            if (c.value == 0)
+                EXPECT_FALSE(std::signbit(v));  // no negative zero
+        }
     }
 }

@@ -1,0 +1,127 @@
+// The program's routes that read a price list (Fiyat Listesi Al's preview
+// and Toplu Fiyat Güncelleme's source), from a ';' list and from a workbook:
+// the lists' one header rule (a first line naming a feed the run knows is
+// data, refused when bad) and the file's own line numbers. zeva-solve's
+// routes for every kind of list are in tests/planning/listroutes_test.cpp.
+#include "core/activeproblem.h"
+#include "core/problembuilder.h"
+#include "core/problemfile.h"
+#include "exchange/importsource.h"
+#include "exchange/refimport.h"
+#include "exchange/reprice.h"
+#include "exchange/sheettestutil.h"
+#include "support/files.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zeva {
+namespace {
+
+ImportTable priceRoutesTable()
+{
+    ImportTable t;
+    t.name = QStringLiteral("MATKUMAD.DBF");
+    t.fields = {{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0}};
+    t.rows = {{QStringLiteral("BIRIM"), QStringLiteral("TL/Kg")},
+              {QStringLiteral("MISIR"), QStringLiteral("     10.500")},
+              {QStringLiteral("BUĞDAY"), QStringLiteral("      9.000")}};
+    return t;
+}
+
+class PriceListRoutes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(tmp_.path()).mkpath(QStringLiteral("Data")));
+        test::ProblemBuilder b;
+        b.feed(QStringLiteral("MISIR"), 10.5).feed(QStringLiteral("BUĞDAY"), 9.0);
+        b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1});
+        b.apply();
+        DbfTable t = newProblemTable(1);
+        YMKAYDI(t);
+        BMKAYDI(t);
+        BMOKAYDI(t);
+        MATRIXKAYDI(t);
+        ASSERT_TRUE(writeDbfFile(tmp_.path() + QStringLiteral("/Data/A.ZVF"), t));
+        G().reset();
+        G().CDATAPATH = tmp_.path();
+    }
+    void TearDown() override { G().reset(); }
+
+    QString csv(const QString& name, const QByteArray& bytes)
+    {
+        test::writeAll(tmp_.file(name), bytes);
+        return tmp_.file(name);
+    }
+    QString xlsx(const QString& name, const QList<QStringList>& rows)
+    {
+        QString x = QStringLiteral("<worksheet><sheetData>");
+        for (int r = 0; r < rows.size(); ++r) {
+            x += QStringLiteral("<row r=\"%1\">").arg(r + 1);
+            for (int c = 0; c < rows[r].size(); ++c)
+                x += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>%3</t></is></c>")
+                         .arg(QChar(QLatin1Char('A').unicode() + c))
+                         .arg(r + 1)
+                         .arg(rows[r][c]);
+            x += QStringLiteral("</row>");
+        }
+        return test::handMadeXlsx(tmp_, name, x + QStringLiteral("</sheetData></worksheet>"));
+    }
+
+    test::TempDir tmp_;
+};
+
+TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
+{
+    const struct {
+        const char* route;
+        std::function<QString(const QString&)> error;  // the route's refusal of the file; empty: taken
+    } routes[] = {
+        {"Fiyat Listesi Al",
+         [](const QString& path) {
+             ListFile rows;
+             QString error;
+             if (!readImportRows(path, &rows, &error))
+                 return error;
+             return previewImport(ImportKind::Prices, rows, QFileInfo(path).fileName(), priceRoutesTable()).error;
+         }},
+        {"Toplu Fiyat Güncelleme", [](const QString& path) { return repriceSourceFromFile(path).error; }},
+    };
+    const struct {
+        const char* what;
+        QString file;
+        const char* at;  // "" : taken
+    } cases[] = {
+        {"csv: bad third line", csv(QStringLiteral("a.csv"), "Yem;Fiyat\nBUĞDAY;9,80\nMISIR;x\n"), ":3: "},
+        {"csv: blank line counted", csv(QStringLiteral("b.csv"), "Yem;Fiyat\n\nMISIR;x\n"), ":3: "},
+        {"csv: a known name is no header", csv(QStringLiteral("c.csv"), "mısır;x\nBUĞDAY;9,80\n"), ":1: "},
+        {"csv: header skipped", csv(QStringLiteral("d.csv"), "Yem;Fiyat\nBUĞDAY;9,80\n"), ""},
+        {"xlsx: bad third row", xlsx(QStringLiteral("a.xlsx"), {{"Yem", "Fiyat"}, {"BUĞDAY", "9,80"}, {"MISIR", "x"}}),
+         ":3: "},
+        {"xlsx: a known name is no header", xlsx(QStringLiteral("c.xlsx"), {{"MISIR", "x"}, {"BUĞDAY", "9,80"}}),
+         ":1: "},
+        {"xlsx: ambiguous text", xlsx(QStringLiteral("e.xlsx"), {{"Yem", "Fiyat"}, {"MISIR", "1.420"}}), ":2: "},
+        {"xlsx: header skipped", xlsx(QStringLiteral("d.xlsx"), {{"Yem", "Fiyat"}, {"BUĞDAY", "1.850,00"}}), ""},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.route);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString error = route.error(c.file);
+            if (*c.at)
+                EXPECT_TRUE(error.startsWith(QFileInfo(c.file).fileName() + QString::fromLatin1(c.at)))
+                    << error.toStdString();
+            else
+                EXPECT_EQ(error, QString());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zeva
