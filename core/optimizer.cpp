@@ -370,7 +370,7 @@ void Optimizer::DESTROY_OLDS()
 
 bool Optimizer::SINDIZOLUSUMU()
 {
-    const ActiveProblem& p = G();
+    const ActiveProblem& p = options_.problem ? *options_.problem : G();
     const Table& m = p.AMATRIX;
     const int matRows = static_cast<int>(m.size());
     int matCols = 0;
@@ -444,7 +444,7 @@ bool Optimizer::HFVERILMEDI() const
 
 void Optimizer::buildTableau()
 {
-    const Table& m = G().AMATRIX;
+    const Table& m = (options_.problem ? *options_.problem : G()).AMATRIX;
     ATABLEAU.assign(nutrientRows_.size(), std::vector<double>(feedRows_.size(), 0.0));
     for (size_t r = 0; r < nutrientRows_.size(); ++r) {
         const Row& row = m.at(nutrientRows_[r]);

@@ -33,6 +33,7 @@
 namespace zeva {
 
 class UserPort;
+struct ActiveProblem;
 
 using OptReal = std::optional<double>;
 
@@ -93,6 +94,9 @@ struct OptimizerOptions {
     // that leaves some value below 0 is dropped: the iterations start from
     // the Big-M basis. Empty: the Big-M basis.
     std::vector<double> startFormula;
+    // The problem solved, read and never changed (e.g. a copy with some
+    // limits moved); none given: the active problem G().
+    const ActiveProblem* problem = nullptr;
 };
 
 class Optimizer {
