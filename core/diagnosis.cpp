@@ -337,7 +337,7 @@ double roundedLimit(double v, double limit, const QString& kind, int decimals, b
 // formulas, with every ratio put where that formula has it and the rest
 // solved as one linear program, an upper bound. Branch and bound over the
 // boxes (splitting one move's range where the bound is loosest) closes the
-// two to 1e-8 of the relaxation. A ratio's move above (best so far) / weight
+// two to 1e-7 of the relaxation. A ratio's move above (best so far) / weight
 // costs more than the best alone, which bounds the first box.
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -562,7 +562,7 @@ RatioSearch searchRatios(const Model& m, const std::vector<DiagnosisLimit>& limi
         int branch = -1;  // the move to split
         double at = 0.0;  // where
     };
-    auto tolerance = [&best] { return 1e-10 + 1e-8 * best.total; };
+    auto tolerance = [&best] { return 1e-10 + 1e-7 * best.total; };
     // Solves a box; answers whether it is worth keeping.
     auto solveBox = [&](Box& box) {
         int first = 0;
@@ -576,7 +576,11 @@ RatioSearch searchRatios(const Model& m, const std::vector<DiagnosisLimit>& limi
         }
         box.bound = s.objective;
         const std::vector<double> x(s.x.begin(), s.x.begin() + m.n);
-        tryRatios(m, limits, neededMoves(m, limits, x).ratio, best, solves);
+        // The rest solved with the ratios where x has them, when x itself
+        // needs less than the best so far (that solve needs no more).
+        const Needed needed = neededMoves(m, limits, x);
+        if (needed.total < best.total)
+            tryRatios(m, limits, needed.ratio, best, solves);
         if (box.bound >= best.total - tolerance())
             return false;
         // The move whose product the box holds loosest.
@@ -618,6 +622,8 @@ RatioSearch searchRatios(const Model& m, const std::vector<DiagnosisLimit>& limi
             Box child;
             child.lo = box.lo;
             child.hi = box.hi;
+            for (size_t k = 0; k < moves.size(); ++k)  // a move above best / weight costs more than the best
+                child.hi[k] = std::max(child.lo[k], std::min(child.hi[k], best.total / moves[k].weight * (1.0 + 1e-9) + 1e-12));
             (side == 0 ? child.hi : child.lo)[box.branch] = box.at;
             if (solveBox(child)) {
                 open.push_back(std::move(child));
