@@ -404,7 +404,7 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
 {
     std::mt19937 rng(6901u);
     std::vector<RatioCase> cases;
-    int compound = 0, daily = 0, fixedRatio = 0, twoRatios = 0;
+    int compound = 0, daily = 0, fixedRatio = 0, lowerRatio = 0, upperRatio = 0, twoRatios = 0;
     for (int t = 0; t < 4000 && cases.size() < 18; ++t) {
         const bool isDaily = t % 3 == 2;
         if ((isDaily && daily >= 6) || (!isDaily && compound >= 12))
@@ -439,14 +439,19 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
         c.model[QStringLiteral("at")] = at;
         (isDaily ? daily : compound) += 1;
         twoRatios += c.p.ratios.size() > 1;
-        for (const GenRatio& r : c.p.ratios)
+        for (const GenRatio& r : c.p.ratios) {
             fixedRatio += r.fix.has_value();
+            lowerRatio += r.low.has_value();
+            upperRatio += r.upp.has_value();
+        }
         cases.push_back(std::move(c));
     }
     ASSERT_GE(compound, 8);
     ASSERT_GE(daily, 3);
     ASSERT_GE(twoRatios, 2);
     ASSERT_GE(fixedRatio, 2);
+    ASSERT_GE(lowerRatio, 2);
+    ASSERT_GE(upperRatio, 2);
 
     QJsonArray models;
     for (const RatioCase& c : cases)

@@ -10,13 +10,11 @@
 
 #include "core/diagnosislp.h"
 #include "core/optimizer.h"
-#include "core/problemfile.h"
 #include "core/quietport.h"
 #include "planning/jointsolve.h"
 #include "planning/plan.h"
-#include "platform/dbf.h"
 
-#include "support/fakeport.h"
+#include "planfixture.h"
 #include "support/glpkref.h"
 #include "support/tempdir.h"
 
@@ -190,17 +188,8 @@ std::unique_ptr<Optimizer> catalogueSolve(QuietPort& port, bool daily, std::vect
 bool catalogueProduct(const GenProblem& p, const QString& folder, planning::Product* product, QString* why)
 {
     p.apply();
-    ActiveProblem& g = G();
     const QString path = folder + QStringLiteral("/KATALOG.ZVF");
-    const DbfTable t = newProblemTable(1);
-    if (!writeDbfFile(path, t))
-        return false;
-    g.OPROBSERVER = std::make_shared<ProblemServer>(path, t);
-    g.LYMCHANGED = g.LBMCHANGED = g.LBMOCHANGED = g.LMATCHANGED = g.LPARAMCHANGED = true;
-    FakePort quiet;
-    const bool saved = PROBDBFUPDATE(quiet);
-    g.reset();
-    return saved && planning::loadProduct(path, product, why);
+    return saveActiveProblem(path) && planning::loadProduct(path, product, why);
 }
 
 TEST(LpCatalogue, EveryEngineMeetsTheOptimalityConditions)
