@@ -757,17 +757,22 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
         const RatioSearch search =
             searchRatios(m, d.limits, std::vector<double>(smallest.x.begin(), smallest.x.begin() + m.n), &d.lpSolves);
         if (!search.ratio.empty()) {
-            movedRatio = search.ratio;
-            atBest = atRatios(m, movedRatio);
-            lpModel = &atBest;
-            relax = relaxationLp(atBest, d.limits, level);
-            smallest = solver.solve(relax.lp);
+            Model held = atRatios(m, search.ratio);
+            RelaxLp heldRelax = relaxationLp(held, d.limits, level);
+            const LpSolution heldSmallest = solver.solve(heldRelax.lp);
             ++d.lpSolves;
-            if (smallest.status != LpStatus::Optimal) {
-                d.outcome = Diagnosis::Outcome::Failed;
-                return d;
+            if (heldSmallest.status == LpStatus::Optimal) {
+                movedRatio = search.ratio;
+                atBest = std::move(held);
+                lpModel = &atBest;
+                relax = std::move(heldRelax);
+                smallest = heldSmallest;
+                d.relaxation = smallest.objective + ratioPart(m, d.limits, movedRatio);
+            } else {
+                // Round-off: the level iteration's answer stands.
+                solver.solve(relax.lp);
+                ++d.lpSolves;
             }
-            d.relaxation = smallest.objective + ratioPart(m, d.limits, movedRatio);
         }
     }
     const double lpRelaxation = smallest.objective;
