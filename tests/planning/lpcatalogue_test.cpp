@@ -1,6 +1,7 @@
 // One catalogue of special linear programs run through every LP engine of the
 // program: the Big-M optimiser (from its own start, from a given formula, and
-// re-solved warm after a price change), the diagnosis's dense solver, and the
+// re-solved warm after a price or a limit changed), the diagnosis's dense
+// solver (from the start, and among its optima), and the
 // plan's joint solve (GLPK, through a problem file read as a plan reads it).
 // Each answer is checked against the optimality conditions of the same model
 // written here from the catalogue's numbers: GLPK (exact simplex) gives the
@@ -239,6 +240,28 @@ TEST(LpCatalogue, EveryEngineMeetsTheOptimalityConditions)
             ASSERT_TRUE(o->resolveWithPrice(0, *p.feeds[0].price));
             EXPECT_TRUE(o->optimumFound);
             expectOptimal("Big-M warm after a price", o->feedAmounts(), cost, rows, ref);
+        }
+        // Warm: solved with the first nutrient limit at half its value (a
+        // fixed one at 0.95), where another basis is optimal, then re-solved
+        // from that basis at its own value.
+        if (optimal) {
+            GenProblem looser = p;
+            GenNutrient& n = looser.nutrients[1];
+            Num& limit = n.fix ? n.fix : n.low ? n.low : n.upp;
+            const double own = *limit;
+            limit = own * (n.fix ? 0.95 : 0.5);
+            looser.apply();
+            QuietPort port;
+            const std::unique_ptr<Optimizer> o = catalogueSolve(port, p.daily);
+            ASSERT_TRUE(o->optimumFound);
+            int tableauRow = -1;
+            for (int t = 0; tableauRow < 0 && o->constraintRowOf(t) >= 0; ++t)
+                if (o->AROWNAMES.at(o->constraintRowOf(t)).trimmed() == n.name)
+                    tableauRow = t;
+            ASSERT_GE(tableauRow, 0);
+            ASSERT_TRUE(o->resolveWithLimit(tableauRow, own));
+            EXPECT_TRUE(o->optimumFound);
+            expectOptimal("Big-M warm after a limit", o->feedAmounts(), cost, rows, ref);
         }
 
         // The diagnosis's dense solver, on the rows as written here.
