@@ -898,9 +898,10 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
     }
     // The moved limits as the report shows them: rounded away from the limit
     // at the report's 4 decimals (a lower limit down, an upper one up), so
-    // that typed back they give the problem an optimum. No rounding loosens
-    // a fixed limit: the first of 4 decimals rounded away, 4 rounded back,
-    // 5, 5 back, ... as many as its cell holds that gives an optimum.
+    // that typed back they give the problem an optimum, which a solve of
+    // them as typed confirms. No rounding loosens a fixed limit: the first
+    // of 4 decimals rounded away, 4 rounded back, 5, 5 back, ... as many as
+    // its cell holds that gives an optimum.
     if (d.relaxed) {
         std::vector<double> shown(limitRows.size());
         std::vector<int> decimals(limitRows.size());
@@ -908,7 +909,7 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
         for (size_t k = 0; k < limitRows.size(); ++k) {
             const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
             decimals[k] = cellDecimals(exact[k], 4);
-            shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, lim.kind == kKindFixed);
+            shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, true);
             if (lim.kind == kKindFixed)
                 fixedRows.push_back(k);
         }
@@ -919,7 +920,15 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
             QuietPort typedPort;
             return quietSolve(typed, typedPort, d.dailyRation, {}, x)->optimumFound;
         };
-        bool solved = fixedRows.empty() || typedSolves();
+        bool solved = typedSolves();
+        if (!solved) {  // a value kept on the grid was a hair inside: strictly away from the limit
+            for (size_t k = 0; k < limitRows.size(); ++k) {
+                const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
+                if (lim.kind != kKindFixed)
+                    shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, false);
+            }
+            solved = typedSolves();
+        }
         for (int j = 0; !solved && 4 + (j + 1) / 2 <= 10; ++j) {
             for (size_t k : fixedRows) {
                 const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
