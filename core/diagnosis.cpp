@@ -906,12 +906,15 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
         std::vector<double> shown(limitRows.size());
         std::vector<int> decimals(limitRows.size());
         std::vector<size_t> fixedRows;
+        bool inside = false;  // a value kept on the grid lies a hair inside the one reached
         for (size_t k = 0; k < limitRows.size(); ++k) {
             const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
             decimals[k] = cellDecimals(exact[k], 4);
             shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, true);
             if (lim.kind == kKindFixed)
                 fixedRows.push_back(k);
+            else
+                inside = inside || shown[k] != roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, false);
         }
         auto typedSolves = [&] {
             ActiveProblem typed;
@@ -920,7 +923,10 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
             QuietPort typedPort;
             return quietSolve(typed, typedPort, d.dailyRation, {}, x)->optimumFound;
         };
-        bool solved = typedSolves();
+        // Lower and upper limits moved away from the values the formula
+        // reaches hold it still: only a fixed limit or one kept a hair inside
+        // needs the solve.
+        bool solved = fixedRows.empty() && !inside ? true : typedSolves();
         if (!solved) {  // a value kept on the grid was a hair inside: strictly away from the limit
             for (size_t k = 0; k < limitRows.size(); ++k) {
                 const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
