@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zeva {
 
@@ -74,10 +75,11 @@ double dot(const std::vector<double>& a, const std::vector<double>& x)
     return s;
 }
 
-std::unique_ptr<Optimizer> quietSolve(QuietPort& port, bool daily, std::function<bool(Optimizer&)> step = {},
-                                      std::vector<double> start = {})
+std::unique_ptr<Optimizer> quietSolve(const ActiveProblem& problem, QuietPort& port, bool daily,
+                                      std::function<bool(Optimizer&)> step = {}, std::vector<double> start = {})
 {
     OptimizerOptions options;
+    options.problem = &problem;
     options.startFormula = std::move(start);
     options.reportStep = step ? std::move(step) : [](Optimizer&) { return true; };
     if (daily)
@@ -278,48 +280,359 @@ std::optional<double> reachedOf(const Model& m, const ModelRow& r, const std::ve
     return dot(r.coef, x);
 }
 
-// Moves the limit cells of the moved limits to `values` in G(); the tables
-// come back as they were when the guard goes.
-class LimitCells {
-public:
-    LimitCells() : nutrients_(G().ABMTABLE), ratios_(G().ABMOTABLE) {}
-    ~LimitCells()
-    {
-        G().ABMTABLE = nutrients_;
-        G().ABMOTABLE = ratios_;
+// The cell of a limit in `problem`'s tables; null when there is none.
+QString* limitCell(ActiveProblem& problem, const Optimizer& o, const DiagnosisLimit& d)
+{
+    const int offset = d.kind == kKindFixed ? 0 : d.kind == kKindLower ? 1 : 2;
+    if (d.group == DiagnosisLimit::Group::Nutrient) {
+        const int t = o.nutrientTableRow(d.row);
+        if (t < 0 || t >= problem.ABMTABLE.size() || BMFIX + offset >= problem.ABMTABLE[t].size())
+            return nullptr;
+        return &problem.ABMTABLE[t][BMFIX + offset];
     }
-    bool set(const Optimizer& o, const DiagnosisLimit& d, double value)
-    {
-        const int offset = d.kind == kKindFixed ? 0 : d.kind == kKindLower ? 1 : 2;
-        // The reached value, eased by a hair in the direction of the move so
-        // that the cell's text keeps the relaxed problem feasible.
-        const double hair = 1e-9 * std::max(1.0, std::fabs(value));
-        if (d.kind == kKindLower)
-            value -= hair;
-        else if (d.kind == kKindUpper)
-            value += hair;
-        const QString text = QString::number(value, 'f', 10);
-        if (d.group == DiagnosisLimit::Group::Nutrient) {
-            const int t = o.nutrientTableRow(d.row);
-            if (t < 0 || t >= G().ABMTABLE.size())
-                return false;
-            G().ABMTABLE[t][BMFIX + offset] = text;
-            return true;
-        }
-        if (d.group == DiagnosisLimit::Group::Ratio) {
-            const int t = o.ratioTableRow(d.row - o.NBMROWS);
-            if (t < 0 || t >= G().ABMOTABLE.size())
-                return false;
-            G().ABMOTABLE[t][BMOFIX + offset] = text;
-            return true;
-        }
-        return false;
+    if (d.group == DiagnosisLimit::Group::Ratio) {
+        const int t = o.ratioTableRow(d.row - o.NBMROWS);
+        if (t < 0 || t >= problem.ABMOTABLE.size() || BMOFIX + offset >= problem.ABMOTABLE[t].size())
+            return nullptr;
+        return &problem.ABMOTABLE[t][BMOFIX + offset];
     }
+    return nullptr;
+}
 
-private:
-    Table nutrients_;
-    Table ratios_;
+// The decimals of `v` that a limit cell (kCellWidth characters) holds, at
+// most `wanted`.
+int cellDecimals(double v, int wanted)
+{
+    const int whole = static_cast<int>(QString::number(std::trunc(v), 'f', 0).size()) + (v < 0.0 && v > -1.0);
+    return std::clamp(kCellWidth - whole - 1, 0, wanted);
+}
+
+// The moved limit `v` at `decimals`, rounded away from `limit` (a lower limit
+// down, an upper one up, a fixed one the way it moved; `back`: a fixed one
+// the other way). With `snap`, a value on the grid but for round-off stays
+// where it is.
+double roundedLimit(double v, double limit, const QString& kind, int decimals, bool back, bool snap)
+{
+    const double s = std::pow(10.0, decimals);
+    const double near = std::round(v * s);
+    if (snap && std::fabs(v * s - near) < 1e-6)
+        return near / s;
+    bool down = kind == kKindLower || (kind == kKindFixed && v < limit);
+    if (kind == kKindFixed && back)
+        down = !down;
+    return (down ? std::floor(v * s) : std::ceil(v * s)) / s;
+}
+
+// ---- The ratio moves: an exact search ------------------------------------
+//
+// Moving a ratio's limit changes a coefficient of its row (a - r b), so the
+// smallest relaxation is not one linear program when the problem has ratio
+// limits. With the ratio at r' = r + sign x u x s (u = |r|, or 1 for r = 0;
+// s >= 0 the relative move), the row reads (a - r b) x - sign u s (b x): the
+// product p = s t of the move and the divisor's level t = b x is all that is
+// not linear. Every divisor content is >= 0, so t >= 0 and, with s in a box
+// [lo, hi] and t in [tLo, tHi] (the least and most the held rows allow),
+// McCormick's four inequalities hold p; the linear program over the box is
+// then a lower bound of the smallest relaxation in it, and each of its
+// formulas, with every ratio put where that formula has it and the rest
+// solved as one linear program, an upper bound. Branch and bound over the
+// boxes (splitting one move's range where the bound is loosest) closes the
+// two to 1e-7 of the relaxation. A ratio's move above (best so far) / weight
+// costs more than the best alone, which bounds the first box.
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kSearchBudget = 4000;  // linear programs the search may solve
+
+struct RatioMove {
+    int row = 0;         // position in Model::rows
+    double sign = -1.0;  // -1: the ratio falls, +1: it rises
+    double unit = 1.0;
+    double weight = 1.0;
+    double tLo = 0.0, tHi = kInf;  // the divisor's level
 };
+
+double ratioUnit(const ModelRow& r)
+{
+    return r.ratio != 0.0 ? std::fabs(r.ratio) : 1.0;
+}
+
+// What formula x needs: the weighted sum of relative moves that lets it meet
+// every relaxable limit, and per row the ratio it has (a ratio row: the
+// ratio moved only as far as x needs; other rows 0). A held row is taken as
+// met; a ratio row without divisor that x misses makes the sum infinite.
+struct Needed {
+    double total = 0.0;
+    std::vector<double> ratio;
+};
+
+Needed neededMoves(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<double>& x)
+{
+    Needed out;
+    out.ratio.assign(m.rows.size(), 0.0);
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        const ModelRow& r = m.rows[i];
+        if (!r.relaxable)
+            continue;
+        double miss, unit;
+        if (r.dividend >= 0) {
+            out.ratio[i] = r.ratio;
+            unit = ratioUnit(r);
+            const double a = dot(m.nutrients[r.dividend], x);
+            const double t = dot(m.nutrients[r.divisor], x);
+            if (t <= 1e-12 * (1.0 + std::fabs(a))) {
+                const bool met = r.sense == RowSense::AtLeast  ? a >= -rowTolerance(r)
+                                 : r.sense == RowSense::AtMost ? a <= rowTolerance(r)
+                                                               : std::fabs(a) <= rowTolerance(r);
+                if (!met)
+                    out.total = kInf;
+                continue;
+            }
+            const double q = a / t;
+            miss = q - r.ratio;
+            if ((r.sense == RowSense::AtLeast && miss < 0.0) || (r.sense == RowSense::AtMost && miss > 0.0)
+                || r.sense == RowSense::Equal)
+                out.ratio[i] = q;
+        } else {
+            miss = dot(r.coef, x) - r.rhs;
+            unit = r.rhs != 0.0 ? std::fabs(r.rhs) : 1.0;
+        }
+        const double move = r.sense == RowSense::AtLeast  ? std::max(0.0, -miss)
+                            : r.sense == RowSense::AtMost ? std::max(0.0, miss)
+                                                          : std::fabs(miss);
+        out.total += limits[r.limitIndex].weight * move / unit;
+    }
+    return out;
+}
+
+// The model with every ratio row at `ratio` and held there.
+Model atRatios(const Model& m, const std::vector<double>& ratio)
+{
+    Model out = m;
+    for (size_t i = 0; i < out.rows.size(); ++i) {
+        ModelRow& r = out.rows[i];
+        if (r.dividend < 0)
+            continue;
+        for (int j = 0; j < m.n; ++j)
+            r.coef[j] = m.nutrients[r.dividend][j] - ratio[i] * m.nutrients[r.divisor][j];
+        r.relaxable = false;
+    }
+    return out;
+}
+
+// The weighted relative moves of the ratios from their limits to `ratio`.
+double ratioPart(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<double>& ratio)
+{
+    double s = 0.0;
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        const ModelRow& r = m.rows[i];
+        if (r.dividend >= 0 && r.relaxable)
+            s += limits[r.limitIndex].weight * std::fabs(ratio[i] - r.ratio) / ratioUnit(r);
+    }
+    return s;
+}
+
+// The linear program of one box: the relaxation's columns for the nutrient
+// limits, then per ratio move its relative move s and the product p.
+LpProblem boxLp(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<RatioMove>& moves,
+                const std::vector<double>& lo, const std::vector<double>& hi, int* firstMove)
+{
+    Model held = m;
+    for (ModelRow& r : held.rows)
+        if (r.dividend >= 0)
+            r.relaxable = false;
+    LpProblem lp = relaxationLp(held, limits, std::vector<double>(m.rows.size(), 0.0)).lp;
+    const int first = static_cast<int>(lp.cost.size());
+    const int cols = first + 2 * static_cast<int>(moves.size());
+    *firstMove = first;
+    lp.cost.resize(cols, 0.0);
+    for (LpRow& row : lp.rows)
+        row.coef.resize(cols, 0.0);
+    for (size_t k = 0; k < moves.size(); ++k) {
+        const RatioMove& mv = moves[k];
+        const int sc = first + 2 * static_cast<int>(k), pc = sc + 1;
+        lp.cost[sc] = mv.weight;
+        lp.rows[mv.row].coef[pc] = -mv.sign * mv.unit;
+        const std::vector<double>& b = m.nutrients[m.rows[mv.row].divisor];
+        // p - tCoef (b x) - sCoef s  (sense)  rhs
+        auto envelope = [&](double tCoef, double sCoef, RowSense sense, double rhs) {
+            LpRow row;
+            row.coef.assign(cols, 0.0);
+            for (int j = 0; j < m.n; ++j)
+                row.coef[j] = -tCoef * b[j];
+            row.coef[sc] = -sCoef;
+            row.coef[pc] = 1.0;
+            row.sense = sense;
+            row.rhs = rhs;
+            lp.rows.push_back(std::move(row));
+        };
+        envelope(lo[k], mv.tLo, RowSense::AtLeast, -lo[k] * mv.tLo);
+        envelope(hi[k], mv.tLo, RowSense::AtMost, -hi[k] * mv.tLo);
+        if (std::isfinite(mv.tHi)) {
+            envelope(hi[k], mv.tHi, RowSense::AtLeast, -hi[k] * mv.tHi);
+            envelope(lo[k], mv.tHi, RowSense::AtMost, -lo[k] * mv.tHi);
+        }
+        LpRow bound;
+        bound.coef.assign(cols, 0.0);
+        bound.coef[sc] = 1.0;
+        bound.sense = RowSense::AtMost;
+        bound.rhs = hi[k];
+        lp.rows.push_back(bound);
+        if (lo[k] > 0.0) {
+            bound.sense = RowSense::AtLeast;
+            bound.rhs = lo[k];
+            lp.rows.push_back(std::move(bound));
+        }
+    }
+    return lp;
+}
+
+struct RatioSearch {
+    std::vector<double> ratio;  // per model row: the ratio rows' moved ratios
+    double total = kInf;        // the relaxation with them
+    bool settled = true;        // the bounds met (false: the budget ran out)
+};
+
+// With the ratios at `ratio`, the smallest relaxation of the rest (one
+// linear program); `best` takes it when it is smaller.
+void tryRatios(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<double>& ratio,
+               RatioSearch& best, int* solves)
+{
+    const Model fixed = atRatios(m, ratio);
+    ++*solves;
+    const LpSolution s = diagnosis::solveLp(relaxationLp(fixed, limits, std::vector<double>(m.rows.size(), 0.0)).lp);
+    if (s.status != LpStatus::Optimal)
+        return;
+    const double total = s.objective + ratioPart(m, limits, ratio);
+    if (total < best.total) {
+        best.total = total;
+        best.ratio = ratio;
+    }
+}
+
+// The ratios of the smallest relaxation, searched from formula `start`.
+// Empty `ratio` when the problem has no ratio limit or a divisor with a
+// content below 0 (then the level iteration's answer stands).
+RatioSearch searchRatios(const Model& m, const std::vector<DiagnosisLimit>& limits, const std::vector<double>& start,
+                         int* solves)
+{
+    RatioSearch best;
+    std::vector<RatioMove> moves;
+    std::vector<int> heldRows;
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        const ModelRow& r = m.rows[i];
+        if (!r.relaxable)
+            heldRows.push_back(static_cast<int>(i));
+        if (r.dividend < 0 || !r.relaxable)
+            continue;
+        const std::vector<double>& b = m.nutrients[r.divisor];
+        if (std::any_of(b.begin(), b.begin() + m.n, [](double v) { return v < 0.0; }))
+            return best;
+        RatioMove mv;
+        mv.row = static_cast<int>(i);
+        mv.unit = ratioUnit(r);
+        mv.weight = limits[r.limitIndex].weight;
+        // The divisor's least and most level under the held rows.
+        LpProblem lp = hardLp(m, heldRows);
+        for (int j = 0; j < m.n; ++j)
+            lp.cost[j] = b[j];
+        ++*solves;
+        const LpSolution least = diagnosis::solveLp(lp);
+        mv.tLo = least.status == LpStatus::Optimal ? std::max(0.0, least.objective) : 0.0;
+        for (int j = 0; j < m.n; ++j)
+            lp.cost[j] = -b[j];
+        ++*solves;
+        const LpSolution most = diagnosis::solveLp(lp);
+        mv.tHi = most.status == LpStatus::Optimal ? std::max(mv.tLo, -most.objective) * (1.0 + 1e-9) + 1e-12 : kInf;
+        if (r.sense != RowSense::AtMost)
+            moves.push_back(mv);
+        if (r.sense != RowSense::AtLeast) {
+            mv.sign = 1.0;
+            moves.push_back(mv);
+        }
+    }
+    if (moves.empty())
+        return best;
+    tryRatios(m, limits, neededMoves(m, limits, start).ratio, best, solves);
+    if (!std::isfinite(best.total))
+        return best;
+
+    struct Box {
+        std::vector<double> lo, hi;
+        double bound = 0.0;
+        int branch = -1;  // the move to split
+        double at = 0.0;  // where
+    };
+    auto tolerance = [&best] { return 1e-10 + 1e-7 * best.total; };
+    // Solves a box; answers whether it is worth keeping.
+    auto solveBox = [&](Box& box) {
+        int first = 0;
+        ++*solves;
+        const LpSolution s = diagnosis::solveLp(boxLp(m, limits, moves, box.lo, box.hi, &first));
+        if (s.status != LpStatus::Optimal) {
+            // A box without a formula holds no better relaxation; one that
+            // did not settle leaves the search unproven.
+            best.settled = best.settled && s.status == LpStatus::Infeasible;
+            return false;
+        }
+        box.bound = s.objective;
+        const std::vector<double> x(s.x.begin(), s.x.begin() + m.n);
+        // The rest solved with the ratios where x has them, when x itself
+        // needs less than the best so far (that solve needs no more).
+        const Needed needed = neededMoves(m, limits, x);
+        if (needed.total < best.total)
+            tryRatios(m, limits, needed.ratio, best, solves);
+        if (box.bound >= best.total - tolerance())
+            return false;
+        // The move whose product the box holds loosest.
+        double worst = 0.0;
+        for (size_t k = 0; k < moves.size(); ++k) {
+            const double sv = s.x[first + 2 * k], pv = s.x[first + 2 * k + 1];
+            const double t = dot(m.nutrients[m.rows[moves[k].row].divisor], x);
+            const double gap = t > 1e-12 ? moves[k].weight * std::fabs(pv / t - sv) : 0.0;
+            const double width = box.hi[k] - box.lo[k];
+            if (gap > worst && width > 1e-12 * (1.0 + box.hi[k])) {
+                worst = gap;
+                box.branch = static_cast<int>(k);
+                box.at = sv > box.lo[k] + 0.05 * width && sv < box.hi[k] - 0.05 * width ? sv
+                                                                                        : box.lo[k] + 0.5 * width;
+            }
+        }
+        return box.branch >= 0 && worst > tolerance();
+    };
+    auto later = [](const Box& a, const Box& b) { return a.bound > b.bound; };
+    std::vector<Box> open;
+    Box root;
+    root.lo.assign(moves.size(), 0.0);
+    for (const RatioMove& mv : moves)
+        root.hi.push_back(best.total / mv.weight * (1.0 + 1e-9) + 1e-12);
+    const int budget = *solves + kSearchBudget;
+    if (solveBox(root))
+        open.push_back(root);
+    while (!open.empty()) {
+        std::pop_heap(open.begin(), open.end(), later);
+        Box box = std::move(open.back());
+        open.pop_back();
+        if (box.bound >= best.total - tolerance())
+            continue;
+        if (*solves >= budget) {
+            best.settled = false;
+            break;
+        }
+        for (int side = 0; side < 2; ++side) {
+            Box child;
+            child.lo = box.lo;
+            child.hi = box.hi;
+            for (size_t k = 0; k < moves.size(); ++k)  // a move above best / weight costs more than the best
+                child.hi[k] = std::max(child.lo[k], std::min(child.hi[k], best.total / moves[k].weight * (1.0 + 1e-9) + 1e-12));
+            (side == 0 ? child.hi : child.lo)[box.branch] = box.at;
+            if (solveBox(child)) {
+                open.push_back(std::move(child));
+                std::push_heap(open.begin(), open.end(), later);
+            }
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -346,15 +659,20 @@ QString diagnosisKey(const QString& name, const QString& kind)
 
 Diagnosis diagnose(const DiagnosisOptions& options)
 {
+    return diagnose(G(), options);
+}
+
+Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options)
+{
     Diagnosis d;
-    const QString type = G().APARAMS.value(PRM_TYPE);
+    const QString type = problem.APARAMS.value(PRM_TYPE);
     d.dailyRation = type == QLatin1String("G");
     if (!d.dailyRation && type != QLatin1String("K")) {
         d.refusal = QStringLiteral("Problem tipi \"%1\" ne K ne G...").arg(type);
         return d;
     }
     QuietPort port;
-    std::unique_ptr<Optimizer> first = quietSolve(port, d.dailyRation);
+    std::unique_ptr<Optimizer> first = quietSolve(problem, port, d.dailyRation);
     if (first->stopReason == StopReason::NotRun) {
         d.refusal = port.firstText;
         return d;
@@ -429,6 +747,36 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     }
     d.relaxation = smallest.objective;
 
+    // With ratio limits, the level iteration's answer is a start: the exact
+    // search finds the ratios of the smallest relaxation, and the relaxation
+    // of the rest is one linear program with the ratios held there.
+    std::vector<double> movedRatio;
+    const Model* lpModel = &m;
+    Model atBest;
+    {
+        const RatioSearch search =
+            searchRatios(m, d.limits, std::vector<double>(smallest.x.begin(), smallest.x.begin() + m.n), &d.lpSolves);
+        if (!search.ratio.empty()) {
+            Model held = atRatios(m, search.ratio);
+            RelaxLp heldRelax = relaxationLp(held, d.limits, level);
+            const LpSolution heldSmallest = solver.solve(heldRelax.lp);
+            ++d.lpSolves;
+            if (heldSmallest.status == LpStatus::Optimal) {
+                movedRatio = search.ratio;
+                atBest = std::move(held);
+                lpModel = &atBest;
+                relax = std::move(heldRelax);
+                smallest = heldSmallest;
+                d.relaxation = smallest.objective + ratioPart(m, d.limits, movedRatio);
+            } else {
+                // Round-off: the level iteration's answer stands.
+                solver.solve(relax.lp);
+                ++d.lpSolves;
+            }
+        }
+    }
+    const double lpRelaxation = smallest.objective;
+
     // 2. The cheapest formula among those with that relaxation: from the
     // relaxation's optimal basis over its optima; should round-off have let
     // the relaxation grow, from the start with the relaxation bounded.
@@ -439,8 +787,8 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     if (least.status != LpStatus::Optimal
         || dot(std::vector<double>(relax.lp.cost.begin() + m.n, relax.lp.cost.end()),
                std::vector<double>(least.x.begin() + m.n, least.x.end()))
-               > d.relaxation * (1.0 + 1e-9) + 1e-12)
-        least = cheapestCold(m, relax.lp, d.relaxation, &d.lpSolves);
+               > lpRelaxation * (1.0 + 1e-9) + 1e-12)
+        least = cheapestCold(*lpModel, relax.lp, lpRelaxation, &d.lpSolves);
     if (least.status != LpStatus::Optimal)
         least = smallest;
     std::vector<double> x(least.x.begin(), least.x.begin() + m.n);
@@ -449,6 +797,17 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     for (size_t k = 0; k < relax.elastic.size(); ++k)
         if (least.x[m.n + k] > kMoved)
             d.limits[m.rows[relax.elastic[k].row].limitIndex].moved = true;
+    // A ratio held at a moved value: moved when the formula misses its limit.
+    for (size_t i = 0; i < movedRatio.size(); ++i) {
+        const ModelRow& r = m.rows[i];
+        if (r.dividend < 0 || !r.relaxable)
+            continue;
+        const std::optional<double> q = reachedOf(m, r, x);
+        const double miss = q ? (*q - r.ratio) / ratioUnit(r) : 0.0;
+        if ((r.sense == RowSense::AtLeast && miss < -kMoved) || (r.sense == RowSense::AtMost && miss > kMoved)
+            || (r.sense == RowSense::Equal && std::fabs(miss) > kMoved))
+            d.limits[r.limitIndex].moved = true;
+    }
 
     // 3. The conflicting set: the rows whose dual is not 0 at the smallest
     // relaxation certify together that the limits cannot all be met; the
@@ -485,26 +844,47 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     for (int i : set)
         d.conflict.push_back(m.rows[i].limitIndex);
 
-    // The relaxed problem solved by the optimiser of its type, from the
-    // basis of the cheapest formula found.
-    {
-        LimitCells cells;
-        bool ok = true;
-        for (const ModelRow& r : m.rows) {
-            const DiagnosisLimit& lim = d.limits[r.limitIndex];
-            if (!lim.moved)
-                continue;
-            const std::optional<double> v = reachedOf(m, r, x);
-            ok = ok && v && cells.set(*first, lim, *v);
+    // The relaxed problem: a copy of the problem with the moved limits at
+    // the values reached, each eased by a hair in the direction of its move
+    // so that the cell's text keeps it feasible, solved by the optimiser of
+    // its type from the basis of the cheapest formula found.
+    std::vector<const ModelRow*> limitRows;
+    std::vector<double> exact;
+    bool cellsOk = true;
+    for (const ModelRow& r : m.rows) {
+        if (!d.limits[r.limitIndex].moved)
+            continue;
+        const std::optional<double> v = reachedOf(m, r, x);
+        cellsOk = cellsOk && v;
+        limitRows.push_back(&r);
+        exact.push_back(v.value_or(0.0));
+    }
+    auto movedProblem = [&](const std::vector<double>& values, const std::vector<int>& decimals, ActiveProblem* out) {
+        *out = problem;
+        for (size_t k = 0; k < limitRows.size(); ++k) {
+            QString* cell = limitCell(*out, *first, d.limits[limitRows[k]->limitIndex]);
+            if (!cell)
+                return false;
+            *cell = QString::number(values[k], 'f', decimals[k]);
         }
-        if (ok) {
+        return true;
+    };
+    if (cellsOk) {
+        std::vector<double> eased = exact;
+        for (size_t k = 0; k < limitRows.size(); ++k) {
+            const QString& kind = d.limits[limitRows[k]->limitIndex].kind;
+            const double hair = 1e-9 * std::max(1.0, std::fabs(eased[k]));
+            eased[k] += kind == kKindLower ? -hair : kind == kKindUpper ? hair : 0.0;
+        }
+        ActiveProblem relaxedProblem;
+        if (movedProblem(eased, std::vector<int>(limitRows.size(), 10), &relaxedProblem)) {
             QuietPort relaxedPort;
             ReportText text;
-            std::shared_ptr<Optimizer> o = quietSolve(relaxedPort, d.dailyRation, [&text](Optimizer& s) {
-                const ActiveProblem& p = G();
-                s.CAMOUNT = p.APARAMS.value(PRM_AMOUNT);
-                s.CCURRENCY = p.APARAMS.value(PRM_CURRENCY);
-                s.CWEIGHTUNIT = p.APARAMS.value(PRM_WEIGHT);
+            std::shared_ptr<Optimizer> o = quietSolve(relaxedProblem, relaxedPort, d.dailyRation,
+                                                      [&text, &relaxedProblem](Optimizer& s) {
+                s.CAMOUNT = relaxedProblem.APARAMS.value(PRM_AMOUNT);
+                s.CCURRENCY = relaxedProblem.APARAMS.value(PRM_CURRENCY);
+                s.CWEIGHTUNIT = relaxedProblem.APARAMS.value(PRM_WEIGHT);
                 if (s.optimumFound)
                     text = solutionReportText(s, QString());
                 return true;
@@ -516,6 +896,64 @@ Diagnosis diagnose(const DiagnosisOptions& options)
             }
         }
     }
+    // The moved limits as the report shows them: rounded away from the limit
+    // at the report's 4 decimals (a lower limit down, an upper one up), so
+    // that typed back they give the problem an optimum, which a solve of
+    // them as typed confirms. No rounding loosens a fixed limit: the first
+    // of 4 decimals rounded away, 4 rounded back, 5, 5 back, ... as many as
+    // its cell holds that gives an optimum.
+    if (d.relaxed) {
+        std::vector<double> shown(limitRows.size());
+        std::vector<int> decimals(limitRows.size());
+        std::vector<size_t> fixedRows;
+        bool inside = false;  // a value kept on the grid lies a hair inside the one reached
+        for (size_t k = 0; k < limitRows.size(); ++k) {
+            const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
+            decimals[k] = cellDecimals(exact[k], 4);
+            shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, true);
+            if (lim.kind == kKindFixed)
+                fixedRows.push_back(k);
+            else
+                inside = inside || shown[k] != roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, false);
+        }
+        auto typedSolves = [&] {
+            ActiveProblem typed;
+            if (!movedProblem(shown, decimals, &typed))
+                return false;
+            QuietPort typedPort;
+            return quietSolve(typed, typedPort, d.dailyRation, {}, x)->optimumFound;
+        };
+        // Lower and upper limits moved away from the values the formula
+        // reaches hold it still: only a fixed limit or one kept a hair inside
+        // needs the solve.
+        bool solved = fixedRows.empty() && !inside ? true : typedSolves();
+        if (!solved) {  // a value kept on the grid was a hair inside: strictly away from the limit
+            for (size_t k = 0; k < limitRows.size(); ++k) {
+                const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
+                if (lim.kind != kKindFixed)
+                    shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], false, false);
+            }
+            solved = typedSolves();
+        }
+        for (int j = 0; !solved && 4 + (j + 1) / 2 <= 10; ++j) {
+            for (size_t k : fixedRows) {
+                const DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
+                decimals[k] = cellDecimals(exact[k], 4 + (j + 1) / 2);
+                shown[k] = roundedLimit(exact[k], lim.limit, lim.kind, decimals[k], j % 2 == 0, true);
+            }
+            solved = typedSolves();
+        }
+        if (!solved)  // none did: the values reached, with as many decimals as the cells hold
+            for (size_t k : fixedRows) {
+                decimals[k] = cellDecimals(exact[k], 10);
+                shown[k] = exact[k];
+            }
+        for (size_t k = 0; k < limitRows.size(); ++k) {
+            DiagnosisLimit& lim = d.limits[limitRows[k]->limitIndex];
+            lim.shown = QString::number(shown[k], 'f', decimals[k]).toDouble();
+            lim.decimals = decimals[k];
+        }
+    }
     if (!d.relaxed) {
         d.outcome = Diagnosis::Outcome::Failed;
         return d;
@@ -525,6 +963,8 @@ Diagnosis diagnose(const DiagnosisOptions& options)
     for (const ModelRow& r : m.rows) {
         DiagnosisLimit& lim = d.limits[r.limitIndex];
         lim.reached = reachedOf(m, r, x).value_or(lim.limit);
+        if (!lim.moved)
+            lim.shown = lim.reached;
     }
     d.outcome = Diagnosis::Outcome::Relaxed;
     return d;
@@ -540,7 +980,7 @@ std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options, QSt
         return {};
     }
     QuietPort port;
-    const std::unique_ptr<Optimizer> o = quietSolve(port, daily);
+    const std::unique_ptr<Optimizer> o = quietSolve(G(), port, daily);
     if (o->stopReason == StopReason::NotRun) {
         if (refusal)
             *refusal = port.firstText;
@@ -607,7 +1047,7 @@ QByteArray relaxationCsv(const Diagnosis& d)
     for (int i : d.movedLimits()) {
         const DiagnosisLimit& l = d.limits[i];
         const std::optional<double> pct = l.changePercent();
-        out += QStringList{csvCellText(l.name), l.kind, plain(l.limit, 6), plain(l.reached, 6),
+        out += QStringList{csvCellText(l.name), l.kind, plain(l.limit, 6), plain(l.shown, std::max(6, l.decimals)),
                            pct ? plain(*pct, 4) : QString()}
                    .join(QLatin1Char(','))
                + QLatin1Char('\n');
@@ -654,7 +1094,7 @@ ReportText diagnosisReport(const Diagnosis& d, const QString& shownFile, const Q
     for (int i : d.movedLimits()) {
         const DiagnosisLimit& l = d.limits[i];
         const std::optional<double> pct = l.changePercent();
-        t.add(limitLine(l) + b(1) + numberField(l.reached, 11, 4) + b(1) + numberField(l.change(), 11, 4) + b(1)
+        t.add(limitLine(l) + b(1) + numberField(l.shown, 11, l.decimals) + b(1) + numberField(l.change(), 11, 4) + b(1)
               + (pct ? numberField(*pct, 10, 2) : R(QStringLiteral("-"), 10)));
     }
     t.add(b(7) + QStringLiteral("Göreli gevşetme toplamı: ") + AllTrim(numberField(d.relaxation, 14, 6)));
@@ -733,7 +1173,7 @@ bool lacksOptimum()
     if (!daily && G().APARAMS.value(PRM_TYPE) != QLatin1String("K"))
         return false;
     QuietPort port;
-    const std::unique_ptr<Optimizer> o = quietSolve(port, daily);
+    const std::unique_ptr<Optimizer> o = quietSolve(G(), port, daily);
     return o->stopReason != StopReason::NotRun && !o->optimumFound;
 }
 

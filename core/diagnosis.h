@@ -19,9 +19,14 @@
 //      exactly and the held rows);
 //   4. when no move of the nutrient and ratio limits helps, the held rows
 //      conflict by themselves: it names those that do (the same filter).
-// The relaxed problem (its limits moved to the reached values) is then solved
-// by the optimiser of the problem's type, which gives the formula of the
-// report. The problem itself is left as it was.
+// With ratio limits step 1 is not one linear program (a ratio's move changes
+// a coefficient of its row): a branch and bound over the ratios' moves finds
+// its minimum (see searchRatios in the source), and the cheapest formula is
+// that of step 2 with the ratios held where the minimum has them.
+// The relaxed problem (a copy with its moved limits at the reached values,
+// rounded away from the limit at the report's decimals) is then solved by
+// the optimiser of the problem's type, which gives the formula of the
+// report. The problem itself is only read.
 
 #include "core/optimizer.h"
 #include "core/reporttext.h"
@@ -39,6 +44,7 @@
 namespace zeva {
 
 class UserPort;
+struct ActiveProblem;
 
 // One limit as the diagnosis sees it.
 struct DiagnosisLimit {
@@ -49,6 +55,11 @@ struct DiagnosisLimit {
     double limit = 0.0;     // as the user gave it
     double reached = 0.0;   // in the relaxed formula (a ratio: the ratio)
     bool moved = false;     // the relaxation moved it
+    // A moved limit as the report and the CSV show it, at `decimals`: the
+    // value reached, rounded away from the limit (a fixed one: the first
+    // rounding that solves), so that typed back it gives an optimum.
+    double shown = 0.0;
+    int decimals = 4;
     double weight = 1.0;    // its priority in the relaxation
     bool held() const { return group == Group::Weight || group == Group::FeedLimit; }
     double change() const { return reached - limit; }
@@ -92,7 +103,10 @@ struct DiagnosisOptions {
 // The weight-setting key of a limit: "NAME#Kind".
 QString diagnosisKey(const QString& name, const QString& kind);
 
-// Diagnoses the active problem G() (compound feed or daily ration).
+// Diagnoses `problem` (compound feed or daily ration), which it reads only:
+// the relaxed problem is a copy of it.
+Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options = {});
+// Diagnoses the active problem G().
 Diagnosis diagnose(const DiagnosisOptions& options = {});
 
 // The limits of the active problem the diagnosis may move (the nutrient and

@@ -65,7 +65,7 @@ bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, 
         const DiagnosisLimit& l = d.limits[i];
         const auto pct = l.changePercent();
         moved << QStringLiteral("%1#%2 %3 -> %4%5")
-                     .arg(l.name, l.kind, QString::number(l.limit, 'g', 10), QString::number(l.reached, 'g', 10),
+                     .arg(l.name, l.kind, QString::number(l.limit, 'g', 10), QString::number(l.shown, 'f', l.decimals),
                           pct ? QStringLiteral(" (%1 %)").arg(*pct, 0, 'f', 2) : QString());
     }
     for (int i : d.conflict)

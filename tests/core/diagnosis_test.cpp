@@ -559,3 +559,67 @@ TEST(Diagnosis, GeneratedProblemsAgreeWithGlpk)
     }
     EXPECT_GE(checked, 20);
 }
+
+// The diagnosis reads the problem it is given and nothing else: with another
+// problem open in G() and edited (unsaved), the diagnosis of a problem held
+// as a value is that of the problem itself, and G() is left exactly as it
+// was, tables, flags and all.
+TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
+{
+    // The given problem: Ca/P at least 2.5 against Ca <= 1 and P >= 0.45,
+    // so that a ratio and a nutrient limit move.
+    ProblemBuilder()
+        .feed(QStringLiteral("MISIR"), 0.25)
+        .feed(QStringLiteral("KIREC"), 0.05)
+        .feed(QStringLiteral("DCP"), 0.80)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0}, QStringLiteral("Kg/Kg"))
+        .nutrient(QStringLiteral("CA"), {}, {}, 1.0, {0.02, 38.0, 23.0})
+        .nutrient(QStringLiteral("P"), {}, 0.45, {}, {0.25, 0.0, 18.0})
+        .nutrient(QStringLiteral("HP"), 5.0, {}, {}, {8.8, 0.0, 0.0})
+        .ratio(QStringLiteral("CA"), QStringLiteral("P"), {}, 2.5, {})
+        .apply();
+    const ActiveProblem given = G();
+    const Diagnosis alone = diagnose();
+    ASSERT_EQ(alone.outcome, Diagnosis::Outcome::Relaxed);
+    ASSERT_GE(alone.movedLimits().size(), 2u);
+
+    // The open problem, edited and not saved.
+    Broiler{}.apply();
+    G().ABMTABLE[1][BMLLIMIT] = QStringLiteral("     3250.0");
+    G().LBMCHANGED = true;
+    G().CREPORTFILE = QStringLiteral("/tmp/ONCEKI.TXT");
+    const ActiveProblem open = G();
+
+    const Diagnosis d = diagnose(given);
+    ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
+    EXPECT_EQ(d.relaxation, alone.relaxation);
+    EXPECT_EQ(d.cost, alone.cost);
+    EXPECT_EQ(d.movedLimits(), alone.movedLimits());
+    ASSERT_EQ(d.limits.size(), alone.limits.size());
+    for (size_t i = 0; i < d.limits.size(); ++i) {
+        EXPECT_EQ(d.limits[i].name, alone.limits[i].name);
+        EXPECT_EQ(d.limits[i].shown, alone.limits[i].shown);
+    }
+    EXPECT_EQ(d.relaxedText.lines(), alone.relaxedText.lines());
+
+    const ActiveProblem& now = G();
+    EXPECT_EQ(now.AYMTABLE, open.AYMTABLE);
+    EXPECT_EQ(now.ABMTABLE, open.ABMTABLE);
+    EXPECT_EQ(now.ABMOTABLE, open.ABMOTABLE);
+    EXPECT_EQ(now.AMATRIX, open.AMATRIX);
+    EXPECT_EQ(now.APARAMS, open.APARAMS);
+    EXPECT_EQ(now.ABMNAMES, open.ABMNAMES);
+    EXPECT_EQ(now.AYMNAMES, open.AYMNAMES);
+    EXPECT_EQ(now.matrixRevision, open.matrixRevision);
+    EXPECT_EQ(now.AKMMDATA, open.AKMMDATA);
+    EXPECT_EQ(now.CREPORTFILE, open.CREPORTFILE);
+    EXPECT_TRUE(now.LBMCHANGED);
+    EXPECT_FALSE(now.LYMCHANGED || now.LBMOCHANGED || now.LMATCHANGED || now.LPARAMCHANGED);
+
+    // The open problem diagnosed in place is left as it was too.
+    const Diagnosis own = diagnose();
+    EXPECT_EQ(own.outcome, Diagnosis::Outcome::Relaxed);
+    EXPECT_EQ(G().ABMTABLE, open.ABMTABLE);
+    EXPECT_EQ(G().ABMOTABLE, open.ABMOTABLE);
+    EXPECT_EQ(G().AMATRIX, open.AMATRIX);
+}

@@ -46,6 +46,22 @@ struct StockFixture {
     Num available, least;
 };
 
+// Saves the problem in G() as the problem file `path` through the program's
+// own save step; the active problem is emptied afterwards.
+inline bool saveActiveProblem(const QString& path)
+{
+    ActiveProblem& p = G();
+    const DbfTable t = newProblemTable(1);
+    if (!writeDbfFile(path, t))
+        return false;
+    p.OPROBSERVER = std::make_shared<ProblemServer>(path, t);
+    p.LYMCHANGED = p.LBMCHANGED = p.LBMOCHANGED = p.LMATCHANGED = p.LPARAMCHANGED = true;
+    FakePort quiet;
+    const bool ok = PROBDBFUPDATE(quiet);
+    p.reset();
+    return ok;
+}
+
 // Writes the problem file of `product` into `folder` through the program's own
 // save step; the active problem is emptied afterwards.
 inline bool writeProduct(const QString& folder, const ProductFixture& product)
@@ -56,18 +72,8 @@ inline bool writeProduct(const QString& folder, const ProductFixture& product)
     for (const NutrientFixture& n : product.nutrients)
         b.nutrient(n.name, n.fix, n.low, n.upp, n.cells);
     b.apply();
-    ActiveProblem& p = G();
-    p.APARAMS = {QStringLiteral("K"), product.amount, product.currency, product.weight};
-    const QString path = folder + QLatin1Char('/') + product.file;
-    const DbfTable t = newProblemTable(1);
-    if (!writeDbfFile(path, t))
-        return false;
-    p.OPROBSERVER = std::make_shared<ProblemServer>(path, t);
-    p.LYMCHANGED = p.LBMCHANGED = p.LBMOCHANGED = p.LMATCHANGED = p.LPARAMCHANGED = true;
-    FakePort quiet;
-    const bool ok = PROBDBFUPDATE(quiet);
-    p.reset();
-    return ok;
+    G().APARAMS = {QStringLiteral("K"), product.amount, product.currency, product.weight};
+    return saveActiveProblem(folder + QLatin1Char('/') + product.file);
 }
 
 inline QString keyOf(const QString& s)
