@@ -50,6 +50,14 @@ public:
     // when it cannot be written.
     bool saveChart(const QString& file);
 
+    // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
+    // of four sheets: "Plan" (each product's amounts), "Stok" (the stock
+    // rows with their shadow prices), "Satın Alma" (the purchase list) and
+    // "Harman Föyleri" (each batch sheet's weighings), numbers as numbers.
+    // FALSE with `error` when there is no solved plan, the name is no
+    // workbook's, it is a file the plan reads or writes, or the write fails.
+    bool saveTables(const QString& file, QString* error);
+
 public slots:
     void ADDPROBLEM();     // "Problem Ekle...": a problem file through the file dialog
     void REMOVEPROBLEM();  // "Problem Çıkar"
@@ -59,6 +67,7 @@ public slots:
     void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
     void SOLVE();          // "Çöz"
     void SAVECHART();      // "Grafiği Kaydet..."
+    void SAVETABLES();     // "&Tabloları Kaydet...": the solved plan as a workbook (.xlsx or .ods)
 
 private:
     void buildChart();
@@ -74,6 +83,8 @@ private:
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     PlanSolution solution_;
+    Plan solvedPlan_;  // the plan of solution_ (its batch sheets)
+    QString solvedPlanFile_;
 };
 
 }  // namespace planning

@@ -38,7 +38,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QList<QStringList> csvRows(const QString& path)
 {
     QList<QStringList> rows;
-    for (const QString& l : QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& l : QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         rows << l.split(QLatin1Char(','));
     return rows;
 }
@@ -83,7 +83,7 @@ TEST_F(PlanTool, WritesTheReportsAndCsvFilesOfTheJointPlan)
 
     const QList<QStringList> plan = csvRows(file("plan.csv"));
     ASSERT_FALSE(plan.isEmpty());
-    EXPECT_EQ(plan[0], (QStringList{"product", "feed", "amount"}));
+    EXPECT_EQ(plan[0], (QStringList{"Ürün", "Yem Maddesi", "Miktar"}));
     int compared = 0;
     for (size_t p = 0; p < specs_.size(); ++p)
         for (size_t j = 0; j < specs_[p].feeds.size(); ++j) {

@@ -70,8 +70,8 @@ TEST(RelaxTool, SmallestMoveAndRelaxedFormula)
         QStringList extra;
         const char* line;  // the one limit moved, up to the reached value's integer part
     } cases[] = {
-        {{}, "ME_KA|Alt|3300.000000|3225."},
-        {{QStringLiteral("--relax-weight"), QStringLiteral("ME_KA#Alt=10")}, "HP|Alt|22.000000|18."},
+        {{}, "ME_KA|Alt|3300|3225."},
+        {{QStringLiteral("--relax-weight"), QStringLiteral("ME_KA#Alt=10")}, "HP|Alt|22|18."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
