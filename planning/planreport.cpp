@@ -590,7 +590,8 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
     if (s.status != PlanSolution::Status::Solved) {
         // An earlier run's formulas and batch sheets would stand beside this
         // report as if they were its own.
-        for (const QString& f : QStringList(files.products) << files.batches) {
+        const QStringList earlier = QStringList(files.products) << files.batches;
+        for (const QString& f : earlier) {
             const QString existing = findExistingPath(f);
             if (existing.isEmpty() || !QFileInfo(existing).isFile())
                 continue;
