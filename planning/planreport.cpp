@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -95,10 +96,19 @@ void addWarnings(ReportText& t, const PlanSolution& s)
         if (!any)
             t.add(b(5) + QStringLiteral("§ UYARI:"));
         any = true;
-        const QStringList lines = optimizer_text::kNoWeightRow.split(QLatin1Char('\n'));
-        t.add(b(7) + p.name + QStringLiteral(": ") + lines.value(0));
-        for (const QString& line : lines.mid(1))
-            t.add(b(9) + line);
+        // The text's words in lines that fit the report's width.
+        const QStringList words = (p.name + QStringLiteral(": ") + optimizer_text::kNoWeightRow)
+                                      .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QString line = b(7);
+        for (const QString& w : words) {
+            if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= kLineWidth) {
+                line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
+                continue;
+            }
+            t.add(line);
+            line = b(9) + w;
+        }
+        t.add(line);
     }
     if (any)
         t.blank();

@@ -229,6 +229,7 @@ TEST_F(PlanTool, TurkishProblemNamesAndTheMissingWeightRow)
         EXPECT_EQ(r.err.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << r.err.toStdString();
         EXPECT_EQ(report.contains(QStringLiteral("§ UYARI:")), c.warned) << report.toStdString();
         EXPECT_EQ(report.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << report.toStdString();
+        EXPECT_EQ(report.simplified().contains(QStringLiteral("her yem maddesi için 1, sabit değeri 1.")), c.warned);  // the whole text, not cut
     }
 }
 
