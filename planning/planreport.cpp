@@ -311,6 +311,23 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
     return t;
 }
 
+std::vector<PurchaseLine> purchaseList(const PlanSolution& s)
+{
+    std::vector<PurchaseLine> out;
+    for (const MaterialUse& u : materialUse(s)) {
+        if (u.total <= 0.0)
+            continue;
+        PurchaseLine l;
+        l.name = u.name;
+        l.need = u.total;
+        if (u.stockLine >= 0)
+            l.inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
+        l.buy = l.inStock ? std::max(0.0, u.total - *l.inStock) : u.total;
+        out.push_back(l);
+    }
+    return out;
+}
+
 void addPurchaseList(ReportText& t, const PlanSolution& s)
 {
     const QString wu = weightOf(s);
@@ -319,16 +336,9 @@ void addPurchaseList(ReportText& t, const PlanSolution& s)
     t.add(b(7) + C(QStringLiteral("Ham Madde"), 20) + b(1) + C(QStringLiteral("Gereken"), 14) + b(1)
           + C(QStringLiteral("Stokta"), 14) + b(1) + C(QStringLiteral("Alınacak"), 14));
     t.add(b(7) + rule(20) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(14));
-    for (const MaterialUse& u : materialUse(s)) {
-        if (u.total <= 0.0)
-            continue;
-        OptNum inStock;
-        if (u.stockLine >= 0)
-            inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
-        const double buy = inStock ? std::max(0.0, u.total - *inStock) : u.total;
-        t.add(b(7) + L(u.name, 20) + b(1) + numberField(u.total, 14, 4) + b(1) + optText(inStock, 14, 4) + b(1)
-              + numberField(MROUND(buy, 4), 14, 4));
-    }
+    for (const PurchaseLine& l : purchaseList(s))
+        t.add(b(7) + L(l.name, 20) + b(1) + numberField(l.need, 14, 4) + b(1) + optText(l.inStock, 14, 4) + b(1)
+              + numberField(MROUND(l.buy, 4), 14, 4));
 }
 
 ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile)
@@ -487,15 +497,8 @@ QByteArray purchaseCsv(const PlanSolution& s, CsvForm form)
     CsvWriter csv(form);
     csv.addRow({QStringLiteral("Ham Madde"), QStringLiteral("Gereken"), QStringLiteral("Stokta"),
                 QStringLiteral("Alınacak")});
-    for (const MaterialUse& u : materialUse(s)) {
-        if (u.total <= 0.0)
-            continue;
-        OptNum inStock;
-        if (u.stockLine >= 0)
-            inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
-        const double buy = inStock ? std::max(0.0, u.total - *inStock) : u.total;
-        csv.addRow({u.name, csv.number(u.total), csv.number(inStock), csv.number(buy)});
-    }
+    for (const PurchaseLine& l : purchaseList(s))
+        csv.addRow({l.name, csv.number(l.need), csv.number(l.inStock), csv.number(l.buy)});
     return csv.bytes();
 }
 

@@ -85,8 +85,17 @@ report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);
-// Appended to the plan report: each raw material's total need against its
-// stock and what is to be bought.
+// The purchase list: each raw material a product uses, its total need, its
+// stock (none: no stock line or no limit) and what is to be bought.
+struct PurchaseLine {
+    QString name;
+    double need = 0.0;
+    OptNum inStock;
+    double buy = 0.0;
+};
+std::vector<PurchaseLine> purchaseList(const PlanSolution& s);
+
+// Appended to the plan report: the purchase list.
 void addPurchaseList(report::ReportText& t, const PlanSolution& s);
 
 // The tables of a solved plan through the program's CSV writer

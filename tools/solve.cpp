@@ -17,7 +17,9 @@
 // (its text on standard error); 2 a usage or file error; 3 a file could not be
 // written; 4 no optimum, so only the solution report was written (with or
 // without the ranges and CSV options). An output that is an input or another
-// output is a usage error, told before anything is written.
+// output is a usage error, told before anything is written: every file a run
+// writes passes the one output guard (platform/outputguard.h) and the one
+// writer (tools/outputwriter.h).
 //
 // When SOURCE_DATE_EPOCH is set, the reports carry that time (seconds since
 // 1970, UTC) instead of the current one, so that runs can be compared byte for
