@@ -100,8 +100,10 @@ protected:
         const QString feeds = QStringLiteral("--feeds-csv");
         const QString limits = QStringLiteral("--limits-csv");
         return {
+            // --save-prices writes the problem file: a refused run must not
+            // have done so either.
             {"single solve",
-             {problem, QStringLiteral("--prices"), prices, QStringLiteral("--ranges")},
+             {problem, QStringLiteral("--prices"), prices, QStringLiteral("--save-prices"), QStringLiteral("--ranges")},
              {problem, prices},
              {data("BROYLER.TXT"), data("BROYLER.ARL")},
              {feeds, limits, QStringLiteral("--relax-csv")},
