@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zeva;
 
 namespace {
@@ -33,7 +35,9 @@ bool outputGuardWrite(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Every file under `folder` (links as links) with its bytes.
+// Every file under `folder` (links as links) with its inode and bytes: a
+// file written again, even with the same bytes, is a new inode (the atomic
+// writer renames a new file over it).
 QMap<QString, QByteArray> outputGuardSnapshot(const QString& folder)
 {
     QMap<QString, QByteArray> files;
@@ -42,7 +46,10 @@ QMap<QString, QByteArray> outputGuardSnapshot(const QString& folder)
     while (it.hasNext()) {
         const QString f = it.next();
         const QFileInfo info(f);
-        files.insert(f, info.isSymLink() ? QByteArray("-> ") + info.symLinkTarget().toUtf8() : test::readAll(f));
+        struct stat st {};
+        ::lstat(QFile::encodeName(f).constData(), &st);
+        files.insert(f, QByteArray::number(static_cast<qulonglong>(st.st_ino)) + ' '
+                            + (info.isSymLink() ? QByteArray("-> ") + info.symLinkTarget().toUtf8() : test::readAll(f)));
     }
     return files;
 }
