@@ -400,8 +400,9 @@ TEST_F(Reprice, SummaryCountsOnlyTheProblemsSolved)
     EXPECT_TRUE(run.items.at(0).newOptimum);
     EXPECT_FALSE(run.items.at(1).newRefusal.isEmpty());
     EXPECT_FALSE(run.items.at(2).error.isEmpty());
+    const report::ReportText report = repriceReport(run, QStringLiteral("FIYATGUNCEL.TXT"), QDateTime());
     QStringList lines;
-    for (const QString& l : repriceReport(run, QStringLiteral("FIYATGUNCEL.TXT"), QDateTime()).lines())
+    for (const QString& l : report.lines())
         lines << l.trimmed();
     EXPECT_TRUE(lines.contains(QStringLiteral("1 problem çözüldü; 0 problem yeni fiyatlarla optimum bulamadı.")))
         << lines.join(QLatin1Char('\n')).toStdString();
