@@ -5,6 +5,7 @@
 #include "platform/turkishtext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
