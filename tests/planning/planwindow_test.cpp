@@ -261,5 +261,29 @@ TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("tablolar.txt"))));
 }
 
+// A compound feed without an AGIRLIK row is warned of in the window as the
+// single solve warns of it; the plan is solved and reported all the same.
+TEST_F(PlanWindowTest, AMissingWeightRowIsWarnedOf)
+{
+    ProductFixture unweighed = twoFeeds()[0];
+    unweighed.file = QStringLiteral("AGIRSIZ.ZVF");
+    unweighed.nutrients.erase(unweighed.nutrients.begin());  // the AGIRLIK row
+    ASSERT_TRUE(writeProduct(data(QString()), unweighed));
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    port_.fileNames << data(QStringLiteral("AGIRSIZ.ZVF")) << data(QStringLiteral("YUMURTA.ZVF"));
+    p->ADDPROBLEM();
+    p->ADDPROBLEM();
+    type(p->planGrid(), 0, 1, QStringLiteral("1000"));
+    type(p->planGrid(), 1, 1, QStringLiteral("1000"));
+    p->solveButton()->click();
+    ASSERT_EQ(p->solution().status, planning::PlanSolution::Status::Solved) << p->solution().message.toStdString();
+    ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port_.boxes[0].title, QStringLiteral("Uyarı..."));
+    EXPECT_TRUE(port_.boxes[0].text.startsWith(QStringLiteral("AGIRSIZ: AGIRLIK satırı yok"))) << port_.boxes[0].text.toStdString();
+    EXPECT_FALSE(port_.boxes[0].text.contains(QStringLiteral("YUMURTA")));
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("PLAN_PLAN.TXT")));
+}
+
 }  // namespace
 }  // namespace zeva::test
