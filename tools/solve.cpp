@@ -77,7 +77,10 @@ struct Options {
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
-// what it does, and how it is taken. `take` answers false when the option was
+// what it does, and how it is taken. The value of an option that writes a
+// file is named "FILE", and no other value is: the output guard's test takes
+// the outputs from the usage text by that name (a list the run reads is
+// "FILE.csv"). `take` answers false when the option was
 // given twice or its value is unusable.
 struct OptionEntry {
     const char* name;
