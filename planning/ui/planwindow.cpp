@@ -2,8 +2,8 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
-#include "planning/planreport.h"
 #include "exchange/tablesheet.h"
+#include "planning/planreport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"

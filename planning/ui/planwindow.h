@@ -4,7 +4,8 @@
 // step), their files, Çöz, and the chart of each raw material's use against
 // its stock. Çöz writes the plan report (with the purchase list), each
 // product's formula and the batch sheets beside the plan file and makes the
-// plan report the current report, which "Rapor &Editörü" opens.
+// plan report the current report, which "Rapor &Editörü" opens. "Tabloları
+// Kaydet..." saves the solved plan's tables as a workbook.
 
 #include "planning/jointsolve.h"
 
