@@ -1,6 +1,7 @@
 #pragma once
 // The one CSV writer of the program's CSV files (the solution's feeds and
-// limits, the sweep's steps). Two forms:
+// limits, the sweep's steps, the relaxation, a plan's amounts, stock rows,
+// purchase list and batch sheets). Two forms:
 // - Plain, for scripts: cells separated by ",", numbers with a point;
 // - Turkish, for a spreadsheet in a Turkish locale: cells separated by ";",
 //   numbers with a decimal comma, a UTF-8 BOM so that the spreadsheet reads

@@ -1021,38 +1021,17 @@ QString addDiagnosisWeight(DiagnosisOptions& options, const QString& given)
     return {};
 }
 
-namespace {
-
-QString csvCellText(QString t)
+QByteArray relaxationCsv(const Diagnosis& d, CsvForm form)
 {
-    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n'))) {
-        t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return t;
-}
-
-QString plain(double v, int decimals)
-{
-    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals))
-        v = 0.0;
-    return QString::number(v, 'f', decimals);
-}
-
-}  // namespace
-
-QByteArray relaxationCsv(const Diagnosis& d)
-{
-    QString out = QStringLiteral("Sınırlık,Tür,Sınır,Ulaşılan,Değişim (%)\n");
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Sınırlık"), QStringLiteral("Tür"), QStringLiteral("Sınır"), QStringLiteral("Ulaşılan"),
+                QStringLiteral("Değişim (%)")});
     for (int i : d.movedLimits()) {
         const DiagnosisLimit& l = d.limits[i];
-        const std::optional<double> pct = l.changePercent();
-        out += QStringList{csvCellText(l.name), l.kind, plain(l.limit, 6), plain(l.shown, std::max(6, l.decimals)),
-                           pct ? plain(*pct, 4) : QString()}
-                   .join(QLatin1Char(','))
-               + QLatin1Char('\n');
+        // The moved limit as the report shows it: typed back, it solves.
+        csv.addRow({l.name, l.kind, csv.number(l.limit), csv.number(l.shown), csv.number(l.changePercent())});
     }
-    return out.toUtf8();
+    return csv.bytes();
 }
 
 namespace {

@@ -28,6 +28,7 @@
 // the optimiser of the problem's type, which gives the formula of the
 // report. The problem itself is only read.
 
+#include "core/csvfile.h"
 #include "core/optimizer.h"
 #include "core/reporttext.h"
 
@@ -120,8 +121,9 @@ std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options = {}
 QString addDiagnosisWeight(DiagnosisOptions& options, const QString& given);
 
 // One line per limit moved: name, kind, limit, reached value, change in %
-// (signed; empty for a limit of 0). UTF-8, comma-separated, a header line.
-QByteArray relaxationCsv(const Diagnosis& d);
+// (signed; empty for a limit of 0), through the program's CSV writer
+// (core/csvfile: a header line, numbers unrounded) in `form`.
+QByteArray relaxationCsv(const Diagnosis& d, CsvForm form = CsvForm::Plain);
 
 // The report: the limits moved, the conflicting set, and the formula of the
 // relaxed problem in the layout of the solution report.

@@ -34,6 +34,10 @@ const QString kShapeMismatch = QStringLiteral("Aktif matris yem ve besin maddesi
 const QString kKmoDropped = QStringLiteral("Kuru madde oranı (KMO) verilmeyen yem maddeleri hesaplamaya alınmadı:");
 const QString kNoKmoFeed = QStringLiteral("Kuru madde oranı (KMO) verilmiş, fiyatlı yem maddesi yok...");
 const QString kIterationCap = QStringLiteral("Çözüm yineleme sınırına ulaştı; optimum bulunamadı...");
+const QString kNoWeightRow = QStringLiteral(
+    "AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
+    "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi "
+    "için 1, sabit değeri 1.");
 }  // namespace optimizer_text
 
 namespace {
@@ -177,35 +181,38 @@ QStringList unusedRatioLines()
     return lines;
 }
 
-QString missingWeightRowText()
+bool hasWeightRow(const Table& feeds, const Table& nutrients, const Table& matrix)
 {
-    const ActiveProblem& p = G();
-    if (!ExactEqual(p.APARAMS.value(PRM_TYPE), QStringLiteral("K")) || p.AYMTABLE.isEmpty())
-        return {};
     // A row holds the shares to a sum when every priced feed counts 1 in it
     // and its value is fixed (a fixed limit, or equal lower and upper ones),
     // whatever its name.
     const auto given = [](const QString& cell) { return !AllTrim(cell).isEmpty(); };
-    for (qsizetype i = 0; i < p.ABMTABLE.size(); ++i) {
-        const Row& r = p.ABMTABLE.at(i);
+    for (qsizetype i = 0; i < nutrients.size(); ++i) {
+        const Row& r = nutrients.at(i);
         const bool fixed = given(cellOf(r, BMFIX))
                            || (given(cellOf(r, BMLLIMIT)) && given(cellOf(r, BMULIMIT))
                                && Val(cellOf(r, BMLLIMIT)) == Val(cellOf(r, BMULIMIT)));
         if (!fixed)
             continue;
-        const Row cells = p.AMATRIX.value(i);
+        const Row cells = matrix.value(i);
         bool ones = true;
-        for (qsizetype j = 0; j < p.AYMTABLE.size() && ones; ++j) {
-            const Row& feed = p.AYMTABLE.at(j);
+        for (qsizetype j = 0; j < feeds.size() && ones; ++j) {
+            const Row& feed = feeds.at(j);
             if (given(cellOf(feed, YMNAME)) && given(cellOf(feed, YMPRICE)))
                 ones = std::fabs(Val(cells.value(j)) - 1.0) < 1e-9;
         }
         if (ones)
-            return {};
+            return true;
     }
-    return QStringLiteral("AGIRLIK satırı yok: karışımdaki yem maddelerinin payları toplamı 1 olmayabilir.\n"
-                          "Besin maddesi tablosuna AGIRLIK satırını ekleyin: birimi Kg/Kg, her yem maddesi "
-                          "için 1, sabit değeri 1.");
+    return false;
+}
+
+QString missingWeightRowText()
+{
+    const ActiveProblem& p = G();
+    if (!ExactEqual(p.APARAMS.value(PRM_TYPE), QStringLiteral("K")) || p.AYMTABLE.isEmpty())
+        return {};
+    return hasWeightRow(p.AYMTABLE, p.ABMTABLE, p.AMATRIX) ? QString() : optimizer_text::kNoWeightRow;
 }
 
 void warnUnusedRatios(UserPort& port)

@@ -339,9 +339,16 @@ public:
 // lacks. Ratios without both names take no part and are not named.
 QStringList unusedRatioLines();
 
-// A compound feed without an AGIRLIK row (no row in which every priced feed
-// counts 1 and whose value is fixed): its shares need not add up to 1, so the
-// text says what to add; empty for any other problem.
+// Whether a compound feed's tables (feeds, nutrients and the matrix, as the
+// problem holds them) have an AGIRLIK row: a row in which every priced feed
+// counts 1 and whose value is fixed, whatever its name. The one rule of the
+// single solve and the plan.
+bool hasWeightRow(const QList<QStringList>& feeds, const QList<QStringList>& nutrients,
+                  const QList<QStringList>& matrix);
+
+// A compound feed without an AGIRLIK row (see hasWeightRow): its shares need
+// not add up to 1, so the text (optimizer_text::kNoWeightRow) says what to
+// add; empty for any other problem.
 QString missingWeightRowText();
 
 // Before a solve: one warning box ("Uyarı...") with missingWeightRowText()
@@ -355,6 +362,7 @@ extern const QString kNoPrice;
 extern const QString kNoLimit;
 extern const QString kNoKmoRow;
 extern const QString kShapeMismatch;
+extern const QString kNoWeightRow;
 extern const QString kKmoDropped;
 extern const QString kNoKmoFeed;
 extern const QString kIterationCap;

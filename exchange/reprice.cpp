@@ -452,9 +452,16 @@ report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile
             t.add(QStringLiteral("       ") + name);
         t.blank();
     }
+    // Only the problems whose solve at the new prices ran count as solved;
+    // a file not read, prices not applied or a solve refused do not.
+    int solved = 0;
+    for (const RepriceItem& item : run.items)
+        solved += item.error.isEmpty() && item.matchError.isEmpty() && item.newRefusal.isEmpty();
     t.add(QStringLiteral("     %1 problem çözüldü; %2 problem yeni fiyatlarla optimum bulamadı.")
-              .arg(run.items.size())
+              .arg(solved)
               .arg(noOptimum));
+    if (const qsizetype unsolved = run.items.size() - solved; unsolved > 0)
+        t.add(QStringLiteral("     %1 problem okunamadı ya da çözülemedi.").arg(unsolved));
     if (run.cancelled)
         t.add(QStringLiteral("     Çalışma kullanıcı tarafından durduruldu."));
     return t;

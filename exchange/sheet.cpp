@@ -184,6 +184,15 @@ QByteArray sheetFileBytes(const Sheet& sheet, SheetFormat format)
     return QByteArray();
 }
 
+QByteArray workbookFileBytes(const QList<Sheet>& sheets, SheetFormat format)
+{
+    if (format == SheetFormat::Xlsx)
+        return xlsxBytes(sheets);
+    if (format == SheetFormat::Ods)
+        return odsBytes(sheets);
+    return QByteArray();
+}
+
 bool writeSheetFile(const QString& path, const Sheet& sheet, QString* error)
 {
     const SheetFormat format = sheetFormatOf(path);

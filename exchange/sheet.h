@@ -109,4 +109,8 @@ QByteArray sheetFileBytes(const Sheet& sheet, SheetFormat format);
 // atomic writer. An extension that is none of the three is refused.
 bool writeSheetFile(const QString& path, const Sheet& sheet, QString* error = nullptr);
 
+// The bytes of a workbook (.xlsx or .ods; any other format gives an empty
+// array) holding `sheets` in their order, each under its name (distinct).
+QByteArray workbookFileBytes(const QList<Sheet>& sheets, SheetFormat format);
+
 }  // namespace zeva

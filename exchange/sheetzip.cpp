@@ -841,8 +841,14 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
 
 QByteArray xlsxBytes(const Sheet& sheet)
 {
-    QByteArray data;
-    {
+    return xlsxBytes(QList<Sheet>{sheet});
+}
+
+QByteArray xlsxBytes(const QList<Sheet>& sheets)
+{
+    QList<QByteArray> parts;
+    for (const Sheet& sheet : sheets) {
+        QByteArray data;
         QXmlStreamWriter w(&data);
         w.writeStartDocument(QStringLiteral("1.0"), true);
         w.writeStartElement(QStringLiteral("worksheet"));
@@ -879,6 +885,7 @@ QByteArray xlsxBytes(const Sheet& sheet)
                 w.writeEndElement();
         }
         w.writeEndDocument();
+        parts << data;
     }
     QByteArray workbook;
     {
@@ -888,12 +895,25 @@ QByteArray xlsxBytes(const Sheet& sheet)
         w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"));
         w.writeNamespace(kRelNs, QStringLiteral("r"));
         w.writeStartElement(QStringLiteral("sheets"));
-        w.writeStartElement(QStringLiteral("sheet"));
-        w.writeAttribute(QStringLiteral("name"), sheetTitle(sheet, true));
-        w.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
-        w.writeAttribute(kRelNs, QStringLiteral("id"), QStringLiteral("rId1"));
+        for (int i = 0; i < sheets.size(); ++i) {
+            w.writeStartElement(QStringLiteral("sheet"));
+            w.writeAttribute(QStringLiteral("name"), sheetTitle(sheets[i], true));
+            w.writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
+            w.writeAttribute(kRelNs, QStringLiteral("id"), QStringLiteral("rId") + QString::number(i + 1));
+            w.writeEndElement();
+        }
         w.writeEndDocument();
     }
+    QByteArray sheetTypes, sheetRels;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        sheetTypes += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" "
+                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        sheetRels += "<Relationship Id=\"rId" + n + "\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                     "Target=\"worksheets/sheet" + n + ".xml\"/>";
+    }
+    const QByteArray stylesId = "rId" + QByteArray::number(sheets.size() + 1);
     const QByteArray types =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -901,8 +921,7 @@ QByteArray xlsxBytes(const Sheet& sheet)
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        + sheetTypes +
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
         "</Types>";
@@ -915,10 +934,7 @@ QByteArray xlsxBytes(const Sheet& sheet)
     const QByteArray workbookRels =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" "
+        + sheetRels + "<Relationship Id=\"" + stylesId + "\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
         "Target=\"styles.xml\"/></Relationships>";
     const QByteArray styles =
@@ -937,7 +953,8 @@ QByteArray xlsxBytes(const Sheet& sheet)
     zip.add(QStringLiteral("xl/workbook.xml"), workbook);
     zip.add(QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels);
     zip.add(QStringLiteral("xl/styles.xml"), styles);
-    zip.add(QStringLiteral("xl/worksheets/sheet1.xml"), data);
+    for (int i = 0; i < parts.size(); ++i)
+        zip.add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), parts[i]);
     return zip.finish();
 }
 
@@ -987,9 +1004,11 @@ void writeOdsParagraph(QXmlStreamWriter& w, const QString& line)
 
 QByteArray odsBytes(const Sheet& sheet)
 {
-    int columns = 1;
-    for (const SheetRow& row : sheet.rows)
-        columns = qMax(columns, int(row.size()));
+    return odsBytes(QList<Sheet>{sheet});
+}
+
+QByteArray odsBytes(const QList<Sheet>& sheets)
+{
     QByteArray content;
     {
         QXmlStreamWriter w(&content);
@@ -1001,32 +1020,38 @@ QByteArray odsBytes(const Sheet& sheet)
         w.writeAttribute(kOfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
         w.writeStartElement(kOfficeNs, QStringLiteral("body"));
         w.writeStartElement(kOfficeNs, QStringLiteral("spreadsheet"));
-        w.writeStartElement(kTableNs, QStringLiteral("table"));
-        w.writeAttribute(kTableNs, QStringLiteral("name"), sheetTitle(sheet, false));
-        w.writeEmptyElement(kTableNs, QStringLiteral("table-column"));
-        w.writeAttribute(kTableNs, QStringLiteral("number-columns-repeated"), QString::number(columns));
-        for (const SheetRow& row : sheet.rows) {
-            w.writeStartElement(kTableNs, QStringLiteral("table-row"));
-            if (row.isEmpty())
-                w.writeEmptyElement(kTableNs, QStringLiteral("table-cell"));
-            for (const SheetCell& cell : row) {
-                if (cell.isEmpty()) {
+        for (const Sheet& sheet : sheets) {
+            int columns = 1;
+            for (const SheetRow& row : sheet.rows)
+                columns = qMax(columns, int(row.size()));
+            w.writeStartElement(kTableNs, QStringLiteral("table"));
+            w.writeAttribute(kTableNs, QStringLiteral("name"), sheetTitle(sheet, false));
+            w.writeEmptyElement(kTableNs, QStringLiteral("table-column"));
+            w.writeAttribute(kTableNs, QStringLiteral("number-columns-repeated"), QString::number(columns));
+            for (const SheetRow& row : sheet.rows) {
+                w.writeStartElement(kTableNs, QStringLiteral("table-row"));
+                if (row.isEmpty())
                     w.writeEmptyElement(kTableNs, QStringLiteral("table-cell"));
-                    continue;
-                }
-                w.writeStartElement(kTableNs, QStringLiteral("table-cell"));
-                if (cell.kind == SheetCell::Kind::Number) {
-                    w.writeAttribute(kOfficeNs, QStringLiteral("value-type"), QStringLiteral("float"));
-                    w.writeAttribute(kOfficeNs, QStringLiteral("value"), numberText(cell.number));
-                    w.writeTextElement(kTextNs, QStringLiteral("p"), numberText(cell.number));
-                } else {
-                    w.writeAttribute(kOfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
-                    for (const QString& line : xmlSafe(cell.text).split(QLatin1Char('\n')))
-                        writeOdsParagraph(w, line);
+                for (const SheetCell& cell : row) {
+                    if (cell.isEmpty()) {
+                        w.writeEmptyElement(kTableNs, QStringLiteral("table-cell"));
+                        continue;
+                    }
+                    w.writeStartElement(kTableNs, QStringLiteral("table-cell"));
+                    if (cell.kind == SheetCell::Kind::Number) {
+                        w.writeAttribute(kOfficeNs, QStringLiteral("value-type"), QStringLiteral("float"));
+                        w.writeAttribute(kOfficeNs, QStringLiteral("value"), numberText(cell.number));
+                        w.writeTextElement(kTextNs, QStringLiteral("p"), numberText(cell.number));
+                    } else {
+                        w.writeAttribute(kOfficeNs, QStringLiteral("value-type"), QStringLiteral("string"));
+                        for (const QString& line : xmlSafe(cell.text).split(QLatin1Char('\n')))
+                            writeOdsParagraph(w, line);
+                    }
+                    w.writeEndElement();
                 }
                 w.writeEndElement();
             }
-            w.writeEndElement();
+            w.writeEndElement();  // table
         }
         w.writeEndDocument();
     }

@@ -14,5 +14,8 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
                        const SheetLimits& limits);
 QByteArray xlsxBytes(const Sheet& sheet);
 QByteArray odsBytes(const Sheet& sheet);
+// A workbook of several sheets, in their order (their names distinct).
+QByteArray xlsxBytes(const QList<Sheet>& sheets);
+QByteArray odsBytes(const QList<Sheet>& sheets);
 
 }  // namespace zeva

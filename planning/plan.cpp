@@ -1,6 +1,7 @@
 #include "planning/plan.h"
 
 #include "core/activeproblem.h"
+#include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "core/problemfile.h"
 #include "platform/dbf.h"
@@ -150,6 +151,7 @@ bool takeProduct(const ActiveProblem& p, Product* out, QString* why)
         *why = QStringLiteral("Hiç besin maddesi sınırı verilmedi...");
         return false;
     }
+    out->weightRowMissing = !hasWeightRow(p.AYMTABLE, p.ABMTABLE, m);
     return true;
 }
 

@@ -97,6 +97,9 @@ struct Product {
     std::vector<ProductRatio> ratios;
     // Feed limits per unit, per feed (the batch sheet marks them too).
     std::vector<OptNum> feedFix, feedLow, feedUpp;
+    // No AGIRLIK row (core/optimizer.h, hasWeightRow): its shares need not
+    // add up to 1; the plan warns of it as the single solve does.
+    bool weightRowMissing = false;
 };
 
 // Reads a problem file for a plan into a problem of its own: the active

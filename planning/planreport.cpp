@@ -1,12 +1,17 @@
 #include "planning/planreport.h"
 
 #include "core/numeric.h"
+#include "core/optimizer.h"
 #include "platform/atomicfile.h"
+#include "platform/dbf.h"
 #include "platform/runtime.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -48,25 +53,8 @@ QString optText(const OptNum& v, int w, int d)
     return v ? numberField(*v, w, d) : R(QStringLiteral("-") + b(4), w);
 }
 
-QString csvNumber(double v)
-{
-    return QString::number(v, 'g', 12);
-}
-
-QString csvOpt(const OptNum& v)
-{
-    return v ? csvNumber(*v) : QString();
-}
-
-QString csvCell(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString q = text;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+// The warnings of planWarnings under the status line.
+void addWarnings(ReportText& t, const PlanSolution& s);
 
 // A limit is broken when the reached value, as the sheet shows it (4
 // decimals), lies outside it.
@@ -97,6 +85,33 @@ void addCheck(BatchSheet& sheet, const QString& name, const OptNum& fix, const O
         c.broken = outside(reached, c.limit, kinds[k].at(0));
         sheet.checks.push_back(c);
     }
+}
+
+void addWarnings(ReportText& t, const PlanSolution& s)
+{
+    bool any = false;
+    for (const Product& p : s.products) {
+        if (!p.weightRowMissing)
+            continue;
+        if (!any)
+            t.add(b(5) + QStringLiteral("§ UYARI:"));
+        any = true;
+        // The text's words in lines that fit the report's width.
+        const QStringList words = (p.name + QStringLiteral(": ") + optimizer_text::kNoWeightRow)
+                                      .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QString line = b(7);
+        for (const QString& w : words) {
+            if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= kLineWidth) {
+                line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
+                continue;
+            }
+            t.add(line);
+            line = b(9) + w;
+        }
+        t.add(line);
+    }
+    if (any)
+        t.blank();
 }
 
 }  // namespace
@@ -196,9 +211,7 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
 ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile)
 {
     ReportText t;
-    const QString base = QFileInfo(planFile).completeBaseName();
-    const QString reportFile =
-        QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base + "_PLAN.TXT");
+    const QString reportFile = QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).plan);
     heading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"));
     const QString cur = currencyOf(s);
     const QString wu = weightOf(s);
@@ -207,11 +220,13 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
         for (const QString& line : s.message.split(QLatin1Char('\n')).mid(1))
             t.add(b(7) + line);
         t.blank();
+        addWarnings(t, s);
         t.add(C(QStringLiteral("<>"), kLineWidth));
         return t;
     }
     t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu."));
     t.blank();
+    addWarnings(t, s);
     t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + QStringLiteral("Toplam Maliyet = ")
           + AllTrim(N(MROUND(s.cost, 3), 14, 3)) + QLatin1Char(' ') + cur);
     if (s.sequentialCost) {
@@ -296,6 +311,23 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
     return t;
 }
 
+std::vector<PurchaseLine> purchaseList(const PlanSolution& s)
+{
+    std::vector<PurchaseLine> out;
+    for (const MaterialUse& u : materialUse(s)) {
+        if (u.total <= 0.0)
+            continue;
+        PurchaseLine l;
+        l.name = u.name;
+        l.need = u.total;
+        if (u.stockLine >= 0)
+            l.inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
+        l.buy = l.inStock ? std::max(0.0, u.total - *l.inStock) : u.total;
+        out.push_back(l);
+    }
+    return out;
+}
+
 void addPurchaseList(ReportText& t, const PlanSolution& s)
 {
     const QString wu = weightOf(s);
@@ -304,26 +336,17 @@ void addPurchaseList(ReportText& t, const PlanSolution& s)
     t.add(b(7) + C(QStringLiteral("Ham Madde"), 20) + b(1) + C(QStringLiteral("Gereken"), 14) + b(1)
           + C(QStringLiteral("Stokta"), 14) + b(1) + C(QStringLiteral("Alınacak"), 14));
     t.add(b(7) + rule(20) + b(1) + rule(14) + b(1) + rule(14) + b(1) + rule(14));
-    for (const MaterialUse& u : materialUse(s)) {
-        if (u.total <= 0.0)
-            continue;
-        OptNum inStock;
-        if (u.stockLine >= 0)
-            inStock = s.stock[static_cast<size_t>(u.stockLine)].available;
-        const double buy = inStock ? std::max(0.0, u.total - *inStock) : u.total;
-        t.add(b(7) + L(u.name, 20) + b(1) + numberField(u.total, 14, 4) + b(1) + optText(inStock, 14, 4) + b(1)
-              + numberField(MROUND(buy, 4), 14, 4));
-    }
+    for (const PurchaseLine& l : purchaseList(s))
+        t.add(b(7) + L(l.name, 20) + b(1) + numberField(l.need, 14, 4) + b(1) + optText(l.inStock, 14, 4) + b(1)
+              + numberField(MROUND(l.buy, 4), 14, 4));
 }
 
 ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile)
 {
     ReportText t;
     const Product& pr = s.products[static_cast<size_t>(p)];
-    const QString base = QFileInfo(planFile).completeBaseName();
     heading(t, now, planFile,
-            QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base + QLatin1Char('_')
-                                     + pr.name + QStringLiteral(".TXT")),
+            QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).products.value(p)),
             QStringLiteral("PLANDAKİ FORMÜL: ") + pr.name);
     const double amount = s.amounts[static_cast<size_t>(p)];
     const std::vector<double>& x = s.feedUse[static_cast<size_t>(p)];
@@ -400,10 +423,7 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                        const QString& planFile)
 {
     ReportText t;
-    const QString base = QFileInfo(planFile).completeBaseName();
-    heading(t, now, planFile,
-            QDir::toNativeSeparators(QFileInfo(planFile).absolutePath() + QLatin1Char('/') + base
-                                     + QStringLiteral("_HARMAN.TXT")),
+    heading(t, now, planFile, QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).batches),
             QStringLiteral("HARMAN FÖYLERİ"));
     const QString wu = weightOf(s);
     bool first = true;
@@ -447,37 +467,130 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
     return t;
 }
 
-QByteArray planCsv(const PlanSolution& s)
+QByteArray planCsv(const PlanSolution& s, CsvForm form)
 {
-    QString out = QStringLiteral("product,feed,amount\n");
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Yem Maddesi"), QStringLiteral("Miktar")});
     for (size_t p = 0; p < s.products.size() && p < s.feedUse.size(); ++p)
         for (int j = 0; j < s.products[p].feeds.size(); ++j) {
             const double x = s.feedUse[p][static_cast<size_t>(j)];
-            if (x <= 0.0)
-                continue;
-            out += csvCell(s.products[p].name) + QLatin1Char(',') + csvCell(s.products[p].feeds.at(j))
-                   + QLatin1Char(',') + csvNumber(x) + QLatin1Char('\n');
+            if (x > 0.0)
+                csv.addRow({s.products[p].name, s.products[p].feeds.at(j), csv.number(x)});
         }
-    return out.toUtf8();
+    return csv.bytes();
 }
 
-QByteArray stockCsv(const PlanSolution& s)
+QByteArray stockCsv(const PlanSolution& s, CsvForm form)
 {
-    QString out = QStringLiteral("name,used,available,least,shadow_price,lowest,highest\n");
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ham Madde"), QStringLiteral("Kullanılan"), QStringLiteral("Mevcut"),
+                QStringLiteral("En Az"), QStringLiteral("Gölge Fiyat"), QStringLiteral("En Düşük Stok"),
+                QStringLiteral("En Yüksek Stok")});
     for (const StockResult& r : s.stock)
-        out += csvCell(r.name) + QLatin1Char(',') + csvNumber(r.used) + QLatin1Char(',') + csvOpt(r.available)
-               + QLatin1Char(',') + csvOpt(r.least) + QLatin1Char(',') + csvNumber(r.shadow) + QLatin1Char(',')
-               + csvOpt(r.rangeLow) + QLatin1Char(',') + csvOpt(r.rangeHigh) + QLatin1Char('\n');
-    return out.toUtf8();
+        csv.addRow({r.name, csv.number(r.used), csv.number(r.available), csv.number(r.least), csv.number(r.shadow),
+                    csv.number(r.rangeLow), csv.number(r.rangeHigh)});
+    return csv.bytes();
+}
+
+QByteArray purchaseCsv(const PlanSolution& s, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ham Madde"), QStringLiteral("Gereken"), QStringLiteral("Stokta"),
+                QStringLiteral("Alınacak")});
+    for (const PurchaseLine& l : purchaseList(s))
+        csv.addRow({l.name, csv.number(l.need), csv.number(l.inStock), csv.number(l.buy)});
+    return csv.bytes();
+}
+
+QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Harman Sayısı"), QStringLiteral("Harman Büyüklüğü"),
+                QStringLiteral("Yem Maddesi"), QStringLiteral("Hesaplanan"), QStringLiteral("Tartım Adımı"),
+                QStringLiteral("Tartılacak")});
+    for (const BatchSheet& sh : sheets)
+        for (const BatchLine& l : sh.feeds)
+            csv.addRow({sh.product, csv.number(sh.batches), csv.number(sh.batchSize), l.feed, csv.number(l.exact),
+                        csv.number(l.step), csv.number(l.rounded)});
+    return csv.bytes();
+}
+
+QStringList productNames(const PlanSolution& s)
+{
+    QStringList names;
+    for (const Product& p : s.products)
+        names << p.name;
+    return names;
+}
+
+PlanReportFiles planReportFiles(const QString& planFile, const QStringList& names)
+{
+    const QFileInfo info(planFile);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_');
+    PlanReportFiles files;
+    files.plan = stem + QStringLiteral("PLAN.TXT");
+    files.batches = stem + QStringLiteral("HARMAN.TXT");
+    QSet<QString> taken{fileNameKey(QStringLiteral("PLAN")), fileNameKey(QStringLiteral("HARMAN"))};
+    for (const QString& name : names) {
+        QString chosen = name;
+        for (int n = 2; taken.contains(fileNameKey(chosen)); ++n)
+            chosen = name + QLatin1Char('_') + QString::number(n);
+        taken.insert(fileNameKey(chosen));
+        files.products << stem + chosen + QStringLiteral(".TXT");
+    }
+    return files;
+}
+
+QList<RunFile> planInputs(const QString& planFile, const QList<PlanLine>& lines, const QList<RunFile>& more)
+{
+    QList<RunFile> inputs{{QStringLiteral("plan dosyası"), planFile}};
+    const QString folder = QFileInfo(planFile).absolutePath();
+    for (const PlanLine& l : lines)
+        inputs.append({QStringLiteral("plandaki problem dosyası"), resolvePlanPath(folder, l.problemFile)});
+    return inputs + more;
+}
+
+QList<RunFile> planOutputs(const PlanReportFiles& files)
+{
+    QList<RunFile> outputs{{QStringLiteral("plan raporu"), files.plan}, {QStringLiteral("harman föyleri"), files.batches}};
+    for (const QString& f : files.products)
+        outputs.append({QStringLiteral("ürün formülü"), f});
+    return outputs;
+}
+
+QStringList planWarnings(const PlanSolution& s)
+{
+    QStringList out;
+    for (const Product& p : s.products)
+        if (p.weightRowMissing)
+            out << p.name + QStringLiteral(": ") + QString(optimizer_text::kNoWeightRow).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
+std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock)
+{
+    std::vector<BatchSheet> sheets;
+    if (s.status != PlanSolution::Status::Solved)
+        return sheets;
+    for (size_t p = 0; p < s.products.size(); ++p) {
+        const OptNum cap = static_cast<int>(p) < lines.size() ? lines.at(static_cast<int>(p)).capacity : std::nullopt;
+        const double capacity = cap ? *cap : s.products[p].capacity;
+        if (capacity > 0)
+            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock));
+    }
+    return sheets;
 }
 
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
-                         const QList<StockLine>& stock, const QDateTime& now, QString* error)
+                         const QList<StockLine>& stock, const QDateTime& now, QString* error,
+                         const QList<RunFile>& moreInputs)
 {
-    const QFileInfo info(planFile);
-    const QString folder = info.absolutePath() + QLatin1Char('/');
-    const QString base = info.completeBaseName();
-    const QString planPath = folder + base + QStringLiteral("_PLAN.TXT");
+    const PlanReportFiles files = planReportFiles(planFile, productNames(s));
+    if (const QString why = sameFileRefusal(planInputs(planFile, lines, moreInputs), planOutputs(files));
+        !why.isEmpty()) {
+        *error = why + QStringLiteral(" Hiçbir rapor yazılmadı.");
+        return {};
+    }
     auto write = [&](const QString& path, const ReportText& t) {
         QString why;
         if (writeFileAtomically(path, t.bytes(), &why))
@@ -485,23 +598,30 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
         *error = path + QStringLiteral(": yazılamadı: ") + why;
         return false;
     };
-    if (!write(planPath, planReport(s, now, planFile)))
+    if (!write(files.plan, planReport(s, now, planFile)))
         return {};
-    if (s.status != PlanSolution::Status::Solved)
-        return planPath;
-    std::vector<BatchSheet> sheets;
-    for (size_t p = 0; p < s.products.size(); ++p) {
-        if (!write(folder + base + QLatin1Char('_') + s.products[p].name + QStringLiteral(".TXT"),
-                   productReport(s, static_cast<int>(p), now, planFile)))
-            return {};
-        const OptNum cap = static_cast<int>(p) < lines.size() ? lines.at(static_cast<int>(p)).capacity : std::nullopt;
-        const double capacity = cap ? *cap : s.products[p].capacity;
-        if (capacity > 0)
-            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock));
+    if (s.status != PlanSolution::Status::Solved) {
+        // An earlier run's formulas and batch sheets would stand beside this
+        // report as if they were its own.
+        const QStringList earlier = QStringList(files.products) << files.batches;
+        for (const QString& f : earlier) {
+            const QString existing = findExistingPath(f);
+            if (existing.isEmpty() || !QFileInfo(existing).isFile())
+                continue;
+            QFile old(existing);
+            if (!old.remove()) {
+                *error = existing + QStringLiteral(": eski rapor silinemedi: ") + old.errorString();
+                return {};
+            }
+        }
+        return files.plan;
     }
-    if (!write(folder + base + QStringLiteral("_HARMAN.TXT"), batchReport(sheets, s, now, planFile)))
+    for (size_t p = 0; p < s.products.size(); ++p)
+        if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile)))
+            return {};
+    if (!write(files.batches, batchReport(batchSheets(s, lines, stock), s, now, planFile)))
         return {};
-    return planPath;
+    return files.plan;
 }
 
 }  // namespace zeva::planning

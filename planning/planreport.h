@@ -6,9 +6,15 @@
 //   <PLAN>_PLAN.TXT       the plan report and the purchase list
 //   <PLAN>_<PRODUCT>.TXT  one product's formula
 //   <PLAN>_HARMAN.TXT     the batch sheets
+// A product whose name (letter case aside, see platform/outputguard.h) is
+// PLAN, HARMAN or that of a product before it (the same problem twice, or two
+// of one name in two folders) gets "_2", "_3", ... after its name, the first
+// that no other report file has: no report file writes over another.
 
+#include "core/csvfile.h"
 #include "core/reporttext.h"
 #include "planning/jointsolve.h"
+#include "platform/outputguard.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,20 +58,66 @@ struct BatchSheet {
 // least 5 % of the batch and 0.01 for a smaller one.
 BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock);
 
+// The report files of a plan solved with products of these names (in the
+// plan's order), as above.
+struct PlanReportFiles {
+    QString plan;
+    QString batches;
+    QStringList products;
+};
+PlanReportFiles planReportFiles(const QString& planFile, const QStringList& productNames);
+QStringList productNames(const PlanSolution& s);
+
+// The files a plan reads, for the output guard: the plan file, the problem
+// file of each line (relative to the plan file's folder) and `more` (the
+// stock file, ...).
+QList<RunFile> planInputs(const QString& planFile, const QList<PlanLine>& lines, const QList<RunFile>& more = {});
+// The report files as outputs for the output guard.
+QList<RunFile> planOutputs(const PlanReportFiles& files);
+
+// One warning per product without an AGIRLIK row, as the single solve warns
+// of it: "<PRODUCT>: AGIRLIK satırı yok: ..." (the text's lines joined by a
+// blank); empty when every product has one.
+QStringList planWarnings(const PlanSolution& s);
+
 // The reports; `planFile` is named in their heading.
 report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile);
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);
-// Appended to the plan report: each raw material's total need against its
-// stock and what is to be bought.
+// The purchase list: each raw material a product uses, its total need, its
+// stock (none: no stock line or no limit) and what is to be bought.
+struct PurchaseLine {
+    QString name;
+    double need = 0.0;
+    OptNum inStock;
+    double buy = 0.0;
+};
+std::vector<PurchaseLine> purchaseList(const PlanSolution& s);
+
+// Appended to the plan report: the purchase list.
 void addPurchaseList(report::ReportText& t, const PlanSolution& s);
 
-// CSV (UTF-8, comma-separated, a header line): product, feed, amount; and
-// name, used, available, least, shadow price, lowest and highest stock over
-// which it holds (an unbounded or absent value as an empty cell).
-QByteArray planCsv(const PlanSolution& s);
-QByteArray stockCsv(const PlanSolution& s);
+// The tables of a solved plan through the program's CSV writer
+// (core/csvfile: a Turkish header line, numbers unrounded, an unbounded or
+// absent value as an empty cell), in `form`:
+//   plan:     Ürün, Yem Maddesi, Miktar (the amounts above 0);
+//   stock:    Ham Madde, Kullanılan, Mevcut, En Az, Gölge Fiyat, En Düşük
+//             Stok, En Yüksek Stok (the range over which the shadow price
+//             holds);
+//   purchase: Ham Madde, Gereken, Stokta, Alınacak (the purchase list);
+//   batches:  Ürün, Harman Sayısı, Harman Büyüklüğü, Yem Maddesi,
+//             Hesaplanan, Tartım Adımı, Tartılacak (one line per feed of
+//             each batch sheet).
+QByteArray planCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
+QByteArray stockCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
+QByteArray purchaseCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
+QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form = CsvForm::Plain);
+
+// The batch sheets of a solved plan: one per product with a mixer capacity
+// (the plan line's, else the problem's own amount).
+std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines,
+                                    const QList<StockLine>& stock);
 
 // The raw materials of a solved plan: every feed of every product (by name,
 // Turkish case rules), then the stock lines no product uses, with the use per
@@ -79,9 +131,15 @@ struct MaterialUse {
 std::vector<MaterialUse> materialUse(const PlanSolution& s);
 
 // Writes the plan report, each product's report and the batch sheets beside
-// `planFile` (atomically). Answers the plan report's path, or empty with
-// `error` set when a file could not be written.
+// `planFile` (atomically). Nothing is written when a report file would be a
+// file the plan reads (planInputs with `moreInputs`): `error` says which.
+// Without an optimum only the plan report is written, and the formulas and
+// batch sheets an earlier run left under those names are removed, so that
+// none stands beside the new report as if it were current. Answers the plan
+// report's path, or empty with `error` set when a file could not be written
+// or removed.
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
-                         const QList<StockLine>& stock, const QDateTime& now, QString* error);
+                         const QList<StockLine>& stock, const QDateTime& now, QString* error,
+                         const QList<RunFile>& moreInputs = {});
 
 }  // namespace zeva::planning

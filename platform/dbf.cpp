@@ -5,6 +5,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
+#include "platform/turkishtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -476,12 +477,22 @@ QString findExistingPath(const QString& path)
         }
         const QStringList entries = QDir(found).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        // Letter case aside, first as Unicode folds it ("I" and "i"), then
+        // by the Turkish rules ("İ" and "i", "I" and "ı").
         QString match;
         for (const QString& e : entries)
             if (e.compare(part, Qt::CaseInsensitive) == 0) {
                 match = e;
                 break;
             }
+        if (match.isEmpty()) {
+            const QString key = turkishLower(part);
+            for (const QString& e : entries)
+                if (turkishLower(e) == key) {
+                    match = e;
+                    break;
+                }
+        }
         if (match.isEmpty())
             return QString();
         found = QDir(found).filePath(match);

@@ -163,7 +163,9 @@ private:
 
 // The path under which `path` exists on disk: `path` itself when it exists,
 // else the one entry of its folder (folders likewise) whose name differs only
-// in letter case. An empty string when there is none.
+// in letter case, as Unicode folds it or by the Turkish rules ("piliç.zvf"
+// finds "PİLİÇ.ZVF", "PILIC.ZVF" finds "pilic.zvf"). An empty string when
+// there is none.
 QString findExistingPath(const QString& path);
 
 // The path to write `path` to: its existing spelling when there is one (see

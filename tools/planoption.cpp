@@ -3,11 +3,14 @@
 #include "core/pricelist.h"
 #include "planning/planlist.h"
 #include "planning/planreport.h"
-#include "platform/atomicfile.h"
 #include "exchange/importsource.h"
 #include "platform/dbf.h"
+#include "platform/outputguard.h"
+#include "platform/regularfile.h"
+#include "tools/outputwriter.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -70,15 +73,6 @@ private:
     std::optional<FeedNameIndex> index_;
 };
 
-bool writeOutput(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (writeFileAtomically(path, bytes, &error))
-        return true;
-    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
-    return false;
-}
-
 }  // namespace
 
 int runPlanOption(const QStringList& args)
@@ -89,7 +83,12 @@ int runPlanOption(const QStringList& args)
     if (!any)
         return -1;
     QString values[4];
+    bool csvTr = false;
     for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--csv-tr") && !csvTr) {
+            csvTr = true;
+            continue;
+        }
         const int k = static_cast<int>(kOptions.indexOf(args.at(i)));
         // Only the plan options here: a problem file or another option with
         // them is a usage error.
@@ -97,6 +96,7 @@ int runPlanOption(const QStringList& args)
             return usage();
         values[k] = args.at(++i);
     }
+    const CsvForm form = csvTr ? CsvForm::Turkish : CsvForm::Plain;
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
@@ -147,22 +147,54 @@ int runPlanOption(const QStringList& args)
     for (const QString& name : s.unmatchedStock)
         std::fprintf(stderr, "%s: \"%s\" hiçbir üründe yem maddesi değil\n", qPrintable(values[1]),
                      qPrintable(name));
-    // The reports are named after the plan file.
+    for (const QString& warning : planWarnings(s))
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
+
+    // No output may be a file the plan reads or another output: refused
+    // before anything is written. The reports are named after the plan file.
     const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
-    if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error).isEmpty()) {
+    // (The reports' plan file is <PLAN>.ZPL: the plan list itself is named too.)
+    QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
+    if (!values[1].isEmpty())
+        more.append({QStringLiteral("--stock"), values[1]});
+    QList<RunFile> outputs = planOutputs(planReportFiles(reportBase, productNames(s)));
+    if (!values[2].isEmpty())
+        outputs.append({QStringLiteral("--plan-csv"), values[2]});
+    if (!values[3].isEmpty())
+        outputs.append({QStringLiteral("--stock-csv"), values[3]});
+    if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
+        std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+        return kUsage;
+    }
+
+    if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more).isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
     if (s.status == PlanSolution::Status::NoOptimum) {
+        // An earlier run's CSV files would stand beside the new report as if
+        // they were current.
+        bool removed = true;
+        for (const QString& f : {values[2], values[3]}) {
+            if (f.isEmpty() || !QFileInfo(f).isFile())
+                continue;
+            QFile old(f);
+            if (!old.remove()) {
+                std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
+                removed = false;
+            }
+        }
         QString text = s.message;
         std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        return kNoOptimum;
+        return removed ? kNoOptimum : kNotWritten;
     }
     bool written = true;
     if (!values[2].isEmpty())
-        written = writeOutput(values[2], planCsv(s)) && written;
+        written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return planCsv(s, f); })
+                  && written;
     if (!values[3].isEmpty())
-        written = writeOutput(values[3], stockCsv(s)) && written;
+        written = writeToolTable(values[3], form, QStringLiteral("Stok"), [&](CsvForm f) { return stockCsv(s, f); })
+                  && written;
     return written ? kWritten : kNotWritten;
 }
 

@@ -13,16 +13,21 @@
 //   --stock-csv FILE      the stock rows: name, used, available, least, signed
 //                         shadow price, lowest and highest stock over which it
 //                         holds
-// The plan report (<PLAN>_PLAN.TXT, with the purchase list), each product's
-// formula (<PLAN>_<PRODUCT>.TXT) and the batch sheets (<PLAN>_HARMAN.TXT) go
-// beside the plan file. The problem files are not changed.
+//   --csv-tr              the CSV files in the Turkish form
+// The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
+// workbook for a name ending .xlsx or .ods). The plan report (<PLAN>_PLAN.TXT,
+// with the purchase list), each product's formula (<PLAN>_<PRODUCT>.TXT) and
+// the batch sheets (<PLAN>_HARMAN.TXT) go beside the plan file, named as
+// planning/planreport.h says. Every output passes the output guard
+// (platform/outputguard.h) before anything is written. The problem files are
+// not changed.
 
 #include <QStringList>
 
 namespace zeva {
 
 inline constexpr const char* kPlanUsage =
-    "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--plan-csv FILE] [--stock-csv FILE]\n"
+    "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--plan-csv FILE] [--stock-csv FILE] [--csv-tr]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
     "                       (an optional third cell: mixer capacity), paths relative to PLAN's folder\n"
     "  --stock STOCK.csv    the shared stock: lines \"name;available;least\" (an optional fourth\n"
@@ -30,7 +35,13 @@ inline constexpr const char* kPlanUsage =
     "  --plan-csv FILE      write the plan as CSV: product, feed, amount\n"
     "  --stock-csv FILE     write the stock rows as CSV: name, used, available, least, signed shadow\n"
     "                       price, lowest and highest stock over which it holds\n"
-    "                       The plan report, the formulas and the batch sheets go beside PLAN.\n";
+    "  --csv-tr             the CSV files in the Turkish form (';', a decimal comma, a BOM); a FILE\n"
+    "                       named .xlsx or .ods gets a workbook, numbers as numbers\n"
+    "                       The plan report, the formulas and the batch sheets go beside PLAN\n"
+    "                       (PLAN_PLAN.TXT, PLAN_<PRODUCT>.TXT, PLAN_HARMAN.TXT; a product named PLAN,\n"
+    "                       HARMAN or as one before it gets _2, _3, ...). With no optimum only the\n"
+    "                       plan report is written, and earlier formulas, batch sheets and CSV files\n"
+    "                       of those names are removed.\n";
 
 // Runs the plan options when `args` (the whole command line) holds --plan or
 // another plan option; -1 when it holds none. Exit status as for a single

@@ -2,25 +2,12 @@
 
 #include "core/diagnosis.h"
 #include "core/ranging.h"
-#include "platform/atomicfile.h"
+#include "tools/outputwriter.h"
 #include "tools/solveoutputs.h"
 
 #include <cstdio>
 
 namespace zeva {
-
-namespace {
-
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (writeFileAtomically(path, bytes, &error))
-        return true;
-    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
-    return false;
-}
-
-}  // namespace
 
 bool takeRelaxWeight(QStringList& weights, const QString& given)
 {
@@ -33,7 +20,8 @@ bool takeRelaxWeight(QStringList& weights, const QString& given)
     return true;
 }
 
-bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, const QString& feedsCsvFile)
+bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, const QString& feedsCsvFile,
+                       CsvForm form)
 {
     DiagnosisOptions options;
     for (const QString& w : weights)
@@ -72,10 +60,14 @@ bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, 
         conflict << d.limits[i].name + QLatin1Char('#') + d.limits[i].kind;
     std::fprintf(stderr, "En az gevşetme: %s\nÇelişen sınırlıklar: %s\n", qPrintable(moved.join(QStringLiteral(", "))),
                  qPrintable(conflict.join(QStringLiteral(", "))));
-    bool ok = write(relaxCsvFile, relaxationCsv(d));
+    bool ok = writeToolTable(relaxCsvFile, form, QStringLiteral("Gevşetme"),
+                             [&](CsvForm f) { return relaxationCsv(d, f); });
     if (!feedsCsvFile.isEmpty()) {
         const Ranges r = computeRanges(*d.relaxed);
-        ok = (r.valid ? write(feedsCsvFile, feedsCsv(r)) : false) && ok;
+        ok = (r.valid ? writeToolTable(feedsCsvFile, form, QStringLiteral("Yemler"),
+                                       [&](CsvForm f) { return feedsCsv(r, f); })
+                      : false)
+             && ok;
         if (!r.valid)
             std::fprintf(stderr, "%s\n", qPrintable(ranges_text::kNoRanges));
     }

@@ -9,6 +9,8 @@
 //                               LIMIT may be "NAME#Sabit", "#Alt", "#Üst")
 // The exit status stays that of no optimum.
 
+#include "core/csvfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +28,10 @@ bool takeRelaxWeight(QStringList& weights, const QString& given);
 
 // After a solve of the problem in G() that found no optimum: the diagnosis,
 // the relaxation CSV and (when `feedsCsvFile` is given) the relaxed
-// formula's feeds CSV. What it finds is told on standard error. Answers
-// false when a file could not be written.
-bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, const QString& feedsCsvFile);
+// formula's feeds CSV, each in `form` or a workbook by its name. What it
+// finds is told on standard error. Answers false when a file could not be
+// written.
+bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, const QString& feedsCsvFile,
+                       CsvForm form = CsvForm::Plain);
 
 }  // namespace zeva

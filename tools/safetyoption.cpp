@@ -6,11 +6,10 @@
 #include "core/csvfile.h"
 #include "core/pricelist.h"
 #include "core/safety.h"
-#include "platform/atomicfile.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 #include "tools/consoleport.h"
-#include "tools/sheetoutput.h"
+#include "tools/outputwriter.h"
 #include "tools/solveoutputs.h"
 
 #include <QDateTime>
@@ -53,15 +52,6 @@ QByteArray safeLimitsCsv(const SafeResult& r, CsvForm form)
         csv.addRow({l.nutrient, l.kind, csv.number(l.limit), csv.number(l.probability), csv.number(l.mean),
                     csv.number(l.sd), csv.number(l.reached), csv.number(l.shadow)});
     return csv.bytes();
-}
-
-bool writeOut(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (writeFileAtomically(path, bytes, &error))
-        return true;
-    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
-    return false;
 }
 
 }  // namespace
@@ -129,17 +119,14 @@ int runSafetyOption(const SafetyRequest& request)
     ConsolePort port;
     bool written = !writeSafetyReport(port, r, when).isEmpty();
     if (r.optimum) {
-        // A workbook is made from the plain CSV form; a CSV file takes the asked one.
-        const auto formFor = [&](const QString& path) { return isSheetPath(path) ? CsvForm::Plain : request.csvForm; };
         if (!request.feedsCsv.isEmpty())
-            written = writeOut(request.feedsCsv, tableOutputBytes(request.feedsCsv, safeFeedsCsv(r, formFor(request.feedsCsv)),
-                                                                  QStringLiteral("Yemler")))
-                && written;
+            written = writeToolTable(request.feedsCsv, request.csvForm, QStringLiteral("Yemler"),
+                                     [&](CsvForm f) { return safeFeedsCsv(r, f); })
+                      && written;
         if (!request.limitsCsv.isEmpty())
-            written = writeOut(request.limitsCsv,
-                               tableOutputBytes(request.limitsCsv, safeLimitsCsv(r, formFor(request.limitsCsv)),
-                                                QStringLiteral("Sınırlar")))
-                && written;
+            written = writeToolTable(request.limitsCsv, request.csvForm, QStringLiteral("Sınırlar"),
+                                     [&](CsvForm f) { return safeLimitsCsv(r, f); })
+                      && written;
     }
     if (!written)
         return 3;

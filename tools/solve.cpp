@@ -17,7 +17,9 @@
 // (its text on standard error); 2 a usage or file error; 3 a file could not be
 // written; 4 no optimum, so only the solution report was written (with or
 // without the ranges and CSV options). An output that is an input or another
-// output is a usage error, told before anything is written.
+// output is a usage error, told before anything is written: every file a run
+// writes passes the one output guard (platform/outputguard.h) and the one
+// writer (tools/outputwriter.h).
 //
 // When SOURCE_DATE_EPOCH is set, the reports carry that time (seconds since
 // 1970, UTC) instead of the current one, so that runs can be compared byte for
@@ -28,13 +30,12 @@
 #include "core/helpers.h"
 #include "core/optimizer.h"
 #include "core/ranging.h"
-#include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "tools/consoleport.h"
-#include "tools/outputcheck.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
-#include "tools/sheetoutput.h"
+#include "tools/outputwriter.h"
 #include "tools/solveoutputs.h"
 #include "tools/relaxoption.h"
 #include "tools/safetyoption.h"
@@ -76,7 +77,10 @@ struct Options {
 };
 
 // One command-line option: its name, the name of its value (none: a switch),
-// what it does, and how it is taken. `take` answers false when the option was
+// what it does, and how it is taken. The value of an option that writes a
+// file is named "FILE", and no other value is: the output guard's test takes
+// the outputs from the usage text by that name (a list the run reads is
+// "FILE.csv"). `take` answers false when the option was
 // given twice or its value is unusable.
 struct OptionEntry {
     const char* name;
@@ -147,7 +151,7 @@ const QList<OptionEntry>& optionTable()
          "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
          "limit value over which it holds (FILE named .xlsx or .ods: a workbook)",
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
-        {"--relax-csv", "FILE", "with no optimum: the smallest move of the limits, below",
+        {"--relax-csv", "FILE", "with no optimum: the smallest move of the limits, below (FILE named .xlsx or .ods: a workbook)",
          [](Options& o, const QString& v) { return onceText(o.relaxCsv, v); }},
         {"--relax-weight", "LIMIT=W", "a limit's weight in that move, below",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
@@ -166,8 +170,10 @@ int usage()
     std::fprintf(stderr,
                  "CSV files are UTF-8 with a header line, ',' between cells and a decimal point (with --csv-tr:\n"
                  "';', a decimal comma and a BOM), numbers unrounded; an unbounded end is an empty cell.\n"
-                 "No output may be the problem file, the price list or another output: such a run is\n"
-                 "refused before anything is written.\n"
+                 "A FILE of an option above or below is a file the run writes; none may be a file the run\n"
+                 "reads (the problem file, a list, a plan and its problem files), a report it writes or\n"
+                 "another output, through links and letter case: such a run is refused before anything\n"
+                 "is written.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum, whatever the options (only the solution report written)\n");
     std::fprintf(stderr, "%s", kSweepUsage);
@@ -201,15 +207,6 @@ bool parse(const QStringList& args, Options* o)
         }
     }
     return !o->file.isEmpty();
-}
-
-bool writeOutput(const QString& path, const QByteArray& bytes)
-{
-    QString error;
-    if (writeFileAtomically(path, bytes, &error))
-        return true;
-    std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
-    return false;
 }
 
 }  // namespace
@@ -251,6 +248,38 @@ int main(int argc, char** argv)
     if (!FileCommands(port).DOOPENFILE(QFileInfo(file).absoluteFilePath()))
         return kUsage;  // the reader's message is on standard error
 
+    // No output may be an input or another output: refused before anything
+    // is written (the prices saved into the problem file included).
+    {
+        const QString base = PROBFILEBASE();
+        QList<RunFile> inputs{{QStringLiteral("problem dosyası"), QFileInfo(file).absoluteFilePath()}};
+        if (prices.given())
+            inputs.append({QStringLiteral("--prices"), opt.prices});
+        if (!opt.safety.sdFile.isEmpty())
+            inputs.append({QStringLiteral("--sd"), opt.safety.sdFile});
+        QList<RunFile> outputs;
+        if (!opt.sweep.isEmpty()) {
+            if (!opt.sweepOut.isEmpty())
+                outputs.append({QStringLiteral("--sweep-out"), opt.sweepOut});
+        } else {
+            outputs.append({QStringLiteral("çözüm raporu"), base + QStringLiteral(".TXT")});
+            if (opt.safety.asked())
+                outputs.append({QStringLiteral("güvenli formül raporu"), base + QStringLiteral("_GUVENLI.TXT")});
+            if (opt.ranges)
+                outputs.append({QStringLiteral("aralık raporu"), rangesReportFile()});
+            if (!opt.feedsCsv.isEmpty())
+                outputs.append({QStringLiteral("--feeds-csv"), opt.feedsCsv});
+            if (!opt.limitsCsv.isEmpty())
+                outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
+            if (!opt.relaxCsv.isEmpty())
+                outputs.append({QStringLiteral("--relax-csv"), opt.relaxCsv});
+        }
+        if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
+            std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+            return kUsage;
+        }
+    }
+
     if (prices.given() && !prices.apply())
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
@@ -259,32 +288,6 @@ int main(int argc, char** argv)
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);
 
-    // No output may be an input or another output: refused before anything
-    // is written.
-    {
-        const QString base = PROBFILEBASE();
-        QList<RunFile> inputs{{QStringLiteral("problem dosyası"), QFileInfo(file).absoluteFilePath()}};
-        if (prices.given())
-            inputs.append({QStringLiteral("--prices"), opt.prices});
-        QList<RunFile> outputs{{QStringLiteral("çözüm raporu"), base + QStringLiteral(".TXT")}};
-        if (opt.ranges)
-            outputs.append({QStringLiteral("aralık raporu"), rangesReportFile()});
-        if (!opt.feedsCsv.isEmpty())
-            outputs.append({QStringLiteral("--feeds-csv"), opt.feedsCsv});
-        if (!opt.limitsCsv.isEmpty())
-            outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
-        if (!opt.relaxCsv.isEmpty())
-            outputs.append({QStringLiteral("--relax-csv"), opt.relaxCsv});
-        if (opt.safety.asked()) {
-            if (!opt.safety.sdFile.isEmpty())
-                inputs.append({QStringLiteral("--sd"), opt.safety.sdFile});
-            outputs.append({QStringLiteral("güvenli formül raporu"), base + QStringLiteral("_GUVENLI.TXT")});
-        }
-        if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
-            std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
-            return kUsage;
-        }
-    }
     // --sd / --probability: the safe formula and its report instead.
     if (opt.safety.asked()) {
         opt.safety.feedsCsv = opt.feedsCsv;
@@ -312,8 +315,6 @@ int main(int argc, char** argv)
     // After the solution report: the ranges report and the CSV files.
     const bool extras = opt.ranges || !opt.feedsCsv.isEmpty() || !opt.limitsCsv.isEmpty();
     const CsvForm csvForm = opt.csvTr ? CsvForm::Turkish : CsvForm::Plain;
-    // A workbook is made from the plain CSV form; a CSV file takes the asked one.
-    const auto formFor = [&](const QString& path) { return isSheetPath(path) ? CsvForm::Plain : csvForm; };
     bool solutionWritten = false;
     bool extrasWritten = true;
     bool optimum = false;
@@ -332,13 +333,13 @@ int main(int argc, char** argv)
         if (opt.ranges)
             extrasWritten = writeRangesReport(o, r, port) && extrasWritten;
         if (!opt.feedsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.feedsCsv, tableOutputBytes(opt.feedsCsv, feedsCsv(r, formFor(opt.feedsCsv)),
-                                                                       QStringLiteral("Yemler"))) &&
-                            extrasWritten;
+            extrasWritten = writeToolTable(opt.feedsCsv, csvForm, QStringLiteral("Yemler"),
+                                           [&](CsvForm f) { return feedsCsv(r, f); })
+                            && extrasWritten;
         if (!opt.limitsCsv.isEmpty())
-            extrasWritten = writeOutput(opt.limitsCsv, tableOutputBytes(opt.limitsCsv, limitsCsv(r, formFor(opt.limitsCsv)),
-                                                                         QStringLiteral("Sınırlar"))) &&
-                            extrasWritten;
+            extrasWritten = writeToolTable(opt.limitsCsv, csvForm, QStringLiteral("Sınırlar"),
+                                           [&](CsvForm f) { return limitsCsv(r, f); })
+                            && extrasWritten;
         return answer;
     };
 
@@ -359,7 +360,7 @@ int main(int argc, char** argv)
         return kRefused;
     // --relax-csv: with no optimum, the smallest move of the limits.
     if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
-        return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv) ? kNoOptimum : kNotWritten;
+        return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv, csvForm) ? kNoOptimum : kNotWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
     if (!optimum) {

@@ -2,8 +2,7 @@
 
 #include "core/pricelist.h"
 #include "core/sweep.h"
-#include "platform/atomicfile.h"
-#include "tools/sheetoutput.h"
+#include "tools/outputwriter.h"
 
 #include <QRegularExpression>
 
@@ -98,14 +97,12 @@ int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
         std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
         return 1;
     }
-    const QByteArray csv = sweepCsv(r, isSheetPath(outPath) ? CsvForm::Plain : form);
-    if (!outPath.isEmpty()) {
-        QString error;
-        if (writeFileAtomically(outPath, tableOutputBytes(outPath, csv, QStringLiteral("Tarama")), &error))
-            return 0;
-        std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(outPath), qPrintable(error));
-        return 3;
-    }
+    if (!outPath.isEmpty())
+        return writeToolTable(outPath, form, QStringLiteral("Tarama"),
+                              [&](CsvForm f) { return sweepCsv(r, f); })
+                   ? 0
+                   : 3;
+    const QByteArray csv = sweepCsv(r, form);
     std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
     std::fflush(stdout);
     return 0;

@@ -32,7 +32,7 @@ QString readSweepBound(const QString& text, double* value);
 // Parses the option's value and runs the sweep on the problem opened into
 // G(). `form` is the CSV form of the steps; with `outPath` the steps go into
 // that file instead of standard output, through the atomic writer (a name
-// ending in .xlsx or .ods gets a workbook, see tools/sheetoutput.h). Exit
+// ending in .xlsx or .ods gets a workbook, see tools/outputwriter.h). Exit
 // status: 0 the CSV was written; 1 every step was refused (the reason on
 // standard error); 2 a bad value (its reason on standard error); 3 the file
 // could not be written.

@@ -2,8 +2,11 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "exchange/tablesheet.h"
 #include "planning/planreport.h"
+#include "platform/atomicfile.h"
 #include "platform/dbf.h"
+#include "platform/outputguard.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -117,6 +120,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     solve_ = button(QStringLiteral("Ç&öz"), &PlanWindow::SOLVE);
     stockButtons->addWidget(solve_);
     stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
+    stockButtons->addWidget(button(QStringLiteral("&Tabloları Kaydet..."), &PlanWindow::SAVETABLES));
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -438,6 +442,8 @@ void PlanWindow::SOLVE()
     port_.waitOpen();
     solution_ = solvePlan(plan, folder);
     port_.waitClose();
+    solvedPlan_ = plan;
+    solvedPlanFile_ = planFile;
     if (solution_.status == PlanSolution::Status::Refused) {
         ERRBEEP(port_);
         ERRMESS(port_, solution_.message);
@@ -445,9 +451,14 @@ void PlanWindow::SOLVE()
         buildChart();
         return;
     }
+    if (const QStringList warnings = planWarnings(solution_); !warnings.isEmpty())
+        UYARI(port_, warnings.join(QLatin1Char('\n')));
     QString error;
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
     const QString report = writePlanReports(solution_, planFile, plan.lines, plan.stock,
-                                            QDateTime::currentDateTime(), &error);
+                                            QDateTime::currentDateTime(), &error, more);
     if (report.isEmpty()) {
         ERRMESS(port_, error);
     } else {
@@ -556,6 +567,77 @@ void PlanWindow::SAVECHART()
         file += QStringLiteral(".png");
     if (!saveChart(file))
         ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
+}
+
+bool PlanWindow::saveTables(const QString& file, QString* error)
+{
+    if (solution_.status != PlanSolution::Status::Solved) {
+        *error = QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın.");
+        return false;
+    }
+    const SheetFormat format = sheetFormatOf(file);
+    if (format != SheetFormat::Xlsx && format != SheetFormat::Ods) {
+        *error = QStringLiteral("%1: dosya adı .xlsx ya da .ods ile bitmeli.").arg(QFileInfo(file).fileName());
+        return false;
+    }
+    // Never over a file the plan reads or one of its reports.
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
+    QList<RunFile> outputs = planOutputs(planReportFiles(solvedPlanFile_, productNames(solution_)));
+    outputs.prepend({QStringLiteral("çalışma kitabı"), file});
+    if (const QString why = sameFileRefusal(planInputs(solvedPlanFile_, solvedPlan_.lines, more), outputs);
+        !why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    const QList<Sheet> sheets{
+        tableSheet(planCsv(solution_), QStringLiteral("Plan")),
+        tableSheet(stockCsv(solution_), QStringLiteral("Stok")),
+        tableSheet(purchaseCsv(solution_), QStringLiteral("Satın Alma")),
+        tableSheet(batchesCsv(batchSheets(solution_, solvedPlan_.lines, solvedPlan_.stock)),
+                   QStringLiteral("Harman Föyleri")),
+    };
+    const QByteArray bytes = workbookFileBytes(sheets, format);
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("%1: tablo dosyası hazırlanamadı.").arg(QFileInfo(file).fileName());
+        return false;
+    }
+    QString why;
+    if (!writeFileAtomically(file, bytes, &why)) {
+        *error = file + QStringLiteral(": yazılamadı: ") + why;
+        return false;
+    }
+    return true;
+}
+
+void PlanWindow::SAVETABLES()
+{
+    if (solution_.status != PlanSolution::Status::Solved) {
+        ERRMESS(port_, QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın."));
+        return;
+    }
+    const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+    QString file = port_.askSaveFileName(QStringLiteral("Tabloları Kaydet"), folder,
+                                         {QStringLiteral("Excel Çalışma Kitabı (*.xlsx)"),
+                                          QStringLiteral("OpenDocument Hesap Tablosu (*.ods)")});
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).isRelative())
+        file = QDir(folder).filePath(file);
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    if (!findExistingPath(file).isEmpty()) {
+        const QString question = file + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
+        if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
+            return;
+    }
+    QString error;
+    if (!saveTables(file, &error)) {
+        ERRMESS(port_, QStringLiteral("Tablolar kaydedilemedi:\n") + error);
+        return;
+    }
+    port_.statusText(QStringLiteral("Tablolar kaydedildi..."));
 }
 
 }  // namespace zeva::planning

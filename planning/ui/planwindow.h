@@ -4,7 +4,8 @@
 // step), their files, Çöz, and the chart of each raw material's use against
 // its stock. Çöz writes the plan report (with the purchase list), each
 // product's formula and the batch sheets beside the plan file and makes the
-// plan report the current report, which "Rapor &Editörü" opens.
+// plan report the current report, which "Rapor &Editörü" opens. "Tabloları
+// Kaydet..." saves the solved plan's tables as a workbook.
 //
 // A changed plan or stock is not left unasked ("Değişiklikler kaydedilsin
 // mi?", Evet saves, İptal stays): the close box, Hepsini Kapat, the program's
@@ -64,6 +65,14 @@ public:
     // when it cannot be written.
     bool saveChart(const QString& file);
 
+    // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
+    // of four sheets: "Plan" (each product's amounts), "Stok" (the stock
+    // rows with their shadow prices), "Satın Alma" (the purchase list) and
+    // "Harman Föyleri" (each batch sheet's weighings), numbers as numbers.
+    // FALSE with `error` when there is no solved plan, the name is no
+    // workbook's, it is a file the plan reads or writes, or the write fails.
+    bool saveTables(const QString& file, QString* error);
+
 public slots:
     void ADDPROBLEM();     // "Problem Ekle...": a problem file through the file dialog
     void REMOVEPROBLEM();  // "Problem Çıkar"
@@ -74,6 +83,7 @@ public slots:
     bool savePlan();       // the same; TRUE when the plan was written
     void SOLVE();          // "Çöz"
     void SAVECHART();      // "Grafiği Kaydet..."
+    void SAVETABLES();     // "&Tabloları Kaydet...": the solved plan as a workbook (.xlsx or .ods)
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +110,8 @@ private:
     FileFingerprint planPrint_;        // the plan and stock files as read or written here
     FileFingerprint stockPrint_;
     bool leaving_ = false;             // the close was agreed: no second question
+    Plan solvedPlan_;  // the plan of solution_ (its batch sheets)
+    QString solvedPlanFile_;
 };
 
 }  // namespace planning

@@ -375,6 +375,40 @@ TEST_F(Reprice, BothExamplesTakeTheAsFedTablesPricesByTheirKeptNames)
     EXPECT_TRUE(run.items.at(1).oldOptimum);
 }
 
+// The run's summary counts the problems it solved: not a file it could not
+// read, nor one whose solve was refused.
+TEST_F(Reprice, SummaryCountsOnlyTheProblemsSolved)
+{
+    switching().apply();
+    writeActiveProblem(data(QStringLiteral("IYI.ZVF")));
+    GenProblem unpriced = switching();
+    for (test::GenFeed& f : unpriced.feeds) {
+        f.name += QStringLiteral("X");
+        f.price.reset();
+    }
+    unpriced.apply();
+    writeActiveProblem(data(QStringLiteral("FIYATSIZ.ZVF")));
+    test::writeAll(data(QStringLiteral("BOZUK.ZVF")), "bu bir tablo degil");
+    G().reset();
+    G().CDATAPATH = tmp_.path();
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
+    ASSERT_EQ(source.error, QString());
+    const RepriceRun run = runReprice(
+        {data(QStringLiteral("IYI.ZVF")), data(QStringLiteral("FIYATSIZ.ZVF")), data(QStringLiteral("BOZUK.ZVF"))},
+        source);
+    ASSERT_EQ(run.items.size(), 3);
+    EXPECT_TRUE(run.items.at(0).newOptimum);
+    EXPECT_FALSE(run.items.at(1).newRefusal.isEmpty());
+    EXPECT_FALSE(run.items.at(2).error.isEmpty());
+    const report::ReportText report = repriceReport(run, QStringLiteral("FIYATGUNCEL.TXT"), QDateTime());
+    QStringList lines;
+    for (const QString& l : report.lines())
+        lines << l.trimmed();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 problem çözüldü; 0 problem yeni fiyatlarla optimum bulamadı.")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 problem okunamadı ya da çözülemedi.")));
+}
+
 }  // namespace
 }  // namespace zeva
 

@@ -162,20 +162,22 @@ TEST(PlanReports, GoldenPlanReportAndCsv)
     }
     EXPECT_EQ(got, fileBytes(golden));
 
-    // The CSV files carry the same numbers unrounded.
-    const QStringList planLines = QString::fromUtf8(planCsv(s)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(planLines.first(), QStringLiteral("product,feed,amount"));
+    // The CSV files (the program's CSV writer: Turkish headers, CR LF) carry
+    // the same numbers unrounded.
+    const QStringList planLines = QString::fromUtf8(planCsv(s)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(planLines.first(), QStringLiteral("Ürün,Yem Maddesi,Miktar"));
     double total = 0;
     for (const QString& l : planLines.mid(1))
         total += l.section(QLatin1Char(','), 2).toDouble();
     EXPECT_NEAR(total, 3000.0, 1e-6);
-    const QStringList stockLines = QString::fromUtf8(stockCsv(s)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList stockLines = QString::fromUtf8(stockCsv(s)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(stockLines.size(), 4);
-    EXPECT_EQ(stockLines[0], QStringLiteral("name,used,available,least,shadow_price,lowest,highest"));
+    EXPECT_EQ(stockLines[0],
+              QStringLiteral("Ham Madde,Kullanılan,Mevcut,En Az,Gölge Fiyat,En Düşük Stok,En Yüksek Stok"));
     const QStringList wheat = stockLines[1].split(QLatin1Char(','));
     EXPECT_EQ(wheat[0], QStringLiteral("Buğday"));
     EXPECT_NEAR(wheat[1].toDouble(), 700.0, 1e-6);
-    EXPECT_NEAR(wheat[4].toDouble(), s.stock[0].shadow, 1e-9);
+    EXPECT_EQ(wheat[4].toDouble(), s.stock[0].shadow);  // unrounded
     EXPECT_GT(wheat[4].toDouble(), 0.0);
     EXPECT_FALSE(wheat[5].isEmpty());
     // The oats line: no product has it; its price 0 holds from what is used up.

@@ -8,6 +8,7 @@
 #include "support/tempdir.h"
 #include "support/toolrun.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QList<QStringList> csvRows(const QString& path)
 {
     QList<QStringList> rows;
-    for (const QString& l : QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& l : QString::fromUtf8(fileBytes(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         rows << l.split(QLatin1Char(','));
     return rows;
 }
@@ -83,7 +84,7 @@ TEST_F(PlanTool, WritesTheReportsAndCsvFilesOfTheJointPlan)
 
     const QList<QStringList> plan = csvRows(file("plan.csv"));
     ASSERT_FALSE(plan.isEmpty());
-    EXPECT_EQ(plan[0], (QStringList{"product", "feed", "amount"}));
+    EXPECT_EQ(plan[0], (QStringList{"Ürün", "Yem Maddesi", "Miktar"}));
     int compared = 0;
     for (size_t p = 0; p < specs_.size(); ++p)
         for (size_t j = 0; j < specs_[p].feeds.size(); ++j) {
@@ -137,6 +138,132 @@ TEST_F(PlanTool, ExitStatusSaysHowItEnded)
     }
     // A problem file beside --plan is a usage error.
     EXPECT_EQ(solveTool({file("problemler/BROYLER.ZVF"), QStringLiteral("--plan"), file("P.csv")}).exitCode, 2);
+}
+
+// The report files of a plan never write over each other: products named
+// PLAN and HARMAN, and one problem twice (once in another letter case), each
+// get a formula of their own; every report names its own file.
+TEST_F(PlanTool, ReportFilesOfAPlanNeverCollide)
+{
+    ASSERT_TRUE(QFile::copy(file("problemler/BROYLER.ZVF"), file("problemler/PLAN.ZVF")));
+    ASSERT_TRUE(QFile::copy(file("problemler/YUMURTA.ZVF"), file("problemler/HARMAN.ZVF")));
+    writeBytes(file("P.csv"), "problemler/PLAN.ZVF;1000\nproblemler/HARMAN.ZVF;800\n"
+                              "problemler/BROYLER.ZVF;500\nproblemler/broyler.zvf;700\n");
+    const Result r = solveTool({QStringLiteral("--plan"), file("P.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const struct {
+        const char* file;
+        const char* title;
+        const char* amount;  // the formula's total, or "" for the plan's own reports
+    } cases[] = {
+        {"P_PLAN.TXT", "ÇOKLU KARIŞIM PLANI", ""},
+        {"P_HARMAN.TXT", "HARMAN FÖYLERİ", ""},
+        {"P_PLAN_2.TXT", "PLANDAKİ FORMÜL: PLAN", "1000.000"},
+        {"P_HARMAN_2.TXT", "PLANDAKİ FORMÜL: HARMAN", "800.000"},
+        {"P_BROYLER.TXT", "PLANDAKİ FORMÜL: BROYLER", "500.000"},
+        {"P_BROYLER_2.TXT", "PLANDAKİ FORMÜL: BROYLER", "700.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString text = cp1254::decode(fileBytes(file(c.file)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Rapor Dosyası.: ") + QDir::toNativeSeparators(file(c.file))))
+            << text.toStdString();
+        if (*c.amount) {
+            const QString total = text.section(QStringLiteral("TOPLAM:"), 1).section(QLatin1Char('\n'), 0, 0);
+            EXPECT_TRUE(total.trimmed().endsWith(QString::fromLatin1(c.amount))) << total.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(tmp_.path()).entryList({QStringLiteral("P_*")}, QDir::Files).size(), 6);
+}
+
+// A plan without an optimum leaves none of an earlier run's formulas, batch
+// sheets or CSV files beside its report.
+TEST_F(PlanTool, NoOptimumLeavesNoEarlierResultsBesideItsReport)
+{
+    writeBytes(file("P.csv"), "problemler/BROYLER.ZVF;1000\nproblemler/YUMURTA.ZVF;2000\n");
+    const QStringList csv{QStringLiteral("--plan-csv"), file("plan.xlsx"), QStringLiteral("--stock-csv"),
+                          file("stok.csv")};
+    writeBytes(file("S.csv"), "Soya küspesi;1500;\n");
+    const Result solved = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"),
+                                                file("S.csv")} + csv);
+    ASSERT_EQ(solved.exitCode, 0) << solved.err.toStdString();
+    const QStringList results{file("P_BROYLER.TXT"), file("P_YUMURTA.TXT"), file("P_HARMAN.TXT"), file("plan.xlsx"),
+                              file("stok.csv")};
+    for (const QString& f : results)
+        ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+
+    writeBytes(file("S.csv"), "Soya küspesi;10;\n");
+    const Result none = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"),
+                                              file("S.csv")} + csv);
+    EXPECT_EQ(none.exitCode, 4) << none.err.toStdString();
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("P_PLAN.TXT"))).contains(QStringLiteral("Optimum Çözüm Bulunamadı.")));
+    for (const QString& f : results)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+}
+
+// A problem named in the plan in another letter case by the Turkish rules is
+// found, and a compound feed without an AGIRLIK row is warned of as a single
+// solve warns of it: on standard error and in the plan report.
+TEST_F(PlanTool, TurkishProblemNamesAndTheMissingWeightRow)
+{
+    ProductFixture unweighed = specs_[0];
+    unweighed.file = QStringLiteral("PİLİÇ.ZVF");
+    unweighed.nutrients.erase(unweighed.nutrients.begin());  // the AGIRLIK row
+    ASSERT_TRUE(writeProduct(file("problemler"), unweighed));
+    const struct {
+        const char* plan;
+        const char* product;  // its formula's file
+        bool warned;
+    } cases[] = {
+        {"problemler/piliç.zvf;1000\n", "P_PİLİÇ.TXT", true},
+        {"problemler/yumurta.zvf;1000\n", "P_YUMURTA.TXT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        writeBytes(file("P.csv"), QByteArray(c.plan));
+        const Result r = solveTool({QStringLiteral("--plan"), file("P.csv")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file(c.product)));
+        const QString report = cp1254::decode(fileBytes(file("P_PLAN.TXT")));
+        EXPECT_EQ(r.err.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << r.err.toStdString();
+        EXPECT_EQ(report.contains(QStringLiteral("§ UYARI:")), c.warned) << report.toStdString();
+        EXPECT_EQ(report.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << report.toStdString();
+        EXPECT_EQ(report.simplified().contains(QStringLiteral("her yem maddesi için 1, sabit değeri 1.")), c.warned);  // the whole text, not cut
+    }
+}
+
+// --csv-tr and workbooks: the plan's tables in the Turkish form, or as a
+// workbook when the name says so, numbers unrounded.
+TEST_F(PlanTool, PlanTablesTakeTheFormTheNameAndCsvTrAsk)
+{
+    writeBytes(file("P.csv"), "problemler/BROYLER.ZVF;1000\nproblemler/YUMURTA.ZVF;2000\n");
+    writeBytes(file("S.csv"), "Buğday;700;\n");
+    const Result r = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"), file("S.csv"),
+                                QStringLiteral("--csv-tr"), QStringLiteral("--plan-csv"), file("plan.csv"),
+                                QStringLiteral("--stock-csv"), file("stok.ods")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray plan = fileBytes(file("plan.csv"));
+    EXPECT_TRUE(plan.startsWith("\xEF\xBB\xBF" "\xC3\x9Cr\xC3\xBCn;Yem Maddesi;Miktar\r\n")) << plan.toStdString();
+    EXPECT_TRUE(fileBytes(file("stok.ods")).startsWith("PK"));
+    const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 700.0, {}}};
+    const Reference ref = referenceSolve(specs_, {1000.0, 2000.0}, stock);
+    ASSERT_TRUE(ref.optimal);
+    // Every amount of the Turkish CSV against the reference.
+    int compared = 0;
+    for (const QString& line : QString::fromUtf8(plan.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1)) {
+        const QStringList cells = line.split(QLatin1Char(';'));
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        for (size_t p = 0; p < specs_.size(); ++p)
+            for (size_t j = 0; j < specs_[p].feeds.size(); ++j)
+                if (cells[0] == QFileInfo(specs_[p].file).completeBaseName() && cells[1] == specs_[p].feeds[j].name) {
+                    EXPECT_TRUE(near(QString(cells[2]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+                                     ref.x[p][j]))
+                        << line.toStdString();
+                    ++compared;
+                }
+    }
+    EXPECT_GT(compared, 2);
 }
 
 }  // namespace

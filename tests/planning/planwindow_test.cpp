@@ -7,7 +7,9 @@
 #include "planning/ui/plancommands.h"
 #include "planning/ui/planwindow.h"
 
+#include "exchange/sheet.h"
 #include "planfixture.h"
+#include "planning/planreport.h"
 #include "reports/padtestutil.h"
 #include "reports/ui/padwin.h"
 #include "platform/dbf.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QPointer>
+
+#include <map>
 #include <QChart>
 #include <QImage>
 #include <QLabel>
@@ -393,6 +397,116 @@ TEST_F(PlanWindowTest, SavesKeepOtherWritersAndOtherFiles)
         EXPECT_EQ(bytes(data(QStringLiteral("plan.xlsx.ZST"))), stockBefore);
         type(c.grid, c.row, c.col, was);
     }
+}
+
+// "Tabloları Kaydet...": the solved plan as a workbook of four sheets, each
+// as the plan gives it (numbers as numbers, unrounded), in either format; a
+// name of another kind is refused and nothing written.
+TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : p->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Tabloları Kaydet..."))
+            save = b;
+    ASSERT_NE(save, nullptr);
+    // Before a solve there is nothing to save.
+    save->click();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    port_.boxes.clear();
+    p->solveButton()->click();
+    const planning::PlanSolution& s = p->solution();
+    ASSERT_EQ(s.status, planning::PlanSolution::Status::Solved);
+    planning::Plan plan;
+    ASSERT_TRUE(p->readGrids(&plan));
+    const std::vector<planning::BatchSheet> batches = planning::batchSheets(s, plan.lines, plan.stock);
+    ASSERT_EQ(batches.size(), 2u);
+
+    for (const char* name : {"TABLOLAR", "tablolar.ods"}) {
+        SCOPED_TRACE(name);
+        port_.fileNames << QString::fromUtf8(name);
+        save->click();
+        EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+        const QString file = data(QString::fromUtf8(name).contains(QLatin1Char('.')) ? QString::fromUtf8(name)
+                                                                                   : QString::fromUtf8(name) + ".xlsx");
+        auto sheet = [&](const char* title) {
+            const SheetRead r = readSheetFile(file, QString::fromUtf8(title));
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            return r.sheet.rows;
+        };
+        // Plan: each product's amounts add up to what is to be made.
+        const QList<SheetRow> planRows = sheet("Plan");
+        ASSERT_FALSE(planRows.isEmpty());
+        EXPECT_EQ(planRows[0][2].text, QStringLiteral("Miktar"));
+        std::map<QString, double> made;
+        for (const SheetRow& row : planRows.mid(1)) {
+            ASSERT_EQ(row.size(), 3);
+            ASSERT_EQ(row[2].kind, SheetCell::Kind::Number);
+            made[row[0].text] += row[2].number;
+        }
+        EXPECT_NEAR(made[QStringLiteral("BROYLER")], 1000.0, 1e-6);
+        EXPECT_NEAR(made[QStringLiteral("YUMURTA")], 2000.0, 1e-6);
+        // Stock: the wheat's shadow price exactly as solved.
+        const QList<SheetRow> stockRows = sheet("Stok");
+        ASSERT_EQ(stockRows.size(), 2);
+        EXPECT_EQ(stockRows[1][4].number, s.stock[0].shadow);
+        // Purchase list: the wheat all from stock, nothing to buy.
+        bool wheat = false;
+        for (const SheetRow& row : sheet("Satın Alma"))
+            if (planning::nameKey(row.value(0).text) == planning::nameKey(QStringLiteral("Buğday"))) {
+                wheat = true;
+                EXPECT_NEAR(row[1].number, 700.0, 1e-6);
+                EXPECT_EQ(row[2].number, 700.0);
+                EXPECT_NEAR(row[3].number, 0.0, 1e-9);
+            }
+        EXPECT_TRUE(wheat);
+        // Batch sheets: every weighing of both sheets.
+        const QList<SheetRow> batchRows = sheet("Harman Föyleri");
+        int at = 1;
+        for (const planning::BatchSheet& b : batches)
+            for (const planning::BatchLine& l : b.feeds) {
+                ASSERT_LT(at, batchRows.size());
+                const SheetRow& row = batchRows[at++];
+                EXPECT_EQ(row[0].text, b.product);
+                EXPECT_EQ(row[1].number, b.batches);
+                EXPECT_EQ(row[3].text, l.feed);
+                EXPECT_EQ(row[4].number, l.exact);
+                EXPECT_EQ(row[6].number, l.rounded);
+            }
+        EXPECT_EQ(at, batchRows.size());
+    }
+    // A name of another kind: refused, nothing written.
+    port_.fileNames << QStringLiteral("tablolar.txt");
+    save->click();
+    ASSERT_EQ(port_.boxes.size(), 1);
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral(".xlsx ya da .ods"))) << port_.boxes[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("tablolar.txt"))));
+}
+
+// A compound feed without an AGIRLIK row is warned of in the window as the
+// single solve warns of it; the plan is solved and reported all the same.
+TEST_F(PlanWindowTest, AMissingWeightRowIsWarnedOf)
+{
+    ProductFixture unweighed = twoFeeds()[0];
+    unweighed.file = QStringLiteral("AGIRSIZ.ZVF");
+    unweighed.nutrients.erase(unweighed.nutrients.begin());  // the AGIRLIK row
+    ASSERT_TRUE(writeProduct(data(QString()), unweighed));
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    port_.fileNames << data(QStringLiteral("AGIRSIZ.ZVF")) << data(QStringLiteral("YUMURTA.ZVF"));
+    p->ADDPROBLEM();
+    p->ADDPROBLEM();
+    type(p->planGrid(), 0, 1, QStringLiteral("1000"));
+    type(p->planGrid(), 1, 1, QStringLiteral("1000"));
+    p->solveButton()->click();
+    ASSERT_EQ(p->solution().status, planning::PlanSolution::Status::Solved) << p->solution().message.toStdString();
+    ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port_.boxes[0].title, QStringLiteral("Uyarı..."));
+    EXPECT_TRUE(port_.boxes[0].text.startsWith(QStringLiteral("AGIRSIZ: AGIRLIK satırı yok"))) << port_.boxes[0].text.toStdString();
+    EXPECT_FALSE(port_.boxes[0].text.contains(QStringLiteral("YUMURTA")));
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("PLAN_PLAN.TXT")));
 }
 
 }  // namespace

@@ -258,6 +258,29 @@ TEST(Dbf, FileNamesAndLetterCase)
     EXPECT_FALSE(readDbfFile(tmp.file(QStringLiteral("Data/Y.ZVF")), &read, &error));
 }
 
+// Letter case aside as Unicode folds it and by the Turkish rules: "i" finds
+// "İ" and "ı" finds "I" as "i" finds "I"; a name that differs otherwise
+// finds nothing.
+TEST(Dbf, ExistingNamesFollowTheTurkishCaseRules)
+{
+    test::TempDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("İÇ")));
+    for (const char* name : {"İÇ/PİLİÇ.ZVF", "İÇ/PILIC.ZVF", "İÇ/ıslak.zvf"})
+        ASSERT_TRUE(writeDbfFile(tmp.file(QString::fromUtf8(name)), sampleTable()));
+    const struct {
+        const char* given;
+        const char* found;  // "" for none
+    } cases[] = {
+        {"iç/piliç.zvf", "İÇ/PİLİÇ.ZVF"},  {"İÇ/PİLİÇ.ZVF", "İÇ/PİLİÇ.ZVF"}, {"iç/pilic.zvf", "İÇ/PILIC.ZVF"},
+        {"İÇ/ISLAK.ZVF", "İÇ/ıslak.zvf"}, {"iç/pılıç.zvf", ""}, {"iç/pilis.zvf", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const QString want = *c.found ? tmp.file(QString::fromUtf8(c.found)) : QString();
+        EXPECT_EQ(findExistingPath(tmp.file(QString::fromUtf8(c.given))), want);
+    }
+}
+
 TEST(Dbf, FailedWriteLeavesTheOldFileWhole)
 {
     test::TempDir tmp;

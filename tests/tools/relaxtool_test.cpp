@@ -70,8 +70,8 @@ TEST(RelaxTool, SmallestMoveAndRelaxedFormula)
         QStringList extra;
         const char* line;  // the one limit moved, up to the reached value's integer part
     } cases[] = {
-        {{}, "ME_KA|Alt|3300.000000|3225."},
-        {{QStringLiteral("--relax-weight"), QStringLiteral("ME_KA#Alt=10")}, "HP|Alt|22.000000|18."},
+        {{}, "ME_KA|Alt|3300|3225."},
+        {{QStringLiteral("--relax-weight"), QStringLiteral("ME_KA#Alt=10")}, "HP|Alt|22|18."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -124,4 +124,26 @@ TEST(RelaxTool, OptimumWritesNoRelaxationAndBadWeightsAreRefused)
     }
     const ToolRun usage = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), {});
     EXPECT_TRUE(usage.err.contains(QStringLiteral("--relax-csv FILE"))) << usage.err.toStdString();
+}
+
+// The relaxation and the relaxed formula through zeva-solve's one writer:
+// --csv-tr gives the Turkish form (a BOM, ';', decimal commas), a name
+// ending .xlsx a workbook.
+TEST(RelaxTool, TurkishFormAndWorkbookAsAsked)
+{
+    zeva::test::TempDir tmp;
+    ASSERT_TRUE(makeBroiler(tmp, 3300));
+    const QString problem = tmp.file(QStringLiteral("out/Data/BROYLER.ZVF"));
+    const QString relax = tmp.file(QStringLiteral("relax.csv"));
+    const QString feeds = tmp.file(QStringLiteral("feeds.xlsx"));
+    const ToolRun r = run(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+                          {problem, QStringLiteral("--csv-tr"), QStringLiteral("--relax-csv"), relax,
+                           QStringLiteral("--feeds-csv"), feeds});
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    const QByteArray bytes = readAll(relax);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sınırlık;Tür;Sınır;Ulaşılan;Değişim (%)\r\nME_KA;Alt;3300;3225,")))
+        << text.toStdString();
+    EXPECT_TRUE(readAll(feeds).startsWith("PK\x03\x04"));
 }
