@@ -57,6 +57,10 @@ report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);
+// The saving of the joint plan over the one-at-a-time solves, as a manager
+// reads a saving: "fark D CUR, %P" with P the difference on the one-at-a-time
+// cost. Empty when there is no one-at-a-time cost.
+QString savingText(const PlanSolution& s);
 // Appended to the plan report: each raw material's total need against its
 // stock and what is to be bought.
 void addPurchaseList(report::ReportText& t, const PlanSolution& s);

@@ -212,3 +212,56 @@ TEST_F(JointSolve, BadPlansAreRefusedBeforeAnySolve)
 }
 
 }  // namespace
+
+namespace {
+
+// A stock line's range ends at its other limit, and within it the shadow
+// price holds (the reference's cost moves by it, unit by unit).
+TEST_F(JointSolve, RangeStopsAtTheLinesOtherLimit)
+{
+    struct Case {
+        const char* what;
+        double barleyPrice;
+        StockFixture line;
+        bool leastBinds;
+    } cases[] = {
+        // Barley dear, the contract makes the mill use more of it; only a
+        // little more is in store than must be used.
+        {"least use", 20.0, {QStringLiteral("Arpa"), 620.0, 600.0}, true},
+        // Wheat scarce, and most of what there is must be used.
+        {"available", 9.5, {QStringLiteral("Buğday"), 700.0, 690.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto specs = twoFeeds();
+        for (ProductFixture& s : specs)
+            s.feeds[3].price = c.barleyPrice;
+        write(specs);
+        const std::vector<double> amounts = {1000.0, 2000.0};
+        const std::vector<StockFixture> stock = {c.line};
+        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        expectSameAsReference(got, specs, amounts, stock);
+        const StockResult& r = got.stock[0];
+        ASSERT_TRUE(r.binding);
+        ASSERT_EQ(r.leastBinding, c.leastBinds);
+        const double bound = c.leastBinds ? *c.line.least : *c.line.available;
+        EXPECT_NEAR(r.used, bound, 1e-6);
+        ASSERT_TRUE(r.rangeLow && r.rangeHigh);
+        // Never past the other limit: beyond it there is no plan at all.
+        if (c.leastBinds)
+            EXPECT_LE(*r.rangeHigh, *c.line.available + 1e-9);
+        else
+            EXPECT_GE(*r.rangeLow, *c.line.least - 1e-9);
+        EXPECT_LT(*r.rangeLow, bound);
+        EXPECT_GT(*r.rangeHigh, bound);
+        for (double level : {*r.rangeLow + 1e-3, *r.rangeHigh - 1e-3}) {
+            std::vector<StockFixture> moved = stock;
+            (c.leastBinds ? moved[0].least : moved[0].available) = level;
+            const Reference ref = referenceSolve(specs, amounts, moved);
+            ASSERT_TRUE(ref.optimal) << level;
+            EXPECT_TRUE(near(ref.cost, got.cost - r.shadow * (level - bound), 1e-7)) << level;
+        }
+    }
+}
+
+}  // namespace
