@@ -200,10 +200,14 @@ TEST_F(JointSolve, BadPlansAreRefusedBeforeAnySolve)
     Plan least = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), 1.0, 2.0}});
     Plan missing = planOf(specs, {1.0, 1.0}, {});
     missing.lines[1].problemFile = QStringLiteral("YOK.ZVF");
+    Plan negativeAvailable = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), -5.0, {}}});
+    Plan negativeLeast = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), {}, -1.0}});
     const Case cases[] = {{zero, QStringLiteral("2. satır")},
                           {twice, QStringLiteral("ikinci kez")},
                           {least, QStringLiteral("en az kullanım")},
-                          {missing, QStringLiteral("YOK.ZVF")}};
+                          {missing, QStringLiteral("YOK.ZVF")},
+                          {negativeAvailable, QStringLiteral("sıfırdan küçük olamaz")},
+                          {negativeLeast, QStringLiteral("sıfırdan küçük olamaz")}};
     for (const Case& c : cases) {
         const PlanSolution got = solvePlan(c.plan, tmp_.path());
         EXPECT_EQ(got.status, PlanSolution::Status::Refused);
@@ -214,6 +218,24 @@ TEST_F(JointSolve, BadPlansAreRefusedBeforeAnySolve)
 }  // namespace
 
 namespace {
+
+// A least use equal to the amount available fixes the line's use: the plan is
+// solved, the whole amount used, as the reference solves it.
+TEST_F(JointSolve, LeastUseEqualToTheAmountAvailableIsUsedExactly)
+{
+    auto specs = twoFeeds();
+    write(specs);
+    const std::vector<double> amounts = {1000.0, 2000.0};
+    for (double amount : {150.0, 400.0}) {
+        SCOPED_TRACE(amount);
+        const std::vector<StockFixture> stock = {{QStringLiteral("Arpa"), amount, amount}};
+        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
+        expectSameAsReference(got, specs, amounts, stock);
+        EXPECT_NEAR(got.stock[0].used, amount, 1e-6);
+        EXPECT_TRUE(got.stock[0].binding);
+    }
+}
 
 // A stock line's range ends at its other limit, and within it the shadow
 // price holds (the reference's cost moves by it, unit by unit).
@@ -240,6 +262,7 @@ TEST_F(JointSolve, RangeStopsAtTheLinesOtherLimit)
         const std::vector<double> amounts = {1000.0, 2000.0};
         const std::vector<StockFixture> stock = {c.line};
         const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
         expectSameAsReference(got, specs, amounts, stock);
         const StockResult& r = got.stock[0];
         ASSERT_TRUE(r.binding);
