@@ -408,6 +408,34 @@ TEST(Sweep, SmallPremixIsInTheMix)
     }
 }
 
+// A step that falls on the very end of its basis's range is in that range:
+// the change of formula there is found exactly, at that value. Corn and
+// barley feed alike; corn's price passes barley's (10) at a step.
+TEST(Sweep, StepAtTheEndOfItsRangeIsInIt)
+{
+    for (const auto& [from, to] : {std::pair{8.0, 14.0}, std::pair{14.0, 8.0}}) {
+        SCOPED_TRACE(from);
+        ProblemBuilder("K")
+            .feed(QStringLiteral("MISIR"), 9.0)
+            .feed(QStringLiteral("ARPA"), 10.0)
+            .feed(QStringLiteral("SOYA"), 15.0)
+            .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0})
+            .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {10.0, 10.0, 44.0})
+            .apply();
+        QString error;
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+        ASSERT_TRUE(target) << error.toStdString();
+        const SweepResult r = runSweep(*target, from, to, 6);
+        ASSERT_TRUE(r.exact);
+        ASSERT_EQ(r.changes.size(), 1u);
+        EXPECT_NEAR(r.changes[0].value, 10.0, 1e-9);
+        EXPECT_TRUE(r.changes[0].exact);
+        // The cost there: 10 for the grain share, 15 for soya's.
+        const double soya = (18.0 - 10.0) / (44.0 - 10.0);
+        EXPECT_NEAR(r.changes[0].cost, 10.0 * (1 - soya) + 15.0 * soya, 1e-9);
+    }
+}
+
 // A ratio's limit (in the coefficients of its row), a feed's upper limit and a
 // nutrient's upper limit beside its lower one
 // are swept too, from the basis before; each step against its own solve.
