@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace zeva::planning {
 
 namespace {
@@ -38,6 +40,7 @@ const QString kPlanFilter = QStringLiteral("Üretim Planı (*.ZPL)");
 // The chart's least height, and what its legend, axis and margins take of it.
 constexpr int kPlanChartHeight = 280;
 constexpr int kPlanChartFrame = 170;
+constexpr int kPlanChartMaxHeight = 1000;
 
 QString numberText(const OptNum& v)
 {
@@ -349,6 +352,7 @@ void PlanWindow::buildChart()
     chart_->removeAllSeries();
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
+    view_->setMinimumHeight(kPlanChartHeight);
     if (solution_.status != PlanSolution::Status::Solved)
         return;
     // The raw materials with a stock line; without any, every one used.
@@ -387,9 +391,11 @@ void PlanWindow::buildChart()
     chart_->addAxis(rows, Qt::AlignLeft);
     series->attachAxis(rows);
     // A row for each name at least as high as its text, so that no name is
-    // hidden under another: the chart grows with the stock lines.
+    // hidden under another: the chart grows with the stock lines (up to what
+    // a screen shows; beyond some forty lines the axis leaves names out).
     const int rowHeight = QFontMetrics(rows->labelsFont()).height() + 6;
-    view_->setMinimumHeight(std::max(kPlanChartHeight, kPlanChartFrame + static_cast<int>(names.size()) * rowHeight));
+    view_->setMinimumHeight(std::clamp(kPlanChartFrame + static_cast<int>(names.size()) * rowHeight,
+                                       kPlanChartHeight, kPlanChartMaxHeight));
     auto* amounts = new QValueAxis;
     amounts->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
     amounts->setTitleText(solution_.products.front().weight);
