@@ -33,20 +33,19 @@ using namespace report;
 
 const QString kRangesWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 const QString kUnbounded = QStringLiteral("Sınırsız");
+const QString kRangesNeverEnters = QStringLiteral("Girmez");
 
 QString endText(const OptReal& v, int decimals)
 {
     return v ? numberField(MROUND(*v, decimals), 11, decimals) : R(kUnbounded, 11);
 }
 
-// The highest price at which a feed left out would enter, as the solution
-// report writes it.
+// The highest price at which a feed left out would enter (one that enters
+// at no price is written apart).
 QString entryPriceText(double m)
 {
     if (tol::isZero(m))
         return R(QStringLiteral("0.000"), 11);
-    if (tol::negative(m))
-        return R(QStringLiteral("< 0.000"), 11);
     return numberField(MROUND(m, 3), 11, 3);
 }
 
@@ -185,7 +184,12 @@ private:
         for (const FeedRange& f : r_.feeds) {
             if (f.inMix)
                 continue;
-            belowZero_ = belowZero_ || tol::negative(f.lowPrice.value_or(0.0));
+            if (neverEnters(f)) {
+                neverEnters_ = true;
+                t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1) + R(kRangesNeverEnters, 11) + b(1)
+                       + R(QStringLiteral("-") + b(4), 11));
+                continue;
+            }
             t_.add(b(7) + L(f.name, 20) + b(1) + numberField(f.price, 11, 3) + b(1)
                    + entryPriceText(f.lowPrice.value_or(0.0)) + b(1) + endText(f.enterAmount, amountDecimals));
         }
@@ -246,7 +250,11 @@ private:
         t_.add(b(7) + QStringLiteral("bu fiyatta formüle girdiğinde alacağı miktar."));
         if (belowZero_) {
             t_.add(b(7) + QStringLiteral("Fiyat 0'ın altına inmez: En Düşük Fiyat 0.000 ise formül fiyat 0'a kadar"));
-            t_.add(b(7) + QStringLiteral("aynı kalır; Azami Fiyat < 0.000 ise yem maddesi fiyatı 0 da olsa formüle"));
+            t_.add(b(7) + QStringLiteral("aynı kalır."));
+        }
+        if (neverEnters_) {
+            t_.add(b(7) + QStringLiteral("Azami Fiyat \"") + kRangesNeverEnters
+                   + QStringLiteral("\": yem maddesi hiçbir fiyatla, fiyatı 0 da olsa formüle"));
             t_.add(b(7) + QStringLiteral("girmez."));
         }
         t_.add(b(7) + QStringLiteral("Gölge fiyat, sınırlık değeri aralıkta kaldıkça geçerlidir (birim değer başına"));
@@ -269,7 +277,8 @@ private:
     const Optimizer& o_;
     const Ranges& r_;
     const bool daily_;
-    bool belowZero_ = false;  // a price range reaches below 0
+    bool belowZero_ = false;  // a price range of a feed in the mix reaches below 0
+    bool neverEnters_ = false;  // a feed left out enters at no price
     bool kmoLine_ = false;    // a daily ration's KMO row has a limit
     const QString file_;
     const QString currency_;

@@ -3,6 +3,7 @@
 #include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/userport.h"
+#include "platform/tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -816,8 +817,20 @@ std::optional<LimitRange> limitRange(const Optimizer& o, int tableauRow)
     return basis.limit(tableauRow, reachedValue(o, basis.share(), basis.constraintRow(tableauRow)));
 }
 
+bool neverEnters(const FeedRange& f)
+{
+    return !f.inMix && f.lowPrice && tol::negative(*f.lowPrice);
+}
+
 FeedRange withPriceFloor(const FeedRange& f, double cost)
 {
+    if (neverEnters(f)) {
+        // No price of 0 or above brings it in: no entry price, no step.
+        FeedRange out = f;
+        out.lowPrice.reset();
+        out.enterAmount.reset();
+        return out;
+    }
     if (!f.inMix || !f.lowPrice || *f.lowPrice >= 0.0 || !f.costAtLow || f.price <= *f.lowPrice)
         return f;
     FeedRange out = f;

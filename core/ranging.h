@@ -105,10 +105,15 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// A feed left out whose entry price is below 0: it enters at no price.
+bool neverEnters(const FeedRange& f);
+
 // The price range as the user reads it: a price does not go below 0, so a
 // feed in the mix whose lower end falls below 0 gets 0 there, with the cost
 // of the formula at a price of 0 (the formula holds down to a price of
-// nothing). Any other feed is returned as it is. `cost` is Ranges::cost.
+// nothing), and a feed that never enters gets no entry price and no entry
+// amount (the formula holds at every price). Any other feed is returned as it
+// is. `cost` is Ranges::cost.
 FeedRange withPriceFloor(const FeedRange& f, double cost);
 
 // The ranges report's file for the open problem: PROBFILEBASE() + ".ARL".

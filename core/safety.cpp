@@ -664,10 +664,16 @@ SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const
         l.shown.mean = meanOf(l, x);
         l.shown.sd = sdOf(l, x);
         const double gap = l.shown.kind == kKindLower ? l.shown.mean - l.shown.limit : l.shown.limit - l.shown.mean;
-        if (l.shown.sd > 0.0)
+        // A deviation below what the solve can tell apart (a feed that varies
+        // left in at a trace of round-off) is none: the limit is met with
+        // certainty or not at all, never by the ratio of two round-offs.
+        const double scale = options.tolerance * std::max({1.0, std::fabs(l.shown.limit), std::fabs(l.shown.mean)});
+        if (l.shown.sd > scale) {
             l.shown.reached = normalCdf(gap / l.shown.sd);
-        else
-            l.shown.reached = gap >= -options.tolerance * std::max(1.0, std::fabs(l.shown.limit)) ? 1.0 : 0.0;
+        } else {
+            l.shown.sd = 0.0;
+            l.shown.reached = gap >= -scale ? 1.0 : 0.0;
+        }
     }
     // Shadow prices: the limit's own row and its cuts.
     const auto addShadow = [&](int tableRow, const QString& kind, double shadow) {

@@ -352,6 +352,13 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
                 r.rangeLow = std::max(0.0, v1);
             if (v2 < DBL_MAX)
                 r.rangeHigh = v2;
+            // The bound in force cannot pass the line's other limit: a least
+            // use above the amount available (or an amount available below
+            // the least use) leaves no plan at all.
+            if (stat == GLP_NL && l.available)
+                r.rangeHigh = std::min(r.rangeHigh.value_or(*l.available), *l.available);
+            if (stat == GLP_NU && l.least)
+                r.rangeLow = std::max(r.rangeLow.value_or(*l.least), *l.least);
         } else if (l.available) {
             r.rangeLow = r.used;
         } else if (l.least) {

@@ -34,8 +34,8 @@ struct StockResult {
     bool binding = false;
     bool leastBinding = false;
     // The range of the bound in force (the available amount, or the least
-    // amount when that binds) over which the shadow price holds; none:
-    // unbounded on that side.
+    // amount when that binds) over which the shadow price holds, never past
+    // the line's other limit; none: unbounded on that side.
     OptNum rangeLow, rangeHigh;
 };
 

@@ -390,6 +390,11 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
         }
         if (s.name.isEmpty() && !s.available && !s.least && !s.step)
             continue;
+        // An amount below 0 is no stock: the file is refused, not its plan later.
+        if ((s.available && *s.available < 0) || (s.least && *s.least < 0)) {
+            *error = fault(path, n, QStringLiteral("miktar sıfırdan küçük olamaz."));
+            return false;
+        }
         out << s;
     }
     *stock = out;

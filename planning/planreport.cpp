@@ -208,6 +208,17 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
     return sheet;
 }
 
+QString savingText(const PlanSolution& s)
+{
+    if (!s.sequentialCost)
+        return {};
+    const double diff = *s.sequentialCost - s.cost;
+    const QString pct =
+        *s.sequentialCost > 0 ? AllTrim(N(diff / *s.sequentialCost * 100.0, 8, 2)) : QStringLiteral("-");
+    return QStringLiteral("fark ") + AllTrim(N(MROUND(diff, 3), 14, 3)) + QLatin1Char(' ') + currencyOf(s)
+           + QStringLiteral(", %") + pct;
+}
+
 ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile)
 {
     ReportText t;
@@ -230,11 +241,8 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
     t.add(b(5) + QStringLiteral("§ MALİYET DURUMU: ") + QStringLiteral("Toplam Maliyet = ")
           + AllTrim(N(MROUND(s.cost, 3), 14, 3)) + QLatin1Char(' ') + cur);
     if (s.sequentialCost) {
-        const double diff = *s.sequentialCost - s.cost;
-        const QString pct = s.cost > 0 ? AllTrim(N(diff / s.cost * 100.0, 8, 2)) : QStringLiteral("-");
         t.add(b(7) + QStringLiteral("Tek tek çözümlerle (plan sırasıyla) = ") + AllTrim(N(MROUND(*s.sequentialCost, 3), 14, 3))
-              + QLatin1Char(' ') + cur + QStringLiteral("  (fark ") + AllTrim(N(MROUND(diff, 3), 14, 3))
-              + QLatin1Char(' ') + cur + QStringLiteral(", %") + pct + QLatin1Char(')'));
+              + QLatin1Char(' ') + cur + QStringLiteral("  (") + savingText(s) + QLatin1Char(')'));
     } else {
         t.add(b(7) + s.sequentialNote);
     }

@@ -85,6 +85,10 @@ report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);
+// The saving of the joint plan over the one-at-a-time solves, as a manager
+// reads a saving: "fark D CUR, %P" with P the difference on the one-at-a-time
+// cost. Empty when there is no one-at-a-time cost.
+QString savingText(const PlanSolution& s);
 // The purchase list: each raw material a product uses, its total need, its
 // stock (none: no stock line or no limit) and what is to be bought.
 struct PurchaseLine {

@@ -61,11 +61,19 @@ int runSafetyOption(const SafetyRequest& request)
     // Everything is read and checked before anything is written.
     std::optional<double> probability;
     if (!request.probability.isEmpty()) {
-        bool ok = false;
-        const double p = request.probability.toDouble(&ok);
-        if (!ok || !std::isfinite(p) || p < kMinProbability || p > kMaxProbability)
-            return badSafetyOption(QStringLiteral("--probability: 0.5 ile 0.9999 arasında bir sayı olmalı (ondalık ayracı nokta)."));
+        // Read as the lists read a number: a decimal comma as a ";" list
+        // takes it, a decimal point as a "," list does (a value below 1
+        // cannot hold a thousands point).
+        const QString text = request.probability.trimmed();
+        const QChar separator = text.contains(QLatin1Char(',')) ? QLatin1Char(';') : QLatin1Char(',');
+        double p = 0.0;
+        if (parseListNumber(text, separator, &p) != ListNumber::Ok || !std::isfinite(p) || p < kMinProbability
+            || p > kMaxProbability)
+            return badSafetyOption(QStringLiteral(
+                "--probability: 0.5 ile 0.9999 arasında bir sayı olmalı (ondalık ayracı nokta ya da virgül)."));
         probability = p;
+        if (request.sdFile.isEmpty())
+            return badSafetyOption(QStringLiteral("--probability yalnız --sd FILE.csv ile birlikte verilir."));
     }
     SafetyData data;
     QString error;
@@ -83,6 +91,8 @@ int runSafetyOption(const SafetyRequest& request)
         if (!readSafetyCsv(rows, request.sdFile, &list, &error,
                            [&](const QString& name) { return feedIndex.knows(name); }))
             return badSafetyOption(error);
+        if (probability && list.isEmpty())
+            return badSafetyOption(request.sdFile + QStringLiteral(": listede standart sapma yok (--probability)."));
         // Names are matched as a list's names are (the Turkish key, a longer
         // feed name by its first 15 characters) and take the problem's
         // spelling.

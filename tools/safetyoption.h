@@ -4,8 +4,10 @@
 //                       a line, on top of those kept beside the problem (a
 //                       list file or an .xlsx or .ods sheet, read by the
 //                       import's reader and the lists' one header rule)
-//   --probability P     0.5 <= P < 1: every lower or upper nutrient limit that
-//                       has a standard deviation is met with probability P
+//   --probability P     0.5 <= P < 1 (decimal point or comma): every lower or
+//                       upper nutrient limit that has a standard deviation is
+//                       met with probability P; only with --sd and a list that
+//                       holds a line
 // With either, the safe formula is solved instead of the mean-value one and
 // its report is written beside the problem ("<NAME>_GUVENLI.TXT"); the CSV
 // options give the safe formula. The problem file and the file of standard
@@ -22,7 +24,8 @@ namespace zeva {
 inline constexpr const char* kSafetyUsage =
     "       --sd FILE.csv --probability P\n"
     "                 the safe formula: every nutrient limit with a standard deviation (lines\n"
-    "                 \"feed;nutrient;standard deviation\") met with probability P (0.5 <= P < 1);\n"
+    "                 \"feed;nutrient;standard deviation\") met with probability P (0.5 <= P < 1,\n"
+    "                 decimal point or comma; not without --sd);\n"
     "                 its report beside the problem (NAME_GUVENLI.TXT); with --feeds-csv and\n"
     "                 --limits-csv that formula (the limits add the mix's standard deviation and\n"
     "                 the probability reached); exit status 4 also when the passes ran out\n";

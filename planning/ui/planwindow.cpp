@@ -9,13 +9,14 @@
 #include "platform/outputguard.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QFileInfo>
@@ -33,11 +34,17 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace zeva::planning {
 
 namespace {
 
 const QString kPlanFilter = QStringLiteral("Üretim Planı (*.ZPL)");
+// The chart's least height, and what its legend, axis and margins take of it.
+constexpr int kPlanChartHeight = 280;
+constexpr int kPlanChartFrame = 170;
+constexpr int kPlanChartMaxHeight = 1000;
 
 QString numberText(const OptNum& v)
 {
@@ -141,7 +148,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("PlanChart"));
     view_->setRenderHint(QPainter::Antialiasing);
-    view_->setMinimumSize(360, 280);
+    view_->setMinimumSize(360, kPlanChartHeight);
 
     auto* split = new QSplitter(this);
     split->addWidget(left);
@@ -473,8 +480,8 @@ void PlanWindow::SOLVE()
         const QString cur = solution_.products.front().currency;
         lines << QStringLiteral("Toplam maliyet: %1 %2").arg(QString::number(solution_.cost, 'f', 3), cur);
         if (solution_.sequentialCost)
-            lines << QStringLiteral("Tek tek çözümlerle: %1 %2")
-                         .arg(QString::number(*solution_.sequentialCost, 'f', 3), cur);
+            lines << QStringLiteral("Tek tek çözümlerle: %1 %2 (%3)")
+                         .arg(QString::number(*solution_.sequentialCost, 'f', 3), cur, savingText(solution_));
         else
             lines << solution_.sequentialNote;
         for (const StockResult& s : solution_.stock)
@@ -496,6 +503,7 @@ void PlanWindow::buildChart()
     chart_->removeAllSeries();
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
+    view_->setMinimumHeight(kPlanChartHeight);
     if (solution_.status != PlanSolution::Status::Solved)
         return;
     // The raw materials with a stock line; without any, every one used.
@@ -517,19 +525,33 @@ void PlanWindow::buildChart()
         *available << a.value_or(0.0);
         top = std::max({top, u.total, a.value_or(0.0)});
     }
-    auto* series = new QBarSeries;
+    // Bars lying down, one raw material a row with its name on the left in
+    // full: names side by side under upright bars are cut short ("...") as
+    // soon as a dozen share the width.
+    auto* series = new QHorizontalBarSeries;
     series->append(used);
     series->append(available);
+    // Each bar carries its amount.
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsCenter);
+    series->setLabelsFormat(QStringLiteral("@value"));
     chart_->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(names);
-    chart_->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
-    y->setTitleText(solution_.products.front().weight);
-    chart_->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    auto* rows = new QBarCategoryAxis;
+    rows->append(names);
+    rows->setTruncateLabels(false);
+    chart_->addAxis(rows, Qt::AlignLeft);
+    series->attachAxis(rows);
+    // A row for each name at least as high as its text, so that no name is
+    // hidden under another: the chart grows with the stock lines (up to what
+    // a screen shows; beyond some forty lines the axis leaves names out).
+    const int rowHeight = QFontMetrics(rows->labelsFont()).height() + 6;
+    view_->setMinimumHeight(std::clamp(kPlanChartFrame + static_cast<int>(names.size()) * rowHeight,
+                                       kPlanChartHeight, kPlanChartMaxHeight));
+    auto* amounts = new QValueAxis;
+    amounts->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+    amounts->setTitleText(solution_.products.front().weight);
+    chart_->addAxis(amounts, Qt::AlignBottom);
+    series->attachAxis(amounts);
 }
 
 bool PlanWindow::saveChart(const QString& file)

@@ -1,5 +1,6 @@
 #include "reports/ui/safetycommands.h"
 
+#include "core/messages.h"
 #include "core/safety.h"
 #include "core/ui/safetywindow.h"
 #include "shell/ui/shellmenu.h"
@@ -32,10 +33,22 @@ QMdiSubWindow* BMDEGISKENLIK(STANDARDSHELLWINDOW& w)
     return sub;
 }
 
+QString GUVENLIFORMULMENU(STANDARDSHELLWINDOW& w)
+{
+    UserPort& port = w.port();
+    const QString file = GUVENLIFORMUL(port);
+    if (!file.isEmpty()) {
+        DONEBEEP(port);
+        MESS(port, QStringLiteral("Güvenli formül raporu hazırlandı:\n") + file
+                       + QStringLiteral("\n\nRaporu Rapor Editörü (Ctrl+E) ile açabilirsiniz."));
+    }
+    return file;
+}
+
 void installSafetyCommands(STANDARDSHELLWINDOW& w)
 {
     w.setCommand(QStringLiteral("BMDEGISKENLIK"), [&w] { BMDEGISKENLIK(w); });
-    w.setCommand(QStringLiteral("GUVENLIFORMUL"), [&w] { GUVENLIFORMUL(w.port()); });
+    w.setCommand(QStringLiteral("GUVENLIFORMUL"), [&w] { GUVENLIFORMULMENU(w); });
     // The items follow the solve item, on every main menu the window carries.
     for (int id : {ITEM_GUVENLIFORMUL, ITEM_BMDEGISKENLIK})
         w.followItem(id, 3550);

@@ -7,9 +7,11 @@
 //   - "&Güvenli Formül" (GUVENLIFORMUL) under "&Rapor Hazırla": the safe
 //     formula with the please-wait box up, its report written beside the
 //     problem file ("<NAME>_GUVENLI.TXT") as the current report, which "Rapor
-//     &Editörü" opens.
+//     &Editörü" opens; a box then says where the report is and so.
 // Both items are available exactly while "Yem &Formülü" is. Called once by
 // the program after the main window is built.
+
+#include <QString>
 
 class QMdiSubWindow;
 
@@ -21,6 +23,10 @@ inline constexpr int ITEM_GUVENLIFORMUL = 3620;
 inline constexpr int ITEM_BMDEGISKENLIK = 3621;
 
 void installSafetyCommands(STANDARDSHELLWINDOW& w);
+
+// GUVENLIFORMUL as the menu runs it: the report's path (empty when none was
+// written), told in a box.
+QString GUVENLIFORMULMENU(STANDARDSHELLWINDOW& w);
 
 // BMDEGISKENLIK itself: the child window, or null when none was opened.
 QMdiSubWindow* BMDEGISKENLIK(STANDARDSHELLWINDOW& w);

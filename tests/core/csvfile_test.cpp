@@ -56,3 +56,29 @@ TEST(CsvWriterTest, FormsQuoteAtTheirSeparator)
     EXPECT_EQ(turkish.bytes(),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("MISIR, KIRMA;\"a;b\";1,5\r\nİÇ YAĞ;;2\r\n").toUtf8());
 }
+
+// A cell that holds a line break (LF, CR or both) is quoted in either form,
+// so that a reader takes it as one cell of one line.
+TEST(CsvWriterTest, LineBreaksInACellAreQuoted)
+{
+    const struct {
+        CsvForm form;
+        const char* cell;
+        const char* line;
+    } cases[] = {
+        {CsvForm::Plain, "SATIR 1\nSATIR 2", "\"SATIR 1\nSATIR 2\",1\r\n"},
+        {CsvForm::Plain, "A\rB", "\"A\rB\",1\r\n"},
+        {CsvForm::Plain, "A\r\nB", "\"A\r\nB\",1\r\n"},
+        {CsvForm::Turkish, "SATIR 1\nSATIR 2", "\"SATIR 1\nSATIR 2\";1\r\n"},
+        {CsvForm::Turkish, "A\rB", "\"A\rB\";1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CsvWriter csv(c.form);
+        csv.addRow({QString::fromUtf8(c.cell), csv.number(1.0)});
+        QByteArray want(c.line);
+        if (c.form == CsvForm::Turkish)
+            want.prepend("\xEF\xBB\xBF");
+        EXPECT_EQ(csv.bytes(), want);
+    }
+}

@@ -84,6 +84,30 @@ TEST(ListFile, KeepsLineNumbersAndRefusesBadLines)
     }
 }
 
+// The separator is the one outside quotes, and a quoted cell keeps the
+// separator it holds, in ',' lists as in ';' lists.
+TEST(ListFile, SeparatorOutsideQuotes)
+{
+    const struct {
+        QByteArray bytes;
+        char separator;
+        QStringList cells;
+    } cases[] = {
+        {"\"MISIR; SARI\",12.5\n", ',', {"MISIR; SARI", "12.5"}},
+        {"\"MISIR, SARI\",12.5\n", ',', {"MISIR, SARI", "12.5"}},
+        {"\"A;B\",\"C,D\",7\n", ',', {"A;B", "C,D", "7"}},
+        {"MISIR;\"1,5\"\n", ';', {"MISIR", "1,5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const ListFile f = readListFile(c.bytes, kFile);
+        ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+        EXPECT_EQ(f.separator, QLatin1Char(c.separator));
+        ASSERT_EQ(f.lines.size(), 1);
+        EXPECT_EQ(f.lines[0].cells, c.cells);
+    }
+}
+
 // A list cell's number: a decimal comma in ';' lists, never a thousands
 // point taken as a decimal one, nothing the reader cannot hold read as 0.
 TEST(ListNumberTest, ReadsCellsAsATurkishSpreadsheetWritesThem)
@@ -110,6 +134,11 @@ TEST(ListNumberTest, ReadsCellsAsATurkishSpreadsheetWritesThem)
         {"1.234", ',', false, ListNumber::Ok, 1.234},
         {"1,5", ',', false, ListNumber::NotNumber, 0},
         {"12.34,5", ';', false, ListNumber::NotNumber, 0},
+        // A thousands group holds three digits, no more, no fewer.
+        {"1.2345,6", ';', false, ListNumber::NotNumber, 0},
+        {"12.3456.789,1", ';', false, ListNumber::NotNumber, 0},
+        {"1234.567,8", ';', false, ListNumber::NotNumber, 0},
+        {"1.2345.678", ';', false, ListNumber::NotNumber, 0},
         {"1,2,3", ';', false, ListNumber::NotNumber, 0},
         {"12,", ';', false, ListNumber::NotNumber, 0},
         {"99.5x", ';', false, ListNumber::NotNumber, 0},

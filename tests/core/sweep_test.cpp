@@ -14,6 +14,7 @@
 #include <glpk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -313,6 +314,12 @@ TEST(Sweep, RangeAndTargetChecks)
         {-1, 14, 10, "Başlangıç ve bitiş değerleri sıfırdan küçük olamaz."},
         {5, 5, 10, "Başlangıç ve bitiş değerleri farklı olmalı."},
         {NAN, 5, 10, "Başlangıç ve bitiş değerleri sayı olmalı."},
+        // The bounds themselves: 0 and 1 step are taken, 10000000 is not.
+        {0, 14, 10, ""},
+        {8, 0, 1, ""},
+        {0, 9999999.5, 10, ""},
+        {0, 1e7, 10, "Başlangıç ve bitiş değerleri 10000000'dan küçük olmalı."},
+        {1e7, 0, 10, "Başlangıç ve bitiş değerleri 10000000'dan küçük olmalı."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkSweepRange(c.from, c.to, c.steps), QString::fromUtf8(c.message)) << c.from << " " << c.steps;
@@ -353,6 +360,79 @@ TEST(Sweep, RangeAndTargetChecks)
         ASSERT_TRUE(t) << error.toStdString();
         EXPECT_EQ(t->limitKind, QString::fromUtf8(f.kind_));
         EXPECT_EQ(t->description(), QString::fromUtf8(f.description));
+    }
+}
+
+// A step's value is rounded to the nearest sixth decimal (never cut down),
+// and the last step is the end itself.
+TEST(Sweep, StepValuesRoundToTheNearest)
+{
+    const struct {
+        double from, to;
+        int steps, k;
+        double want;
+    } cases[] = {
+        {0, 1, 3, 1, 0.333333}, {0, 1, 3, 2, 0.666667},   {8, 14, 7, 1, 8.857143},
+        {14, 8, 7, 1, 13.142857}, {0, 2, 3, 3, 2.0},      {0.1, 0.2, 3, 3, 0.2},
+        {0, 1, 6, 5, 0.833333}, {1, 0, 6, 1, 0.833333},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(sweepValue(c.from, c.to, c.steps, c.k), c.want)
+            << c.from << ".." << c.to << " " << c.k << "/" << c.steps;
+}
+
+// A premix held at 0.05 % of the mix is in every formula of the sweep: it
+// is among the feeds that enter, and no step says the formula changed for it.
+TEST(Sweep, SmallPremixIsInTheMix)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("MISIR"), 8.0)
+        .feed(QStringLiteral("SOYA"), 15.0)
+        .feed(QStringLiteral("PREMİKS"), 120.0, 0.0005)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0})
+        .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {8.0, 44.0, 0.0})
+        .apply();
+    QString error;
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), &error);
+    ASSERT_TRUE(target) << error.toStdString();
+    const SweepResult r = runSweep(*target, 10.0, 20.0, 5);
+    ASSERT_EQ(r.steps.size(), 6u);
+    const int premix = static_cast<int>(r.feeds.indexOf(QStringLiteral("PREMİKS")));
+    ASSERT_GE(premix, 0) << r.feeds.join(QLatin1Char(',')).toStdString();
+    const std::vector<int> enter = r.feedsThatEnter();
+    EXPECT_NE(std::find(enter.begin(), enter.end(), premix), enter.end());
+    for (const SweepStep& s : r.steps) {
+        ASSERT_TRUE(s.optimum) << s.value;
+        EXPECT_NEAR(s.amounts[premix], 0.0005, 1e-12);
+        EXPECT_FALSE(s.formulaChanged) << s.value;
+    }
+}
+
+// A step that falls on the very end of its basis's range is in that range:
+// the change of formula there is found exactly, at that value. Corn and
+// barley feed alike; corn's price passes barley's (10) at a step.
+TEST(Sweep, StepAtTheEndOfItsRangeIsInIt)
+{
+    for (const auto& [from, to] : {std::pair{8.0, 14.0}, std::pair{14.0, 8.0}}) {
+        SCOPED_TRACE(from);
+        ProblemBuilder("K")
+            .feed(QStringLiteral("MISIR"), 9.0)
+            .feed(QStringLiteral("ARPA"), 10.0)
+            .feed(QStringLiteral("SOYA"), 15.0)
+            .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0, 1.0})
+            .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {10.0, 10.0, 44.0})
+            .apply();
+        QString error;
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+        ASSERT_TRUE(target) << error.toStdString();
+        const SweepResult r = runSweep(*target, from, to, 6);
+        ASSERT_TRUE(r.exact);
+        ASSERT_EQ(r.changes.size(), 1u);
+        EXPECT_NEAR(r.changes[0].value, 10.0, 1e-9);
+        EXPECT_TRUE(r.changes[0].exact);
+        // The cost there: 10 for the grain share, 15 for soya's.
+        const double soya = (18.0 - 10.0) / (44.0 - 10.0);
+        EXPECT_NEAR(r.changes[0].cost, 10.0 * (1 - soya) + 15.0 * soya, 1e-9);
     }
 }
 

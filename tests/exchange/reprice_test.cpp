@@ -255,6 +255,43 @@ TEST_F(Reprice, ListsTheFeedsWhoseShareChangedAndSavesOnlyTheTickedFilesPrices)
     EXPECT_TRUE(text.contains(QStringLiteral("Sonuç: kaydedilmedi"))) << text.toStdString();
 }
 
+// A price the list gives as the problem already holds it, in whatever
+// spelling, is no change: only the others are listed and saved.
+TEST_F(Reprice, AnUnchangedPriceIsNotListed)
+{
+    struct Case {
+        QByteArray list;
+        QStringList changed;  // feeds listed
+    } cases[] = {
+        {"ARPA;1\nBUĞDAY;4\n", {QStringLiteral("BUĞDAY")}},
+        {"ARPA;1,000\nBUĞDAY;2\nÇAVDAR;5,0\n", {}},
+        {"arpa;1.0\nçavdar;6\n", {QStringLiteral("ÇAVDAR")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        switching().apply();
+        writeActiveProblem(data(QStringLiteral("A.ZVF")));
+        G().reset();
+        G().CDATAPATH = tmp_.path();
+        const QByteArray before = test::readAll(data(QStringLiteral("A.ZVF")));
+        const RepriceSource source = repriceSourceFromFile(list(c.list));
+        ASSERT_EQ(source.error, QString());
+        RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+        ASSERT_EQ(run.items.size(), 1);
+        QStringList listed;
+        for (const RepricePrice& pr : run.items.at(0).prices) {
+            listed << pr.feed;
+            EXPECT_NE(pr.oldText, pr.newText) << pr.feed.toStdString();
+        }
+        EXPECT_EQ(listed, c.changed);
+        if (c.changed.isEmpty()) {
+            // Nothing to save: the file stays as it was.
+            saveReprice(run, source, port_);
+            EXPECT_EQ(test::readAll(data(QStringLiteral("A.ZVF"))), before);
+        }
+    }
+}
+
 TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
 {
     switching().apply();

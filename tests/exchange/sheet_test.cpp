@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,90 @@ TEST(SheetWrite, IndependentReadersSeeNumbersAsNumbersAndTextIntact)
         const SheetRead back = readSheetFile(path);
         ASSERT_TRUE(back.ok()) << back.error.toStdString();
         EXPECT_EQ(rowsText(back.sheet.rows), rowsText(sheet.rows));
+    }
+}
+
+// Control characters XML cannot hold are left out of a workbook's text: the
+// independent readers open the file, and the text reads without them.
+TEST(SheetWrite, ControlCharactersNeverReachTheXml)
+{
+    Sheet sheet;
+    sheet.name = QStringLiteral("Yemler");
+    const QString nul(1, QChar(0));
+    sheet.rows = {{SheetCell::ofText(QStringLiteral("MI\u0001SIR\u000BKIRMA\u001F")), N(1.5)},
+                  {SheetCell::ofText(QStringLiteral("satır\nikinci\tsekme")),
+                   SheetCell::ofText(QStringLiteral("\u0008") + nul + QStringLiteral("SOYA"))}};
+    const QStringList want = {QStringLiteral("MISIRKIRMA"), QStringLiteral("satır\nikinci\tsekme"),
+                              QStringLiteral("SOYA")};
+    for (const SheetFormat format : {SheetFormat::Xlsx, SheetFormat::Ods}) {
+        const bool xlsx = format == SheetFormat::Xlsx;
+        SCOPED_TRACE(xlsx ? "xlsx" : "ods");
+        test::TempDir dir;
+        const QString path = dir.file(xlsx ? QStringLiteral("yem.xlsx") : QStringLiteral("yem.ods"));
+        QString error;
+        ASSERT_TRUE(writeSheetFile(path, sheet, &error)) << error.toStdString();
+        const test::Run run = python({xlsx ? QStringLiteral("read-xlsx") : QStringLiteral("read-ods"), path});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonArray rows =
+            QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("rows")).toArray();
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows[0].toArray()[0].toArray()[1].toString(), want[0]);
+        EXPECT_EQ(rows[1].toArray()[0].toArray()[1].toString(), want[1]);
+        EXPECT_EQ(rows[1].toArray()[1].toArray()[1].toString(), want[2]);
+        const SheetRead back = readSheetFile(path);
+        ASSERT_TRUE(back.ok()) << back.error.toStdString();
+        ASSERT_EQ(back.sheet.rows.size(), 2);
+        EXPECT_EQ(back.sheet.rows[0][0].text, want[0]);
+    }
+}
+
+// Each limit of a sheet holds exactly: a sheet at the limit is read, one row,
+// column or cell beyond it is refused, in every format.
+TEST(SheetRead, LimitsHoldExactly)
+{
+    const auto grid = [](int rows, int columns) {
+        Sheet s;
+        s.name = QStringLiteral("Sayfa1");
+        s.separator = QLatin1Char(';');
+        for (int r = 0; r < rows; ++r) {
+            SheetRow row;
+            for (int c = 0; c < columns; ++c)
+                row.append(N(r * 10 + c + 1));
+            s.rows.append(row);
+        }
+        return s;
+    };
+    SheetLimits limits;
+    limits.maxRows = 3;
+    limits.maxColumns = 2;
+    limits.maxCells = 6;
+    const struct {
+        int rows, columns;
+        qint64 maxCells;
+        const char* refusal;  // empty: read
+    } cases[] = {
+        {3, 2, 6, ""},
+        {4, 1, 6, "satır"},
+        {1, 3, 6, "sütun|hücre"},
+        {3, 2, 5, "hücre"},
+    };
+    for (const SheetFormat format : {SheetFormat::Csv, SheetFormat::Xlsx, SheetFormat::Ods}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << int(format) << ": " << c.rows << "x" << c.columns << " of "
+                                            << c.maxCells);
+            SheetLimits l = limits;
+            l.maxCells = c.maxCells;
+            const QByteArray bytes = sheetFileBytes(grid(c.rows, c.columns), format);
+            const SheetRead r = readSheetBytes(bytes, format, QStringLiteral("dosya"), QString(), l);
+            if (!*c.refusal) {
+                ASSERT_TRUE(r.ok()) << r.error.toStdString();
+                ASSERT_EQ(r.sheet.rows.size(), c.rows);
+                EXPECT_EQ(r.sheet.rows.last().size(), c.columns);
+            } else {
+                EXPECT_FALSE(r.ok());
+                EXPECT_TRUE(r.error.contains(QRegularExpression(QString::fromUtf8(c.refusal)))) << r.error.toStdString();
+            }
+        }
     }
 }
 

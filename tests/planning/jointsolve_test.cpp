@@ -200,14 +200,90 @@ TEST_F(JointSolve, BadPlansAreRefusedBeforeAnySolve)
     Plan least = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), 1.0, 2.0}});
     Plan missing = planOf(specs, {1.0, 1.0}, {});
     missing.lines[1].problemFile = QStringLiteral("YOK.ZVF");
+    Plan negativeAvailable = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), -5.0, {}}});
+    Plan negativeLeast = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), {}, -1.0}});
     const Case cases[] = {{zero, QStringLiteral("2. satır")},
                           {twice, QStringLiteral("ikinci kez")},
                           {least, QStringLiteral("en az kullanım")},
-                          {missing, QStringLiteral("YOK.ZVF")}};
+                          {missing, QStringLiteral("YOK.ZVF")},
+                          {negativeAvailable, QStringLiteral("sıfırdan küçük olamaz")},
+                          {negativeLeast, QStringLiteral("sıfırdan küçük olamaz")}};
     for (const Case& c : cases) {
         const PlanSolution got = solvePlan(c.plan, tmp_.path());
         EXPECT_EQ(got.status, PlanSolution::Status::Refused);
         EXPECT_TRUE(got.message.contains(c.says)) << got.message.toStdString();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A least use equal to the amount available fixes the line's use: the plan is
+// solved, the whole amount used, as the reference solves it.
+TEST_F(JointSolve, LeastUseEqualToTheAmountAvailableIsUsedExactly)
+{
+    auto specs = twoFeeds();
+    write(specs);
+    const std::vector<double> amounts = {1000.0, 2000.0};
+    for (double amount : {150.0, 400.0}) {
+        SCOPED_TRACE(amount);
+        const std::vector<StockFixture> stock = {{QStringLiteral("Arpa"), amount, amount}};
+        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
+        expectSameAsReference(got, specs, amounts, stock);
+        EXPECT_NEAR(got.stock[0].used, amount, 1e-6);
+        EXPECT_TRUE(got.stock[0].binding);
+    }
+}
+
+// A stock line's range ends at its other limit, and within it the shadow
+// price holds (the reference's cost moves by it, unit by unit).
+TEST_F(JointSolve, RangeStopsAtTheLinesOtherLimit)
+{
+    struct Case {
+        const char* what;
+        double barleyPrice;
+        StockFixture line;
+        bool leastBinds;
+    } cases[] = {
+        // Barley dear, the contract makes the mill use more of it; only a
+        // little more is in store than must be used.
+        {"least use", 20.0, {QStringLiteral("Arpa"), 620.0, 600.0}, true},
+        // Wheat scarce, and most of what there is must be used.
+        {"available", 9.5, {QStringLiteral("Buğday"), 700.0, 690.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto specs = twoFeeds();
+        for (ProductFixture& s : specs)
+            s.feeds[3].price = c.barleyPrice;
+        write(specs);
+        const std::vector<double> amounts = {1000.0, 2000.0};
+        const std::vector<StockFixture> stock = {c.line};
+        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
+        expectSameAsReference(got, specs, amounts, stock);
+        const StockResult& r = got.stock[0];
+        ASSERT_TRUE(r.binding);
+        ASSERT_EQ(r.leastBinding, c.leastBinds);
+        const double bound = c.leastBinds ? *c.line.least : *c.line.available;
+        EXPECT_NEAR(r.used, bound, 1e-6);
+        ASSERT_TRUE(r.rangeLow && r.rangeHigh);
+        // Never past the other limit: beyond it there is no plan at all.
+        if (c.leastBinds)
+            EXPECT_LE(*r.rangeHigh, *c.line.available + 1e-9);
+        else
+            EXPECT_GE(*r.rangeLow, *c.line.least - 1e-9);
+        EXPECT_LT(*r.rangeLow, bound);
+        EXPECT_GT(*r.rangeHigh, bound);
+        for (double level : {*r.rangeLow + 1e-3, *r.rangeHigh - 1e-3}) {
+            std::vector<StockFixture> moved = stock;
+            (c.leastBinds ? moved[0].least : moved[0].available) = level;
+            const Reference ref = referenceSolve(specs, amounts, moved);
+            ASSERT_TRUE(ref.optimal) << level;
+            EXPECT_TRUE(near(ref.cost, got.cost - r.shadow * (level - bound), 1e-7)) << level;
+        }
     }
 }
 

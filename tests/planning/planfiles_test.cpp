@@ -3,6 +3,7 @@
 // here, and refused whole when they are not such tables.
 
 #include "planning/plan.h"
+#include "planning/planlist.h"
 
 #include "core/problemfile.h"
 #include "core/problemtestutil.h"
@@ -39,7 +40,7 @@ QJsonArray dump(const QString& path)
 TEST(PlanFiles, IndependentReaderReadsWhatIsWritten)
 {
     TempDir tmp;
-    const QList<PlanLine> lines = {{QStringLiteral("BROYLER ÇİFTLİK.ZVF"), 1234.5, 1000.0},
+    const QList<PlanLine> lines = {{QStringLiteral("BROYLER ÇİFTLİK.ZVF"), 1234.5678, 1000.25},
                                    {QStringLiteral("alt/YUMURTA ığüşöç.ZVF"), 2000.0, {}}};
     const QList<StockLine> stock = {{QStringLiteral("Buğday"), 700.0, {}, 1.0},
                                     {QStringLiteral("Soya küspesi"), {}, 100.25, 0.01},
@@ -53,8 +54,9 @@ TEST(PlanFiles, IndependentReaderReadsWhatIsWritten)
     const QJsonArray plan = dump(planPath);
     ASSERT_EQ(plan.size(), 2);
     EXPECT_EQ(plan[0].toObject()["DOSYA"].toString(), lines[0].problemFile);
-    EXPECT_DOUBLE_EQ(plan[0].toObject()["MIKTAR"].toDouble(), 1234.5);
-    EXPECT_DOUBLE_EQ(plan[0].toObject()["KAPASITE"].toDouble(), 1000.0);
+    // Every decimal the field holds.
+    EXPECT_DOUBLE_EQ(plan[0].toObject()["MIKTAR"].toDouble(), 1234.5678);
+    EXPECT_DOUBLE_EQ(plan[0].toObject()["KAPASITE"].toDouble(), 1000.25);
     EXPECT_EQ(plan[1].toObject()["DOSYA"].toString(), lines[1].problemFile);
     EXPECT_TRUE(plan[1].toObject()["KAPASITE"].isNull());
 
@@ -76,8 +78,8 @@ TEST(PlanFiles, IndependentReaderReadsWhatIsWritten)
     ASSERT_TRUE(readStockFile(stockPath, &stock2, &error)) << error.toStdString();
     ASSERT_EQ(lines2.size(), 2);
     EXPECT_EQ(lines2[1].problemFile, lines[1].problemFile);
-    EXPECT_EQ(lines2[0].amount, 1234.5);
-    EXPECT_EQ(lines2[0].capacity, OptNum(1000.0));
+    EXPECT_EQ(lines2[0].amount, 1234.5678);
+    EXPECT_EQ(lines2[0].capacity, OptNum(1000.25));
     EXPECT_FALSE(lines2[1].capacity);
     ASSERT_EQ(stock2.size(), 3);
     EXPECT_EQ(stock2[1].least, OptNum(100.25));
@@ -126,6 +128,61 @@ TEST(PlanFiles, ForeignOrBrokenTablesAreRefusedWhole)
     QString error;
     EXPECT_FALSE(readStockFile(problem, &stock, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("stok dosyası değil"))) << error.toStdString();
+
+    // A stock table written elsewhere with an amount below 0 is refused at
+    // its record, nothing of it taken.
+    struct Negative {
+        const char* available;
+        const char* least;
+    } negatives[] = {{"-5", ""}, {"", "-1"}, {"-0.5", "-0.5"}};
+    for (const Negative& c : negatives) {
+        SCOPED_TRACE(std::string(c.available) + "/" + c.least);
+        DbfTable t({{QStringLiteral("ADI"), 'C', 15, 0},
+                    {QStringLiteral("MEVCUT"), 'N', 16, 4},
+                    {QStringLiteral("ENAZ"), 'N', 16, 4},
+                    {QStringLiteral("ADIM"), 'N', 12, 4}});
+        int r = t.appendRecord();
+        t.setValue(r, 0, QStringLiteral("Buğday"));
+        t.setValue(r, 1, QStringLiteral("700"));
+        r = t.appendRecord();
+        t.setValue(r, 0, QStringLiteral("Arpa"));
+        t.setValue(r, 1, QString::fromLatin1(c.available));
+        t.setValue(r, 2, QString::fromLatin1(c.least));
+        const QString path = tmp.file(QStringLiteral("EKSI.ZST"));
+        ASSERT_TRUE(writeDbfFile(path, t));
+        QList<StockLine> kept = {{QStringLiteral("ÖNCEKİ"), 1.0, {}, {}}};
+        QString why;
+        EXPECT_FALSE(readStockFile(path, &kept, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("EKSI.ZST: 2. kayıt: miktar sıfırdan küçük olamaz"))) << why.toStdString();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].name, QStringLiteral("ÖNCEKİ"));
+    }
+}
+
+// A list's first line is a header only when its number cells hold text and
+// no digit: a first stock line of empty number cells is a stock line.
+TEST(PlanFiles, FirstListLineOfEmptyNumberCellsIsALine)
+{
+    struct Case {
+        const char* list;
+        QStringList names;
+    } cases[] = {
+        {"Soya küspesi;;\nBuğday;700;\n", {"Soya küspesi", "Buğday"}},
+        {"\"Arpa\";;;\nBuğday;700;;1\n", {"Arpa", "Buğday"}},
+        {"Soya küspesi,,\nBuğday,700,\n", {"Soya küspesi", "Buğday"}},
+        {"Ham madde;Mevcut;En az\nBuğday;700;\n", {"Buğday"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        QList<StockLine> stock;
+        QString error;
+        ASSERT_TRUE(readStockList(QByteArray(c.list), QStringLiteral("STOK.csv"), &stock, &error))
+            << error.toStdString();
+        QStringList names;
+        for (const StockLine& s : stock)
+            names << s.name;
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // A plan's or a stock's number cell is read by the tables' one rule: an

@@ -184,4 +184,29 @@ TEST(PlanReports, GoldenPlanReportAndCsv)
     EXPECT_EQ(stockLines[3], QStringLiteral("Yulaf,0,50,,0,0,"));
 }
 
+TEST(PlanReports, SavingIsGivenOnTheOneAtATimeCost)
+{
+    // As a manager reads a saving: what the joint plan saves, as a share of
+    // what the one-at-a-time solves would cost.
+    struct Case {
+        double joint;
+        OptNum sequential;
+        const char* text;
+    } cases[] = {
+        {90.0, 100.0, "fark 10.000 TL, %10.00"},
+        {630695.476, 669570.746, "fark 38875.270 TL, %5.81"},
+        {100.0, 100.0, "fark 0.000 TL, %0.00"},
+        {100.0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        PlanSolution s;
+        s.status = PlanSolution::Status::Solved;
+        s.products.resize(1);
+        s.products[0].currency = QStringLiteral("TL");
+        s.cost = c.joint;
+        s.sequentialCost = c.sequential;
+        EXPECT_EQ(savingText(s), QString::fromUtf8(c.text)) << c.joint;
+    }
+}
+
 }  // namespace

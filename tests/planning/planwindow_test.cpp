@@ -16,17 +16,21 @@
 #include "support/chartimage.h"
 
 #include <QAction>
-#include <QPointer>
-
-#include <map>
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
 #include <QTextDocument>
+
+#include <map>
 
 namespace zeva::test {
 namespace {
@@ -98,7 +102,11 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
     EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("BUĞDAY: gölge fiyat 3.3491 TL/Kg")))
         << p->summary()->text().toStdString();
-    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("Tek tek çözümlerle: 41784.511 TL")));
+    // Both totals, and beside them what the joint plan saves on the one-at-a-time cost.
+    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("Toplam maliyet: 41691.537 TL")))
+        << p->summary()->text().toStdString();
+    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("Tek tek çözümlerle: 41784.511 TL (fark 92.974 TL, %0.22)")))
+        << p->summary()->text().toStdString();
 
     // The plan report is the current report: the report pad opens it.
     const QString report = data(QStringLiteral("PLAN_PLAN.TXT"));
@@ -507,6 +515,59 @@ TEST_F(PlanWindowTest, AMissingWeightRowIsWarnedOf)
     EXPECT_TRUE(port_.boxes[0].text.startsWith(QStringLiteral("AGIRSIZ: AGIRLIK satırı yok"))) << port_.boxes[0].text.toStdString();
     EXPECT_FALSE(port_.boxes[0].text.contains(QStringLiteral("YUMURTA")));
     EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("PLAN_PLAN.TXT")));
+}
+
+TEST_F(PlanWindowTest, ChartNamesADozenStockLinesInFull)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    // Twelve stock lines of names as long as a stock line takes (those that
+    // match a feed in the spelling of the problems, as the chart names them).
+    const QStringList names = {QStringLiteral("Buğday"),          QStringLiteral("Mısır"),
+                               QStringLiteral("Soya küspesi"),    QStringLiteral("Arpa"),
+                               QStringLiteral("TAM YAĞLI SOYA"),  QStringLiteral("AYÇİÇEK KÜSP 28"),
+                               QStringLiteral("DİKALS.FOSFAT"),   QStringLiteral("MISIR GLUTENİ 6"),
+                               QStringLiteral("PAMUK TOHUMU KÜ"), QStringLiteral("KANOLA KÜSPESİ"),
+                               QStringLiteral("BALIK UNU 65 HP"), QStringLiteral("ET KEMİK UNU 45")};
+    for (int i = 1; i < names.size(); ++i)
+        p->ADDSTOCK();
+    ASSERT_EQ(p->stockGrid()->rowCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        type(p->stockGrid(), i, 0, names.at(i));
+        type(p->stockGrid(), i, 1, QStringLiteral("50000"));
+    }
+    type(p->stockGrid(), 0, 1, QStringLiteral("700"));
+    p->solveButton()->click();
+    ASSERT_EQ(p->solution().status, planning::PlanSolution::Status::Solved) << p->solution().message.toStdString();
+
+    // The chart at the size the window gives it: every name drawn whole, no
+    // two over each other.
+    p->window()->show();
+    QCoreApplication::processEvents();
+    QChart* chart = p->chart();
+    if (chart->layout())
+        chart->layout()->activate();
+    QList<QRectF> boxes;
+    QStringList drawn;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QString shown = text->toPlainText();
+        if (!names.contains(shown, Qt::CaseInsensitive) && !shown.endsWith(QStringLiteral("...")))
+            continue;
+        drawn << shown;
+        boxes << text->sceneBoundingRect();
+    }
+    drawn.sort();
+    QStringList want = names;
+    want.sort();
+    EXPECT_EQ(drawn, want);
+    for (int i = 0; i < boxes.size(); ++i)
+        for (int j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << drawn.value(i).toStdString() << " / "
+                                                        << drawn.value(j).toStdString();
 }
 
 }  // namespace

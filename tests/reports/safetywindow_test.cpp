@@ -9,6 +9,7 @@
 #include "core/ui/safetywindow.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
+#include "reports/ui/padwin.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/textreportcommands.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 
 namespace zeva::test {
 namespace {
@@ -138,13 +140,19 @@ TEST_F(SafetyWindowTest, FromTheMenuToTheFileAndTheReport)
     EXPECT_EQ(saved.probabilityOf(QStringLiteral("HP"), QStringLiteral("Alt")), 0.95);
     EXPECT_EQ(saved.deviations.size(), 10);
 
-    // The safe formula from the menu: its report is the current report.
+    // The safe formula from the menu: its report is the current report, a
+    // box says where it is, and the report pad opens it.
     const int boxes = port_.boxes.size();
     item(ITEM_GUVENLIFORMUL)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(port_.boxes.size(), boxes) << port_.log.join(QLatin1Char('\n')).toStdString();
     const QString report = data(QStringLiteral("BROYLER_GUVENLI.TXT"));
+    ASSERT_EQ(port_.boxes.size(), boxes + 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(port_.boxes.last().text.contains(report)) << port_.boxes.last().text.toStdString();
+    EXPECT_TRUE(port_.boxes.last().text.contains(QStringLiteral("Rapor Editörü")));
     ASSERT_EQ(G().CREPORTFILE, report);
+    pads().REPORTPAD();
+    ASSERT_NE(pads().activePad(), nullptr);
+    EXPECT_TRUE(pads().activePad()->ODCRICHEDIT->document()->toPlainText().contains(QStringLiteral("GÜVENLİ FORMÜL")));
     const QStringList lines = cp1254::decode(bytes(report)).split(QStringLiteral("\r\n"));
     int met = 0;
     for (const QString& l : lines) {

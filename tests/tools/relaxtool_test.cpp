@@ -109,6 +109,8 @@ TEST(RelaxTool, OptimumWritesNoRelaxationAndBadWeightsAreRefused)
         const char* message;
     } cases[] = {
         {"ME_KA=-1", "ağırlık 0'dan büyük bir sayı olmalı."},
+        {"ME_KA=0", "ağırlık 0'dan büyük bir sayı olmalı."},
+        {"ME_KA#Alt=0,0", "ağırlık 0'dan büyük bir sayı olmalı."},
         {"ME_KA=", "ağırlık 0'dan büyük bir sayı olmalı."},
         {"ME_KA", "beklenen biçim"},
         {"ME_KA#Orta=2", "tür Sabit, Alt ya da Üst olmalı."},
