@@ -128,10 +128,12 @@ TEST(ImportPreview, AnalysisOffersNewFeedsAndNewColumnsByTheColumnDialogsRules)
     EXPECT_EQ(p.changes.at(1).newColumn, 0);
     EXPECT_EQ(p.unchanged, 2);
     ASSERT_EQ(newFeedNames(p), QStringList{"YENİ YEM"});
+    EXPECT_FALSE(p.newFeeds.at(0).take);  // a new feed comes unticked
+    // The refused column's value is not listed: Uygula would not write it.
     QStringList cells;
     for (const ImportNewFeed::Cell& c : p.newFeeds.at(0).cells)
         cells << c.field + QLatin1Char('=') + c.text;
-    EXPECT_EQ(cells, (QStringList{"HP=12.0000", "KMO=88.0000", "Ç_YAG=1.0000"}));
+    EXPECT_EQ(cells, (QStringList{"HP=12.0000", "KMO=88.0000"}));
 }
 
 TEST(ImportPreview, FilesThatCannotBeReadWholeAreRefusedWithTheirLine)
@@ -243,7 +245,8 @@ TEST_F(ImportCommand, AWindows1254ListWithDecimalCommasUpdatesTheTableAsAccepted
                                         "Yulaf;7,5\r\nÇavdar;8\r\n")));
     ask_.answer = [](ImportPreview& p) {
         EXPECT_EQ(newFeedNames(p), (QStringList{"YULAF", "ÇAVDAR"}));
-        p.newFeeds[0].take = false;  // YULAF left out
+        EXPECT_FALSE(p.newFeeds[0].take || p.newFeeds[1].take);  // new feeds come unticked
+        p.newFeeds[1].take = true;  // ÇAVDAR ticked, YULAF left out
         return true;
     };
     EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
@@ -268,6 +271,7 @@ TEST_F(ImportCommand, AnAnalysisWithANewNutrientAddsItsColumnOnlyWhenTaken)
         ASSERT_TRUE(writeDbfFile(table_, fixtureTable()));
         ask_.answer = [takeColumn](ImportPreview& p) {
             p.newColumns[0].take = takeColumn;
+            p.newFeeds[0].take = true;
             return true;
         };
         EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Analysis,
@@ -340,6 +344,8 @@ TEST_F(ImportCommand, ASuppliersWorkbookWithTurkishNamesGoesThroughThePreview)
     ask_.answer = [&](ImportPreview& p) {
         changes = changeLines(p);
         feeds = newFeedNames(p);
+        for (ImportNewFeed& f : p.newFeeds)
+            f.take = true;
         return true;
     };
     EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
