@@ -1,9 +1,12 @@
 #include "exchange/importsource.h"
 
+#include "exchange/importlayout.h"
+#include "exchange/refimport.h"
 #include "exchange/sheet.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace zeva {
 
@@ -40,6 +43,38 @@ bool readImportRows(const QString& path, ListFile* rows, QString* error, const Q
         if (error)
             *error = rows->error;
         return false;
+    }
+    return true;
+}
+
+bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
+                        QStringList* notes)
+{
+    *list = PriceList();
+    ListFile rows;
+    if (!readImportRows(path, &rows, &list->error, sheet))
+        return false;
+    const QString fileName = QFileInfo(path).fileName();
+    const LaidOutRows laid =
+        layOutImport(ImportKind::Prices, rows, guessImportLayout(ImportKind::Prices, rows), fileName);
+    if (!laid.error.isEmpty()) {
+        list->error = laid.error;
+        return false;
+    }
+    if (notes)
+        *notes = laid.notes();
+    *list = readPriceList(laid.list, fileName);
+    if (!list->error.isEmpty())
+        return false;
+    QSet<QString> named;
+    for (const PriceEntry& e : list->prices)
+        named.insert(e.key);
+    for (PriceEntry& e : list->prices) {
+        const auto to = mapping.constFind(e.key);
+        if (to == mapping.constEnd() || named.contains(turkishNameKey(*to)))
+            continue;
+        e.name = *to;
+        e.key = turkishNameKey(*to);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // number, so that every reader above (price lists, analyses) reads both alike.
 
 #include "core/pricelist.h"
+#include "exchange/suppliermap.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,5 +20,14 @@ QStringList importFileFilters();
 // `sheet` (empty: the first). FALSE with `error` (naming the file and, where
 // there is one, its line) when it cannot be read whole.
 bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
+
+// A supplier's price list read as it arrives (exchange/importlayout.h): the
+// header row, the name column and the price column guessed; title rows, a
+// units row, empty rows, footnotes and extra columns left out (told in
+// `notes`); a price with a currency read. A name of the list that `mapping`
+// maps to another name stands for that one, unless the list names that one
+// too. FALSE with `list->error` when it cannot be read.
+bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
+                        QStringList* notes = nullptr);
 
 }  // namespace zeva

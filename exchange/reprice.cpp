@@ -153,16 +153,13 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
     if (!sheet.isEmpty())
         s.description += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
-    ListFile rows;
-    if (!readImportRows(path, &rows, &s.error, sheet))
-        return s;
-    s.prices = readPriceList(rows, s.description);
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");

@@ -18,6 +18,7 @@
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "core/userport.h"
+#include "exchange/suppliermap.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
 
@@ -36,11 +37,15 @@ struct RepriceSource {
     QString description;  // "MATNRC.DBF", "fiyat.csv"
     PriceList prices;
     QString error;        // the source could not be read; nothing was solved
+    QStringList notes;    // what of a supplier's sheet was left out (title rows, footnotes, ...)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
-// `sheet`, empty for the first; a sheet chosen is named in the description).
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString());
+// `sheet`, empty for the first; a sheet chosen is named in the description),
+// read as a supplier's sheet arrives (readSupplierPrices), its names through
+// the supplier `mapping`.
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
+                                    const SupplierMapping& mapping = SupplierMapping());
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

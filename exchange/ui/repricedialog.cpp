@@ -130,7 +130,10 @@ void RepriceDialog::solve()
             sheetFile_ = list;
             sheet_ = *sheet;
         }
-        source_ = repriceSourceFromFile(list, sheet_);
+        // The names chosen at earlier imports stand for the table's names here too.
+        SupplierMapping mapping;
+        readSupplierMapping(supplierMappingPath(tablePath_), &mapping);
+        source_ = repriceSourceFromFile(list, sheet_, mapping);
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }
@@ -138,6 +141,8 @@ void RepriceDialog::solve()
         ERRMESS(port_, source_.error + QStringLiteral("\n\nHiçbir problem çözülmedi."));
         return;
     }
+    if (!source_.notes.isEmpty())
+        port_.statusText(source_.description + QStringLiteral(": ") + source_.notes.join(QStringLiteral("; ")));
     QProgressDialog progress(QStringLiteral("Problemler çözülüyor..."), QStringLiteral("Durdur"), 0,
                              static_cast<int>(chosen.size()), this);
     progress.setWindowTitle(windowTitle());
