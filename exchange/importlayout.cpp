@@ -68,7 +68,7 @@ QString layoutLineList(const QList<int>& numbers, const QString& unit)
 QString withoutCurrency(const QString& cell)
 {
     static const QRegularExpression currency(
-        QStringLiteral("^(?:(?:₺|TL|TRY)\\s*)?(.*?)(?:\\s*(?:₺|TL|TRY))?$"),
+        QStringLiteral("^(?:(?:₺|TL|TRY)\\s*(?=[-+]?[0-9.,]))?(.*?)(?:(?<=[0-9])\\s*(?:₺|TL|TRY))?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QString t = cell.trimmed();
     const QRegularExpressionMatch m = currency.match(t);
@@ -144,46 +144,85 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
     const QList<ListLine>& lines = rows.lines;
     const QChar sep = rows.separator;
     const int columns = columnCountOf(rows);
+    // How many lines under `head` (its units row left out) read as data
+    // with their name in column `c`: a name there and a number under another
+    // header. The count stops at a line that reads as a header itself (two
+    // texts or more, no number).
+    auto dataUnder = [&](int head, int c, int* first) {
+        int j = head + 1;
+        if (j < lines.size() && layoutIsUnitsRow(lines.at(j), c, sep))
+            ++j;
+        int count = 0;
+        *first = -1;
+        for (int seen = 0; j < lines.size() && seen < 50; ++j, ++seen) {
+            const ListLine& line = lines.at(j);
+            int texts = 0;
+            bool number = false;
+            for (const QString& cell : line.cells) {
+                number = number || looksLikeNumber(cell.trimmed(), sep);
+                texts += layoutIsName(cell.trimmed(), sep) ? 1 : 0;
+            }
+            if (!number && texts >= 2)
+                break;
+            if (!layoutIsName(layoutCell(line, c), sep))
+                continue;
+            for (int v = 0; v < columns; ++v)
+                if (v != c && layoutIsName(layoutCell(lines.at(head), v), sep)
+                    && looksLikeNumber(layoutCell(line, v), sep)) {
+                    if (*first < 0)
+                        *first = j;
+                    ++count;
+                    break;
+                }
+        }
+        return count;
+    };
     for (int i = 0; i < lines.size(); ++i) {
         const ListLine& head = lines.at(i);
+        int best = -1;
+        int bestCount = 0;
+        int d = -1;
         for (int c = 0; c < head.cells.size(); ++c) {
             if (!layoutIsName(layoutCell(head, c), sep))
                 continue;
-            int d = i + 1;
-            if (d < lines.size() && layoutIsUnitsRow(lines.at(d), c, sep))
-                ++d;
-            if (d >= lines.size() || !layoutIsName(layoutCell(lines.at(d), c), sep))
-                continue;
-            const ListLine& data = lines.at(d);
-            QList<int> numbers;
-            QList<int> values;
-            for (int v = 0; v < columns; ++v) {
-                if (v == c || !layoutIsName(layoutCell(head, v), sep))
-                    continue;
-                const QString cell = layoutCell(data, v);
-                if (looksLikeNumber(cell, sep))
-                    numbers << v;
-                if (cell.isEmpty() || looksLikeNumber(cell, sep))
-                    values << v;
+            int first = -1;
+            const int n = dataUnder(i, c, &first);
+            if (n > bestCount) {
+                best = c;
+                bestCount = n;
+                d = first;
             }
-            if (numbers.isEmpty())
-                continue;
-            ImportLayout layout;
-            layout.headerLine = head.number;
-            layout.nameColumn = c;
-            if (kind == ImportKind::Analysis) {
-                layout.valueColumns = values;
-            } else {
-                int price = numbers.first();
-                for (int v : numbers)
-                    if (layoutNamesPrice(layoutCell(head, v))) {
-                        price = v;
-                        break;
-                    }
-                layout.valueColumns = {price};
-            }
-            return layout;
         }
+        if (best < 0)
+            continue;
+        const int c = best;
+        const ListLine& data = lines.at(d);
+        QList<int> numbers;
+        QList<int> values;
+        for (int v = 0; v < columns; ++v) {
+            if (v == c || !layoutIsName(layoutCell(head, v), sep))
+                continue;
+            const QString cell = layoutCell(data, v);
+            if (looksLikeNumber(cell, sep))
+                numbers << v;
+            if (cell.isEmpty() || looksLikeNumber(cell, sep))
+                values << v;
+        }
+        ImportLayout layout;
+        layout.headerLine = head.number;
+        layout.nameColumn = c;
+        if (kind == ImportKind::Analysis) {
+            layout.valueColumns = values;
+        } else {
+            int price = numbers.first();
+            for (int v : numbers)
+                if (layoutNamesPrice(layoutCell(head, v))) {
+                    price = v;
+                    break;
+                }
+            layout.valueColumns = {price};
+        }
+        return layout;
     }
     // No header: the first line with a name and a number.
     for (const ListLine& line : lines) {
