@@ -21,8 +21,13 @@
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
+#include "sheettestutil.h"
+#include "exchange/suppliermap.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -222,6 +227,97 @@ TEST_F(ImportProgram, TheWorklistRepricesBothExamplesAndSavesTheTickedOne)
     EXPECT_TRUE(report.contains(QStringLiteral("SUTINEGI.ZVF"))) << report.toStdString();
     EXPECT_TRUE(boxes_.join('\n').contains(QStringLiteral("1 problem dosyası yeni fiyatlarla kaydedildi.")))
         << boxes_.join('\n').toStdString();
+}
+
+
+// The changes the preview lists as "FEED|FIELD|new".
+QStringList listedChanges(ImportPreviewDialog& p)
+{
+    QStringList out;
+    QTreeWidgetItem* changed = p.tree()->topLevelItem(0);
+    for (int i = 0; i < changed->childCount(); ++i)
+        out << changed->child(i)->text(0) + QLatin1Char('|') + changed->child(i)->text(1) + QLatin1Char('|')
+                   + changed->child(i)->text(3);
+    return out;
+}
+
+TEST_F(ImportProgram, ASuppliersSheetWithATitleAThirdColumnAndAFootnoteImportsWithoutEditing)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString sheet = tmp_.file(QStringLiteral("tedarikci.xlsx"));
+    const test::Run made = test::python({QStringLiteral("supplier-xlsx"), sheet});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    fileNames_ = {sheet};
+    QStringList states, feeds, listed;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        // The sheet's own rows first, the guess chosen: header on row 4,
+        // names in the first column, the price in the second.
+        ASSERT_NE(p.rows(), nullptr);
+        for (int r = 0; r < p.rows()->rowCount(); ++r)
+            states << p.rows()->verticalHeaderItem(r)->text() + QLatin1Char(':') + p.rows()->item(r, 0)->text();
+        EXPECT_EQ(p.headerRow()->value(), 4);
+        EXPECT_EQ(p.nameColumn()->currentIndex(), 0);
+        EXPECT_EQ(p.valueColumns()->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(p.valueColumns()->item(2)->checkState(), Qt::Unchecked);
+        for (QTreeWidgetItem* item : p.feedItems()) {
+            feeds << item->text(0);
+            EXPECT_EQ(item->checkState(0), Qt::Unchecked) << item->text(0).toStdString();
+        }
+        // The nearest names taken for the supplier's spellings.
+        ASSERT_EQ(p.feedChoices().size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(p.feedChoices().at(i)->count(), 2);
+            p.feedChoices().at(i)->setCurrentIndex(1);
+        }
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 2; }, "the preview made again"));
+        listed = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(states, (QStringList{"1:başlığın üstünde: atlanır", "2:başlığın üstünde: atlanır", "4:başlık", "5:veri",
+                                   "6:veri", "7:veri", "9:dipnot: atlanır"}));
+    EXPECT_EQ(feeds, (QStringList{"MISİR", "SOYA KÜSPESİ %48", "KETEN TOHUMU"}));
+    EXPECT_EQ(listed, (QStringList{"MISIR (dosyada: Mısir)|FIATI|11.250", "SOYA KÜSPESİ 48 (dosyada: Soya Küspesi %48)|FIATI|22.400"}));
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("11.250"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), QStringLiteral("22.400"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("KETEN TOHUMU")), QStringLiteral("<none>"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("MİSİR")), QStringLiteral("<none>"));
+    EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
+    SupplierMapping kept;
+    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
+    EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Mısir"))), QStringLiteral("MISIR"));
+}
+
+TEST_F(ImportProgram, UntickingAColumnTakesItsValuesOffTheList)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("analiz.csv"));
+    test::writeAll(list, "Yem;HP;AFLATOKSIN;LIF\nMISIR;8,9;0,002;2,2\n");
+    fileNames_ = {list};
+    QStringList before, after;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        before = listedChanges(p);
+        // The new nutrient unticked: its value leaves the list.
+        ASSERT_EQ(p.columnItems().size(), 2);
+        p.columnItems().at(0)->setCheckState(0, Qt::Unchecked);
+        // A value column unticked in the layout: its values leave it too.
+        p.valueColumns()->item(3)->setCheckState(Qt::Unchecked);
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 1; }, "the preview made again"));
+        after = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_ANALIZAL);
+    EXPECT_EQ(before, (QStringList{"MISIR|HP|8.9000", "MISIR|AFLATOKSIN|0.0020", "MISIR|LIF|2.2000"}));
+    EXPECT_EQ(after, QStringList{"MISIR|HP|8.9000"});
+    const DbfTable t = asFed();
+    EXPECT_FALSE(t.hasField(QStringLiteral("AFLATOKSIN")));
+    EXPECT_FALSE(t.hasField(QStringLiteral("LIF")));
+    for (int rec : t.liveRecords())
+        if (t.value(rec, 0).trimmed() == QLatin1String("MISIR"))
+            EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("HP"))).trimmed(), QStringLiteral("8.9000"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
   sheetfixtures.py xlsx OUT        a workbook written by openpyxl
   sheetfixtures.py prices-xlsx OUT a supplier's price list written by openpyxl
+  sheetfixtures.py supplier-xlsx OUT a supplier's sheet as it arrives: a title, a third column, a footnote
   sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
@@ -48,6 +49,24 @@ def make_prices(out):
     ws.append(["MISIR", 6.75])
     ws.append(["Arpa (İç Anadolu)", 1234.5])
     ws.append(["ıslak küspe", 5])
+    wb.save(out)
+
+
+def make_supplier(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Liste"
+    ws["A1"] = "Anadolu Yem Hammaddeleri A.Ş."
+    ws.merge_cells("A1:C1")
+    ws["A2"] = "Fiyat Listesi - 07.12.2026"
+    ws.append([])
+    ws.append(["Ürün Adı", "Fiyat (TL/kg)", "Açıklama"])
+    ws.append(["Mısir", 11.25, "Ukrayna menşeli"])
+    ws.append(["Soya Küspesi %48", 22.4, "dökme"])
+    ws.append(["Keten Tohumu", 7.5])
+    ws.append([])
+    ws.append(["* Fiyatlara KDV dahil değildir."])
     wb.save(out)
 
 
@@ -206,6 +225,8 @@ def main():
         make_xlsx(out)
     elif cmd == "prices-xlsx":
         make_prices(out)
+    elif cmd == "supplier-xlsx":
+        make_supplier(out)
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":
