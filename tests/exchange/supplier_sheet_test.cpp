@@ -5,6 +5,7 @@
 // nearest names; the user's choices kept in a supplier mapping that an
 // independent reader (python3-dbfread) reads back.
 #include "exchange/importlayout.h"
+#include "exchange/importsource.h"
 #include "exchange/refimport.h"
 #include "exchange/suppliermap.h"
 #include "platform/codec.h"
@@ -161,7 +162,8 @@ TEST(SupplierSheet, APriceWithACurrencyIsReadAndANameIsNot)
 
 TEST(SupplierSheet, ANameTheTableLacksIsOfferedItsNearestNames)
 {
-    const QStringList table = {"MISIR", "SOYA KÜSPESİ 48", "SOYA KÜSPESİ 44", "ARPA", "BUĞDAY", "MISIR GLUTENİ"};
+    const QStringList table = {"MISIR",         "SOYA KÜSPESİ 48", "SOYA KÜSPESİ 44", "ARPA",
+                               "BUĞDAY",        "MISIR GLUTENİ",   "PİRİNÇ KEPEĞİ",   "PİRİNÇ KIRIĞI"};
     struct Case {
         const char* name;
         QStringList nearest;
@@ -172,11 +174,37 @@ TEST(SupplierSheet, ANameTheTableLacksIsOfferedItsNearestNames)
         {"Soya Küspesi %48", {"SOYA KÜSPESİ 48", "SOYA KÜSPESİ 44"}},
         {"soya kuspesi 44", {"SOYA KÜSPESİ 44", "SOYA KÜSPESİ 48"}},
         {"Bugday", {"BUĞDAY"}},
+        // Typed without Turkish letters: İ and I, Ç and C, Ğ and G fold together.
+        {"Pirinc Kirigi", {"PİRİNÇ KIRIĞI", "PİRİNÇ KEPEĞİ"}},
         {"Yulaf", {}},
         {"%", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nearestNames(QString::fromUtf8(c.name), table), c.nearest) << c.name;
+}
+
+TEST(SupplierSheet, TheRepricingReadsASuppliersListAsItArrivesThroughTheMapping)
+{
+    test::TempDir tmp;
+    const QString path = tmp.file(QStringLiteral("liste.csv"));
+    test::writeAll(path, "Haftalık liste;;\nÜrün;Fiyat;Not\nMısir;11,25 ₺;dökme\nARPA;9,10 TL;\nBuğday;8;\n"
+                         "* KDV hariç;;\n");
+    // "Mısir" chosen once for MISIR; "Buğday" mapped to ARPA is not taken,
+    // the list naming ARPA itself.
+    const SupplierMapping mapping = {{turkishNameKey(QStringLiteral("Mısir")), QStringLiteral("MISIR")},
+                                     {turkishNameKey(QStringLiteral("Buğday")), QStringLiteral("ARPA")}};
+    PriceList list;
+    QStringList notes;
+    ASSERT_TRUE(readSupplierPrices(path, QString(), mapping, &list, &notes)) << list.error.toStdString();
+    QStringList read;
+    for (const PriceEntry& e : list.prices)
+        read << QStringLiteral("%1:%2:%3").arg(e.line).arg(e.key).arg(e.price);
+    EXPECT_EQ(read, (QStringList{"3:MISIR:11.25", "4:ARPA:9.1", "5:BUĞDAY:8"}));
+    EXPECT_EQ(notes.size(), 3) << notes.join('\n').toStdString();  // the title, the footnote, the extra column
+    // A price that is no number among the priced rows: refused with its line.
+    test::writeAll(path, "Ürün;Fiyat\nMISIR;11\nARPA;yok\nBUĞDAY;8\n");
+    EXPECT_FALSE(readSupplierPrices(path, QString(), {}, &list));
+    EXPECT_TRUE(list.error.startsWith(QStringLiteral("liste.csv:3: "))) << list.error.toStdString();
 }
 
 // The mapping file as python3-dbfread reads it: LISTEADI -> YM_ADI.
