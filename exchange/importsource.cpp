@@ -47,36 +47,46 @@ bool readImportRows(const QString& path, ListFile* rows, QString* error, const Q
     return true;
 }
 
-bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes)
+PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
+                         const SupplierMapping& mapping, LaidOutRows* laid)
 {
-    *list = PriceList();
-    ListFile rows;
-    if (!readImportRows(path, &rows, &list->error, sheet))
-        return false;
-    const QString fileName = QFileInfo(path).fileName();
-    const LaidOutRows laid =
-        layOutImport(ImportKind::Prices, rows, guessImportLayout(ImportKind::Prices, rows), fileName);
-    if (!laid.error.isEmpty()) {
-        list->error = laid.error;
-        return false;
+    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName);
+    if (laid)
+        *laid = out;
+    PriceList list;
+    if (!out.error.isEmpty()) {
+        list.error = out.error;
+        return list;
     }
-    if (notes)
-        *notes = laid.notes();
-    *list = readPriceList(laid.list, fileName);
-    if (!list->error.isEmpty())
-        return false;
+    list = readPriceList(out.list, fileName);
+    if (!list.error.isEmpty())
+        return list;
     QSet<QString> named;
-    for (const PriceEntry& e : list->prices)
+    for (const PriceEntry& e : list.prices)
         named.insert(e.key);
-    for (PriceEntry& e : list->prices) {
+    for (PriceEntry& e : list.prices) {
         const auto to = mapping.constFind(e.key);
         if (to == mapping.constEnd() || named.contains(turkishNameKey(*to)))
             continue;
         e.name = *to;
         e.key = turkishNameKey(*to);
     }
-    return true;
+    return list;
+}
+
+bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
+                        QStringList* notes, const std::optional<ImportLayout>& layout)
+{
+    *list = PriceList();
+    ListFile rows;
+    if (!readImportRows(path, &rows, &list->error, sheet))
+        return false;
+    LaidOutRows laid;
+    *list = supplierPrices(rows, QFileInfo(path).fileName(),
+                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows), mapping, &laid);
+    if (notes)
+        *notes = laid.notes();
+    return list->error.isEmpty();
 }
 
 }  // namespace zeva

@@ -6,10 +6,13 @@
 // number, so that every reader above (price lists, analyses) reads both alike.
 
 #include "core/pricelist.h"
+#include "exchange/importlayout.h"
 #include "exchange/suppliermap.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zeva {
 
@@ -22,12 +25,18 @@ QStringList importFileFilters();
 bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
 
 // A supplier's price list read as it arrives (exchange/importlayout.h): the
-// header row, the name column and the price column guessed; title rows, a
-// units row, empty rows, footnotes and extra columns left out (told in
-// `notes`); a price with a currency read. A name of the list that `mapping`
-// maps to another name stands for that one, unless the list names that one
-// too. FALSE with `list->error` when it cannot be read.
+// rows laid out by `layout` (title rows, a units row, empty rows, footnotes
+// and extra columns left out, told in `laid`); a price with a currency read.
+// A name of the list that `mapping` maps to another name stands for that
+// one, unless the list names that one too. The list's error says why it
+// cannot be read.
+PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
+                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr);
+
+// The same on the file at `path` (of a workbook, the sheet named `sheet`),
+// laid out by `layout` or, without one, by the guess. FALSE with
+// `list->error` when it cannot be read.
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes = nullptr);
+                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt);
 
 }  // namespace zeva

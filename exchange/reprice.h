@@ -18,6 +18,7 @@
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "core/userport.h"
+#include "exchange/importlayout.h"
 #include "exchange/suppliermap.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
@@ -28,6 +29,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zeva {
 
@@ -44,8 +46,10 @@ struct RepriceSource {
 // `sheet`, empty for the first; a sheet chosen is named in the description),
 // read as a supplier's sheet arrives (readSupplierPrices), its names through
 // the supplier `mapping`.
+// `layout`: the rows' layout the user chose; without one, the guess.
 RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
-                                    const SupplierMapping& mapping = SupplierMapping());
+                                    const SupplierMapping& mapping = SupplierMapping(),
+                                    const std::optional<ImportLayout>& layout = std::nullopt);
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

@@ -16,37 +16,10 @@ namespace zeva {
 
 namespace {
 
-// The rows of the file shown at most (the rest are read all the same).
-constexpr int kShownRows = 500;
-
 QString kindCaption(ImportKind k)
 {
     return k == ImportKind::Prices ? QStringLiteral("Fiyat Listesi Al - Önizleme")
                                    : QStringLiteral("Analiz Sonuçlarını Al - Önizleme");
-}
-
-QString skipText(SkippedLine::Why why)
-{
-    switch (why) {
-    case SkippedLine::Why::Title:
-        return QStringLiteral("başlığın üstünde: atlanır");
-    case SkippedLine::Why::Units:
-        return QStringLiteral("birim satırı: atlanır");
-    case SkippedLine::Why::Empty:
-        return QStringLiteral("boş: atlanır");
-    case SkippedLine::Why::NoValue:
-        return QStringLiteral("değer yok: atlanır");
-    case SkippedLine::Why::Footnote:
-        return QStringLiteral("dipnot: atlanır");
-    }
-    return QString();
-}
-
-QString columnText(int column, const QString& header)
-{
-    const QString h = header.trimmed();
-    return h.isEmpty() ? QStringLiteral("%1. kolon").arg(column + 1)
-                       : QStringLiteral("%1. kolon: %2").arg(column + 1).arg(h);
 }
 
 const QString kNewFeedChoice = QStringLiteral("(yeni yem maddesi)");
@@ -62,41 +35,11 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
                                      + QStringLiteral("\nUygula'ya basılana kadar tabloda hiçbir şey değişmez."),
                                  this));
     if (preview_.source) {
-        layout->addWidget(new QLabel(QStringLiteral("Dosyanın satırları:"), this));
-        rows_ = new QTableWidget(this);
-        rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        layout->addWidget(rows_, 2);
-        auto* form = new QFormLayout;
-        headerRow_ = new QSpinBox(this);
-        headerRow_->setSpecialValueText(QStringLiteral("yok"));
-        form->addRow(QStringLiteral("Başlık satırı:"), headerRow_);
-        nameColumn_ = new QComboBox(this);
-        form->addRow(QStringLiteral("Yem maddesi adı kolonu:"), nameColumn_);
-        valueColumns_ = new QListWidget(this);
-        valueColumns_->setMaximumHeight(110);
-        form->addRow(preview.kind == ImportKind::Prices ? QStringLiteral("Fiyat kolonu:")
-                                                        : QStringLiteral("Besin maddesi kolonları:"),
-                     valueColumns_);
-        layout->addLayout(form);
-        notes_ = new QLabel(this);
-        notes_->setWordWrap(true);
-        layout->addWidget(notes_);
-        fillRows();
-        fillLayout();
-        connect(headerRow_, &QSpinBox::valueChanged, this, [this] { layoutChanged(); });
-        connect(nameColumn_, &QComboBox::currentIndexChanged, this, [this] { layoutChanged(); });
-        connect(valueColumns_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-            if (filling_)
-                return;
-            if (preview_.kind == ImportKind::Prices && item->checkState() == Qt::Checked) {
-                filling_ = true;
-                for (int i = 0; i < valueColumns_->count(); ++i)
-                    if (valueColumns_->item(i) != item)
-                        valueColumns_->item(i)->setCheckState(Qt::Unchecked);
-                filling_ = false;
-            }
-            layoutChanged();
-        });
+        panel_ = new SheetLayoutPanel(this, preview.kind, preview_.source->rows);
+        layout->addWidget(panel_, 2);
+        panel_->showLayout(preview_.layout, preview_.skipped, preview_.skippedNotes,
+                           preview_.error.isEmpty() || !preview_.skipped.isEmpty());
+        connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { layoutChanged(); });
     }
     error_ = new QLabel(this);
     error_->setWordWrap(true);
@@ -125,94 +68,29 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
     resize(820, 680);
 }
 
-void ImportPreviewDialog::fillRows()
+QTableWidget* ImportPreviewDialog::rows() const
 {
-    const ListFile& file = preview_.source->rows;
-    const int columns = columnCountOf(file);
-    const int shown = std::min(static_cast<int>(file.lines.size()), kShownRows);
-    rows_->setColumnCount(columns + 1);
-    rows_->setRowCount(shown);
-    QStringList heads{QStringLiteral("Durum")};
-    for (int c = 0; c < columns; ++c)
-        heads << QString::number(c + 1);
-    rows_->setHorizontalHeaderLabels(heads);
-    QStringList numbers;
-    for (int r = 0; r < shown; ++r) {
-        const ListLine& line = file.lines.at(r);
-        numbers << QString::number(line.number);
-        rows_->setItem(r, 0, new QTableWidgetItem);
-        for (int c = 0; c < line.cells.size(); ++c)
-            rows_->setItem(r, c + 1, new QTableWidgetItem(line.cells.at(c)));
-    }
-    rows_->setVerticalHeaderLabels(numbers);
+    return panel_ ? panel_->rows() : nullptr;
 }
 
-void ImportPreviewDialog::fillLayout()
+QSpinBox* ImportPreviewDialog::headerRow() const
 {
-    filling_ = true;
-    const ListFile& file = preview_.source->rows;
-    const int columns = columnCountOf(file);
-    const ImportLayout& layout = preview_.layout;
-    headerRow_->setRange(0, file.lines.isEmpty() ? 0 : file.lines.last().number);
-    headerRow_->setValue(layout.headerLine);
-    QStringList header;
-    for (const ListLine& l : file.lines)
-        if (l.number == layout.headerLine)
-            header = l.cells;
-    nameColumn_->clear();
-    valueColumns_->clear();
-    for (int c = 0; c < columns; ++c) {
-        nameColumn_->addItem(columnText(c, header.value(c)), c);
-        auto* item = new QListWidgetItem(columnText(c, header.value(c)), valueColumns_);
-        item->setData(Qt::UserRole, c);
-        item->setCheckState(layout.valueColumns.contains(c) ? Qt::Checked : Qt::Unchecked);
-    }
-    nameColumn_->setCurrentIndex(layout.nameColumn);
-    // Each row of the file marked with what becomes of it.
-    QHash<int, SkippedLine::Why> skipped;
-    for (const SkippedLine& s : preview_.skipped)
-        skipped.insert(s.line, s.why);
-    const bool laidOut = preview_.error.isEmpty() || !preview_.skipped.isEmpty();
-    for (int r = 0; r < rows_->rowCount(); ++r) {
-        const int number = file.lines.at(r).number;
-        QString state;
-        bool grey = false;
-        if (number == layout.headerLine) {
-            state = QStringLiteral("başlık");
-        } else if (skipped.contains(number)) {
-            state = skipText(skipped.value(number));
-            grey = true;
-        } else if (laidOut) {
-            state = QStringLiteral("veri");
-        }
-        rows_->item(r, 0)->setText(state);
-        for (int c = 0; c < rows_->columnCount(); ++c) {
-            QTableWidgetItem* item = rows_->item(r, c);
-            if (!item)
-                continue;
-            QFont f = item->font();
-            f.setBold(number == layout.headerLine);
-            item->setFont(f);
-            const bool chosen = c == 0 || c - 1 == layout.nameColumn || layout.valueColumns.contains(c - 1);
-            item->setForeground(grey || !chosen ? QBrush(Qt::gray) : QBrush());
-        }
-    }
-    rows_->resizeColumnsToContents();
-    notes_->setText(preview_.skippedNotes.join(QLatin1Char('\n')));
-    filling_ = false;
+    return panel_ ? panel_->headerRow() : nullptr;
+}
+
+QComboBox* ImportPreviewDialog::nameColumn() const
+{
+    return panel_ ? panel_->nameColumn() : nullptr;
+}
+
+QListWidget* ImportPreviewDialog::valueColumns() const
+{
+    return panel_ ? panel_->valueColumns() : nullptr;
 }
 
 void ImportPreviewDialog::layoutChanged()
 {
-    if (filling_)
-        return;
-    ImportLayout layout;
-    layout.headerLine = headerRow_->value();
-    layout.nameColumn = nameColumn_->currentData().toInt();
-    for (int i = 0; i < valueColumns_->count(); ++i)
-        if (valueColumns_->item(i)->checkState() == Qt::Checked)
-            layout.valueColumns << valueColumns_->item(i)->data(Qt::UserRole).toInt();
-    choices_.layout = layout;
+    choices_.layout = panel_->layout();
     remake();
 }
 
@@ -230,8 +108,9 @@ void ImportPreviewDialog::remake()
     }
     preview_ = previewSheetImport(preview_.source, choices_);
     choices_ = preview_.choices;
-    if (rows_)
-        fillLayout();
+    if (panel_)
+        panel_->showLayout(preview_.layout, preview_.skipped, preview_.skippedNotes,
+                           preview_.error.isEmpty() || !preview_.skipped.isEmpty());
     fillTree();
 }
 

@@ -13,6 +13,7 @@
 // "Vazgeç" changes nothing.
 
 #include "exchange/refimport.h"
+#include "exchange/ui/sheetlayoutpanel.h"
 #include "shell/ui/dialogsupport.h"
 
 #include <QDialog>
@@ -45,18 +46,17 @@ public:
     const QList<QComboBox*>& feedChoices() const { return feedChoices_; }
 
     // The file's rows and the layout (null for a preview made without a sheet).
-    QTableWidget* rows() const { return rows_; }
-    QSpinBox* headerRow() const { return headerRow_; }
-    QComboBox* nameColumn() const { return nameColumn_; }
-    QListWidget* valueColumns() const { return valueColumns_; }
+    SheetLayoutPanel* layoutPanel() const { return panel_; }
+    QTableWidget* rows() const;
+    QSpinBox* headerRow() const;
+    QComboBox* nameColumn() const;
+    QListWidget* valueColumns() const;
     QLabel* errorLabel() const { return error_; }
     QPushButton* applyButton() const { return apply_; }
     // The preview as it stands now.
     const ImportPreview& preview();
 
 private:
-    void fillRows();
-    void fillLayout();
     void fillTree();
     void layoutChanged();
     void remake();
@@ -66,11 +66,7 @@ private:
     ImportChoices choices_;
     bool pending_ = false;
     bool filling_ = false;
-    QTableWidget* rows_ = nullptr;
-    QSpinBox* headerRow_ = nullptr;
-    QComboBox* nameColumn_ = nullptr;
-    QListWidget* valueColumns_ = nullptr;
-    QLabel* notes_ = nullptr;
+    SheetLayoutPanel* panel_ = nullptr;
     QLabel* error_ = nullptr;
     QPushButton* apply_ = nullptr;
     QTreeWidget* tree_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/problemfile.h"
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/importpreviewdialog.h"
+#include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "platform/dbf.h"
 #include "refmatrix/ui/refmatrixopeners.h"
@@ -74,6 +75,11 @@ protected:
                 onPreview_(*p);
             return d.result();
         }
+        if (auto* l = qobject_cast<PriceLayoutDialog*>(&d)) {
+            if (onLayout_)
+                onLayout_(*l);
+            return d.result();
+        }
         if (auto* r = qobject_cast<RepriceDialog*>(&d)) {
             if (onWorklist_)
                 onWorklist_(*r);
@@ -108,6 +114,7 @@ protected:
     int previews_ = 0;
     std::function<void(ImportPreviewDialog&)> onPreview_;
     std::function<void(RepriceDialog&)> onWorklist_;
+    std::function<void(PriceLayoutDialog&)> onLayout_;
 };
 
 TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
@@ -318,6 +325,47 @@ TEST_F(ImportProgram, UntickingAColumnTakesItsValuesOffTheList)
     for (int rec : t.liveRecords())
         if (t.value(rec, 0).trimmed() == QLatin1String("MISIR"))
             EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("HP"))).trimmed(), QStringLiteral("8.9000"));
+}
+
+
+TEST_F(ImportProgram, TheWorklistReadsASuppliersSheetByTheColumnsChosen)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "ABC Yem - Fiyat Listesi;;;\nÜrün;Eski Fiyat;Yeni Fiyat;Not\nMISIR;12,00 ₺;13,50 ₺;dökme\n"
+                         "* KDV hariç;;;\n");
+    QStringList guessed, chosen, rows;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        auto prices = [&l] {
+            QStringList out;
+            for (int i = 0; i < l.prices()->count(); ++i)
+                out << l.prices()->item(i)->text();
+            return out;
+        };
+        guessed = prices();
+        EXPECT_EQ(l.layoutPanel()->headerRow()->value(), 2);
+        EXPECT_EQ(l.layoutPanel()->rows()->item(3, 0)->text(), QStringLiteral("dipnot: atlanır"));
+        l.layoutPanel()->valueColumns()->item(2)->setCheckState(Qt::Checked);  // the new price, not the old
+        EXPECT_EQ(l.layoutPanel()->valueColumns()->item(1)->checkState(), Qt::Unchecked);
+        chosen = prices();
+        l.okButton()->click();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(list);
+        r.layoutButton()->click();
+        EXPECT_TRUE(r.listSource()->isChecked());
+        r.solveButton()->click();
+        QTableWidget* t = r.results();
+        for (int i = 0; i < t->rowCount(); ++i)
+            rows << t->item(i, RepriceDialog::ColProblem)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(guessed, QStringList{"MISIR: 12.000"});
+    EXPECT_EQ(chosen, QStringList{"MISIR: 13.500"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 13.500"))) << rows.at(1).toStdString();
 }
 
 }  // namespace
