@@ -153,13 +153,14 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping)
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping,
+                                    const std::optional<ImportLayout>& layout)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
     if (!sheet.isEmpty())
         s.description += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
-    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes);
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");
