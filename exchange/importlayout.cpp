@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace zeva {
 
 namespace {
@@ -281,6 +283,26 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         return false;
     };
 
+    // A line of the chosen cells: the name first; a price list's price
+    // second; an analysis's values where the file has them (the first
+    // column's and the name column's places swapped), so that a column named
+    // in a message is the file's.
+    const int width = values.isEmpty() ? 1 : std::max(nameCol, *std::max_element(values.cbegin(), values.cend())) + 1;
+    auto placed = [&](const ListLine& line, bool data) {
+        ListLine out{line.number, {layoutCell(line, nameCol)}, line.text};
+        if (kind == ImportKind::Prices) {
+            out.cells << withoutCurrency(layoutCell(line, values.first()));
+            return out;
+        }
+        while (out.cells.size() < width)
+            out.cells << QString();
+        for (int v : values) {
+            const QString cell = layoutCell(line, v);
+            out.cells[v == 0 ? nameCol : v] = data && !cell.isEmpty() ? withoutCurrency(cell) : cell;
+        }
+        return out;
+    };
+
     int start = 0;
     if (layout.headerLine > 0) {
         int head = -1;
@@ -293,13 +315,8 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         }
         for (int i = 0; i < head; ++i)
             out.skipped << SkippedLine{lines.at(i).number, SkippedLine::Why::Title};
-        if (kind == ImportKind::Analysis) {
-            const ListLine& h = lines.at(head);
-            ListLine header{h.number, {layoutCell(h, nameCol)}, h.text};
-            for (int v : values)
-                header.cells << layoutCell(h, v);
-            out.list.lines << header;
-        }
+        if (kind == ImportKind::Analysis)
+            out.list.lines << placed(lines.at(head), false);
         start = head + 1;
         if (start < lines.size() && layoutIsUnitsRow(lines.at(start), nameCol, sep))
             out.skipped << SkippedLine{lines.at(start++).number, SkippedLine::Why::Units};
@@ -322,13 +339,10 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             for (int blank = lines.at(i - 1).number + 1; blank < line.number; ++blank)
                 out.skipped << SkippedLine{blank, SkippedLine::Why::Empty};
         const QString name = layoutCell(line, nameCol);
-        ListLine taken{line.number, {name}, line.text};
+        const ListLine taken = placed(line, true);
         bool anyValue = false;
-        for (int v : values) {
-            const QString cell = layoutCell(line, v);
-            anyValue = anyValue || !cell.isEmpty();
-            taken.cells << (cell.isEmpty() ? cell : withoutCurrency(cell));
-        }
+        for (int v : values)
+            anyValue = anyValue || !layoutCell(line, v).isEmpty();
         if (!anyValue) {
             out.skipped << SkippedLine{line.number, name.isEmpty() ? SkippedLine::Why::Empty : SkippedLine::Why::NoValue};
             continue;

@@ -119,21 +119,30 @@ SupplierMapping RepriceDialog::mapping() const
     return m;
 }
 
-void RepriceDialog::chooseLayout()
+QString RepriceDialog::typedList()
 {
     const QString list = listPath_->text().trimmed();
     if (list.isEmpty()) {
         UYARI(port_, QStringLiteral("Bir fiyat listesi dosyası seçilmedi..."));
-        return;
+        return QString();
     }
+    // A name typed by hand: its sheet is asked now.
     if (list != sheetFile_) {
         const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
         if (!sheet)
-            return;
+            return QString();
         sheetFile_ = list;
         sheet_ = *sheet;
         listLayout_.reset();
     }
+    return list;
+}
+
+void RepriceDialog::chooseLayout()
+{
+    const QString list = typedList();
+    if (list.isEmpty())
+        return;
     const std::optional<ImportLayout> chosen =
         askPriceListLayout(this, runner_, port_, list, sheet_, mapping(), listLayout_);
     if (chosen) {
@@ -153,20 +162,9 @@ void RepriceDialog::solve()
         return;
     }
     if (fromList_->isChecked()) {
-        if (listPath_->text().trimmed().isEmpty()) {
-            UYARI(port_, QStringLiteral("Bir fiyat listesi dosyası seçilmedi..."));
+        const QString list = typedList();
+        if (list.isEmpty())
             return;
-        }
-        // A name typed by hand: its sheet is asked now.
-        const QString list = listPath_->text().trimmed();
-        if (list != sheetFile_) {
-            const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
-            if (!sheet)
-                return;
-            sheetFile_ = list;
-            sheet_ = *sheet;
-            listLayout_.reset();
-        }
         source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_);
     } else {
         source_ = repriceSourceFromTable(tablePath_);

@@ -61,6 +61,9 @@ public:
 private:
     void chooseList();
     void chooseLayout();
+    // The list file typed or chosen, its sheet asked when it is new; empty
+    // (told) when there is none or the sheet's choice was cancelled.
+    QString typedList();
     SupplierMapping mapping() const;
     void fillResults();
     void writeReport();

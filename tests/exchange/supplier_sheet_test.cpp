@@ -88,6 +88,10 @@ TEST(SupplierSheet, TheGuessFindsTheHeaderAndLeavesOutWhatIsNotData)
          "ARPA;11,2;;;\n",
          {2, 0, {1, 2}},
          "2|Yem|HP|KMO 4|MISIR|8,9|88 5|ARPA|11,2| / T1 U3 / 3,4"},
+        // The values stay in the file's columns, so that a message names
+        // the file's column; the names come first.
+        {ImportKind::Analysis, "Kod;HP;;KMO;Yem\n7;8,9;x;88;MISIR\n", {1, 4, {0, 1, 3}},
+         "1|Yem|HP||KMO|Kod 2|MISIR|8,9||88|7 /  / 2"},
         // The program's own reference-matrix export: its unit row BIRIM under the
         // field names.
         {ImportKind::Analysis,
