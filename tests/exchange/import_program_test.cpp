@@ -291,6 +291,7 @@ TEST_F(ImportProgram, ASuppliersSheetWithATitleAThirdColumnAndAFootnoteImportsWi
     EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), QStringLiteral("22.400"));
     EXPECT_EQ(asFedPrice(QStringLiteral("KETEN TOHUMU")), QStringLiteral("<none>"));
     EXPECT_EQ(asFedPrice(QStringLiteral("MİSİR")), QStringLiteral("<none>"));
+    ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
     SupplierMapping kept;
     ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
