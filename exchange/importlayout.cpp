@@ -146,79 +146,118 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
     const QList<ListLine>& lines = rows.lines;
     const QChar sep = rows.separator;
     const int columns = columnCountOf(rows);
-    // How many lines under `head` (its units row left out) read as data
-    // with their name in column `c`: a name there and a number under another
-    // header. The count stops at a line that reads as a header itself (two
-    // texts or more, no number).
-    auto dataUnder = [&](int head, int c, int* first) {
-        int j = head + 1;
-        if (j < lines.size() && layoutIsUnitsRow(lines.at(j), c, sep))
-            ++j;
-        int count = 0;
-        *first = -1;
-        for (int seen = 0; j < lines.size() && seen < 50; ++j, ++seen) {
-            const ListLine& line = lines.at(j);
-            int texts = 0;
-            bool number = false;
-            for (const QString& cell : line.cells) {
-                number = number || looksLikeNumber(cell.trimmed(), sep);
-                texts += layoutIsName(cell.trimmed(), sep) ? 1 : 0;
-            }
-            if (!number && texts >= 2)
-                break;
-            if (!layoutIsName(layoutCell(line, c), sep))
+    // A header is looked for among the first lines only, with the lines
+    // under it up to a window: the guess costs the same on a sheet of a
+    // hundred thousand rows. Each cell is read once.
+    constexpr int kHeaderLines = 200;
+    constexpr int kWindow = 50;
+    enum Kind : unsigned char { Blank, Name, Number };
+    const int seen = std::min(static_cast<int>(lines.size()), kHeaderLines + kWindow + 1);
+    QList<QList<unsigned char>> kinds(seen);
+    QList<QList<int>> numbersOf(seen);
+    for (int j = 0; j < seen; ++j) {
+        const QStringList& cells = lines.at(j).cells;
+        kinds[j].resize(columns, Blank);
+        for (int c = 0; c < cells.size(); ++c) {
+            const QString cell = cells.at(c).trimmed();
+            if (cell.isEmpty())
                 continue;
-            for (int v = 0; v < columns; ++v)
-                if (v != c && layoutIsName(layoutCell(lines.at(head), v), sep)
-                    && looksLikeNumber(layoutCell(line, v), sep)) {
-                    if (*first < 0)
-                        *first = j;
-                    ++count;
-                    break;
+            const bool number = looksLikeNumber(cell, sep);
+            kinds[j][c] = number ? Number : Name;
+            if (number)
+                numbersOf[j] << c;
+        }
+    }
+    auto kindAt = [&](int j, int c) { return c >= 0 && c < columns ? kinds.at(j).at(c) : Blank; };
+    // The line under a header that holds no number and whose name cell is
+    // empty or "Birim".
+    auto unitsRow = [&](int j, int c) {
+        if (!numbersOf.at(j).isEmpty())
+            return false;
+        const QString name = layoutCell(lines.at(j), c);
+        const bool any = std::any_of(kinds.at(j).cbegin(), kinds.at(j).cend(), [](unsigned char k) { return k != Blank; });
+        return any && (name.isEmpty() || layoutIsUnitName(name));
+    };
+    for (int i = 0; i < std::min(seen, kHeaderLines); ++i) {
+        // Per line under line i: how many of its numbers stand under a text
+        // of line i, and the first of them.
+        const int last = std::min(seen, i + 1 + kWindow);
+        QList<int> underText(last), firstUnder(last, -1);
+        bool stopped = false;
+        int end = last;
+        for (int j = i + 1; j < last && !stopped; ++j) {
+            int texts = 0;
+            for (int c = 0; c < columns; ++c)
+                texts += kindAt(j, c) == Name ? 1 : 0;
+            if (numbersOf.at(j).isEmpty() && texts >= 2 && j > i + 1) {
+                end = j;  // another header: the count stops there
+                stopped = true;
+                break;
+            }
+            for (int v : numbersOf.at(j))
+                if (kindAt(i, v) == Name) {
+                    if (underText[j]++ == 0)
+                        firstUnder[j] = v;
                 }
         }
-        return count;
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const ListLine& head = lines.at(i);
         int best = -1;
         int bestCount = 0;
         int d = -1;
-        for (int c = 0; c < head.cells.size(); ++c) {
-            if (!layoutIsName(layoutCell(head, c), sep))
+        for (int c = 0; c < columns; ++c) {
+            if (kindAt(i, c) != Name)
                 continue;
+            int j = i + 1;
+            if (j < end && unitsRow(j, c))
+                ++j;
+            else if (j < end && numbersOf.at(j).isEmpty()) {
+                // A line of two texts or more right under the header that is
+                // no units row: another header.
+                int texts = 0;
+                for (int k = 0; k < columns; ++k)
+                    texts += kindAt(j, k) == Name ? 1 : 0;
+                if (texts >= 2)
+                    continue;
+            }
+            int count = 0;
             int first = -1;
-            const int n = dataUnder(i, c, &first);
-            if (n > bestCount) {
+            for (; j < end; ++j) {
+                if (kindAt(j, c) != Name)
+                    continue;
+                // A number under another text of the header.
+                if (underText.at(j) >= 2 || (underText.at(j) == 1 && firstUnder.at(j) != c)) {
+                    if (first < 0)
+                        first = j;
+                    ++count;
+                }
+            }
+            if (count > bestCount) {
                 best = c;
-                bestCount = n;
+                bestCount = count;
                 d = first;
             }
         }
         if (best < 0)
             continue;
         const int c = best;
-        const ListLine& data = lines.at(d);
         QList<int> numbers;
         QList<int> values;
         for (int v = 0; v < columns; ++v) {
-            if (v == c || !layoutIsName(layoutCell(head, v), sep))
+            if (v == c || kindAt(i, v) != Name)
                 continue;
-            const QString cell = layoutCell(data, v);
-            if (looksLikeNumber(cell, sep))
+            if (kindAt(d, v) == Number)
                 numbers << v;
-            if (cell.isEmpty() || looksLikeNumber(cell, sep))
+            if (kindAt(d, v) != Name)
                 values << v;
         }
         ImportLayout layout;
-        layout.headerLine = head.number;
+        layout.headerLine = lines.at(i).number;
         layout.nameColumn = c;
         if (kind == ImportKind::Analysis) {
             layout.valueColumns = values;
         } else {
             int price = numbers.first();
             for (int v : numbers)
-                if (layoutNamesPrice(layoutCell(head, v))) {
+                if (layoutNamesPrice(layoutCell(lines.at(i), v))) {
                     price = v;
                     break;
                 }
