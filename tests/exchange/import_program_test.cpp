@@ -27,6 +27,7 @@
 #include "exchange/suppliermap.h"
 
 #include <QAction>
+#include <QFile>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QApplication>
@@ -115,6 +116,11 @@ protected:
     std::function<void(ImportPreviewDialog&)> onPreview_;
     std::function<void(RepriceDialog&)> onWorklist_;
     std::function<void(PriceLayoutDialog&)> onLayout_;
+
+    // Fiyat Listesi Al from the menu with the supplier's sheet of
+    // sheetfixtures.py in `format`, its nearest names taken in the preview.
+    void importSupplierSheet(const QString& format);
+    QByteArray asFedAtStart_;
 };
 
 TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
@@ -250,10 +256,28 @@ QStringList listedChanges(ImportPreviewDialog& p)
 
 TEST_F(ImportProgram, ASuppliersSheetWithATitleAThirdColumnAndAFootnoteImportsWithoutEditing)
 {
+    // Written by openpyxl and by odfpy, as a supplier's program would.
+    for (const char* format : {"xlsx", "ods"}) {
+        SCOPED_TRACE(format);
+        importSupplierSheet(QString::fromLatin1(format));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void ImportProgram::importSupplierSheet(const QString& format)
+{
+    // Each format on the table as installed, without a mapping.
+    if (asFedAtStart_.isEmpty())
+        asFedAtStart_ = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+    test::writeAll(tmp_.file(QStringLiteral("MATNRC.DBF")), asFedAtStart_);
+    QFile::remove(tmp_.file(QStringLiteral("YMESLEME.DBF")));
+    previews_ = 0;
+    boxes_.clear();
     STANDARDSHELLWINDOW& w = window();
     choose(w, ITEM_RMSEC_HK);
-    const QString sheet = tmp_.file(QStringLiteral("tedarikci.xlsx"));
-    const test::Run made = test::python({QStringLiteral("supplier-xlsx"), sheet});
+    const QString sheet = tmp_.file(QStringLiteral("tedarikci.") + format);
+    const test::Run made = test::python({QStringLiteral("supplier-") + format, sheet});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     fileNames_ = {sheet};
     QStringList states, feeds, listed;
