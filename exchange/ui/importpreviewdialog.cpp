@@ -37,7 +37,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
     if (preview_.source) {
         panel_ = new SheetLayoutPanel(this, preview.kind, preview_.source->rows);
         layout->addWidget(panel_, 2);
-        panel_->showLayout(preview_.layout, preview_.skipped, preview_.skippedNotes,
+        panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
                            preview_.error.isEmpty() || !preview_.skipped.isEmpty());
         connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { layoutChanged(); });
     }
@@ -109,7 +109,7 @@ void ImportPreviewDialog::remake()
     preview_ = previewSheetImport(preview_.source, choices_);
     choices_ = preview_.choices;
     if (panel_)
-        panel_->showLayout(preview_.layout, preview_.skipped, preview_.skippedNotes,
+        panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
                            preview_.error.isEmpty() || !preview_.skipped.isEmpty());
     fillTree();
 }
