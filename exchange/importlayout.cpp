@@ -65,6 +65,15 @@ QString layoutLineList(const QList<int>& numbers, const QString& unit)
     return text;
 }
 
+// A layout that cannot be used gives nothing but its error.
+LaidOutRows failed(LaidOutRows& out)
+{
+    out.list.lines.clear();
+    out.skipped.clear();
+    out.extraColumns.clear();
+    return out;
+}
+
 }  // namespace
 
 QString withoutCurrency(const QString& cell)
@@ -309,11 +318,11 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
                     + (kind == ImportKind::Prices
                            ? QStringLiteral(": ad kolonu ve ondan ayrı bir fiyat kolonu seçilmeli.")
                            : QStringLiteral(": ad kolonu ve ondan ayrı en az bir besin maddesi kolonu seçilmeli."));
-        return out;
+        return failed(out);
     }
     if (kind == ImportKind::Analysis && layout.headerLine <= 0) {
         out.error = fileName + QStringLiteral(": besin maddesi adlarının olduğu başlık satırı seçilmeli.");
-        return out;
+        return failed(out);
     }
     auto hasNumber = [&](const ListLine& line) {
         for (int v : values)
@@ -350,7 +359,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
                 head = i;
         if (head < 0) {
             out.error = fileName + QStringLiteral(": başlık olarak seçilen %1. satır boş.").arg(layout.headerLine);
-            return out;
+            return failed(out);
         }
         for (int i = 0; i < head; ++i)
             out.skipped << SkippedLine{lines.at(i).number, SkippedLine::Why::Title};
@@ -369,7 +378,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         --last;
     if (last < start) {
         out.error = fileName + QStringLiteral(": seçilen kolonların hiçbir satırında sayı yok.");
-        return out;
+        return failed(out);
     }
     QSet<int> extra;
     for (int i = start; i <= last; ++i) {
@@ -391,7 +400,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             // its line as any list refuses it.
             out.error = fileName + QLatin1Char(':') + QString::number(line.number)
                         + QStringLiteral(": \"%1\" fiyat değil: ").arg(taken.cells.at(1)) + line.text;
-            return out;
+            return failed(out);
         }
         for (int c = 0; c < line.cells.size(); ++c)
             if (c != nameCol && !values.contains(c) && !line.cells.at(c).trimmed().isEmpty())

@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,86 @@ TEST(SupplierSheet, AChosenLayoutIsTakenAndABadOneIsRefusedWithItsReason)
         const LaidOutRows r = layOutImport(b.kind, rows, b.layout, QStringLiteral("l.csv"));
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("l.csv"))) << b.layout.headerLine << " " << b.layout.nameColumn;
         EXPECT_TRUE(r.list.lines.isEmpty());
+    }
+}
+
+// Whatever the rows and whatever the layout chosen, each line of the file is
+// the header, data, or left out, once; a blank line between data lines is
+// left out as empty; the preview made from it names only data lines.
+TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
+{
+    const char* tokens[] = {"", "", "MISIR", "Arpa", "Fiyat", "Birim", "11,25 ₺", "7", "9,5", "x", "TL",
+                            "1.234", "-3", "* dipnot", "HP", "%"};
+    ImportTable table;
+    table.name = QStringLiteral("MATNRC.DBF");
+    table.fields = {{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0},
+                    {QStringLiteral("HP"), 'C', 11, 0}};
+    table.rows = {{"BIRIM", "TL/Kg", "%"}, {"MISIR", "     10.500", "     8.5000"}, {"ARPA", "      9.100", ""}};
+    QRandomGenerator random(68);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int lineCount = static_cast<int>(random.bounded(12));
+        for (int l = 0; l < lineCount; ++l) {
+            const int cells = static_cast<int>(random.bounded(5));
+            QStringList line;
+            for (int c = 0; c < cells; ++c)
+                line << QString::fromUtf8(tokens[random.bounded(static_cast<int>(std::size(tokens)))]);
+            text += line.join(QLatin1Char(';')) + QLatin1Char('\n');
+        }
+        const ListFile rows = readListFile(text.toUtf8(), QStringLiteral("r.csv"));
+        if (!rows.error.isEmpty())
+            continue;
+        const ImportKind kind = round % 2 ? ImportKind::Prices : ImportKind::Analysis;
+        ImportLayout layout = guessImportLayout(kind, rows);
+        if (round % 3 == 0) {  // a layout the user might pick, sound or not
+            layout.headerLine = static_cast<int>(random.bounded(lineCount + 2));
+            layout.nameColumn = static_cast<int>(random.bounded(6)) - 1;
+            layout.valueColumns.clear();
+            for (int c = 0; c < 5; ++c)
+                if (random.bounded(2))
+                    layout.valueColumns << c;
+        }
+        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        auto source = std::make_shared<ImportSource>();
+        source->kind = kind;
+        source->rows = rows;
+        source->fileName = QStringLiteral("r.csv");
+        source->table = table;
+        ImportChoices choices;
+        choices.layout = layout;
+        const ImportPreview p = previewSheetImport(source, choices);
+        if (!laid.error.isEmpty()) {
+            EXPECT_TRUE(laid.list.lines.isEmpty()) << text.toStdString();
+            EXPECT_FALSE(p.error.isEmpty()) << text.toStdString();
+            continue;
+        }
+        QList<int> seen;
+        QSet<int> data;
+        for (const ListLine& l : laid.list.lines)
+            if (l.number != layout.headerLine) {
+                seen << l.number;
+                data.insert(l.number);
+            }
+        if (layout.headerLine > 0)
+            seen << layout.headerLine;
+        for (const SkippedLine& s : laid.skipped)
+            seen << s.line;
+        std::sort(seen.begin(), seen.end());
+        QList<int> expected;
+        for (const ListLine& l : rows.lines)
+            expected << l.number;
+        // Blank lines between data lines come in as empty ones.
+        for (const SkippedLine& s : laid.skipped)
+            if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
+                expected << s.line;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected) << text.toStdString();
+        for (const ImportChange& c : p.changes)
+            EXPECT_TRUE(data.contains(c.line)) << text.toStdString();
+        for (const ImportNewFeed& f : p.newFeeds) {
+            EXPECT_TRUE(data.contains(f.line)) << text.toStdString();
+            EXPECT_FALSE(f.take);
+        }
     }
 }
 
