@@ -91,6 +91,8 @@ QString withoutCurrency(const QString& cell)
 
 bool looksLikeNumber(const QString& cell, QChar separator)
 {
+    if (cell.trimmed().isEmpty())
+        return false;
     const QString t = withoutCurrency(cell);
     if (t.isEmpty())
         return false;
@@ -313,7 +315,8 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     QList<int> values = layout.valueColumns;
     if (kind == ImportKind::Prices && values.size() > 1)
         values = {values.first()};
-    if (nameCol < 0 || values.isEmpty() || values.contains(nameCol) || values.contains(-1)) {
+    if (nameCol < 0 || values.isEmpty() || values.contains(nameCol)
+        || std::any_of(values.cbegin(), values.cend(), [](int v) { return v < 0; })) {
         out.error = fileName
                     + (kind == ImportKind::Prices
                            ? QStringLiteral(": ad kolonu ve ondan ayrı bir fiyat kolonu seçilmeli.")
@@ -381,6 +384,10 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         return failed(out);
     }
     QSet<int> extra;
+    QList<bool> chosen(width, false);
+    chosen[nameCol] = true;
+    for (int v : values)
+        chosen[v] = true;
     for (int i = start; i <= last; ++i) {
         const ListLine& line = lines.at(i);
         if (i > start)
@@ -403,7 +410,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             return failed(out);
         }
         for (int c = 0; c < line.cells.size(); ++c)
-            if (c != nameCol && !values.contains(c) && !line.cells.at(c).trimmed().isEmpty())
+            if ((c >= width || !chosen.at(c)) && !line.cells.at(c).trimmed().isEmpty())
                 extra.insert(c);
         out.list.lines << taken;
     }

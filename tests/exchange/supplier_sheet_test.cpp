@@ -131,6 +131,7 @@ TEST(SupplierSheet, AChosenLayoutIsTakenAndABadOneIsRefusedWithItsReason)
     const Bad bad[] = {
         {ImportKind::Prices, {2, 0, {}}},       // no price column
         {ImportKind::Prices, {2, 1, {1}}},      // the price column is the name column
+        {ImportKind::Analysis, {2, 0, {1, -3}}},  // no such column
         {ImportKind::Prices, {9, 0, {1}}},      // no such line
         {ImportKind::Analysis, {0, 0, {1}}},    // an analysis needs its header
         {ImportKind::Prices, {2, 2, {0}}},      // names that are numbers: no number in the chosen column
