@@ -1,9 +1,12 @@
 #include "exchange/importsource.h"
 
+#include "exchange/importlayout.h"
+#include "exchange/refimport.h"
 #include "exchange/sheet.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace zeva {
 
@@ -49,6 +52,48 @@ bool readListSource(const QString& path, const QString& shownName, ListFile* row
         return false;
     }
     return true;
+}
+
+PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
+                         const SupplierMapping& mapping, LaidOutRows* laid)
+{
+    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName);
+    if (laid)
+        *laid = out;
+    PriceList list;
+    if (!out.error.isEmpty()) {
+        list.error = out.error;
+        return list;
+    }
+    list = readPriceList(out.list, fileName);
+    if (!list.error.isEmpty())
+        return list;
+    QSet<QString> named;
+    for (const PriceEntry& e : list.prices)
+        named.insert(e.key);
+    for (PriceEntry& e : list.prices) {
+        const auto to = mapping.constFind(e.key);
+        if (to == mapping.constEnd() || named.contains(turkishNameKey(*to)))
+            continue;
+        e.name = *to;
+        e.key = turkishNameKey(*to);
+    }
+    return list;
+}
+
+bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
+                        QStringList* notes, const std::optional<ImportLayout>& layout)
+{
+    *list = PriceList();
+    ListFile rows;
+    if (!readImportRows(path, &rows, &list->error, sheet))
+        return false;
+    LaidOutRows laid;
+    *list = supplierPrices(rows, QFileInfo(path).fileName(),
+                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows), mapping, &laid);
+    if (notes)
+        *notes = laid.notes();
+    return list->error.isEmpty();
 }
 
 }  // namespace zeva

@@ -10,9 +10,13 @@
 // zeva-solve's list options alike) reads both alike.
 
 #include "core/pricelist.h"
+#include "exchange/importlayout.h"
+#include "exchange/suppliermap.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zeva {
 
@@ -27,5 +31,20 @@ bool readImportRows(const QString& path, ListFile* rows, QString* error, const Q
 // options name the file as the user gave it).
 bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
                     const QString& sheet = QString());
+
+// A supplier's price list read as it arrives (exchange/importlayout.h): the
+// rows laid out by `layout` (title rows, a units row, empty rows, footnotes
+// and extra columns left out, told in `laid`); a price with a currency read.
+// A name of the list that `mapping` maps to another name stands for that
+// one, unless the list names that one too. The list's error says why it
+// cannot be read.
+PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
+                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr);
+
+// The same on the file at `path` (of a workbook, the sheet named `sheet`),
+// laid out by `layout` or, without one, by the guess. FALSE with
+// `list->error` when it cannot be read.
+bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
+                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt);
 
 }  // namespace zeva

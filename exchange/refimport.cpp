@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "editing/browserrules.h"
 #include "exchange/importsource.h"
+#include "exchange/suppliermap.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "refmatrix/nutrientcolumns.h"
@@ -91,25 +92,64 @@ struct Value {
     QString text;      // the cell text as written
 };
 
-void addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index, int nameCol,
-              QHash<QString, int>& newFeedOf, const Value& v)
+// What the values of one preview share: the names chosen for the file's
+// names, and the cells already given (a chosen name may reach a feed that
+// another line of the file names too).
+struct PreviewContext {
+    const ImportChoices& choices;
+    QHash<QString, int> newFeedOf;
+    QHash<QString, int> cellLine;  // "feed key|field" -> line
+};
+
+// The table's key a name of the file reaches: its own, or the chosen feed's
+// when the table lacks it.
+QString reachedKey(const FeedIndex& index, const ImportChoices& choices, const QString& key)
 {
-    const QString key = turkishNameKey(v.feedName);
-    auto it = index.byKey.constFind(key);
-    if (it == index.byKey.constEnd() && AllTrim(v.feedName).size() > kYmNameFileWidth) {
+    if (index.byKey.contains(key))
+        return key;
+    const auto chosen = choices.feedOf.constFind(key);
+    if (chosen != choices.feedOf.constEnd()) {
+        const QString to = turkishNameKey(*chosen);
+        if (index.byKey.contains(to))
+            return to;
+    }
+    if (key.size() > kYmNameFileWidth) {
         // A name longer than a problem keeps reaches the one feed stored
         // under its first 15 characters (FeedNameIndex's rule).
-        const QString cut = turkishNameKey(AllTrim(v.feedName).left(kYmNameFileWidth));
-        if (!index.secondOf.contains(cut))
-            it = index.byKey.constFind(cut);
+        const QString cut = turkishNameKey(key.left(kYmNameFileWidth));
+        if (!index.secondOf.contains(cut) && index.byKey.contains(cut))
+            return cut;
     }
+    return key;
+}
+
+// FALSE (with the preview's error) when a value would be the second for its cell.
+bool addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index, int nameCol,
+              PreviewContext& ctx, const Value& v)
+{
+    const QString ownKey = turkishNameKey(v.feedName);
+    const QString key = reachedKey(index, ctx.choices, ownKey);
+    const QString fieldName = v.field >= 0 ? table.fields.at(v.field).name : p.newColumns.at(v.newColumn).field;
+    const QString cellKey = key + QLatin1Char('|') + fieldName;
+    if (ctx.cellLine.contains(cellKey)) {
+        p.error = where(p.fileName, v.line)
+                  + QStringLiteral("\"%1\" yem maddesinin %2 değeri dosyada iki kez var (%3. ve %4. satır).")
+                        .arg(v.feedName, fieldName)
+                        .arg(ctx.cellLine.value(cellKey))
+                        .arg(v.line);
+        return false;
+    }
+    ctx.cellLine.insert(cellKey, v.line);
+    const auto it = index.byKey.constFind(key);
     if (it != index.byKey.constEnd()) {
         const QStringList& row = table.rows.at(*it);
         const QString oldText = v.field >= 0 ? AllTrim(row.value(v.field)) : QString();
         const QString newText = AllTrim(v.text);
+        if (key != ownKey && ctx.choices.feedOf.contains(ownKey))
+            p.chosenNames.insert(ownKey, AllTrim(v.feedName));
         if (v.field >= 0 && oldText == newText) {
             ++p.unchanged;
-            return;
+            return true;
         }
         ImportChange c;
         c.line = v.line;
@@ -118,23 +158,24 @@ void addValue(ImportPreview& p, const ImportTable& table, const FeedIndex& index
         c.oldText = oldText;
         c.newText = newText;
         c.newColumn = v.newColumn;
+        if (key != ownKey)
+            c.listName = AllTrim(v.feedName);
         p.changes << c;
-        return;
+        return true;
     }
-    int at = newFeedOf.value(key, -1);
+    int at = ctx.newFeedOf.value(key, -1);
     if (at < 0) {
         ImportNewFeed f;
         f.line = v.line;
         f.name = key;
         f.refusal = newFeedRefusal(key, nameCol >= 0 ? table.fields.at(nameCol).length : 25);
-        f.take = f.refusal.isEmpty();
+        f.take = f.refusal.isEmpty() && ctx.choices.takenFeeds.contains(key);
         at = static_cast<int>(p.newFeeds.size());
         p.newFeeds << f;
-        newFeedOf.insert(key, at);
+        ctx.newFeedOf.insert(key, at);
     }
-    p.newFeeds[at].cells << ImportNewFeed::Cell{
-        v.field >= 0 ? table.fields.at(v.field).name : p.newColumns.at(v.newColumn).field, AllTrim(v.text),
-        v.newColumn};
+    p.newFeeds[at].cells << ImportNewFeed::Cell{fieldName, AllTrim(v.text), v.newColumn};
+    return true;
 }
 
 QString ambiguity(const QString& fileName, int line, const ImportTable& table, const FeedIndex& index, int nameCol,
@@ -146,7 +187,8 @@ QString ambiguity(const QString& fileName, int line, const ImportTable& table, c
         .arg(index.secondOf.value(key) + 1);
 }
 
-void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol)
+void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol,
+                   PreviewContext& ctx)
 {
     const int priceCol = fieldByKey(table.fields, kPriceField);
     if (priceCol < 0) {
@@ -163,10 +205,10 @@ void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& ta
         return;
     }
     const FeedIndex index = indexFeeds(table, nameCol);
-    QHash<QString, int> newFeedOf;
     for (const PriceEntry& e : list.prices) {
-        if (index.secondOf.contains(e.key)) {
-            p.error = ambiguity(p.fileName, e.line, table, index, nameCol, e.key);
+        const QString key = reachedKey(index, ctx.choices, e.key);
+        if (index.secondOf.contains(key)) {
+            p.error = ambiguity(p.fileName, e.line, table, index, nameCol, key);
             return;
         }
         const QString text = cellText(priceCol + 1, e.price);
@@ -174,11 +216,13 @@ void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& ta
             p.error = where(p.fileName, e.line) + QStringLiteral("fiyat hücreye sığmıyor.");
             return;
         }
-        addValue(p, table, index, nameCol, newFeedOf, {e.line, e.name, priceCol, -1, text});
+        if (!addValue(p, table, index, nameCol, ctx, {e.line, e.name, priceCol, -1, text}))
+            return;
     }
 }
 
-void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol)
+void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol,
+                     PreviewContext& ctx)
 {
     if (file.lines.isEmpty()) {
         p.error = p.fileName + QStringLiteral(": dosya boş.");
@@ -226,7 +270,7 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
         a.operation = 1;
         a.name = header;
         n.refusal = checkNutrientColumn(a, fieldsSoFar, standard);
-        n.take = n.refusal.isEmpty();
+        n.take = n.refusal.isEmpty() && !ctx.choices.leftColumns.contains(key);
         if (n.take)
             fieldsSoFar << DbfField{n.field, 'C', kCellWidth, 0};
         newColumnOf[c] = static_cast<int>(p.newColumns.size());
@@ -238,7 +282,6 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
     }
 
     const FeedIndex index = indexFeeds(table, nameCol);
-    QHash<QString, int> newFeedOf;
     QHash<QString, int> lineOf;
     for (int l = 1; l < file.lines.size(); ++l) {
         const ListLine& line = file.lines.at(l);
@@ -262,8 +305,9 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
             return;
         }
         lineOf.insert(key, line.number);
-        if (index.secondOf.contains(key)) {
-            p.error = ambiguity(p.fileName, line.number, table, index, nameCol, key);
+        const QString reached = reachedKey(index, ctx.choices, key);
+        if (index.secondOf.contains(reached)) {
+            p.error = ambiguity(p.fileName, line.number, table, index, nameCol, reached);
             return;
         }
         for (int c = 1; c < line.cells.size(); ++c) {
@@ -288,13 +332,17 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
                 return;
             }
             const int f = fieldOf.at(c);
+            // A new nutrient refused or unticked takes no value: none is listed.
+            if (f < 0 && !p.newColumns.at(newColumnOf.at(c)).take)
+                continue;
             const QString text = cellText(f >= 0 ? f + 1 : 3, v);
             if (text.isEmpty()) {
                 p.error = where(p.fileName, line.number) + QStringLiteral("\"%1\" hücreye sığmıyor: ").arg(cell)
                           + line.text;
                 return;
             }
-            addValue(p, table, index, nameCol, newFeedOf, {line.number, name, f, newColumnOf.at(c), text});
+            if (!addValue(p, table, index, nameCol, ctx, {line.number, name, f, newColumnOf.at(c), text}))
+                return;
         }
     }
 }
@@ -321,10 +369,12 @@ QStringList ImportPreview::lines() const
 {
     QStringList out;
     out << kindWord(kind) + QStringLiteral(": ") + fileName + QStringLiteral(" -> ") + tableName;
+    out << skippedNotes;
     out << QStringLiteral("Değişecek değerler (eski -> yeni): %1").arg(changes.size());
     for (const ImportChange& c : changes)
         out << QStringLiteral("  %1 / %2: %3 -> %4")
-                   .arg(c.feed, c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText, c.newText);
+                   .arg(c.feed, c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText, c.newText)
+                   + (c.listName.isEmpty() ? QString() : QStringLiteral(" (dosyada: %1)").arg(c.listName));
     out << QStringLiteral("Aynı kalan değerler: %1").arg(unchanged);
     out << QStringLiteral("Tabloda olmayan yem maddeleri: %1").arg(newFeeds.size());
     for (const ImportNewFeed& f : newFeeds)
@@ -338,27 +388,61 @@ QStringList ImportPreview::lines() const
     return out;
 }
 
-ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table)
+ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table,
+                            const ImportChoices& choices)
 {
     ImportPreview p;
     p.kind = kind;
     p.fileName = fileName;
     p.tableName = table.name;
+    p.choices = choices;
     const int nameCol = fieldByKey(table.fields, kNameField);
     if (nameCol < 0) {
         p.error = table.name + QStringLiteral(": tabloda yem maddesi adı (YM_ADI) alanı yok.");
         return p;
     }
+    PreviewContext ctx{choices, {}, {}};
     if (kind == ImportKind::Prices)
-        previewPrices(p, file, table, nameCol);
+        previewPrices(p, file, table, nameCol, ctx);
     else
-        previewAnalysis(p, file, table, nameCol);
+        previewAnalysis(p, file, table, nameCol, ctx);
     if (!p.error.isEmpty()) {
         p.changes.clear();
         p.newFeeds.clear();
         p.newColumns.clear();
+        p.chosenNames.clear();
         p.unchanged = 0;
+        return p;
     }
+    // The table's nearest names for each name it lacks.
+    QStringList names;
+    for (int r = 1; r < table.rows.size(); ++r)
+        if (!AllTrim(table.rows.at(r).value(nameCol)).isEmpty())
+            names << AllTrim(table.rows.at(r).value(nameCol));
+    for (ImportNewFeed& f : p.newFeeds)
+        f.nearest = nearestNames(f.name, names);
+    return p;
+}
+
+ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices)
+{
+    const ImportLayout layout = choices.layout ? *choices.layout : guessImportLayout(source->kind, source->rows);
+    const LaidOutRows laid = layOutImport(source->kind, source->rows, layout, source->fileName);
+    ImportPreview p;
+    if (laid.error.isEmpty()) {
+        p = previewImport(source->kind, laid.list, source->fileName, source->table, choices);
+    } else {
+        p.kind = source->kind;
+        p.fileName = source->fileName;
+        p.tableName = source->table.name;
+        p.error = laid.error;
+    }
+    p.source = source;
+    p.choices = choices;
+    p.choices.layout = layout;
+    p.layout = layout;
+    p.skipped = laid.skipped;
+    p.skippedNotes = laid.notes();
     return p;
 }
 
@@ -390,17 +474,34 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     table.rows = s.Data();
 
-    ImportPreview preview = previewImport(kind, rows, QFileInfo(sourcePath).fileName(), table);
-    if (!preview.error.isEmpty()) {
-        ERRMESS(port, preview.error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
-        return ImportResult::Refused;
-    }
-    if (preview.nothingToDo() && preview.newColumns.isEmpty()) {
+    // The supplier mapping gives the first answers; one that cannot be read
+    // is told, left as it is and not written over.
+    const QString mappingPath = supplierMappingPath(tablePath);
+    SupplierMapping mapping;
+    QString mappingError;
+    const bool mappingRead = readSupplierMapping(mappingPath, &mapping, &mappingError);
+    if (!mappingRead)
+        UYARI(port, mappingError + QStringLiteral("\n\nEşleme tablosu bu aktarımda kullanılmayacak."));
+
+    auto source = std::make_shared<ImportSource>();
+    source->kind = kind;
+    source->rows = rows;
+    source->fileName = QFileInfo(sourcePath).fileName();
+    source->table = table;
+    ImportChoices first;
+    first.feedOf = mapping;
+    ImportPreview preview = previewSheetImport(source, first);
+    if (preview.error.isEmpty() && preview.changes.isEmpty() && preview.newFeeds.isEmpty()
+        && preview.newColumns.isEmpty()) {
         MESS(port, kImportNothing);
         return ImportResult::Cancelled;
     }
     if (!ask.acceptImport(preview))
         return ImportResult::Cancelled;
+    if (!preview.error.isEmpty()) {
+        ERRMESS(port, preview.error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
+        return ImportResult::Refused;
+    }
     // An answer never takes what the preview refused.
     for (ImportNewFeed& f : preview.newFeeds)
         f.take = f.take && f.refusal.isEmpty();
@@ -447,6 +548,14 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     if (!edit->writeBack(port))
         return ImportResult::NotWritten;
+    // The names the user chose go into the mapping for the next time.
+    QHash<QString, QString> chosen;
+    for (auto it = preview.chosenNames.cbegin(); it != preview.chosenNames.cend(); ++it)
+        if (mapping.value(it.key()) != preview.choices.feedOf.value(it.key()))
+            chosen.insert(it.value(), preview.choices.feedOf.value(it.key()));
+    QString saveError;
+    if (mappingRead && !chosen.isEmpty() && !saveSupplierMapping(mappingPath, chosen, &saveError))
+        UYARI(port, saveError + QStringLiteral("\n\nSeçilen ad eşlemeleri kaydedilemedi; tablo güncellendi."));
     MESS(port, kImportDone + tablePath);
     return ImportResult::Written;
 }

@@ -18,15 +18,30 @@
 //
 // A file that cannot be read whole is refused with its line and changes
 // nothing.
+//
+// A supplier's sheet is taken as it arrives (exchange/importlayout.h): the
+// header row, the name column and the value columns are guessed and may be
+// chosen again; title rows, a units row, empty rows, footnotes and extra
+// columns are left out and counted. A name the table lacks is offered the
+// table's nearest names (exchange/suppliermap.h); the user's choice is kept
+// in the supplier mapping and taken first next time. A feed the table lacks
+// comes unticked. The preview lists exactly what Uygula writes: the values of
+// a nutrient column that is refused or unticked are not listed.
 
 #include "core/pricelist.h"
+#include "exchange/importlayout.h"
 #include "core/userport.h"
 #include "platform/dbf.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 namespace zeva {
 
@@ -43,6 +58,7 @@ struct ImportChange {
     QString oldText;     // as the table holds it (trimmed)
     QString newText;     // as it will be written (trimmed)
     int newColumn = -1;  // the column of newColumns it belongs to; -1: a field of the table
+    QString listName;    // the file's name when it reached the feed through a chosen name; else empty
 };
 
 // A feed of the file that the table lacks.
@@ -58,7 +74,8 @@ struct ImportNewFeed {
     };
     QList<Cell> cells;
     QString refusal;  // why it cannot be added; empty when it can
-    bool take = true;
+    bool take = false;       // ticked to be added (new feeds come unticked)
+    QStringList nearest;     // the table's nearest names, nearest first
 };
 
 // A nutrient of the file that the table lacks.
@@ -67,6 +84,30 @@ struct ImportNewColumn {
     QString field;    // the field name it would get
     QString refusal;  // the nutrient column dialog's refusal; empty when it may be added
     bool take = true;
+};
+
+// The table's side of a preview: its fields and its live records (the unit
+// row first), every cell as stored.
+struct ImportTable {
+    QString name;  // "MATNRC.DBF" or "MATKUMAD.DBF"
+    QList<DbfField> fields;
+    QList<QStringList> rows;
+};
+
+// What a preview is made from: the file's rows as read, and the table.
+struct ImportSource {
+    ImportKind kind = ImportKind::Prices;
+    ListFile rows;
+    QString fileName;
+    ImportTable table;
+};
+
+// The user's answers a preview is made with.
+struct ImportChoices {
+    std::optional<ImportLayout> layout;  // none: the guess
+    QHash<QString, QString> feedOf;      // a name of the file (its key) -> the table's feed it stands for
+    QSet<QString> takenFeeds;            // keys of the file's names ticked to be added as new feeds
+    QSet<QString> leftColumns;           // keys of the headers of new nutrients unticked
 };
 
 struct ImportPreview {
@@ -79,6 +120,17 @@ struct ImportPreview {
     QList<ImportNewColumn> newColumns;
     QString error;  // the file or the table refused; nothing can be imported
 
+    // Made from a sheet (previewSheetImport): the source, the answers, the
+    // layout used and what it left out.
+    std::shared_ptr<const ImportSource> source;
+    ImportChoices choices;
+    ImportLayout layout;
+    QList<SkippedLine> skipped;
+    QStringList skippedNotes;
+    // The file's names (as the file writes them) that reached a feed
+    // through a choice of the user, by key: kept in the supplier mapping.
+    QHash<QString, QString> chosenNames;
+
     // TRUE when accepting would change nothing (no change, no feed or column
     // that may be taken).
     bool nothingToDo() const;
@@ -86,20 +138,23 @@ struct ImportPreview {
     QStringList lines() const;
 };
 
-// The table's side of a preview: its fields and its live records (the unit
-// row first), every cell as stored.
-struct ImportTable {
-    QString name;  // "MATNRC.DBF" or "MATKUMAD.DBF"
-    QList<DbfField> fields;
-    QList<QStringList> rows;
-};
+// Builds the preview of `file` (the rows as they stand: an analysis's header
+// first, a list's name and price per line) over `table`. Nothing is read or
+// written.
+ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table,
+                            const ImportChoices& choices = ImportChoices());
 
-// Builds the preview of `file` (a list file, or a spreadsheet's rows) over
-// `table`. Nothing is read or written.
-ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString& fileName, const ImportTable& table);
+// Builds the preview of a sheet as it arrives: laid out by the choices'
+// layout (or the guess), names reached through `choices.feedOf` where the
+// table lacks them. The same source and choices give the same preview.
+ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices);
 
 // Asks the user to accept a preview. The answer may untick new feeds and new
-// columns (`take`), never tick one that carries a refusal. TRUE: accepted.
+// columns (`take`), never tick one that carries a refusal, and may give
+// another preview of the same source made with other choices
+// (previewSheetImport). TRUE: accepted. A preview made from a sheet is asked
+// even when it carries an error, so that another layout may be chosen; an
+// error still there after the answer refuses the import.
 class ImportPort {
 public:
     virtual ~ImportPort() = default;
@@ -117,7 +172,9 @@ enum class ImportResult {
 // The whole command over the reference table at `tablePath` (`tableName`
 // "MATNRC.DBF" or "MATKUMAD.DBF") with the list or sheet at `sourcePath`
 // (of a workbook, the sheet named `sheet`; empty: the first).
-// Refused while a reference matrix window holds the table.
+// Refused while a reference matrix window holds the table. The supplier
+// mapping beside the table gives the first answers, and the names chosen are
+// added to it after the table is written.
 ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
                                       const QString& tableName, ImportKind kind, const QString& sourcePath,
                                       const QString& sheet = QString());

@@ -155,32 +155,17 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping,
+                                    const std::optional<ImportLayout>& layout)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
     if (!sheet.isEmpty())
         s.description += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
-    ListFile rows;
-    if (!readImportRows(path, &rows, &s.error, sheet))
-        return s;
+    // A supplier's sheet as it arrives: laid out by the chosen layout or the
+    // guess, its names through the supplier mapping.
     s.isList = true;
-    // The header rule's names: the feeds of the problems the worklist
-    // offers (the data folder's), read when the first line asks.
-    std::optional<FeedNameIndex> feeds;
-    const KnownName known = [&feeds](const QString& name) {
-        if (!feeds) {
-            QStringList names;
-            for (const QString& file : problemFilesIn(QDir(G().CDATAPATH).filePath(QStringLiteral("Data")))) {
-                DbfTable t;
-                if (readDbfFile(file, &t) && isProblemTable(t))
-                    names << feedNamesOfProblem(t);
-            }
-            feeds.emplace(names);
-        }
-        return feeds->knows(name);
-    };
-    s.prices = readPriceList(rows, s.description, known);
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");

@@ -22,6 +22,8 @@
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "core/userport.h"
+#include "exchange/importlayout.h"
+#include "exchange/suppliermap.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
 
@@ -31,6 +33,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zeva {
 
@@ -41,11 +44,17 @@ struct RepriceSource {
     PriceList prices;
     QString error;        // the source could not be read; nothing was solved
     bool isList = false;  // a price list file (its names that reach no feed are reported)
+    QStringList notes;    // what of a supplier's sheet was left out (title rows, footnotes, ...)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
-// `sheet`, empty for the first; a sheet chosen is named in the description).
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString());
+// `sheet`, empty for the first; a sheet chosen is named in the description),
+// read as a supplier's sheet arrives (readSupplierPrices), its names through
+// the supplier `mapping`.
+// `layout`: the rows' layout the user chose; without one, the guess.
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
+                                    const SupplierMapping& mapping = SupplierMapping(),
+                                    const std::optional<ImportLayout>& layout = std::nullopt);
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

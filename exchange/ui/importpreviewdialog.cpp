@@ -1,9 +1,14 @@
 #include "exchange/ui/importpreviewdialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,43 +22,160 @@ QString kindCaption(ImportKind k)
                                    : QStringLiteral("Analiz Sonuçlarını Al - Önizleme");
 }
 
+const QString kNewFeedChoice = QStringLiteral("(yeni yem maddesi)");
+
 }  // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& preview) : QDialog(parent)
+ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& preview)
+    : QDialog(parent), preview_(preview), choices_(preview.choices)
 {
     setWindowTitle(kindCaption(preview.kind));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(preview.fileName + QStringLiteral(" -> ") + preview.tableName
                                      + QStringLiteral("\nUygula'ya basılana kadar tabloda hiçbir şey değişmez."),
                                  this));
+    if (preview_.source) {
+        panel_ = new SheetLayoutPanel(this, preview.kind, preview_.source->rows);
+        layout->addWidget(panel_, 2);
+        panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
+                           preview_.error.isEmpty() || !preview_.skipped.isEmpty());
+        connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { layoutChanged(); });
+    }
+    error_ = new QLabel(this);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(error_);
+
     tree_ = new QTreeWidget(this);
     tree_->setColumnCount(4);
     tree_->setHeaderLabels({QStringLiteral("Yem maddesi / besin maddesi"), QStringLiteral("Alan"),
                             QStringLiteral("Eski"), QStringLiteral("Yeni")});
-    layout->addWidget(tree_);
+    layout->addWidget(tree_, 3);
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { treeItemChanged(item); });
 
-    auto* changes = new QTreeWidgetItem(tree_, {QStringLiteral("Değişecek değerler (eski -> yeni): %1")
-                                                    .arg(preview.changes.size())});
-    for (const ImportChange& c : preview.changes)
-        new QTreeWidgetItem(changes, {c.feed, c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText,
-                                      c.newText});
-    new QTreeWidgetItem(tree_, {QStringLiteral("Aynı kalan değerler: %1").arg(preview.unchanged)});
+    auto* buttons = new QDialogButtonBox(this);
+    apply_ = buttons->addButton(QStringLiteral("Uygula"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (pending_)
+            remake();
+        if (preview_.error.isEmpty())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    fillTree();
+    resize(820, 680);
+}
+
+QTableWidget* ImportPreviewDialog::rows() const
+{
+    return panel_ ? panel_->rows() : nullptr;
+}
+
+QSpinBox* ImportPreviewDialog::headerRow() const
+{
+    return panel_ ? panel_->headerRow() : nullptr;
+}
+
+QComboBox* ImportPreviewDialog::nameColumn() const
+{
+    return panel_ ? panel_->nameColumn() : nullptr;
+}
+
+QListWidget* ImportPreviewDialog::valueColumns() const
+{
+    return panel_ ? panel_->valueColumns() : nullptr;
+}
+
+void ImportPreviewDialog::layoutChanged()
+{
+    choices_.layout = panel_->layout();
+    remake();
+}
+
+void ImportPreviewDialog::remake()
+{
+    pending_ = false;
+    if (!preview_.source)
+        return;
+    // The ticks of the new feeds carry over by name.
+    for (const ImportNewFeed& f : preview_.newFeeds) {
+        if (f.take)
+            choices_.takenFeeds.insert(f.name);
+        else
+            choices_.takenFeeds.remove(f.name);
+    }
+    preview_ = previewSheetImport(preview_.source, choices_);
+    choices_ = preview_.choices;
+    if (panel_)
+        panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
+                           preview_.error.isEmpty() || !preview_.skipped.isEmpty());
+    fillTree();
+}
+
+void ImportPreviewDialog::fillTree()
+{
+    filling_ = true;
+    tree_->clear();
+    feedItems_.clear();
+    columnItems_.clear();
+    feedChoices_.clear();
+    const ImportPreview& p = preview_;
+    error_->setText(p.error);
+    error_->setVisible(!p.error.isEmpty());
+    if (apply_)
+        apply_->setEnabled(p.error.isEmpty());
+
+    auto* changes =
+        new QTreeWidgetItem(tree_, {QStringLiteral("Değişecek değerler (eski -> yeni): %1").arg(p.changes.size())});
+    for (const ImportChange& c : p.changes)
+        new QTreeWidgetItem(changes, {c.listName.isEmpty() ? c.feed : c.feed + QStringLiteral(" (dosyada: ") + c.listName
+                                                                   + QLatin1Char(')'),
+                                      c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText, c.newText});
+    new QTreeWidgetItem(tree_, {QStringLiteral("Aynı kalan değerler: %1").arg(p.unchanged)});
+    if (!p.skippedNotes.isEmpty()) {
+        auto* left = new QTreeWidgetItem(tree_, {QStringLiteral("Atlananlar")});
+        for (const QString& note : p.skippedNotes)
+            new QTreeWidgetItem(left, {note});
+    }
 
     auto* feeds = new QTreeWidgetItem(
-        tree_, {QStringLiteral("Tabloda olmayan yem maddeleri (işaretliler eklenir): %1").arg(preview.newFeeds.size())});
-    for (const ImportNewFeed& f : preview.newFeeds) {
-        auto* item = new QTreeWidgetItem(feeds, {f.name, QStringLiteral("%1. satır").arg(f.line),
-                                                 QString(), f.refusal.isEmpty() ? QString()
-                                                                                : QStringLiteral("Eklenemez: ") + f.refusal});
+        tree_, {QStringLiteral("Tabloda olmayan yem maddeleri (işaretliler eklenir): %1").arg(p.newFeeds.size())});
+    for (const ImportNewFeed& f : p.newFeeds) {
+        QStringList values;
+        for (const ImportNewFeed::Cell& cell : f.cells)
+            values << cell.field + QLatin1Char('=') + cell.text;
+        auto* item = new QTreeWidgetItem(
+            feeds, {f.name, QStringLiteral("%1. satır").arg(f.line), QString(),
+                    f.refusal.isEmpty() ? values.join(QStringLiteral(", ")) : QStringLiteral("Eklenemez: ") + f.refusal});
         item->setCheckState(0, f.take && f.refusal.isEmpty() ? Qt::Checked : Qt::Unchecked);
         if (!f.refusal.isEmpty())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         feedItems_ << item;
+        // The table's nearest names: one chosen takes the file's values.
+        auto* choice = new QComboBox(tree_);
+        choice->addItem(kNewFeedChoice);
+        for (const QString& name : f.nearest)
+            choice->addItem(QStringLiteral("= ") + name, name);
+        choice->setEnabled(!f.nearest.isEmpty() && p.source);
+        tree_->setItemWidget(item, 2, choice);
+        const QString key = f.name;
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, choice, key](int) {
+            const QString name = choice->currentData().toString();
+            if (name.isEmpty())
+                choices_.feedOf.remove(key);
+            else
+                choices_.feedOf.insert(key, name);
+            QMetaObject::invokeMethod(this, [this] { remake(); }, Qt::QueuedConnection);
+            pending_ = true;
+        });
+        feedChoices_ << choice;
     }
     auto* columns = new QTreeWidgetItem(
         tree_,
-        {QStringLiteral("Tabloda olmayan besin maddeleri (işaretliler yeni kolon olur): %1").arg(preview.newColumns.size())});
-    for (const ImportNewColumn& n : preview.newColumns) {
+        {QStringLiteral("Tabloda olmayan besin maddeleri (işaretliler yeni kolon olur): %1").arg(p.newColumns.size())});
+    for (const ImportNewColumn& n : p.newColumns) {
         QString why = n.refusal;
         why.replace(QLatin1Char('\n'), QLatin1Char(' '));
         auto* item = new QTreeWidgetItem(columns, {n.header, n.field, QString(),
@@ -65,22 +187,58 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
     }
     tree_->expandAll();
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Uygula"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    resize(760, 480);
+    filling_ = false;
 }
 
-void ImportPreviewDialog::takeChoices(ImportPreview& preview) const
+void ImportPreviewDialog::treeItemChanged(QTreeWidgetItem* item)
 {
-    for (int i = 0; i < feedItems_.size() && i < preview.newFeeds.size(); ++i)
-        preview.newFeeds[i].take = feedItems_.at(i)->checkState(0) == Qt::Checked;
-    for (int i = 0; i < columnItems_.size() && i < preview.newColumns.size(); ++i)
-        preview.newColumns[i].take = columnItems_.at(i)->checkState(0) == Qt::Checked;
+    if (filling_)
+        return;
+    const int feed = feedItems_.indexOf(item);
+    if (feed >= 0 && feed < preview_.newFeeds.size()) {
+        ImportNewFeed& f = preview_.newFeeds[feed];
+        f.take = item->checkState(0) == Qt::Checked && f.refusal.isEmpty();
+        if (f.take)
+            choices_.takenFeeds.insert(f.name);
+        else
+            choices_.takenFeeds.remove(f.name);
+        preview_.choices.takenFeeds = choices_.takenFeeds;
+        return;
+    }
+    const int column = columnItems_.indexOf(item);
+    if (column >= 0 && column < preview_.newColumns.size()) {
+        ImportNewColumn& n = preview_.newColumns[column];
+        n.take = item->checkState(0) == Qt::Checked && n.refusal.isEmpty();
+        const QString key = turkishNameKey(n.header);
+        if (n.take)
+            choices_.leftColumns.remove(key);
+        else
+            choices_.leftColumns.insert(key);
+        if (preview_.source) {
+            // Its values leave the list (or come back): made again once the
+            // tick's signal is over.
+            pending_ = true;
+            QMetaObject::invokeMethod(this, [this] { if (pending_) remake(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+const ImportPreview& ImportPreviewDialog::preview()
+{
+    if (pending_)
+        remake();
+    return preview_;
+}
+
+void ImportPreviewDialog::takeChoices(ImportPreview& preview)
+{
+    if (pending_)
+        remake();
+    for (int i = 0; i < feedItems_.size() && i < preview_.newFeeds.size(); ++i)
+        preview_.newFeeds[i].take = feedItems_.at(i)->checkState(0) == Qt::Checked;
+    for (int i = 0; i < columnItems_.size() && i < preview_.newColumns.size(); ++i)
+        preview_.newColumns[i].take = columnItems_.at(i)->checkState(0) == Qt::Checked;
+    preview = preview_;
 }
 
 bool DialogImportPort::acceptImport(ImportPreview& preview)

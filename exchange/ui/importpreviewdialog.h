@@ -1,15 +1,29 @@
 #pragma once
-// The preview of an import into a reference table: every value that changes
-// (old -> new), the feeds of the file the table lacks and the nutrients it
-// lacks, each of those two ticked to be added (a name the table's rules
-// refuse is shown unticked and greyed with the reason). "Uygula" accepts
-// what is ticked; "Vazgeç" changes nothing.
+// The preview of an import into a reference table. At the top the file's own
+// rows as they stand (the header row, the title, units, empty and footnote
+// rows left out greyed, with why), and the layout they are read by: the header
+// row, the name column and the price column (or the nutrient columns), the
+// guess chosen at first; every change of them makes the preview again. Below,
+// every value that changes (old -> new), what was left out, the feeds of the
+// file the table lacks (unticked: ticked ones are added; each offers the
+// table's nearest names, and one chosen takes the file's values for that
+// feed) and the nutrients it lacks (ticked to be added; an unticked one's
+// values leave the list). A name the table's rules refuse is shown unticked
+// and greyed with the reason. What is listed is what "Uygula" writes;
+// "Vazgeç" changes nothing.
 
 #include "exchange/refimport.h"
+#include "exchange/ui/sheetlayoutpanel.h"
 #include "shell/ui/dialogsupport.h"
 
 #include <QDialog>
 
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -20,18 +34,45 @@ class ImportPreviewDialog : public QDialog {
 public:
     ImportPreviewDialog(QWidget* parent, const ImportPreview& preview);
 
-    // Writes the ticks into `preview` (the one shown).
-    void takeChoices(ImportPreview& preview) const;
+    // Writes the preview shown, with its ticks, into `preview`.
+    void takeChoices(ImportPreview& preview);
 
     QTreeWidget* tree() const { return tree_; }
     // The items of the new feeds and the new columns, in preview order.
     const QList<QTreeWidgetItem*>& feedItems() const { return feedItems_; }
     const QList<QTreeWidgetItem*>& columnItems() const { return columnItems_; }
+    // The name chosen for each new feed: "Yeni yem maddesi" first, then the
+    // table's nearest names.
+    const QList<QComboBox*>& feedChoices() const { return feedChoices_; }
+
+    // The file's rows and the layout (null for a preview made without a sheet).
+    SheetLayoutPanel* layoutPanel() const { return panel_; }
+    QTableWidget* rows() const;
+    QSpinBox* headerRow() const;
+    QComboBox* nameColumn() const;
+    QListWidget* valueColumns() const;
+    QLabel* errorLabel() const { return error_; }
+    QPushButton* applyButton() const { return apply_; }
+    // The preview as it stands now.
+    const ImportPreview& preview();
 
 private:
+    void fillTree();
+    void layoutChanged();
+    void remake();
+    void treeItemChanged(QTreeWidgetItem* item);
+
+    ImportPreview preview_;
+    ImportChoices choices_;
+    bool pending_ = false;
+    bool filling_ = false;
+    SheetLayoutPanel* panel_ = nullptr;
+    QLabel* error_ = nullptr;
+    QPushButton* apply_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QList<QTreeWidgetItem*> feedItems_;
     QList<QTreeWidgetItem*> columnItems_;
+    QList<QComboBox*> feedChoices_;
 };
 
 // The ImportPort of the program: the dialog above, run through `runner`.

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/userport.h"
 #include "exchange/importsource.h"
+#include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ RepriceDialog::RepriceDialog(QWidget* parent, UserPort& port, const QStringList&
     sourceLayout->addWidget(fromList_, 1, 0);
     sourceLayout->addWidget(listPath_, 1, 1);
     sourceLayout->addWidget(choose, 1, 2);
+    layout_ = new QPushButton(QStringLiteral("Düzen..."), sourceBox);
+    connect(layout_, &QPushButton::clicked, this, &RepriceDialog::chooseLayout);
+    sourceLayout->addWidget(layout_, 1, 3);
     layout->addWidget(sourceBox);
 
     results_ = new QTableWidget(0, ColCount, this);
@@ -103,7 +107,48 @@ void RepriceDialog::chooseList()
     listPath_->setText(f);
     sheetFile_ = f;
     sheet_ = *sheet;
+    listLayout_.reset();
     fromList_->setChecked(true);
+}
+
+SupplierMapping RepriceDialog::mapping() const
+{
+    // The names chosen at earlier imports stand for the table's names here too.
+    SupplierMapping m;
+    readSupplierMapping(supplierMappingPath(tablePath_), &m);
+    return m;
+}
+
+QString RepriceDialog::typedList()
+{
+    const QString list = listPath_->text().trimmed();
+    if (list.isEmpty()) {
+        UYARI(port_, QStringLiteral("Bir fiyat listesi dosyası seçilmedi..."));
+        return QString();
+    }
+    // A name typed by hand: its sheet is asked now.
+    if (list != sheetFile_) {
+        const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
+        if (!sheet)
+            return QString();
+        sheetFile_ = list;
+        sheet_ = *sheet;
+        listLayout_.reset();
+    }
+    return list;
+}
+
+void RepriceDialog::chooseLayout()
+{
+    const QString list = typedList();
+    if (list.isEmpty())
+        return;
+    const std::optional<ImportLayout> chosen =
+        askPriceListLayout(this, runner_, port_, list, sheet_, mapping(), listLayout_);
+    if (chosen) {
+        listLayout_ = chosen;
+        fromList_->setChecked(true);
+    }
 }
 
 void RepriceDialog::solve()
@@ -117,20 +162,10 @@ void RepriceDialog::solve()
         return;
     }
     if (fromList_->isChecked()) {
-        if (listPath_->text().trimmed().isEmpty()) {
-            UYARI(port_, QStringLiteral("Bir fiyat listesi dosyası seçilmedi..."));
+        const QString list = typedList();
+        if (list.isEmpty())
             return;
-        }
-        // A name typed by hand: its sheet is asked now.
-        const QString list = listPath_->text().trimmed();
-        if (list != sheetFile_) {
-            const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
-            if (!sheet)
-                return;
-            sheetFile_ = list;
-            sheet_ = *sheet;
-        }
-        source_ = repriceSourceFromFile(list, sheet_);
+        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_);
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }
@@ -138,6 +173,8 @@ void RepriceDialog::solve()
         ERRMESS(port_, source_.error + QStringLiteral("\n\nHiçbir problem çözülmedi."));
         return;
     }
+    if (!source_.notes.isEmpty())
+        port_.statusText(source_.description + QStringLiteral(": ") + source_.notes.join(QStringLiteral("; ")));
     QProgressDialog progress(QStringLiteral("Problemler çözülüyor..."), QStringLiteral("Durdur"), 0,
                              static_cast<int>(chosen.size()), this);
     progress.setWindowTitle(windowTitle());

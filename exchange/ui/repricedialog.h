@@ -16,6 +16,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QListWidget;
@@ -38,6 +39,9 @@ public:
     QRadioButton* tableSource() const { return fromTable_; }
     QRadioButton* listSource() const { return fromList_; }
     QLineEdit* listPath() const { return listPath_; }
+    // Opens the price list's layout ("Düzen..."): its rows, and the header
+    // row and the columns it is read by.
+    QPushButton* layoutButton() const { return layout_; }
     QPushButton* solveButton() const { return solve_; }
     QPushButton* saveButton() const { return save_; }
     QTableWidget* results() const { return results_; }
@@ -56,6 +60,11 @@ public:
 
 private:
     void chooseList();
+    void chooseLayout();
+    // The list file typed or chosen, its sheet asked when it is new; empty
+    // (told) when there is none or the sheet's choice was cancelled.
+    QString typedList();
+    SupplierMapping mapping() const;
     void fillResults();
     void writeReport();
 
@@ -73,6 +82,8 @@ private:
     DialogRunner runner_;
     QString sheetFile_;   // the list file whose sheet was chosen ...
     QString sheet_;       // ... and that sheet (empty: the first)
+    QPushButton* layout_ = nullptr;
+    std::optional<ImportLayout> listLayout_;  // the layout chosen for sheetFile_; none: the guess
     RepriceRun run_;
     QString reportFile_;
 };

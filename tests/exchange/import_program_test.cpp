@@ -7,6 +7,7 @@
 #include "core/problemfile.h"
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/importpreviewdialog.h"
+#include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "platform/dbf.h"
 #include "refmatrix/ui/refmatrixopeners.h"
@@ -21,8 +22,14 @@
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
+#include "sheettestutil.h"
+#include "exchange/suppliermap.h"
 
 #include <QAction>
+#include <QFile>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -69,6 +76,11 @@ protected:
                 onPreview_(*p);
             return d.result();
         }
+        if (auto* l = qobject_cast<PriceLayoutDialog*>(&d)) {
+            if (onLayout_)
+                onLayout_(*l);
+            return d.result();
+        }
         if (auto* r = qobject_cast<RepriceDialog*>(&d)) {
             if (onWorklist_)
                 onWorklist_(*r);
@@ -103,6 +115,12 @@ protected:
     int previews_ = 0;
     std::function<void(ImportPreviewDialog&)> onPreview_;
     std::function<void(RepriceDialog&)> onWorklist_;
+    std::function<void(PriceLayoutDialog&)> onLayout_;
+
+    // Fiyat Listesi Al from the menu with the supplier's sheet of
+    // sheetfixtures.py in `format`, its nearest names taken in the preview.
+    void importSupplierSheet(const QString& format);
+    QByteArray asFedAtStart_;
 };
 
 TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
@@ -222,6 +240,157 @@ TEST_F(ImportProgram, TheWorklistRepricesBothExamplesAndSavesTheTickedOne)
     EXPECT_TRUE(report.contains(QStringLiteral("SUTINEGI.ZVF"))) << report.toStdString();
     EXPECT_TRUE(boxes_.join('\n').contains(QStringLiteral("1 problem dosyası yeni fiyatlarla kaydedildi.")))
         << boxes_.join('\n').toStdString();
+}
+
+
+// The changes the preview lists as "FEED|FIELD|new".
+QStringList listedChanges(ImportPreviewDialog& p)
+{
+    QStringList out;
+    QTreeWidgetItem* changed = p.tree()->topLevelItem(0);
+    for (int i = 0; i < changed->childCount(); ++i)
+        out << changed->child(i)->text(0) + QLatin1Char('|') + changed->child(i)->text(1) + QLatin1Char('|')
+                   + changed->child(i)->text(3);
+    return out;
+}
+
+TEST_F(ImportProgram, ASuppliersSheetWithATitleAThirdColumnAndAFootnoteImportsWithoutEditing)
+{
+    // Written by openpyxl and by odfpy, as a supplier's program would.
+    for (const char* format : {"xlsx", "ods"}) {
+        SCOPED_TRACE(format);
+        importSupplierSheet(QString::fromLatin1(format));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void ImportProgram::importSupplierSheet(const QString& format)
+{
+    // Each format on the table as installed, without a mapping.
+    if (asFedAtStart_.isEmpty())
+        asFedAtStart_ = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+    test::writeAll(tmp_.file(QStringLiteral("MATNRC.DBF")), asFedAtStart_);
+    QFile::remove(tmp_.file(QStringLiteral("YMESLEME.DBF")));
+    previews_ = 0;
+    boxes_.clear();
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString sheet = tmp_.file(QStringLiteral("tedarikci.") + format);
+    const test::Run made = test::python({QStringLiteral("supplier-") + format, sheet});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    fileNames_ = {sheet};
+    QStringList states, feeds, listed;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        // The sheet's own rows first, the guess chosen: header on row 4,
+        // names in the first column, the price in the second.
+        ASSERT_NE(p.rows(), nullptr);
+        for (int r = 0; r < p.rows()->rowCount(); ++r)
+            states << p.rows()->verticalHeaderItem(r)->text() + QLatin1Char(':') + p.rows()->item(r, 0)->text();
+        EXPECT_EQ(p.headerRow()->value(), 4);
+        EXPECT_EQ(p.nameColumn()->currentIndex(), 0);
+        EXPECT_EQ(p.valueColumns()->item(1)->checkState(), Qt::Checked);
+        EXPECT_EQ(p.valueColumns()->item(2)->checkState(), Qt::Unchecked);
+        for (QTreeWidgetItem* item : p.feedItems()) {
+            feeds << item->text(0);
+            EXPECT_EQ(item->checkState(0), Qt::Unchecked) << item->text(0).toStdString();
+        }
+        // The nearest names taken for the supplier's spellings.
+        ASSERT_EQ(p.feedChoices().size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(p.feedChoices().at(i)->count(), 2);
+            p.feedChoices().at(i)->setCurrentIndex(1);
+        }
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 2; }, "the preview made again"));
+        listed = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(states, (QStringList{"1:başlığın üstünde: atlanır", "2:başlığın üstünde: atlanır", "4:başlık", "5:veri",
+                                   "6:veri", "7:veri", "9:dipnot: atlanır"}));
+    EXPECT_EQ(feeds, (QStringList{"MISİR", "SOYA KÜSPESİ %48", "KETEN TOHUMU"}));
+    EXPECT_EQ(listed, (QStringList{"MISIR (dosyada: Mısir)|FIATI|11.250", "SOYA KÜSPESİ 48 (dosyada: Soya Küspesi %48)|FIATI|22.400"}));
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("11.250"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), QStringLiteral("22.400"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("KETEN TOHUMU")), QStringLiteral("<none>"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("MİSİR")), QStringLiteral("<none>"));
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
+    SupplierMapping kept;
+    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
+    EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Mısir"))), QStringLiteral("MISIR"));
+}
+
+TEST_F(ImportProgram, UntickingAColumnTakesItsValuesOffTheList)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("analiz.csv"));
+    test::writeAll(list, "Yem;HP;AFLATOKSIN;LIF\nMISIR;8,9;0,002;2,2\n");
+    fileNames_ = {list};
+    QStringList before, after;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        before = listedChanges(p);
+        // The new nutrient unticked: its value leaves the list.
+        ASSERT_EQ(p.columnItems().size(), 2);
+        p.columnItems().at(0)->setCheckState(0, Qt::Unchecked);
+        // A value column unticked in the layout: its values leave it too.
+        p.valueColumns()->item(3)->setCheckState(Qt::Unchecked);
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 1; }, "the preview made again"));
+        after = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_ANALIZAL);
+    EXPECT_EQ(before, (QStringList{"MISIR|HP|8.9000", "MISIR|AFLATOKSIN|0.0020", "MISIR|LIF|2.2000"}));
+    EXPECT_EQ(after, QStringList{"MISIR|HP|8.9000"});
+    const DbfTable t = asFed();
+    EXPECT_FALSE(t.hasField(QStringLiteral("AFLATOKSIN")));
+    EXPECT_FALSE(t.hasField(QStringLiteral("LIF")));
+    for (int rec : t.liveRecords())
+        if (t.value(rec, 0).trimmed() == QLatin1String("MISIR"))
+            EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("HP"))).trimmed(), QStringLiteral("8.9000"));
+}
+
+
+TEST_F(ImportProgram, TheWorklistReadsASuppliersSheetByTheColumnsChosen)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "ABC Yem - Fiyat Listesi;;;\nÜrün;Eski Fiyat;Yeni Fiyat;Not\nMISIR;12,00 ₺;13,50 ₺;dökme\n"
+                         "* KDV hariç;;;\n");
+    QStringList guessed, chosen, rows;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        auto prices = [&l] {
+            QStringList out;
+            for (int i = 0; i < l.prices()->count(); ++i)
+                out << l.prices()->item(i)->text();
+            return out;
+        };
+        guessed = prices();
+        EXPECT_EQ(l.layoutPanel()->headerRow()->value(), 2);
+        EXPECT_EQ(l.layoutPanel()->rows()->item(3, 0)->text(), QStringLiteral("dipnot: atlanır"));
+        l.layoutPanel()->valueColumns()->item(2)->setCheckState(Qt::Checked);  // the new price, not the old
+        EXPECT_EQ(l.layoutPanel()->valueColumns()->item(1)->checkState(), Qt::Unchecked);
+        chosen = prices();
+        l.okButton()->click();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(list);
+        r.layoutButton()->click();
+        EXPECT_TRUE(r.listSource()->isChecked());
+        r.solveButton()->click();
+        QTableWidget* t = r.results();
+        for (int i = 0; i < t->rowCount(); ++i)
+            rows << t->item(i, RepriceDialog::ColProblem)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(guessed, QStringList{"MISIR: 12.000"});
+    EXPECT_EQ(chosen, QStringList{"MISIR: 13.500"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 13.500"))) << rows.at(1).toStdString();
 }
 
 }  // namespace

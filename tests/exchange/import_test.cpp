@@ -3,7 +3,10 @@
 // file that cannot be read whole changes nothing, and the accepted changes
 // reach the file through the table's own write with its other-writer check.
 #include "core/messages.h"
+#include "editing/browserrules.h"
+#include "exchange/gridsheet.h"
 #include "exchange/refimport.h"
+#include "exchange/suppliermap.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "refmatrix/nutrientcolumns.h"
@@ -146,10 +149,12 @@ TEST(ImportPreview, AnalysisOffersNewFeedsAndNewColumnsByTheColumnDialogsRules)
     EXPECT_EQ(p.changes.at(1).newColumn, 0);
     EXPECT_EQ(p.unchanged, 2);
     ASSERT_EQ(newFeedNames(p), QStringList{"YENİ YEM"});
+    EXPECT_FALSE(p.newFeeds.at(0).take);  // a new feed comes unticked
+    // The refused column's value is not listed: Uygula would not write it.
     QStringList cells;
     for (const ImportNewFeed::Cell& c : p.newFeeds.at(0).cells)
         cells << c.field + QLatin1Char('=') + c.text;
-    EXPECT_EQ(cells, (QStringList{"HP=12.0000", "KMO=88.0000", "Ç_YAG=1.0000"}));
+    EXPECT_EQ(cells, (QStringList{"HP=12.0000", "KMO=88.0000"}));
 }
 
 TEST(ImportPreview, FilesThatCannotBeReadWholeAreRefusedWithTheirLine)
@@ -261,7 +266,8 @@ TEST_F(ImportCommand, AWindows1254ListWithDecimalCommasUpdatesTheTableAsAccepted
                                         "Yulaf;7,5\r\nÇavdar;8\r\n")));
     ask_.answer = [](ImportPreview& p) {
         EXPECT_EQ(newFeedNames(p), (QStringList{"YULAF", "ÇAVDAR"}));
-        p.newFeeds[0].take = false;  // YULAF left out
+        EXPECT_FALSE(p.newFeeds[0].take || p.newFeeds[1].take);  // new feeds come unticked
+        p.newFeeds[1].take = true;  // ÇAVDAR ticked, YULAF left out
         return true;
     };
     EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
@@ -286,6 +292,7 @@ TEST_F(ImportCommand, AnAnalysisWithANewNutrientAddsItsColumnOnlyWhenTaken)
         ASSERT_TRUE(writeDbfFile(table_, fixtureTable()));
         ask_.answer = [takeColumn](ImportPreview& p) {
             p.newColumns[0].take = takeColumn;
+            p.newFeeds[0].take = true;
             return true;
         };
         EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Analysis,
@@ -358,6 +365,8 @@ TEST_F(ImportCommand, ASuppliersWorkbookWithTurkishNamesGoesThroughThePreview)
     ask_.answer = [&](ImportPreview& p) {
         changes = changeLines(p);
         feeds = newFeedNames(p);
+        for (ImportNewFeed& f : p.newFeeds)
+            f.take = true;
         return true;
     };
     EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, src),
@@ -380,6 +389,161 @@ TEST_F(ImportCommand, AHostileWorkbookIsRefusedBeforeThePreview)
                   ImportResult::Refused);
         EXPECT_TRUE(port_.boxTexts(BOX_ERROR).last().contains(QFileInfo(src).fileName()))
             << port_.boxTexts(BOX_ERROR).join('\n').toStdString();
+    }
+    EXPECT_EQ(ask_.asked, 0);
+    EXPECT_EQ(test::readAll(table_), before_);
+}
+
+
+// What Uygula wrote: every cell of a live feed that differs from the fixture
+// (or of a feed the fixture lacks), as "FEED|FIELD|text".
+QStringList writtenCells(const DbfTable& before, const DbfTable& after)
+{
+    QHash<QString, int> beforeRec;
+    for (int rec : before.liveRecords())
+        beforeRec.insert(before.value(rec, 0).trimmed(), rec);
+    QStringList out;
+    for (int rec : after.liveRecords()) {
+        const QString feed = after.value(rec, 0).trimmed();
+        for (int f = 1; f < after.fieldCount(); ++f) {
+            const QString field = after.fields().at(f).name;
+            const QString now = after.value(rec, f).trimmed();
+            const int old = beforeRec.value(feed, -1);
+            const QString was = old >= 0 && before.hasField(field) ? before.value(old, field).trimmed() : QString();
+            if (now != was)
+                out << feed + QLatin1Char('|') + field + QLatin1Char('|') + now;
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// What the preview lists for Uygula to write, in the same form.
+QStringList listedCells(const ImportPreview& p)
+{
+    QStringList out;
+    for (const ImportChange& c : p.changes)
+        if (c.newColumn < 0 || p.newColumns.at(c.newColumn).take)
+            out << c.feed + QLatin1Char('|') + c.field + QLatin1Char('|') + c.newText;
+    for (const ImportNewFeed& f : p.newFeeds)
+        if (f.take)
+            for (const ImportNewFeed::Cell& cell : f.cells)
+                out << f.name + QLatin1Char('|') + cell.field + QLatin1Char('|') + cell.text;
+    out.sort();
+    return out;
+}
+
+TEST_F(ImportCommand, ASuppliersSheetAsItArrivesImportsAndItsChosenNamesServeNextTime)
+{
+    // A title, a date, a running number, a pack column, prices with their
+    // currency, names spelt the supplier's way, a footnote.
+    const QString week1 = list(QStringLiteral("hafta1.csv"),
+                               "ABC Yem Ticaret;;;\nTarih: 07.12.2026;;;\n\nSıra;Ürün;Ambalaj;Fiyat\n"
+                               "1;Mısir;50 kg;11,25 ₺\n2;Soya Küspesi %48;50 kg;22,40 TL\n3;Yulaf;;7,50 TL\n"
+                               "* KDV hariçtir.;;;\n");
+    QStringList notes;
+    ask_.answer = [&](ImportPreview& p) {
+        EXPECT_EQ(p.error, QString());
+        notes = p.skippedNotes;
+        EXPECT_TRUE(p.changes.isEmpty());
+        EXPECT_EQ(newFeedNames(p), (QStringList{"MISİR", "SOYA KÜSPESİ %48", "YULAF"}));
+        for (const ImportNewFeed& f : p.newFeeds)
+            EXPECT_FALSE(f.take) << f.name.toStdString();  // new feeds come unticked
+        // The user takes the nearest name offered for the first two.
+        ImportChoices choices = p.choices;
+        for (int i = 0; i < 2; ++i) {
+            if (p.newFeeds.at(i).nearest.isEmpty()) {
+                ADD_FAILURE() << "no nearest name for " << p.newFeeds.at(i).name.toStdString();
+                return false;
+            }
+            choices.feedOf.insert(p.newFeeds.at(i).name, p.newFeeds.at(i).nearest.first());
+        }
+        p = previewSheetImport(p.source, choices);
+        EXPECT_EQ(changeLines(p), (QStringList{"5|MISIR|FIATI|10.500|11.250", "6|SOYA KÜSPESİ 48|FIATI|21.000|22.400"}));
+        EXPECT_EQ(newFeedNames(p), QStringList{"YULAF"});
+        return true;
+    };
+    EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, week1),
+              ImportResult::Written);
+    EXPECT_EQ(notes, (QStringList{"Başlığın üstündeki satırlar atlandı: 2 (1, 2. satır)",
+                                  "Verinin altındaki dipnot satırları atlandı: 1 (8. satır)",
+                                  "Seçilmeyen dolu kolonlar atlandı: 2 (1, 3. kolon)"}));
+    DbfTable t = written();
+    EXPECT_EQ(cell(t, "MISIR", "FIATI"), QStringLiteral("11.250"));
+    EXPECT_EQ(cell(t, "SOYA KÜSPESİ 48", "FIATI"), QStringLiteral("22.400"));
+    EXPECT_EQ(cell(t, "YULAF", "FIATI"), QStringLiteral("<none>"));
+    EXPECT_EQ(cell(t, "MİSİR", "FIATI"), QStringLiteral("<none>"));
+    SupplierMapping kept;
+    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
+    EXPECT_EQ(kept.size(), 2);
+
+    // Next week: the same names reach the same feeds unasked.
+    const QString week2 =
+        list(QStringLiteral("hafta2.csv"), "Ürün;Fiyat\nMısir;11,75 ₺\nSoya Küspesi %48;23 ₺\n");
+    ask_.answer = [&](ImportPreview& p) {
+        EXPECT_EQ(changeLines(p), (QStringList{"2|MISIR|FIATI|11.250|11.750", "3|SOYA KÜSPESİ 48|FIATI|22.400|23.000"}));
+        EXPECT_TRUE(p.newFeeds.isEmpty());
+        EXPECT_TRUE(p.lines().contains(QStringLiteral("  MISIR / FIATI: 11.250 -> 11.750 (dosyada: Mısir)")))
+            << p.lines().join('\n').toStdString();
+        return true;
+    };
+    EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Prices, week2),
+              ImportResult::Written);
+    EXPECT_EQ(cell(written(), "MISIR", "FIATI"), QStringLiteral("11.750"));
+}
+
+TEST_F(ImportCommand, ThePreviewListsExactlyWhatUygulaWrites)
+{
+    // A new nutrient unticked, one the column rules refuse, a new feed ticked.
+    const QString src = list(QStringLiteral("analiz.csv"),
+                             "Yem;HP;YAG_X;Ç_YAG;LIF\nMISIR;9,1;3;1;2,5\nYeni yem;12;1;2;\n");
+    const DbfTable before = written();
+    QStringList listed;
+    ask_.answer = [&](ImportPreview& p) {
+        ImportChoices choices = p.choices;
+        choices.leftColumns.insert(QStringLiteral("YAG_X"));
+        choices.takenFeeds.insert(QStringLiteral("YENİ YEM"));
+        p = previewSheetImport(p.source, choices);
+        EXPECT_EQ(p.error, QString());
+        for (const ImportChange& c : p.changes)
+            EXPECT_TRUE(c.field != QLatin1String("YAG_X") && c.field != QStringLiteral("Ç_YAG")) << c.field.toStdString();
+        listed = listedCells(p);
+        return true;
+    };
+    EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), ImportKind::Analysis, src),
+              ImportResult::Written);
+    EXPECT_EQ(listed, (QStringList{"MISIR|HP|9.1000", "MISIR|LIF|2.5000", "YENİ YEM|HP|12.0000"}));
+    EXPECT_EQ(writtenCells(before, written()), listed);
+}
+
+TEST_F(ImportCommand, TheReferenceMatrixExportImportsBackUnchanged)
+{
+    // The sheet the reference matrix window saves: its columns under their
+    // field names, the unit row first, numbers as numbers.
+    Sheet exported;
+    {
+        std::unique_ptr<ReferenceMatrixEdit> edit = ReferenceMatrixEdit::open(table_, port_);
+        ASSERT_TRUE(edit);
+        GridColumns columns;
+        for (int f = 1; f <= edit->server().FCount(); ++f) {
+            columns.fields << f;
+            columns.captions << edit->server().fieldSpec(f).name;
+        }
+        ORMAT_BROWSER rules;
+        exported = gridSheet(edit->server(), rules, columns, QStringLiteral("MATNRC"));
+    }
+    for (const char* name : {"matris.xlsx", "matris.ods", "matris.csv"}) {
+        const QString path = tmp_.file(QString::fromLatin1(name));
+        QString error;
+        ASSERT_TRUE(writeSheetFile(path, exported, &error)) << error.toStdString();
+        for (ImportKind kind : {ImportKind::Analysis, ImportKind::Prices}) {
+            port_.boxes.clear();
+            EXPECT_EQ(importIntoReferenceTable(port_, ask_, table_, QStringLiteral("MATNRC.DBF"), kind, path),
+                      ImportResult::Cancelled)
+                << name;
+            EXPECT_EQ(port_.boxTexts(BOX_INFO), QStringList{kImportNothing})
+                << name << ": " << port_.boxTexts(BOX_ERROR).join('\n').toStdString();
+        }
     }
     EXPECT_EQ(ask_.asked, 0);
     EXPECT_EQ(test::readAll(table_), before_);

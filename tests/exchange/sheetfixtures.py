@@ -3,6 +3,8 @@
 
   sheetfixtures.py xlsx OUT        a workbook written by openpyxl
   sheetfixtures.py prices-xlsx OUT a supplier's price list written by openpyxl
+  sheetfixtures.py supplier-xlsx OUT a supplier's sheet as it arrives: a title, a third column, a footnote
+  sheetfixtures.py supplier-ods OUT  the same sheet written by odfpy
   sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
@@ -49,6 +51,53 @@ def make_prices(out):
     ws.append(["Arpa (İç Anadolu)", 1234.5])
     ws.append(["ıslak küspe", 5])
     wb.save(out)
+
+
+SUPPLIER_ROWS = [
+    ["Anadolu Yem Hammaddeleri A.Ş."],
+    ["Fiyat Listesi - 07.12.2026"],
+    [],
+    ["Ürün Adı", "Fiyat (TL/kg)", "Açıklama"],
+    ["Mısir", 11.25, "Ukrayna menşeli"],
+    ["Soya Küspesi %48", 22.4, "dökme"],
+    ["Keten Tohumu", 7.5],
+    [],
+    ["* Fiyatlara KDV dahil değildir."],
+]
+
+
+def make_supplier(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Liste"
+    for row in SUPPLIER_ROWS:
+        ws.append(row)
+    ws.merge_cells("A1:C1")
+    wb.save(out)
+
+
+def make_supplier_ods(out):
+    from odf.opendocument import OpenDocumentSpreadsheet
+    from odf.table import Table, TableRow, TableCell
+    from odf.text import P
+    doc = OpenDocumentSpreadsheet()
+    t = Table(name="Liste")
+    for row in SUPPLIER_ROWS:
+        r = TableRow()
+        for v in row:
+            if isinstance(v, str):
+                c = TableCell(valuetype="string")
+                c.addElement(P(text=v))
+            else:
+                c = TableCell(valuetype="float", value=v)
+                c.addElement(P(text=str(v)))
+            r.addElement(c)
+        if not row:
+            r.addElement(TableCell())
+        t.addElement(r)
+    doc.spreadsheet.addElement(t)
+    doc.save(out)
 
 
 def make_two_sheets(out):
@@ -206,6 +255,10 @@ def main():
         make_xlsx(out)
     elif cmd == "prices-xlsx":
         make_prices(out)
+    elif cmd == "supplier-xlsx":
+        make_supplier(out)
+    elif cmd == "supplier-ods":
+        make_supplier_ods(out)
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":

@@ -1,0 +1,88 @@
+#pragma once
+// A supplier's sheet as it arrives, free of widgets: which of its rows is the
+// header, which column holds the feed names and which the prices (or the
+// nutrients), and what is left out around them.
+//
+// The rows come as the lines of a list file (exchange/importsource.h), each
+// with its own line number. A layout names the header line (or none: the data
+// start at the first line holding a name and a number), the name column and
+// the value columns. Laying the rows out by it gives a list file of the
+// chosen cells only, as the strict readers above it take it (an analysis: the
+// header line first; a price list: the data lines only), and counts what was
+// left out:
+//   - title rows: every line above the header (above the first data line
+//     when there is no header);
+//   - a units row: the line right under the header that holds no number and
+//     whose name cell is empty or "Birim";
+//   - empty rows: lines of the data that hold nothing in the chosen columns
+//     (and blank lines between them);
+//   - rows without a value: a name and nothing in any value column (a
+//     section's heading);
+//   - footnote rows: every line after the last one with a number in a value
+//     column;
+//   - extra columns: columns other than the chosen ones that hold something
+//     in the data.
+// A value cell may carry a currency ("11,25 ₺", "TL 9,80", "7,5 TRY"): the
+// currency is dropped before the number is read.
+//
+// The guess: the first line whose cells read as a header (a text cell for the
+// name, a text cell over a number) with a name and a number under it (under
+// the units row when there is one); without one, no header and the first
+// line holding a name and a number starts the data.
+
+#include "core/pricelist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zeva {
+
+enum class ImportKind;
+
+struct ImportLayout {
+    int headerLine = 0;       // the file's line number of the header; 0: no header
+    int nameColumn = 0;       // from 0
+    QList<int> valueColumns;  // from 0, in file order; a price list takes the first
+    bool operator==(const ImportLayout& o) const = default;
+};
+
+// One line left out, with why.
+struct SkippedLine {
+    enum class Why { Title, Units, Empty, NoValue, Footnote };
+    int line = 0;
+    Why why = Why::Title;
+};
+
+struct LaidOutRows {
+    ImportLayout layout;
+    ListFile list;                // the chosen cells: [name, value...] per line
+    QList<SkippedLine> skipped;   // in file order
+    QList<int> extraColumns;      // from 0: columns left out that hold something
+    QString error;                // the layout cannot be used (names the file)
+
+    int count(SkippedLine::Why why) const;
+    // One line per kind of what was left out ("Başlık üstü satırlar: 2 (1-2. satır)"...).
+    QStringList notes() const;
+};
+
+// The cell with a currency before or after it dropped, trimmed.
+QString withoutCurrency(const QString& cell);
+// TRUE when the cell (its currency dropped) reads as a number by the list's
+// rules, a sign allowed; an ambiguous one counts as a number here.
+bool looksLikeNumber(const QString& cell, QChar separator);
+
+// The largest number of columns a line of `rows` has.
+int columnCountOf(const ListFile& rows);
+
+// The guess described above; for a price list, the value column is the first
+// number column whose header names a price ("Fiyat", "TL", "₺"), else the
+// first number column. Without any line holding a name and a number the guess
+// is the first line's layout (header 0, name 0, every other column).
+ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows);
+
+// The rows laid out by `layout`.
+LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout,
+                         const QString& fileName);
+
+}  // namespace zeva

@@ -1,0 +1,184 @@
+#include "exchange/suppliermap.h"
+
+#include "core/pricelist.h"
+#include "platform/codec.h"
+#include "platform/dbf.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zeva {
+
+namespace {
+
+const QString kMapListField = QStringLiteral("LISTEADI");
+const QString kMapFeedField = QStringLiteral("YM_ADI");
+constexpr int kMapListWidth = 60;
+constexpr int kMapFeedWidth = 25;
+
+int supplierMapDistance(const QString& a, const QString& b)
+{
+    QList<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+QString foldedFeedName(const QString& name)
+{
+    const QString key = turkishNameKey(name);
+    static const QString from = QStringLiteral("ÇĞİÖŞÜÂÎÛI");
+    static const QString to = QStringLiteral("CGIOSUAIUI");
+    QString out;
+    out.reserve(key.size());
+    bool space = false;
+    for (QChar c : key) {
+        const qsizetype at = from.indexOf(c);
+        if (at >= 0)
+            c = to.at(at);
+        if (c.isLetterOrNumber()) {
+            if (space && !out.isEmpty())
+                out += QLatin1Char(' ');
+            space = false;
+            out += c;
+        } else {
+            space = true;
+        }
+    }
+    return out;
+}
+
+QStringList nearestNames(const QString& name, const QStringList& names, int most)
+{
+    const QString folded = foldedFeedName(name);
+    if (folded.isEmpty())
+        return {};
+    const int limit = std::max(2, static_cast<int>(folded.size()) / 3);
+    struct Near {
+        int distance;
+        int at;
+    };
+    QList<Near> near;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString other = foldedFeedName(names.at(i));
+        if (other.isEmpty() || std::abs(other.size() - folded.size()) > limit)
+            continue;
+        const int d = supplierMapDistance(folded, other);
+        if (d <= limit)
+            near << Near{d, i};
+    }
+    std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    QStringList out;
+    for (const Near& n : near) {
+        const QString candidate = names.at(n.at).trimmed();
+        if (!out.contains(candidate))
+            out << candidate;
+        if (out.size() >= most)
+            break;
+    }
+    return out;
+}
+
+QString supplierMappingPath(const QString& tablePath)
+{
+    return QFileInfo(tablePath).absolutePath() + QLatin1Char('/') + kSupplierMappingFile;
+}
+
+bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error)
+{
+    mapping->clear();
+    if (findExistingPath(path).isEmpty())
+        return true;
+    DbfTable t;
+    QString why;
+    if (!readDbfFile(path, &t, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    const int list = t.fieldIndex(kMapListField);
+    const int feed = t.fieldIndex(kMapFeedField);
+    if (list < 0 || feed < 0) {
+        if (error)
+            *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
+        return false;
+    }
+    for (int rec : t.liveRecords()) {
+        const QString from = t.value(rec, list).trimmed();
+        const QString to = t.value(rec, feed).trimmed();
+        if (!from.isEmpty() && !to.isEmpty())
+            mapping->insert(turkishNameKey(from), to);
+    }
+    return true;
+}
+
+bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& choices, QString* error, int* kept)
+{
+    if (kept)
+        *kept = 0;
+    DbfTable t({{kMapListField, 'C', kMapListWidth, 0}, {kMapFeedField, 'C', kMapFeedWidth, 0}});
+    if (!findExistingPath(path).isEmpty()) {
+        QString why;
+        if (!readDbfFile(path, &t, &why)) {
+            if (error)
+                *error = path + QStringLiteral(": ") + why;
+            return false;
+        }
+        if (!t.hasField(kMapListField) || !t.hasField(kMapFeedField)) {
+            if (error)
+                *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
+            return false;
+        }
+    }
+    const int list = t.fieldIndex(kMapListField);
+    const int feed = t.fieldIndex(kMapFeedField);
+    const int listWidth = t.fields().at(list).length;
+    const int feedWidth = t.fields().at(feed).length;
+    QHash<QString, int> recordOf;
+    for (int rec : t.liveRecords())
+        recordOf.insert(turkishNameKey(t.value(rec, list)), rec);
+    QStringList names = choices.keys();
+    names.sort();  // the same choices give the same file
+    int added = 0;
+    for (const QString& from : names) {
+        const QString name = from.trimmed();
+        const QString to = choices.value(from).trimmed();
+        if (name.isEmpty() || to.isEmpty() || name.size() > listWidth || to.size() > feedWidth
+            || !cp1254::canEncode(name) || !cp1254::canEncode(to))
+            continue;
+        const QString key = turkishNameKey(name);
+        int rec = recordOf.value(key, -1);
+        if (rec < 0) {
+            rec = t.appendRecord();
+            recordOf.insert(key, rec);
+            t.setValue(rec, list, name);
+        }
+        t.setValue(rec, feed, to);
+        ++added;
+    }
+    if (kept)
+        *kept = added;
+    if (added == 0)
+        return true;
+    QString why;
+    if (!writeDbfFile(path, t, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zeva

@@ -1,0 +1,49 @@
+#pragma once
+// The names a supplier's list gives its feeds, and the table's names they
+// stand for, free of widgets.
+//
+// - The nearest names: a name the table lacks is compared with the table's
+//   names folded the Turkish way (case by the Turkish rules, then Ç Ğ İ Ö Ş Ü
+//   as C G I O S U, anything but letters and digits as a space), nearest
+//   first: "Mısir" finds "MISIR", "Soya Küspesi %48" finds "SOYA KÜSPESİ 48".
+// - The supplier mapping: the user's choices (the list's name -> the table's
+//   feed) kept beside the reference tables in a small table of its own,
+//   YMESLEME.DBF (Windows-1254, fields LISTEADI C 60 and YM_ADI C 25), read
+//   at the next import and taken as its first answer. A name that holds a
+//   character Windows-1254 lacks, or is longer than the field, is not kept.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace zeva {
+
+// The folded form names are compared by.
+QString foldedFeedName(const QString& name);
+
+// The names of `names` nearest to `name` (at most `most`, nearest first, ties
+// in table order); a name further than a third of its length (at least 2
+// letters) is not offered.
+QStringList nearestNames(const QString& name, const QStringList& names, int most = 3);
+
+inline const QString kSupplierMappingFile = QStringLiteral("YMESLEME.DBF");
+
+// The mapping file beside the table at `tablePath`.
+QString supplierMappingPath(const QString& tablePath);
+
+// The list's name key (turkishNameKey) -> the table's feed name.
+using SupplierMapping = QHash<QString, QString>;
+
+// Reads the mapping at `path`; a file that is not there is an empty mapping.
+// FALSE with `error` when the file is there and cannot be read.
+bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error = nullptr);
+
+// Adds `choices` (list name as written -> table feed name) to the mapping at
+// `path`, a name already there taking its new feed; the rest of the file as
+// read just before. Through the table writer (temporary file and rename). A
+// file there that cannot be read is not written over. `kept` gets how many
+// choices went in.
+bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& choices, QString* error = nullptr,
+                         int* kept = nullptr);
+
+}  // namespace zeva

@@ -1,0 +1,72 @@
+#include "exchange/ui/pricelayoutdialog.h"
+
+#include "core/messages.h"
+#include "exchange/refimport.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zeva {
+
+PriceLayoutDialog::PriceLayoutDialog(QWidget* parent, const ListFile& rows, const QString& fileName,
+                                     const SupplierMapping& mapping, const std::optional<ImportLayout>& layout)
+    : QDialog(parent), rows_(rows), fileName_(fileName), mapping_(mapping)
+{
+    setWindowTitle(QStringLiteral("Fiyat Listesinin Düzeni - ") + fileName);
+    auto* box = new QVBoxLayout(this);
+    panel_ = new SheetLayoutPanel(this, ImportKind::Prices, rows_);
+    box->addWidget(panel_, 2);
+    error_ = new QLabel(this);
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color: #b00000"));
+    box->addWidget(error_);
+    box->addWidget(new QLabel(QStringLiteral("Okunan fiyatlar:"), this));
+    prices_ = new QListWidget(this);
+    box->addWidget(prices_, 1);
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("Tamam"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    box->addWidget(buttons);
+    connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { apply(panel_->layout()); });
+    apply(layout ? *layout : guessImportLayout(ImportKind::Prices, rows_));
+    resize(760, 620);
+}
+
+void PriceLayoutDialog::apply(const ImportLayout& layout)
+{
+    layout_ = layout;
+    LaidOutRows laid;
+    const PriceList list = supplierPrices(rows_, fileName_, layout, mapping_, &laid);
+    panel_->showLayout(layout, laid.skipped, laid.notes(), laid.error.isEmpty());
+    error_->setText(list.error);
+    error_->setVisible(!list.error.isEmpty());
+    ok_->setEnabled(list.error.isEmpty() && !list.prices.isEmpty());
+    prices_->clear();
+    for (const PriceEntry& e : list.prices)
+        prices_->addItem(QStringLiteral("%1: %2").arg(e.name).arg(QString::number(e.price, 'f', 3)));
+}
+
+std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunner& runner, UserPort& port,
+                                               const QString& path, const QString& sheet,
+                                               const SupplierMapping& mapping,
+                                               const std::optional<ImportLayout>& layout)
+{
+    ListFile rows;
+    QString error;
+    if (!readImportRows(path, &rows, &error, sheet)) {
+        ERRMESS(port, error);
+        return std::nullopt;
+    }
+    PriceLayoutDialog dialog(parent, rows, QFileInfo(path).fileName(), mapping, layout);
+    if (runModal(dialog, runner) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.layout();
+}
+
+}  // namespace zeva

@@ -1,0 +1,355 @@
+// A supplier's sheet as it arrives, without a display: the header row, the
+// name column and the price (or nutrient) columns guessed; title rows, a
+// units row, empty rows, footnotes and extra columns left out and counted;
+// prices with a currency read; a name the table lacks offered the table's
+// nearest names; the user's choices kept in a supplier mapping that an
+// independent reader (python3-dbfread) reads back.
+#include "exchange/importlayout.h"
+#include "exchange/importsource.h"
+#include "exchange/refimport.h"
+#include "exchange/suppliermap.h"
+#include "platform/codec.h"
+#include "platform/dbf.h"
+#include "support/files.h"
+#include "support/qstringprint.h"
+#include "support/tempdir.h"
+#include "support/waits.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace zeva {
+namespace {
+
+ListFile supplierList(const char* utf8)
+{
+    return readListFile(QByteArray(utf8), QStringLiteral("tedarikci.csv"));
+}
+
+// The laid-out lines as "line|cell|cell..." and what was left out as
+// "T1 E5 F9" (Title, Units, Empty, NoValue, Footnote, then the line).
+QString laidText(const LaidOutRows& r)
+{
+    QStringList out;
+    for (const ListLine& l : r.list.lines)
+        out << QString::number(l.number) + QLatin1Char('|') + l.cells.join(QLatin1Char('|'));
+    QStringList left;
+    for (const SkippedLine& s : r.skipped)
+        left << QStringLiteral("TUENF").at(static_cast<int>(s.why)) + QString::number(s.line);
+    QStringList extra;
+    for (int c : r.extraColumns)
+        extra << QString::number(c);
+    return out.join(QLatin1Char(' ')) + QStringLiteral(" / ") + left.join(QLatin1Char(' ')) + QStringLiteral(" / ")
+           + extra.join(QLatin1Char(','));
+}
+
+TEST(SupplierSheet, TheGuessFindsTheHeaderAndLeavesOutWhatIsNotData)
+{
+    struct Case {
+        ImportKind kind;
+        const char* text;
+        ImportLayout layout;   // the guess
+        const char* laidOut;   // laidText of the rows laid out by it
+    };
+    const Case cases[] = {
+        // A title, a date, a header over a running number, the name, a pack
+        // and the price; a section's heading, a blank line, currencies, and
+        // two footnotes.
+        {ImportKind::Prices,
+         "ABC Yem Ticaret - Haftalık Fiyat Listesi;;;\n"
+         "Tarih: 07.12.2026;;;\n"
+         "\n"
+         "Sıra;Ürün;Ambalaj;Fiyat (TL/kg)\n"
+         ";TAHILLAR;;\n"
+         "1;Mısır;50 kg;11,25 ₺\n"
+         "\n"
+         "2;Soya Küspesi %48;50 kg;TL 22,40\n"
+         "3;Arpa;;9,10 TL\n"
+         "* Fiyatlara KDV dahil değildir.;;;\n"
+         "Geçerlilik: 7 gün;;;\n",
+         {4, 1, {3}},
+         "6|Mısır|11,25 8|Soya Küspesi %48|22,40 9|Arpa|9,10 / T1 T2 N5 E7 F10 F11 / 0,2"},
+        // The header names the price: its column is taken over a code column.
+        {ImportKind::Prices, "Kod;Yem;Fiyat\n101;MISIR;11,5\n", {1, 1, {2}}, "2|MISIR|11,5 /  / 0"},
+        // No header at all: the data start at once; a last line without a
+        // number where the price belongs is a footnote.
+        {ImportKind::Prices, "MISIR;11\nARPA;9,5\nARPA;x\n", {0, 0, {1}}, "1|MISIR|11 2|ARPA|9,5 / F3 / "},
+        // An analysis: a units row under the header, a column without a
+        // header left out, and a text column left out of the nutrients.
+        {ImportKind::Analysis,
+         "Laboratuvar raporu;;;;\n"
+         "Yem;HP;KMO;Menşei;\n"
+         "Birim;%;%;;\n"
+         "MISIR;8,9;88;Ukrayna;x1\n"
+         "ARPA;11,2;;;\n",
+         {2, 0, {1, 2}},
+         "2|Yem|HP|KMO 4|MISIR|8,9|88 5|ARPA|11,2| / T1 U3 / 3,4"},
+        // The values stay in the file's columns, so that a message names
+        // the file's column; the names come first.
+        {ImportKind::Analysis, "Kod;HP;;KMO;Yem\n7;8,9;x;88;MISIR\n", {1, 4, {0, 1, 3}},
+         "1|Yem|HP||KMO|Kod 2|MISIR|8,9||88|7 /  / 2"},
+        // The program's own reference-matrix export: its unit row BIRIM under the
+        // field names.
+        {ImportKind::Analysis,
+         "YM_ADI,FIATI,KMO,HP\nBIRIM,TL/Kg,%,%\nMISIR,10.5,89,8.5\n",
+         {1, 0, {1, 2, 3}},
+         "1|YM_ADI|FIATI|KMO|HP 3|MISIR|10.5|89|8.5 / U2 / "},
+    };
+    for (const Case& c : cases) {
+        const ListFile rows = supplierList(c.text);
+        ASSERT_EQ(rows.error, QString()) << c.text;
+        const ImportLayout guess = guessImportLayout(c.kind, rows);
+        EXPECT_EQ(guess.headerLine, c.layout.headerLine) << c.text;
+        EXPECT_EQ(guess.nameColumn, c.layout.nameColumn) << c.text;
+        EXPECT_EQ(guess.valueColumns, c.layout.valueColumns) << c.text;
+        const LaidOutRows laid = layOutImport(c.kind, rows, guess, QStringLiteral("tedarikci.csv"));
+        EXPECT_EQ(laid.error, QString()) << c.text;
+        EXPECT_EQ(laidText(laid), QString::fromUtf8(c.laidOut)) << c.text;
+    }
+}
+
+TEST(SupplierSheet, AChosenLayoutIsTakenAndABadOneIsRefusedWithItsReason)
+{
+    const ListFile rows = supplierList("Liste;;\nYem;Fiyat;Eski fiyat\nMISIR;11,5;10\nARPA;yok;9\nBUĞDAY;8;7\n");
+    // The old price's column chosen instead of the guess.
+    const LaidOutRows old = layOutImport(ImportKind::Prices, rows, {2, 0, {2}}, QStringLiteral("l.csv"));
+    EXPECT_EQ(laidText(old), QStringLiteral("3|MISIR|10 4|ARPA|9 5|BUĞDAY|7 / T1 / 1"));
+    // Among priced rows a price that is no number is refused with its line.
+    const LaidOutRows guessed =
+        layOutImport(ImportKind::Prices, rows, guessImportLayout(ImportKind::Prices, rows), QStringLiteral("l.csv"));
+    EXPECT_TRUE(guessed.error.startsWith(QStringLiteral("l.csv:4: "))) << guessed.error.toStdString();
+    struct Bad {
+        ImportKind kind;
+        ImportLayout layout;
+    };
+    const Bad bad[] = {
+        {ImportKind::Prices, {2, 0, {}}},       // no price column
+        {ImportKind::Prices, {2, 1, {1}}},      // the price column is the name column
+        {ImportKind::Analysis, {2, 0, {1, -3}}},  // no such column
+        {ImportKind::Prices, {9, 0, {1}}},      // no such line
+        {ImportKind::Analysis, {0, 0, {1}}},    // an analysis needs its header
+        {ImportKind::Prices, {2, 2, {0}}},      // names that are numbers: no number in the chosen column
+    };
+    for (const Bad& b : bad) {
+        const LaidOutRows r = layOutImport(b.kind, rows, b.layout, QStringLiteral("l.csv"));
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("l.csv"))) << b.layout.headerLine << " " << b.layout.nameColumn;
+        EXPECT_TRUE(r.list.lines.isEmpty());
+    }
+}
+
+// Whatever the rows and whatever the layout chosen, each line of the file is
+// the header, data, or left out, once; a blank line between data lines is
+// left out as empty; the preview made from it names only data lines.
+TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
+{
+    const char* tokens[] = {"", "", "MISIR", "Arpa", "Fiyat", "Birim", "11,25 ₺", "7", "9,5", "x", "TL",
+                            "1.234", "-3", "* dipnot", "HP", "%"};
+    ImportTable table;
+    table.name = QStringLiteral("MATNRC.DBF");
+    table.fields = {{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0},
+                    {QStringLiteral("HP"), 'C', 11, 0}};
+    table.rows = {{"BIRIM", "TL/Kg", "%"}, {"MISIR", "     10.500", "     8.5000"}, {"ARPA", "      9.100", ""}};
+    QRandomGenerator random(68);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int lineCount = static_cast<int>(random.bounded(12));
+        for (int l = 0; l < lineCount; ++l) {
+            const int cells = static_cast<int>(random.bounded(5));
+            QStringList line;
+            for (int c = 0; c < cells; ++c)
+                line << QString::fromUtf8(tokens[random.bounded(static_cast<int>(std::size(tokens)))]);
+            text += line.join(QLatin1Char(';')) + QLatin1Char('\n');
+        }
+        const ListFile rows = readListFile(text.toUtf8(), QStringLiteral("r.csv"));
+        if (!rows.error.isEmpty())
+            continue;
+        const ImportKind kind = round % 2 ? ImportKind::Prices : ImportKind::Analysis;
+        ImportLayout layout = guessImportLayout(kind, rows);
+        if (round % 3 == 0) {  // a layout the user might pick, sound or not
+            layout.headerLine = static_cast<int>(random.bounded(lineCount + 2));
+            layout.nameColumn = static_cast<int>(random.bounded(6)) - 1;
+            layout.valueColumns.clear();
+            for (int c = 0; c < 5; ++c)
+                if (random.bounded(2))
+                    layout.valueColumns << c;
+        }
+        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        auto source = std::make_shared<ImportSource>();
+        source->kind = kind;
+        source->rows = rows;
+        source->fileName = QStringLiteral("r.csv");
+        source->table = table;
+        ImportChoices choices;
+        choices.layout = layout;
+        const ImportPreview p = previewSheetImport(source, choices);
+        if (!laid.error.isEmpty()) {
+            EXPECT_TRUE(laid.list.lines.isEmpty()) << text.toStdString();
+            EXPECT_FALSE(p.error.isEmpty()) << text.toStdString();
+            continue;
+        }
+        QList<int> seen;
+        QSet<int> data;
+        for (const ListLine& l : laid.list.lines)
+            if (l.number != layout.headerLine) {
+                seen << l.number;
+                data.insert(l.number);
+            }
+        if (layout.headerLine > 0)
+            seen << layout.headerLine;
+        for (const SkippedLine& s : laid.skipped)
+            seen << s.line;
+        std::sort(seen.begin(), seen.end());
+        QList<int> expected;
+        for (const ListLine& l : rows.lines)
+            expected << l.number;
+        // Blank lines between data lines come in as empty ones.
+        for (const SkippedLine& s : laid.skipped)
+            if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
+                expected << s.line;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected) << text.toStdString();
+        for (const ImportChange& c : p.changes)
+            EXPECT_TRUE(data.contains(c.line)) << text.toStdString();
+        for (const ImportNewFeed& f : p.newFeeds) {
+            EXPECT_TRUE(data.contains(f.line)) << text.toStdString();
+            EXPECT_FALSE(f.take);
+        }
+    }
+}
+
+TEST(SupplierSheet, APriceWithACurrencyIsReadAndANameIsNot)
+{
+    struct Case {
+        const char* cell;
+        QChar separator;
+        bool number;
+        const char* bare;
+    };
+    const Case cases[] = {
+        {"11,25 ₺", QLatin1Char(';'), true, "11,25"},   {"₺11,25", QLatin1Char(';'), true, "11,25"},
+        {"TL 9,80", QLatin1Char(';'), true, "9,80"},     {"7,5 TRY", QLatin1Char(';'), true, "7,5"},
+        {"12 tl", QLatin1Char(';'), true, "12"},         {"1.234,50 TL", QLatin1Char(';'), true, "1.234,50"},
+        {"12.5", QLatin1Char(','), true, "12.5"},        {"TL", QLatin1Char(';'), false, "TL"},
+        {"₺", QLatin1Char(';'), false, "₺"},             {"MISIR", QLatin1Char(';'), false, "MISIR"},
+        {"TL/kg", QLatin1Char(';'), false, "TL/kg"},     {"11,25 $", QLatin1Char(';'), false, "11,25 $"},
+        {"50 kg", QLatin1Char(';'), false, "50 kg"},
+    };
+    for (const Case& c : cases) {
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(looksLikeNumber(cell, c.separator), c.number) << c.cell;
+        EXPECT_EQ(withoutCurrency(cell), QString::fromUtf8(c.bare)) << c.cell;
+    }
+}
+
+TEST(SupplierSheet, ANameTheTableLacksIsOfferedItsNearestNames)
+{
+    const QStringList table = {"MISIR",         "SOYA KÜSPESİ 48", "SOYA KÜSPESİ 44", "ARPA",
+                               "BUĞDAY",        "MISIR GLUTENİ",   "PİRİNÇ KEPEĞİ",   "PİRİNÇ KIRIĞI"};
+    struct Case {
+        const char* name;
+        QStringList nearest;
+    };
+    const Case cases[] = {
+        {"Mısir", {"MISIR"}},
+        {"MİSİR", {"MISIR"}},
+        {"Soya Küspesi %48", {"SOYA KÜSPESİ 48", "SOYA KÜSPESİ 44"}},
+        {"soya kuspesi 44", {"SOYA KÜSPESİ 44", "SOYA KÜSPESİ 48"}},
+        {"Bugday", {"BUĞDAY"}},
+        // Typed without Turkish letters: İ and I, Ç and C, Ğ and G fold together.
+        {"Pirinc Kirigi", {"PİRİNÇ KIRIĞI", "PİRİNÇ KEPEĞİ"}},
+        {"Yulaf", {}},
+        {"%", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nearestNames(QString::fromUtf8(c.name), table), c.nearest) << c.name;
+}
+
+TEST(SupplierSheet, TheRepricingReadsASuppliersListAsItArrivesThroughTheMapping)
+{
+    test::TempDir tmp;
+    const QString path = tmp.file(QStringLiteral("liste.csv"));
+    test::writeAll(path, "Haftalık liste;;\nÜrün;Fiyat;Not\nMısir;11,25 ₺;dökme\nARPA;9,10 TL;\nBuğday;8;\n"
+                         "* KDV hariç;;\n");
+    // "Mısir" chosen once for MISIR; "Buğday" mapped to ARPA is not taken,
+    // the list naming ARPA itself.
+    const SupplierMapping mapping = {{turkishNameKey(QStringLiteral("Mısir")), QStringLiteral("MISIR")},
+                                     {turkishNameKey(QStringLiteral("Buğday")), QStringLiteral("ARPA")}};
+    PriceList list;
+    QStringList notes;
+    ASSERT_TRUE(readSupplierPrices(path, QString(), mapping, &list, &notes)) << list.error.toStdString();
+    QStringList read;
+    for (const PriceEntry& e : list.prices)
+        read << QStringLiteral("%1:%2:%3").arg(e.line).arg(e.key).arg(e.price);
+    EXPECT_EQ(read, (QStringList{"3:MISIR:11.25", "4:ARPA:9.1", "5:BUĞDAY:8"}));
+    EXPECT_EQ(notes.size(), 3) << notes.join('\n').toStdString();  // the title, the footnote, the extra column
+    // A price that is no number among the priced rows: refused with its line.
+    test::writeAll(path, "Ürün;Fiyat\nMISIR;11\nARPA;yok\nBUĞDAY;8\n");
+    EXPECT_FALSE(readSupplierPrices(path, QString(), {}, &list));
+    EXPECT_TRUE(list.error.startsWith(QStringLiteral("liste.csv:3: "))) << list.error.toStdString();
+}
+
+// The mapping file as python3-dbfread reads it: LISTEADI -> YM_ADI.
+QJsonObject readMappingIndependently(const QString& path)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json, sys, dbfread\n"
+                             "t = dbfread.DBF(sys.argv[1], encoding='cp1254', char_decode_errors='strict')\n"
+                             "print(json.dumps({r['LISTEADI']: r['YM_ADI'] for r in t}))\n"),
+              path});
+    if (!test::waitForEnd(py, "python3-dbfread reading the mapping"))
+        return {};
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+TEST(SupplierMapping, ChoicesAreKeptInAWindows1254TableBesideTheReferenceTable)
+{
+    test::TempDir tmp;
+    const QString path = supplierMappingPath(tmp.file(QStringLiteral("MATNRC.DBF")));
+    EXPECT_EQ(path, tmp.file(QStringLiteral("YMESLEME.DBF")));
+    SupplierMapping m;
+    ASSERT_TRUE(readSupplierMapping(path, &m));  // none yet: empty
+    EXPECT_TRUE(m.isEmpty());
+
+    int kept = 0;
+    QString error;
+    ASSERT_TRUE(saveSupplierMapping(path,
+                                    {{QStringLiteral("Mısir"), QStringLiteral("MISIR")},
+                                     {QStringLiteral("Soya Küspesi %48"), QStringLiteral("SOYA KÜSPESİ 48")},
+                                     {QStringLiteral("Arpa ₺"), QStringLiteral("ARPA")}},
+                                    &error, &kept))
+        << error.toStdString();
+    EXPECT_EQ(kept, 2);  // "₺" has no place in Windows-1254: not kept
+    QJsonObject back = readMappingIndependently(path);
+    EXPECT_EQ(back.size(), 2);
+    EXPECT_EQ(back.value(QStringLiteral("Mısir")).toString(), QStringLiteral("MISIR"));
+    EXPECT_EQ(back.value(QStringLiteral("Soya Küspesi %48")).toString(), QStringLiteral("SOYA KÜSPESİ 48"));
+    // Text on disk is Windows-1254.
+    EXPECT_TRUE(test::readAll(path).contains(cp1254::encode(QStringLiteral("SOYA KÜSPESİ 48"))));
+
+    // A name chosen again takes its new feed; the others stay.
+    ASSERT_TRUE(saveSupplierMapping(path, {{QStringLiteral("mısir "), QStringLiteral("MISIR GLUTENİ")}}, &error));
+    back = readMappingIndependently(path);
+    EXPECT_EQ(back.size(), 2);
+    EXPECT_EQ(back.value(QStringLiteral("Mısir")).toString(), QStringLiteral("MISIR GLUTENİ"));
+    ASSERT_TRUE(readSupplierMapping(path, &m));
+    EXPECT_EQ(m.value(turkishNameKey(QStringLiteral("mısir"))), QStringLiteral("MISIR GLUTENİ"));
+
+    // A file there that is no table is not written over.
+    test::writeAll(path, "not a table");
+    EXPECT_FALSE(readSupplierMapping(path, &m, &error));
+    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    EXPECT_FALSE(saveSupplierMapping(path, {{QStringLiteral("Arpa"), QStringLiteral("ARPA")}}, &error));
+    EXPECT_EQ(test::readAll(path), QByteArray("not a table"));
+}
+
+}  // namespace
+}  // namespace zeva
