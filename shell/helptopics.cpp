@@ -49,6 +49,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"ImportPreviewDialog", "fiyat-guncelleme.html#onizleme", "the preview of Fiyat Listesi Al, Analiz Sonuçlarını Al"},
     {"SheetChoiceDialog", "tablo-dosyalari.html#okuma", "Sayfa Seç"},
     {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
+    {"PriceLayoutDialog", "fiyat-guncelleme.html#tablo-duzeni", "Fiyat Listesinin Düzeni"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -110,6 +111,10 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"ImportPreviewDialog", HelpKeys::Dialog, "ImportPreviewDialog"},
     {"SheetChoiceDialog", HelpKeys::Dialog, "SheetChoiceDialog"},
     {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},
+    {"PriceLayoutDialog", HelpKeys::Dialog, "PriceLayoutDialog"},
+    // The rows-and-columns panel of the import preview (and of the price
+    // list's layout dialog).
+    {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},
 };
 
 }  // namespace

@@ -186,7 +186,11 @@ TEST(HelpRegistry, EveryWindowAndDialogClassOfTheSourcesLeadsToItsPartOfTheBuilt
         case HelpKeys::Inside: {
             const WindowClassHelp* outer = windowClassHelpOf(topic);
             ASSERT_NE(outer, nullptr) << "inside an unknown class " << c->topic;
-            EXPECT_TRUE(outer->keys == HelpKeys::Own || outer->keys == HelpKeys::Menu) << c->topic;
+            // A window's keys reach the parts inside it; a dialog's keys
+            // are the dialog's wherever the focus is inside it.
+            EXPECT_TRUE(outer->keys == HelpKeys::Own || outer->keys == HelpKeys::Menu
+                        || outer->keys == HelpKeys::Dialog)
+                << c->topic;
             continue;
         }
         case HelpKeys::Own:
