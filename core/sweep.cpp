@@ -682,19 +682,26 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     const SweepAxis axis(from, to);
     RangeTracker ranger;
     int budget = 10 * (steps + 1) + 100;
-    // A solve between two steps goes on from the optimiser where it stands
-    // (the later step's basis), as a step does; afresh where it cannot.
-    auto between = [&](double w) {
-        cell.setExact(w);
+    // Solves at v: from the optimiser where it stands (the step before's
+    // basis) where it can carry the change, else afresh. Answers whether it
+    // went on warm.
+    auto solveAt = [&](double v) {
         bool warm = false;
         if (options.warmStart && opt && handle >= 0 && opt->optimumFound)
-            warm = target.kind == SweepTarget::Kind::Price ? opt->resolveWithPrice(handle, w)
-                                                            : opt->resolveWithLimit(handle, w);
+            warm = target.kind == SweepTarget::Kind::Price ? opt->resolveWithPrice(handle, v)
+                                                            : opt->resolveWithLimit(handle, v);
         if (!warm) {
             ranger.forget();
             opt = coldSolve(port, r.dailyRation);
             handle = warmHandle(*opt, target);
         }
+        return warm;
+    };
+    // A solve between two steps goes on from where the sweep stands, as a
+    // step does.
+    auto between = [&](double w) {
+        cell.setExact(w);
+        solveAt(w);
         return describe(*opt, w, target, handle, hasColumn, &ranger);
     };
     for (int k = 0; k <= steps; ++k) {
@@ -702,18 +709,9 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
         cell.set(v);
         SweepStep s;
         s.value = v;
-        bool warm = false;
-        if (options.warmStart && opt && handle >= 0 && opt->optimumFound) {
-            warm = target.kind == SweepTarget::Kind::Price ? opt->resolveWithPrice(handle, v)
-                                                            : opt->resolveWithLimit(handle, v);
-        }
-        if (!warm) {
-            ranger.forget();
-            opt = coldSolve(port, r.dailyRation);
-            handle = warmHandle(*opt, target);
-            if (opt->stopReason == StopReason::NotRun && r.refusal.isEmpty())
-                r.refusal = port.firstText;
-        }
+        const bool warm = solveAt(v);
+        if (!warm && opt->stopReason == StopReason::NotRun && r.refusal.isEmpty())
+            r.refusal = port.firstText;
         s.warm = warm;
         s.pivots = opt->iterations;
         if (warm)
