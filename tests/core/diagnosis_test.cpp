@@ -9,6 +9,7 @@
 
 #include "problembuilder.h"
 #include "support/fakeport.h"
+#include "support/problemstate.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
@@ -602,24 +603,12 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
     }
     EXPECT_EQ(d.relaxedText.lines(), alone.relaxedText.lines());
 
-    const ActiveProblem& now = G();
-    EXPECT_EQ(now.AYMTABLE, open.AYMTABLE);
-    EXPECT_EQ(now.ABMTABLE, open.ABMTABLE);
-    EXPECT_EQ(now.ABMOTABLE, open.ABMOTABLE);
-    EXPECT_EQ(now.AMATRIX, open.AMATRIX);
-    EXPECT_EQ(now.APARAMS, open.APARAMS);
-    EXPECT_EQ(now.ABMNAMES, open.ABMNAMES);
-    EXPECT_EQ(now.AYMNAMES, open.AYMNAMES);
-    EXPECT_EQ(now.matrixRevision, open.matrixRevision);
-    EXPECT_EQ(now.AKMMDATA, open.AKMMDATA);
-    EXPECT_EQ(now.CREPORTFILE, open.CREPORTFILE);
-    EXPECT_TRUE(now.LBMCHANGED);
-    EXPECT_FALSE(now.LYMCHANGED || now.LBMOCHANGED || now.LMATCHANGED || now.LPARAMCHANGED);
+    // Tables, names, header, flags (the edit's among them), revision, report.
+    EXPECT_EQ(problemState(G()), problemState(open));
+    EXPECT_TRUE(G().LBMCHANGED);
 
     // The open problem diagnosed in place is left as it was too.
     const Diagnosis own = diagnose();
     EXPECT_EQ(own.outcome, Diagnosis::Outcome::Relaxed);
-    EXPECT_EQ(G().ABMTABLE, open.ABMTABLE);
-    EXPECT_EQ(G().ABMOTABLE, open.ABMOTABLE);
-    EXPECT_EQ(G().AMATRIX, open.AMATRIX);
+    EXPECT_EQ(problemState(G()), problemState(open));
 }

@@ -13,6 +13,7 @@
 
 #include "planfixture.h"
 #include "support/fakeport.h"
+#include "support/problemstate.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -23,37 +24,6 @@
 
 namespace zeva::test {
 namespace {
-
-// Everything of the active problem a user could lose, as comparable text.
-QStringList stateOf(const ActiveProblem& p)
-{
-    QStringList s;
-    const auto table = [&s](const char* name, const Table& t) {
-        for (const Row& r : t)
-            s << QString::fromLatin1(name) + QLatin1Char('|') + r.join(QLatin1Char('|'));
-    };
-    table("YM", p.AYMTABLE);
-    table("BM", p.ABMTABLE);
-    table("BMO", p.ABMOTABLE);
-    table("MAT", p.AMATRIX);
-    s << QStringLiteral("YMNAMES|") + p.AYMNAMES.join(QLatin1Char('|'))
-      << QStringLiteral("BMNAMES|") + p.ABMNAMES.join(QLatin1Char('|'))
-      << QStringLiteral("BMUNITS|") + p.ABMUNITS.join(QLatin1Char('|'))
-      << QStringLiteral("PARAMS|") + p.APARAMS.join(QLatin1Char('|'))
-      << QStringLiteral("FLAGS|%1%2%3%4%5")
-             .arg(p.LPARAMCHANGED)
-             .arg(p.LYMCHANGED)
-             .arg(p.LBMCHANGED)
-             .arg(p.LBMOCHANGED)
-             .arg(p.LMATCHANGED)
-      << QStringLiteral("REVISION|%1").arg(p.matrixRevision) << QStringLiteral("REPORT|") + p.CREPORTFILE;
-    for (const KmmPair& k : p.AKMMDATA)
-        s << QStringLiteral("KMM|") + k.first + QLatin1Char('|') + k.second;
-    if (p.OPROBSERVER)
-        s << QStringLiteral("FILE|") + p.OPROBSERVER->path() + QLatin1Char('|')
-                 + QString::fromLatin1(p.OPROBSERVER->table().toBytes().toHex());
-    return s;
-}
 
 class OpenProblemTest : public ::testing::Test {
 protected:
@@ -175,10 +145,10 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
          }},
     };
     for (const Case& c : cases) {
-        const QStringList before = stateOf(G());
+        const QStringList before = problemState(G());
         const QString fault = c.run();
         EXPECT_TRUE(fault.isEmpty()) << c.engine << ": " << fault.toStdString();
-        EXPECT_EQ(stateOf(G()), before) << c.engine;
+        EXPECT_EQ(problemState(G()), before) << c.engine;
         EXPECT_EQ(openProblemPath(), file(QStringLiteral("ACIK.ZVF"))) << c.engine;
     }
 }
