@@ -6,6 +6,7 @@
 // leads to a page (and part) of the built manual, and a window or dialog
 // added beside the original ones has a page of its own, not the index. F1 and
 // F2 in the added dialogs and F2 in the added windows open that page.
+#include "support/waits.h"
 #include "core/diagnosis.h"
 #include "core/ui/diagnosisweights.h"
 #include "exchange/ui/importpreviewdialog.h"
@@ -261,7 +262,7 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
         std::unique_ptr<QDialog> dialog(d.make());
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->open();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), zeva::test::scaledMs(5000)));
         for (const Qt::Key key : {Qt::Key_F1, Qt::Key_F2}) {
             const qsizetype before = help->shown.size();
             QWidget* focus = QApplication::focusWidget();
