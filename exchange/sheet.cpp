@@ -86,7 +86,7 @@ QString displayName(const QString& fileName)
 }  // namespace
 
 SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QString& fileName,
-                         const QString& sheetName, const SheetLimits& limits)
+                         const QString& sheetName, const SheetLimits& limits, const SheetProgress& progress)
 {
     SheetRead r;
     const QString shown = displayName(fileName);
@@ -98,9 +98,9 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
     }
     switch (format) {
     case SheetFormat::Xlsx:
-        return readXlsxSheet(bytes, shown, sheetName, limits);
+        return readXlsxSheet(bytes, shown, sheetName, limits, progress);
     case SheetFormat::Ods:
-        return readOdsSheet(bytes, shown, sheetName, limits);
+        return readOdsSheet(bytes, shown, sheetName, limits, progress);
     case SheetFormat::Csv:
         return readCsvSheet(bytes, shown, limits);
     case SheetFormat::Unknown:
@@ -110,7 +110,8 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
     return r;
 }
 
-SheetRead readSheetFile(const QString& path, const QString& sheetName, const SheetLimits& limits)
+SheetRead readSheetFile(const QString& path, const QString& sheetName, const SheetLimits& limits,
+                        const SheetProgress& progress)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Unknown) {
@@ -122,7 +123,7 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName, const She
     QString error;
     switch (readRegularFile(path, &bytes, limits.maxFileSize, &error)) {
     case FileRead::Read:
-        return readSheetBytes(bytes, format, path, sheetName, limits);
+        return readSheetBytes(bytes, format, path, sheetName, limits, progress);
     case FileRead::TooLarge: {
         SheetRead r;
         r.error = QStringLiteral("%1: dosya çok büyük (en çok %2 MB okunur)")

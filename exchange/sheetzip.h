@@ -9,9 +9,9 @@
 namespace zeva {
 
 SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                        const SheetLimits& limits);
+                        const SheetLimits& limits, const SheetProgress& progress = {});
 SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                       const SheetLimits& limits);
+                       const SheetLimits& limits, const SheetProgress& progress = {});
 QByteArray xlsxBytes(const Sheet& sheet);
 QByteArray odsBytes(const Sheet& sheet);
 
