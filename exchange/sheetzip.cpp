@@ -217,14 +217,15 @@ public:
         std::function<bool()> tick;
         if (progress_) {
             tick = [this] {
-                // Told when a thousandth more of the file is behind.
+                // Told when a thousandth more of the file is behind (the
+                // parts lie anywhere in it: the farthest point read).
                 const qint64 total = qMax<qint64>(1, buffer_.size());
-                const qint64 done = qBound<qint64>(0, buffer_.pos(), total);
-                const qint64 step = done * 1000 / total;
+                done_ = qMax(done_, qBound<qint64>(0, buffer_.pos(), total));
+                const qint64 step = done_ * 1000 / total;
                 if (step == lastStep_)
                     return true;
                 lastStep_ = step;
-                return progress_(done, total);
+                return progress_(done_, total);
             };
         }
         PartStream stream(&entry, limits_, tick);
@@ -278,6 +279,7 @@ private:
     bool opened_ = false;
     bool cancelled_ = false;
     qint64 lastStep_ = -1;
+    qint64 done_ = 0;
 };
 
 // Collects the cells of the sheet within the limits.
