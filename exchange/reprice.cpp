@@ -289,6 +289,9 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
     for (RepriceItem& item : run.items) {
         if (!item.save || !item.error.isEmpty() || !item.matchError.isEmpty())
             continue;
+        // A file deleted or renamed since the run read it is not made again
+        // (a renamed problem would exist twice, at two prices).
+        const bool gone = !QFileInfo(item.path).isFile();
         if (item.isOpen) {
             // The open problem takes the prices in memory, so that the program
             // shows them and a later save keeps them.
@@ -311,6 +314,11 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
                                               "değişiklikler de olduğundan dosya yazılmadı (Dosya > Kaydet)");
                 continue;
             }
+            if (gone) {
+                item.outcome = QStringLiteral("yeni fiyatlar açık probleme girdi; dosya artık yok (silinmiş ya da adı "
+                                              "değiştirilmiş), yazılmadı");
+                continue;
+            }
             switch (saveProblem(port)) {
             case SaveResult::Saved:
                 item.outcome = QStringLiteral("kaydedildi (açık problem)");
@@ -324,6 +332,10 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
                 item.outcome = QStringLiteral("kaydedilemedi; yeni fiyatlar açık problemde");
                 break;
             }
+            continue;
+        }
+        if (gone) {
+            item.outcome = QStringLiteral("kaydedilmedi: dosya artık yok (silinmiş ya da adı değiştirilmiş)");
             continue;
         }
         ProblemGuard guard;
