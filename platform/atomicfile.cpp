@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,7 +211,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
     if (std::rename(encoded(tempName).constData(), encoded(file).constData()) != 0) {
-        fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(error, systemErrorText(errno));
         return false;
     }
     temp.setAutoRemove(false);  // it is the target now
