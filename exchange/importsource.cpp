@@ -13,13 +13,14 @@ QStringList importFileFilters()
             QStringLiteral("Tüm dosyalar (*)")};
 }
 
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet)
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet,
+                    const SheetProgress& progress)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
         // The sheet asked for (the first by default), its numbers as text
         // with a point.
-        const SheetRead read = readSheetFile(path, sheet);
+        const SheetRead read = readSheetFile(path, sheet, SheetLimits(), progress);
         if (!read.ok()) {
             if (error)
                 *error = read.error;

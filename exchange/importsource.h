@@ -6,6 +6,7 @@
 // number, so that every reader above (price lists, analyses) reads both alike.
 
 #include "core/pricelist.h"
+#include "exchange/sheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,10 @@ namespace zeva {
 QStringList importFileFilters();
 
 // Reads the file at `path` into rows: of a spreadsheet, the sheet named
-// `sheet` (empty: the first). FALSE with `error` (naming the file and, where
-// there is one, its line) when it cannot be read whole.
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
+// `sheet` (empty: the first), telling `progress` how far it is (a FALSE
+// from it stops the read). FALSE with `error` (naming the file and, where
+// there is one, its line) when it cannot be read whole or was stopped.
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString(),
+                    const SheetProgress& progress = {});
 
 }  // namespace zeva

@@ -153,15 +153,22 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet)
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SheetProgress& progress)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
     if (!sheet.isEmpty())
         s.description += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
     ListFile rows;
-    if (!readImportRows(path, &rows, &s.error, sheet))
+    bool stopped = false;
+    const SheetProgress told = [&](qint64 done, qint64 total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    if (!readImportRows(path, &rows, &s.error, sheet, told)) {
+        s.cancelled = stopped;
         return s;
+    }
     s.prices = readPriceList(rows, s.description);
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())

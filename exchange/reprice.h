@@ -18,6 +18,7 @@
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "core/userport.h"
+#include "exchange/sheet.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
 
@@ -36,11 +37,14 @@ struct RepriceSource {
     QString description;  // "MATNRC.DBF", "fiyat.csv"
     PriceList prices;
     QString error;        // the source could not be read; nothing was solved
+    bool cancelled = false;  // its read was stopped (error says so)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
 // `sheet`, empty for the first; a sheet chosen is named in the description).
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString());
+// `progress` is told how far the read of a spreadsheet is; FALSE stops it.
+RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
+                                    const SheetProgress& progress = {});
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

@@ -139,6 +139,33 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName, const She
     }
 }
 
+SheetRead readSheetNames(const QString& path, const SheetLimits& limits, const SheetProgress& progress)
+{
+    const SheetFormat format = sheetFormatOf(path);
+    if (format != SheetFormat::Xlsx && format != SheetFormat::Ods) {
+        SheetRead r = readSheetFile(path, QString(), limits, progress);
+        r.sheet = Sheet();
+        return r;
+    }
+    QByteArray bytes;
+    QString error;
+    SheetRead r;
+    switch (readRegularFile(path, &bytes, limits.maxFileSize, &error)) {
+    case FileRead::Read:
+        return format == SheetFormat::Xlsx
+                   ? readXlsxSheet(bytes, displayName(path), QString(), limits, progress, true)
+                   : readOdsSheet(bytes, displayName(path), QString(), limits, progress, true);
+    case FileRead::TooLarge:
+        r.error = QStringLiteral("%1: dosya çok büyük (en çok %2 MB okunur)")
+                      .arg(displayName(path))
+                      .arg(limits.maxFileSize / (1024 * 1024));
+        return r;
+    default:
+        r.error = QStringLiteral("%1: %2").arg(displayName(path), error);
+        return r;
+    }
+}
+
 ListFile sheetAsListFile(const Sheet& sheet)
 {
     ListFile list;

@@ -115,6 +115,12 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
                          const QString& sheetName = QString(), const SheetLimits& limits = SheetLimits(),
                          const SheetProgress& progress = {});
 
+// The names of the sheets of the file at `path` alone (sheetNames; no sheet
+// is read: of a .xlsx only its workbook part, of a .ods its content passed
+// over). A .csv has one, its file name.
+SheetRead readSheetNames(const QString& path, const SheetLimits& limits = SheetLimits(),
+                         const SheetProgress& progress = {});
+
 // The sheet's rows as lines of a list file for the shared list readers
 // (core/pricelist.h): each row a line with its number, each cell as its
 // listText(), the sheet's separator as the list's. Rows without any cell are

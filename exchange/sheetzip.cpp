@@ -933,7 +933,7 @@ QString sheetTitle(const Sheet& sheet, bool xlsx)
 }  // namespace
 
 SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                        const SheetLimits& limits, const SheetProgress& progress)
+                        const SheetLimits& limits, const SheetProgress& progress, bool namesOnly)
 {
     SheetRead result;
     Zip zip(bytes, fileName, limits, progress);
@@ -973,6 +973,8 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
         return done();
     for (const auto& s : sheets)
         result.sheetNames.append(s.first);
+    if (namesOnly)
+        return done();
     int chosen = sheetName.isEmpty() ? 0 : int(result.sheetNames.indexOf(sheetName));
     if (sheets.isEmpty()) {
         result.error = QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName);
@@ -1008,7 +1010,7 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
 }
 
 SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                       const SheetLimits& limits, const SheetProgress& progress)
+                       const SheetLimits& limits, const SheetProgress& progress, bool namesOnly)
 {
     SheetRead result;
     Zip zip(bytes, fileName, limits, progress);
@@ -1025,7 +1027,7 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
                 continue;
             const QString name = xml.attributes().value(kTableNs, QLatin1String("name")).toString();
             result.sheetNames.append(name);
-            if (!found && (sheetName.isEmpty() || name == sheetName)) {
+            if (!namesOnly && !found && (sheetName.isEmpty() || name == sheetName)) {
                 found = true;
                 result.sheet.name = name;
                 const QString error = readOdsTable(xml, fileName, builder, limits);
@@ -1037,7 +1039,9 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
         }
         return QString();
     });
-    if (result.error.isEmpty() && !found)
+    if (result.error.isEmpty() && namesOnly && result.sheetNames.isEmpty())
+        result.error = QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName);
+    if (result.error.isEmpty() && !found && !namesOnly)
         result.error = sheetName.isEmpty() || result.sheetNames.isEmpty()
                            ? QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName)
                            : noSheet(fileName, sheetName);

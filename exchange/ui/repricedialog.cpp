@@ -4,6 +4,7 @@
 #include "core/userport.h"
 #include "exchange/importsource.h"
 #include "exchange/ui/sheetchoicedialog.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -130,7 +131,10 @@ void RepriceDialog::solve()
             sheetFile_ = list;
             sheet_ = *sheet;
         }
-        source_ = repriceSourceFromFile(list, sheet_);
+        SheetReadProgress progress(this, list);
+        source_ = repriceSourceFromFile(list, sheet_, progress.callback());
+        if (source_.cancelled)
+            return;
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }
