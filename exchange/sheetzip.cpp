@@ -159,11 +159,18 @@ private:
     quint32 crc_ = quint32(::crc32(0L, Z_NULL, 0));
 };
 
+// A size as a message gives it: "96 MB'tan", "4096 bayttan".
+QString sizeFrom(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MB'tan").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 bayttan").arg(bytes);
+}
+
 QString tooLarge(const QString& file, const QString& part, const SheetLimits& limits)
 {
-    return QStringLiteral("%1: dosyanın \"%2\" bölümü açıldığında %3 MB'tan büyük; dosya okunmadı")
-        .arg(file, part)
-        .arg(limits.maxPartSize / (1024 * 1024));
+    return QStringLiteral("%1: dosyanın \"%2\" bölümü açıldığında %3 büyük; dosya okunmadı")
+        .arg(file, part, sizeFrom(limits.maxPartSize));
 }
 
 QString brokenXml(const QString& file, const QString& part, const QXmlStreamReader& xml)
@@ -238,9 +245,8 @@ public:
         case PartStream::Stop::TooLarge:
             return tooLarge(file_, part, limits_);
         case PartStream::Stop::ItemTooLong:
-            return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 MB'tan uzun bir XML öğesi var; dosya okunmadı")
-                .arg(file_, part)
-                .arg(limits_.maxItemSize / (1024 * 1024));
+            return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 uzun bir XML öğesi var; dosya okunmadı")
+                .arg(file_, part, sizeFrom(limits_.maxItemSize));
         case PartStream::Stop::Declaration:
             return QStringLiteral("%1: dosyanın \"%2\" bölümünde belge türü bildirimi (DOCTYPE, ENTITY) var; "
                                   "böyle bir dosya okunmaz")
@@ -305,9 +311,7 @@ public:
                 .arg(file_)
                 .arg(limits_.maxColumns);
         if (++cells_ > limits_.maxCells)
-            return QStringLiteral("%1: sayfada %2 hücreden fazlası dolu; bu kadar büyük bir sayfa okunmaz")
-                .arg(file_)
-                .arg(limits_.maxCells);
+            return tooManyCells();
         if (cell.kind == SheetCell::Kind::Text) {
             chars_ += cell.text.size();
             if (chars_ > limits_.maxTextChars)
@@ -334,6 +338,14 @@ public:
         else
             r[column] = cell;
         return QString();
+    }
+
+    qint64 maxCells() const { return limits_.maxCells; }
+    QString tooManyCells() const
+    {
+        return QStringLiteral("%1: sayfada %2 hücreden fazlası dolu; bu kadar büyük bir sayfa okunmaz")
+            .arg(file_)
+            .arg(limits_.maxCells);
     }
 
     QString countText(qint64 n)
@@ -411,15 +423,28 @@ struct Relationship {
     QString target;
 };
 
-QString readRels(Zip& zip, const QString& part, QHash<QString, Relationship>* rels)
+// How many relationships, sheets, number formats or styles a file may list:
+// more than any workbook has, few enough that their lists stay small.
+constexpr int kMaxListed = 65536;
+
+QString tooManyListed(const QString& file, const QString& part, const QString& what)
+{
+    return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 %4'dan fazla; dosya bozuk")
+        .arg(file, part, what)
+        .arg(kMaxListed);
+}
+
+QString readRels(Zip& zip, const QString& file, const QString& part, QHash<QString, Relationship>* rels)
 {
     const QString relsPart = relsOf(part);
     if (!zip.has(relsPart))
         return QString();
-    return zip.readXml(relsPart, [&](QXmlStreamReader& xml) {
+    return zip.readXml(relsPart, [&](QXmlStreamReader& xml) -> QString {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                if (rels->size() >= kMaxListed)
+                    return tooManyListed(file, relsPart, QStringLiteral("ilişki sayısı"));
                 const auto a = xml.attributes();
                 rels->insert(a.value(QLatin1String("Id")).toString(),
                              {a.value(QLatin1String("Type")).toString(),
@@ -471,12 +496,12 @@ bool dateFormatCode(const QString& code)
 }
 
 // The styles whose cells hold dates (by their index in cellXfs).
-QString readDateStyles(Zip& zip, const QString& part, QSet<int>* dateStyles)
+QString readDateStyles(Zip& zip, const QString& file, const QString& part, QSet<int>* dateStyles)
 {
     // Each number format judged once, when it is read: a style names its
     // format by number, however many styles name one long format.
     QHash<int, bool> codes;
-    return zip.readXml(part, [&](QXmlStreamReader& xml) {
+    return zip.readXml(part, [&](QXmlStreamReader& xml) -> QString {
         bool inCellXfs = false;
         int xf = 0;
         while (!xml.atEnd()) {
@@ -485,11 +510,15 @@ QString readDateStyles(Zip& zip, const QString& part, QSet<int>* dateStyles)
                 const auto name = xml.name();
                 const auto a = xml.attributes();
                 if (name == QLatin1String("numFmt")) {
+                    if (codes.size() >= kMaxListed)
+                        return tooManyListed(file, part, QStringLiteral("sayı biçimi sayısı"));
                     codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
                                  dateFormatCode(a.value(QLatin1String("formatCode")).toString()));
                 } else if (name == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (name == QLatin1String("xf") && inCellXfs) {
+                    if (xf >= kMaxListed)
+                        return tooManyListed(file, part, QStringLiteral("hücre biçimi sayısı"));
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
                     const auto custom = codes.constFind(id);
                     if (custom != codes.constEnd() ? *custom : builtInDateFormat(id))
@@ -523,6 +552,10 @@ QString readSharedStrings(Zip& zip, const QString& part, SheetBuilder& builder, 
             } else if (xml.isEndElement()) {
                 const auto name = xml.name();
                 if (name == QLatin1String("si")) {
+                    // No more texts than a sheet may fill cells, twice over
+                    // for the workbook's other sheets.
+                    if (strings->size() >= 2 * builder.maxCells())
+                        return builder.tooManyCells();
                     const QString error = builder.countText(current.size());
                     if (!error.isEmpty())
                         return error;
@@ -948,21 +981,23 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
     // The workbook, named by the package's relationships.
     QString workbook = QStringLiteral("xl/workbook.xml");
     QHash<QString, Relationship> rootRels;
-    result.error = readRels(zip, QString(), &rootRels);
+    result.error = readRels(zip, fileName, QString(), &rootRels);
     for (const Relationship& r : std::as_const(rootRels))
         if (r.type.endsWith(QLatin1String("/officeDocument")))
             workbook = r.target;
     if (!result.error.isEmpty())
         return done();
     QHash<QString, Relationship> rels;
-    result.error = readRels(zip, workbook, &rels);
+    result.error = readRels(zip, fileName, workbook, &rels);
     if (!result.error.isEmpty())
         return done();
     QList<QPair<QString, QString>> sheets;  // name, relationship id
-    result.error = zip.readXml(workbook, [&](QXmlStreamReader& xml) {
+    result.error = zip.readXml(workbook, [&](QXmlStreamReader& xml) -> QString {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+                if (sheets.size() >= kMaxListed)
+                    return tooManyListed(fileName, workbook, QStringLiteral("sayfa sayısı"));
                 const auto a = xml.attributes();
                 sheets.append({a.value(QLatin1String("name")).toString(), a.value(kRelNs, QLatin1String("id")).toString()});
             }
@@ -997,7 +1032,7 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
         if (r.type.endsWith(QLatin1String("/sharedStrings")) && zip.has(r.target))
             result.error = readSharedStrings(zip, r.target, builder, &shared);
         else if (r.type.endsWith(QLatin1String("/styles")) && zip.has(r.target))
-            result.error = readDateStyles(zip, r.target, &dateStyles);
+            result.error = readDateStyles(zip, fileName, r.target, &dateStyles);
         if (!result.error.isEmpty())
             return done();
     }
@@ -1025,6 +1060,8 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
             xml.readNext();
             if (!xml.isStartElement() || xml.namespaceUri() != kTableNs || xml.name() != QLatin1String("table"))
                 continue;
+            if (result.sheetNames.size() >= kMaxListed)
+                return tooManyListed(fileName, QStringLiteral("content.xml"), QStringLiteral("sayfa sayısı"));
             const QString name = xml.attributes().value(kTableNs, QLatin1String("name")).toString();
             result.sheetNames.append(name);
             if (!namesOnly && !found && (sheetName.isEmpty() || name == sheetName)) {
