@@ -13,7 +13,12 @@
 
 #include <functional>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zeva {
 namespace {
@@ -61,6 +66,42 @@ TEST(AtomicFile, FileWithoutWriteBitsIsNotReplaced)
     EXPECT_TRUE(writeFileAtomically(path, "yeni"));
     EXPECT_EQ(readAll(path), QByteArray("yeni"));
     EXPECT_EQ(modeOf(path), mode_t(0604));
+}
+
+// A write the system refuses is told in Turkish, and leaves the old file:
+// a child whose largest file is 1000 bytes writes 10,000.
+TEST(AtomicFile, ASystemRefusalIsToldInTurkishAndKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("BUYUK.ZVF"));
+    writeAll(path, "eski");
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipeFd[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        QString error;
+        const bool written = writeFileAtomically(path, QByteArray(10000, 'x'), &error);
+        const QByteArray said = (written ? QStringLiteral("yazıldı") : error).toUtf8();
+        (void)!write(pipeFd[1], said.constData(), size_t(said.size()));
+        _exit(0);
+    }
+    ::close(pipeFd[1]);
+    QByteArray said;
+    char chunk[512];
+    ssize_t n;
+    while ((n = read(pipeFd[0], chunk, sizeof chunk)) > 0)
+        said.append(chunk, int(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("dosya çok büyük"));
+    EXPECT_EQ(readAll(path), QByteArray("eski"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("BUYUK.ZVF")});
 }
 
 TEST(AtomicFile, SymbolicLinksAreWrittenThrough)
