@@ -8,6 +8,7 @@
 #include "platform/codec.h"
 #include "exchange/sheettestutil.h"
 
+#include "support/inchild.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zeva {
 namespace {
@@ -477,12 +476,7 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
                                      kCell1 + QStringLiteral("</table:table-row></table:table>"));
     for (const QString& path : {bomb, rows, wide, sparse}) {
         SCOPED_TRACE(path.toStdString());
-        int pipeFd[2];
-        ASSERT_EQ(pipe(pipeFd), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(pipeFd[0]);
+        const std::optional<QByteArray> said = test::inChild([&] {
 #ifndef __SANITIZE_ADDRESS__
             const struct rlimit cap = {rlim_t(2) << 30, rlim_t(2) << 30};
             setrlimit(RLIMIT_AS, &cap);
@@ -492,16 +486,10 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
             const bool refused = !readSheetFile(path).ok();
             struct rusage after;
             getrusage(RUSAGE_SELF, &after);
-            const long grown = refused ? after.ru_maxrss - before.ru_maxrss : -1;
-            (void)!write(pipeFd[1], &grown, sizeof grown);
-            _exit(0);
-        }
-        ::close(pipeFd[1]);
-        long grownKb = -2;
-        ASSERT_EQ(read(pipeFd[0], &grownKb, sizeof grownKb), ssize_t(sizeof grownKb));
-        ::close(pipeFd[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
+            return QByteArray::number(refused ? qint64(after.ru_maxrss - before.ru_maxrss) : -1);
+        });
+        ASSERT_TRUE(said.has_value()) << "the read ended the process";
+        const long grownKb = said->toLong();
         ASSERT_GE(grownKb, 0) << "not refused";
 #ifndef __SANITIZE_ADDRESS__
         // (A sanitizer's own redzones and quarantine are no part of the read.)

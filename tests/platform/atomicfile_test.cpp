@@ -2,6 +2,7 @@
 #include "platform/atomicfile.h"
 
 #include "support/files.h"
+#include "support/inchild.h"
 #include "support/tempdir.h"
 #include "support/unprivileged.h"
 
@@ -17,8 +18,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zeva {
 namespace {
@@ -75,31 +74,16 @@ TEST(AtomicFile, ASystemRefusalIsToldInTurkishAndKeepsTheOldFile)
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("BUYUK.ZVF"));
     writeAll(path, "eski");
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(pipeFd[0]);
+    const std::optional<QByteArray> said = test::inChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         const struct rlimit cap = {1000, 1000};
         setrlimit(RLIMIT_FSIZE, &cap);
         QString error;
         const bool written = writeFileAtomically(path, QByteArray(10000, 'x'), &error);
-        const QByteArray said = (written ? QStringLiteral("yazıldı") : error).toUtf8();
-        (void)!write(pipeFd[1], said.constData(), size_t(said.size()));
-        _exit(0);
-    }
-    ::close(pipeFd[1]);
-    QByteArray said;
-    char chunk[512];
-    ssize_t n;
-    while ((n = read(pipeFd[0], chunk, sizeof chunk)) > 0)
-        said.append(chunk, int(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("dosya çok büyük"));
+        return (written ? QStringLiteral("yazıldı") : error).toUtf8();
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(QString::fromUtf8(*said), QStringLiteral("dosya çok büyük"));
     EXPECT_EQ(readAll(path), QByteArray("eski"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("BUYUK.ZVF")});
 }
