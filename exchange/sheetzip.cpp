@@ -327,9 +327,11 @@ public:
             grid_ += column + 1 - r.size();
             if (grid_ > limits_.maxGridCells)
                 return QStringLiteral("%1: sayfanın dolu hücreleri, aralarındaki boş hücrelerle birlikte %2 "
-                                      "milyon hücreden geniş bir alana yayılıyor; bu kadar büyük bir sayfa okunmaz")
-                    .arg(file_)
-                    .arg(limits_.maxGridCells / 1000000);
+                                      "hücreden geniş bir alana yayılıyor; bu kadar büyük bir sayfa okunmaz")
+                    .arg(file_,
+                         limits_.maxGridCells % 1000000 == 0
+                             ? QStringLiteral("%1 milyon").arg(limits_.maxGridCells / 1000000)
+                             : QString::number(limits_.maxGridCells));
         }
         while (r.size() < column)
             r.append(SheetCell());
