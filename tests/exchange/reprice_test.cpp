@@ -10,6 +10,7 @@
 #include "core/numeric.h"
 #include "core/problemfile.h"
 #include "exchange/reprice.h"
+#include "exchange/sheet.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "support/fakeport.h"
@@ -307,6 +308,36 @@ TEST_F(Reprice, AFileGoneSinceTheRunIsNotMadeAgain)
                                .join(QLatin1Char('\n'));
     EXPECT_TRUE(report.contains(QStringLiteral("Sonuç: kaydedilmedi: dosya artık yok"))) << report.toStdString();
     EXPECT_TRUE(port_.allAnswersUsed());
+}
+
+// The worklist's price list read from a workbook tells its progress; a FALSE
+// stops it, and the source says it was stopped, with no prices.
+TEST_F(Reprice, AStoppedReadOfAWorkbookGivesNoPrices)
+{
+    Sheet sheet;
+    sheet.rows = {{SheetCell::ofText(QStringLiteral("BUĞDAY")), SheetCell::ofNumber(4)}};
+    const QString path = tmp_.file(QStringLiteral("fiyat.xlsx"));
+    ASSERT_TRUE(writeSheetFile(path, sheet));
+    int calls = 0;
+    const RepriceSource stopped = repriceSourceFromFile(path, QString(), [&](qint64, qint64) {
+        ++calls;
+        return false;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.error, QStringLiteral("fiyat.xlsx: okuma durduruldu"));
+    EXPECT_TRUE(stopped.prices.prices.isEmpty());
+
+    calls = 0;
+    const RepriceSource read = repriceSourceFromFile(path, QString(), [&](qint64, qint64) {
+        ++calls;
+        return true;
+    });
+    EXPECT_GE(calls, 1);
+    EXPECT_FALSE(read.cancelled);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.prices.prices.size(), 1);
+    EXPECT_EQ(read.prices.prices.at(0).price, 4.0);
 }
 
 TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
