@@ -474,7 +474,12 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
                                                 "table:number-rows-repeated=\"99999\"><table:table-cell "
                                                 "table:number-columns-repeated=\"1023\"/>") +
                                      kCell1 + QStringLiteral("</table:table-row></table:table>"));
-    for (const QString& path : {bomb, rows, wide, sparse}) {
+    // 20 MB of separators: 20 million empty cells.
+    QByteArray separators;
+    for (int i = 0; i < 20000; ++i)
+        separators += "MISIR" + QByteArray(1000, ';') + '\n';
+    const QString empties = writeBytes(dir, "bos.csv", separators);
+    for (const QString& path : {bomb, rows, wide, sparse, empties}) {
         SCOPED_TRACE(path.toStdString());
         const std::optional<QByteArray> said = test::inChild([&] {
 #ifndef __SANITIZE_ADDRESS__
