@@ -85,6 +85,9 @@ struct SheetLimits {
     // One item of a part's XML (a tag, a text, a comment), in bytes: what
     // the XML reader holds at once.
     qint64 maxItemSize = 8LL * 1024 * 1024;
+    // How deep a part's XML elements may nest (the XML reader holds each
+    // open element).
+    int maxDepth = 256;
     int maxRows = 100000;
     int maxColumns = 1024;
     qint64 maxCells = 1000000;                  // cells holding something

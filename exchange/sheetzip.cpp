@@ -32,15 +32,17 @@ namespace {
 // item's budget, so that the reader never holds more than that at once; a
 // document type declaration stops it (no entity of a file's own, external
 // ones least of all, is ever read), as does a NUL byte (a part in UTF-16 or
-// UTF-32, which the scan could not follow). The CRC of what went through is
+// UTF-32, which the scan could not follow), and elements nested deeper than
+// the limit. The CRC of what went through is
 // kept for the check at the end. `tick` is asked after each chunk whether to
 // go on.
 class PartStream : public QIODevice {
 public:
-    enum class Stop { None, TooLarge, ItemTooLong, Declaration, NotUtf8, Cancelled };
+    enum class Stop { None, TooLarge, ItemTooLong, TooDeep, Declaration, NotUtf8, Cancelled };
 
     PartStream(QIODevice* source, const SheetLimits& limits, std::function<bool()> tick)
-        : source_(source), partLeft_(limits.maxPartSize), maxItem_(limits.maxItemSize), tick_(std::move(tick))
+        : source_(source), partLeft_(limits.maxPartSize), maxItem_(limits.maxItemSize), maxDepth_(limits.maxDepth),
+          tick_(std::move(tick))
     {
     }
     bool isSequential() const override { return true; }
@@ -101,6 +103,8 @@ private:
                 break;
             case State::Open:
                 state_ = c == '!' ? State::Bang : c == '?' ? State::Pi : State::Tag;
+                closing_ = c == '/';
+                quote_ = 0;
                 break;
             case State::Bang:
                 if (c == '-') {
@@ -117,8 +121,21 @@ private:
                 state_ = c == '-' ? State::Comment : State::Tag;
                 break;
             case State::Tag:
-                if (c == '>')
+                // A '>' inside an attribute's quotes ends nothing.
+                if (quote_ != 0) {
+                    if (c == quote_)
+                        quote_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote_ = c;
+                } else if (c == '>') {
+                    if (closing_)
+                        --depth_;
+                    else if (tail_[1] != '/' && ++depth_ > maxDepth_) {
+                        stop_ = Stop::TooDeep;
+                        return false;
+                    }
                     endItem();
+                }
                 break;
             case State::Comment:
                 if (c == '>' && tail_[0] == '-' && tail_[1] == '-')
@@ -151,10 +168,14 @@ private:
     QIODevice* source_;
     qint64 partLeft_;
     qint64 maxItem_;
+    qint64 maxDepth_;
     std::function<bool()> tick_;
     Stop stop_ = Stop::None;
     State state_ = State::Text;
     qint64 item_ = 0;
+    qint64 depth_ = 0;
+    bool closing_ = false;
+    char quote_ = 0;
     char tail_[2] = {0, 0};
     quint32 crc_ = quint32(::crc32(0L, Z_NULL, 0));
 };
@@ -247,6 +268,10 @@ public:
         case PartStream::Stop::ItemTooLong:
             return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 uzun bir XML öğesi var; dosya okunmadı")
                 .arg(file_, part, sizeFrom(limits_.maxItemSize));
+        case PartStream::Stop::TooDeep:
+            return QStringLiteral("%1: dosyanın \"%2\" bölümünde XML öğeleri %3 kattan derin iç içe; dosya okunmadı")
+                .arg(file_, part)
+                .arg(limits_.maxDepth);
         case PartStream::Stop::Declaration:
             return QStringLiteral("%1: dosyanın \"%2\" bölümünde belge türü bildirimi (DOCTYPE, ENTITY) var; "
                                   "böyle bir dosya okunmaz")

@@ -338,6 +338,15 @@ TEST(SheetRead, HostileAndBrokenFilesAreRefusedWithTheirReason)
                               QStringLiteral("</table:table-row></table:table>"));
          },
          "tasma.ods: sayfada 100000 satırdan fazlası var"},
+        {"elements nested past every limit",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("derin.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row><c r=\"A1\"><v>1</v>") +
+                                           QStringLiteral("<x a=\"/>\">").repeated(300) +
+                                           QStringLiteral("</x>").repeated(300) +
+                                           QStringLiteral("</c></row></sheetData></worksheet>"));
+         },
+         "derin.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde XML öğeleri 256 kattan derin iç içe"},
         {"an external entity",
          [](test::TempDir& d) {
              return test::handMadeXlsx(
