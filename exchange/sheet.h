@@ -84,7 +84,7 @@ struct SheetLimits {
     qint64 maxPartSize = 1024LL * 1024 * 1024;
     // One item of a part's XML (a tag, a text, a comment), in bytes: what
     // the XML reader holds at once.
-    qint64 maxItemSize = 8LL * 1024 * 1024;
+    qint64 maxItemSize = 4LL * 1024 * 1024;
     // How deep a part's XML elements may nest (the XML reader holds each
     // open element).
     int maxDepth = 256;

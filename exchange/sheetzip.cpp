@@ -1055,14 +1055,24 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
     SheetBuilder builder(&result.sheet, fileName, limits);
     QStringList shared;
     QSet<int> dateStyles;
-    for (const Relationship& r : std::as_const(rels)) {
-        if (r.type.endsWith(QLatin1String("/sharedStrings")) && zip.has(r.target))
-            result.error = readSharedStrings(zip, r.target, builder, &shared);
-        else if (r.type.endsWith(QLatin1String("/styles")) && zip.has(r.target))
-            result.error = readDateStyles(zip, fileName, r.target, &dateStyles);
-        if (!result.error.isEmpty())
-            return done();
+    // One shared-strings part and one styles part, each the first by its
+    // relationship's id: a workbook has one of each, and a file that names
+    // thousands costs no more than one.
+    QString sharedId;
+    QString stylesId;
+    for (auto r = rels.constBegin(); r != rels.constEnd(); ++r) {
+        QString* id = r->type.endsWith(QLatin1String("/sharedStrings")) ? &sharedId
+                      : r->type.endsWith(QLatin1String("/styles"))      ? &stylesId
+                                                                         : nullptr;
+        if (id && (id->isEmpty() || r.key() < *id))
+            *id = r.key();
     }
+    if (!sharedId.isEmpty() && zip.has(rels.value(sharedId).target))
+        result.error = readSharedStrings(zip, rels.value(sharedId).target, builder, &shared);
+    if (result.error.isEmpty() && !stylesId.isEmpty() && zip.has(rels.value(stylesId).target))
+        result.error = readDateStyles(zip, fileName, rels.value(stylesId).target, &dateStyles);
+    if (!result.error.isEmpty())
+        return done();
     // The shared strings counted once; the cells count their own texts.
     SheetBuilder cells(&result.sheet, fileName, limits);
     result.error = readXlsxCells(zip, rel->target, fileName, shared, dateStyles, cells);

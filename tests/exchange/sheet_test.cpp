@@ -232,7 +232,7 @@ TEST(SheetRead, HostileAndBrokenFilesAreRefusedWithTheirReason)
          "a.ods: dosya bozuk ya da bu türden değil (zip kabı açılamadı)"},
         {"a sheet unpacking to 200 MB",
          [](test::TempDir& d) { return fromPython(d, "bomba.xlsx", {QStringLiteral("bomb-xlsx")}); },
-         "bomba.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde 8 MB'tan uzun bir XML öğesi var; dosya okunmadı"},
+         "bomba.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde 4 MB'tan uzun bir XML öğesi var; dosya okunmadı"},
         {"a sheet of a million rows",
          [](test::TempDir& d) { return fromPython(d, "milyon.xlsx", {QStringLiteral("rows-xlsx"), QStringLiteral("1000000")}); },
          "milyon.xlsx: sayfada 100000 satırdan fazlası var"},
