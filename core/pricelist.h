@@ -72,7 +72,13 @@ struct ListFile {
 // BOM dropped), else Windows-1254.
 QString decodeListText(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
-// Reads a list file whole, or refuses it at its first bad line.
+// The most cells a list file's lines may hold together (empty ones
+// included): a line of separators alone must not cost the memory of
+// millions of cells.
+inline constexpr qint64 kMaxListCells = 4000000;
+
+// Reads a list file whole, or refuses it at its first bad line (a line past
+// kMaxListCells too).
 ListFile readListFile(const QByteArray& bytes, const QString& fileName);
 
 // Splits one line at `separator` honouring quotes ("" inside a quoted cell is

@@ -16,19 +16,20 @@ QStringList importFileFilters()
             QStringLiteral("Tüm dosyalar (*)")};
 }
 
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet)
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet,
+                    const SheetProgress& progress)
 {
-    return readListSource(path, QFileInfo(path).fileName(), rows, error, sheet);
+    return readListSource(path, QFileInfo(path).fileName(), rows, error, sheet, progress);
 }
 
 bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
-                    const QString& sheet)
+                    const QString& sheet, const SheetProgress& progress)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
         // The sheet asked for (the first by default), its numbers as text
         // with a point.
-        const SheetRead read = readSheetFile(path, sheet);
+        const SheetRead read = readSheetFile(path, sheet, SheetLimits(), progress);
         if (!read.ok()) {
             if (error)
                 *error = read.error;
@@ -82,11 +83,12 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
 }
 
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes, const std::optional<ImportLayout>& layout)
+                        QStringList* notes, const std::optional<ImportLayout>& layout,
+                        const SheetProgress& progress)
 {
     *list = PriceList();
     ListFile rows;
-    if (!readImportRows(path, &rows, &list->error, sheet))
+    if (!readImportRows(path, &rows, &list->error, sheet, progress))
         return false;
     LaidOutRows laid;
     *list = supplierPrices(rows, QFileInfo(path).fileName(),

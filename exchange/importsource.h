@@ -11,6 +11,7 @@
 
 #include "core/pricelist.h"
 #include "exchange/importlayout.h"
+#include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 
 #include <QString>
@@ -24,13 +25,15 @@ namespace zeva {
 QStringList importFileFilters();
 
 // Reads the file at `path` into rows: of a spreadsheet, the sheet named
-// `sheet` (empty: the first). FALSE with `error` (naming the file and, where
-// there is one, its line) when it cannot be read whole.
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
+// `sheet` (empty: the first), telling `progress` how far it is (a FALSE
+// from it stops the read). FALSE with `error` (naming the file and, where
+// there is one, its line) when it cannot be read whole or was stopped.
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString(),
+                    const SheetProgress& progress = {});
 // The same, a text file's refusals naming it `shownName` (zeva-solve's list
 // options name the file as the user gave it).
 bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
-                    const QString& sheet = QString());
+                    const QString& sheet = QString(), const SheetProgress& progress = {});
 
 // A supplier's price list read as it arrives (exchange/importlayout.h): the
 // rows laid out by `layout` (title rows, a units row, empty rows, footnotes
@@ -42,9 +45,10 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
                          const SupplierMapping& mapping, LaidOutRows* laid = nullptr);
 
 // The same on the file at `path` (of a workbook, the sheet named `sheet`),
-// laid out by `layout` or, without one, by the guess. FALSE with
-// `list->error` when it cannot be read.
+// laid out by `layout` or, without one, by the guess; `progress` as for
+// readImportRows. FALSE with `list->error` when it cannot be read.
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt);
+                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt,
+                        const SheetProgress& progress = {});
 
 }  // namespace zeva

@@ -458,7 +458,16 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     ListFile rows;
     QString error;
-    if (!readImportRows(sourcePath, &rows, &error, sheet)) {
+    bool stopped = false;
+    const SheetProgress progress = [&](qint64 done, qint64 total) {
+        stopped = !ask.readProgress(done, total);
+        return !stopped;
+    };
+    const bool read = readImportRows(sourcePath, &rows, &error, sheet, progress);
+    ask.readDone();
+    if (!read) {
+        if (stopped)
+            return ImportResult::Cancelled;
         ERRMESS(port, error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
         return ImportResult::Refused;
     }

@@ -23,6 +23,7 @@
 #include "core/reporttext.h"
 #include "core/userport.h"
 #include "exchange/importlayout.h"
+#include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
@@ -45,6 +46,7 @@ struct RepriceSource {
     QString error;        // the source could not be read; nothing was solved
     bool isList = false;  // a price list file (its names that reach no feed are reported)
     QStringList notes;    // what of a supplier's sheet was left out (title rows, footnotes, ...)
+    bool cancelled = false;  // its read was stopped (error says so)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
@@ -52,9 +54,11 @@ struct RepriceSource {
 // read as a supplier's sheet arrives (readSupplierPrices), its names through
 // the supplier `mapping`.
 // `layout`: the rows' layout the user chose; without one, the guess.
+// `progress` is told how far the read of a spreadsheet is; FALSE stops it.
 RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
                                     const SupplierMapping& mapping = SupplierMapping(),
-                                    const std::optional<ImportLayout>& layout = std::nullopt);
+                                    const std::optional<ImportLayout>& layout = std::nullopt,
+                                    const SheetProgress& progress = {});
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

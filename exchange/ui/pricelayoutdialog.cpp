@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "exchange/refimport.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -59,9 +60,14 @@ std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunn
 {
     ListFile rows;
     QString error;
-    if (!readImportRows(path, &rows, &error, sheet)) {
-        ERRMESS(port, error);
-        return std::nullopt;
+    {
+        // A long read shows its progress; İptal stops it and asks nothing.
+        SheetReadProgress progress(parent, path);
+        if (!readImportRows(path, &rows, &error, sheet, progress.callback())) {
+            if (!progress.cancelled())
+                ERRMESS(port, error);
+            return std::nullopt;
+        }
     }
     PriceLayoutDialog dialog(parent, rows, QFileInfo(path).fileName(), mapping, layout);
     if (runModal(dialog, runner) != QDialog::Accepted)

@@ -47,9 +47,10 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
-// Reads the list at `path` (of a workbook, `sheet`) and asks its layout
-// through the dialog above, run by `runner`. Nothing when the user gave
-// none, or when the file cannot be read (said through `port`).
+// Reads the list at `path` (of a workbook, `sheet`; a long read shows its
+// progress with İptal) and asks its layout through the dialog above, run by
+// `runner`. Nothing when the user gave none or stopped the read, or when the
+// file cannot be read (said through `port`).
 std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunner& runner, UserPort& port,
                                                const QString& path, const QString& sheet,
                                                const SupplierMapping& mapping,

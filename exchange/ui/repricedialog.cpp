@@ -5,6 +5,7 @@
 #include "exchange/importsource.h"
 #include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -165,7 +166,10 @@ void RepriceDialog::solve()
         const QString list = typedList();
         if (list.isEmpty())
             return;
-        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_);
+        SheetReadProgress progress(this, list);
+        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_, progress.callback());
+        if (source_.cancelled)
+            return;
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }
