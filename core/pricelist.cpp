@@ -196,7 +196,7 @@ ListNumber listCellNumber(const ListFile& file, const ListLine& line, int column
     case ListCellKind::Text:
         break;
     }
-    return parseListNumber(cell, file.workbook ? QLatin1Char(';') : file.separator, value, allowSign);
+    return parseListNumber(cell, listTextRules(file), value, allowSign);
 }
 
 bool hasDigit(const QString& cell)

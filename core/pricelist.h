@@ -101,6 +101,13 @@ enum class ListNumber {
 // the "," list takes a decimal point only.
 ListNumber parseListNumber(const QString& cell, QChar separator, double* value, bool allowSign = false);
 
+// The rules a text cell of `file` is read by: a spreadsheet's text cells by
+// the ";" list's, a text file's by its own separator's.
+inline QChar listTextRules(const ListFile& file)
+{
+    return file.workbook ? QLatin1Char(';') : file.separator;
+}
+
 // Reads the number of cell `column` of a list's line by the file's rules: a
 // text file's cells and a spreadsheet's text cells as parseListNumber reads
 // them (a spreadsheet's by the ";" rules), a spreadsheet's number cell as

@@ -56,9 +56,9 @@ bool readListSource(const QString& path, const QString& shownName, ListFile* row
 }
 
 PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
-                         const SupplierMapping& mapping, LaidOutRows* laid)
+                         const SupplierMapping& mapping, LaidOutRows* laid, const KnownName& known)
 {
-    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName);
+    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName, known);
     if (laid)
         *laid = out;
     PriceList list;
@@ -66,7 +66,7 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
         list.error = out.error;
         return list;
     }
-    list = readPriceList(out.list, fileName);
+    list = readPriceList(out.list, fileName, known);
     if (!list.error.isEmpty())
         return list;
     QSet<QString> named;
@@ -84,7 +84,7 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
 
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
                         QStringList* notes, const std::optional<ImportLayout>& layout,
-                        const SheetProgress& progress)
+                        const KnownName& known, const SheetProgress& progress)
 {
     *list = PriceList();
     ListFile rows;
@@ -92,7 +92,8 @@ bool readSupplierPrices(const QString& path, const QString& sheet, const Supplie
         return false;
     LaidOutRows laid;
     *list = supplierPrices(rows, QFileInfo(path).fileName(),
-                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows), mapping, &laid);
+                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows, known), mapping, &laid,
+                           known);
     if (notes)
         *notes = laid.notes();
     return list->error.isEmpty();

@@ -39,16 +39,17 @@ bool readListSource(const QString& path, const QString& shownName, ListFile* row
 // rows laid out by `layout` (title rows, a units row, empty rows, footnotes
 // and extra columns left out, told in `laid`); a price with a currency read.
 // A name of the list that `mapping` maps to another name stands for that
-// one, unless the list names that one too. The list's error says why it
+// one, unless the list names that one too. `known`: the feeds the run knows
+// (the header rule; a line naming one is data). The list's error says why it
 // cannot be read.
 PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
-                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr);
+                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr, const KnownName& known = {});
 
 // The same on the file at `path` (of a workbook, the sheet named `sheet`),
 // laid out by `layout` or, without one, by the guess; `progress` as for
 // readImportRows. FALSE with `list->error` when it cannot be read.
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
                         QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt,
-                        const SheetProgress& progress = {});
+                        const KnownName& known = {}, const SheetProgress& progress = {});
 
 }  // namespace zeva

@@ -170,12 +170,29 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, c
         stopped = progress && !progress(done, total);
         return !stopped;
     };
-    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout, told);
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout, repriceKnownFeeds(G().CDATAPATH), told);
     s.cancelled = stopped;
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");
     return s;
+}
+
+KnownName repriceKnownFeeds(const QString& dataPath)
+{
+    auto feeds = std::make_shared<std::optional<FeedNameIndex>>();
+    return [feeds, dataPath](const QString& name) {
+        if (!*feeds) {
+            QStringList names;
+            for (const QString& file : problemFilesIn(QDir(dataPath).filePath(QStringLiteral("Data")))) {
+                DbfTable t;
+                if (readDbfFile(file, &t) && isProblemTable(t))
+                    names << feedNamesOfProblem(t);
+            }
+            feeds->emplace(names);
+        }
+        return (*feeds)->knows(name);
+    };
 }
 
 RepriceSource repriceSourceFromTable(const QString& path, QStringList* ambiguous)

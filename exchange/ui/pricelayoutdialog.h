@@ -24,8 +24,9 @@ namespace zeva {
 class PriceLayoutDialog : public QDialog {
     Q_OBJECT
 public:
+    // `known`: the feeds the run knows, as the run reads the list with them.
     PriceLayoutDialog(QWidget* parent, const ListFile& rows, const QString& fileName, const SupplierMapping& mapping,
-                      const std::optional<ImportLayout>& layout);
+                      const std::optional<ImportLayout>& layout, const KnownName& known = {});
 
     SheetLayoutPanel* layoutPanel() const { return panel_; }
     // The prices the layout gives, "NAME: price" in list order.
@@ -40,6 +41,7 @@ private:
     ListFile rows_;
     QString fileName_;
     SupplierMapping mapping_;
+    KnownName known_;
     ImportLayout layout_;
     SheetLayoutPanel* panel_ = nullptr;
     QListWidget* prices_ = nullptr;
@@ -54,6 +56,7 @@ private:
 std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunner& runner, UserPort& port,
                                                const QString& path, const QString& sheet,
                                                const SupplierMapping& mapping,
-                                               const std::optional<ImportLayout>& layout);
+                                               const std::optional<ImportLayout>& layout,
+                                               const KnownName& known = {});
 
 }  // namespace zeva

@@ -1,5 +1,6 @@
 #include "exchange/ui/repricedialog.h"
 
+#include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/userport.h"
 #include "exchange/importsource.h"
@@ -144,8 +145,9 @@ void RepriceDialog::chooseLayout()
     const QString list = typedList();
     if (list.isEmpty())
         return;
-    const std::optional<ImportLayout> chosen =
-        askPriceListLayout(this, runner_, port_, list, sheet_, mapping(), listLayout_);
+    // The layout shown is read as the run reads it: with the data folder's feeds.
+    const std::optional<ImportLayout> chosen = askPriceListLayout(this, runner_, port_, list, sheet_, mapping(),
+                                                                  listLayout_, repriceKnownFeeds(G().CDATAPATH));
     if (chosen) {
         listLayout_ = chosen;
         fromList_->setChecked(true);

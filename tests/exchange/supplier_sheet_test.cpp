@@ -155,6 +155,8 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
     table.fields = {{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0},
                     {QStringLiteral("HP"), 'C', 11, 0}};
     table.rows = {{"BIRIM", "TL/Kg", "%"}, {"MISIR", "     10.500", "     8.5000"}, {"ARPA", "      9.100", ""}};
+    const FeedNameIndex feeds({QStringLiteral("MISIR"), QStringLiteral("ARPA")});
+    const KnownName known = [&feeds](const QString& n) { return feeds.knows(n); };
     QRandomGenerator random(68);
     for (int round = 0; round < 3000; ++round) {
         QString text;
@@ -179,7 +181,10 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
                 if (random.bounded(2))
                     layout.valueColumns << c;
         }
-        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        // Laid out alone, and with the table's feeds known as the preview
+        // lays it out (a line naming one is data wherever it stands).
+        const LaidOutRows alone = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"), known);
         auto source = std::make_shared<ImportSource>();
         source->kind = kind;
         source->rows = rows;
@@ -188,32 +193,39 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
         ImportChoices choices;
         choices.layout = layout;
         const ImportPreview p = previewSheetImport(source, choices);
-        if (!laid.error.isEmpty()) {
-            EXPECT_TRUE(laid.list.lines.isEmpty()) << text.toStdString();
+        // What the layout refuses, the preview refuses.
+        if (!laid.error.isEmpty())
             EXPECT_FALSE(p.error.isEmpty()) << text.toStdString();
-            continue;
-        }
-        QList<int> seen;
         QSet<int> data;
-        for (const ListLine& l : laid.list.lines)
-            if (l.number != layout.headerLine) {
-                seen << l.number;
-                data.insert(l.number);
+        for (const LaidOutRows* r : {&alone, &laid}) {
+            if (!r->error.isEmpty()) {
+                EXPECT_TRUE(r->list.lines.isEmpty()) << text.toStdString();
+                continue;
             }
-        if (layout.headerLine > 0)
-            seen << layout.headerLine;
-        for (const SkippedLine& s : laid.skipped)
-            seen << s.line;
-        std::sort(seen.begin(), seen.end());
-        QList<int> expected;
-        for (const ListLine& l : rows.lines)
-            expected << l.number;
-        // Blank lines between data lines come in as empty ones.
-        for (const SkippedLine& s : laid.skipped)
-            if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
-                expected << s.line;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(seen, expected) << text.toStdString();
+            QList<int> seen;
+            data.clear();
+            for (const ListLine& l : r->list.lines)
+                if (l.number != layout.headerLine) {
+                    seen << l.number;
+                    data.insert(l.number);
+                }
+            if (layout.headerLine > 0)
+                seen << layout.headerLine;
+            for (const SkippedLine& s : r->skipped)
+                seen << s.line;
+            std::sort(seen.begin(), seen.end());
+            QList<int> expected;
+            for (const ListLine& l : rows.lines)
+                expected << l.number;
+            // Blank lines between data lines come in as empty ones.
+            for (const SkippedLine& s : r->skipped)
+                if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
+                    expected << s.line;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(seen, expected) << text.toStdString();
+        }
+        if (!laid.error.isEmpty())
+            continue;
         for (const ImportChange& c : p.changes)
             EXPECT_TRUE(data.contains(c.line)) << text.toStdString();
         for (const ImportNewFeed& f : p.newFeeds) {
