@@ -52,6 +52,7 @@ struct ListLine {
     QStringList cells;  // quotes removed, not trimmed
     QString text;       // the line as decoded, without its line end
     QList<ListCellKind> kinds;  // per cell of a spreadsheet's row; empty: every cell text
+    bool hidden = false;        // a spreadsheet's row that its file hides (read as any other)
 
     ListCellKind kind(int cell) const { return cell < kinds.size() ? kinds.at(cell) : ListCellKind::Text; }
 };

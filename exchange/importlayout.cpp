@@ -54,7 +54,7 @@ bool layoutNamesKnown(const ListLine& line, int nameColumn, const KnownName& kno
 // their kinds, a text value's currency dropped.
 ListLine layoutCells(const ListLine& line, int nameColumn, const QList<int>& values)
 {
-    ListLine out{line.number, {layoutCell(line, nameColumn)}, line.text, {}};
+    ListLine out{line.number, {layoutCell(line, nameColumn)}, line.text, {}, line.hidden};
     const bool kinds = !line.kinds.isEmpty();
     if (kinds)
         out.kinds << line.kind(nameColumn);
@@ -116,6 +116,7 @@ LaidOutRows failed(LaidOutRows& out)
     out.list.lines.clear();
     out.skipped.clear();
     out.extraColumns.clear();
+    out.hiddenLines.clear();
     return out;
 }
 
@@ -186,6 +187,10 @@ QStringList LaidOutRows::notes() const
                        .arg(lines.size())
                        .arg(layoutLineList(lines, QStringLiteral("satır")));
     }
+    if (!hiddenLines.isEmpty())
+        out << QStringLiteral("Dosyada gizli olan satırlar da okundu: %1 (%2)")
+                   .arg(hiddenLines.size())
+                   .arg(layoutLineList(hiddenLines, QStringLiteral("satır")));
     if (!extraColumns.isEmpty()) {
         QList<int> columns;
         for (int c : extraColumns)
@@ -391,7 +396,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     auto placed = [&](const ListLine& line, bool data) {
         if (kind == ImportKind::Prices)
             return layoutCells(line, nameCol, {values.first()});
-        ListLine out{line.number, {layoutCell(line, nameCol)}, line.text, {}};
+        ListLine out{line.number, {layoutCell(line, nameCol)}, line.text, {}, line.hidden};
         const bool kinds = !line.kinds.isEmpty();
         while (out.cells.size() < width)
             out.cells << QString();
@@ -474,6 +479,8 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
                 extra.insert(c);
         out.list.lines << taken;
         ++dataLines;
+        if (line.hidden)
+            out.hiddenLines << line.number;
     }
     if (dataLines == 0) {
         // Only lines naming known feeds, none with a value.

@@ -22,6 +22,9 @@
 //     column (or naming a feed the run knows: that line is data);
 //   - extra columns: columns other than the chosen ones that hold something
 //     in the data.
+// A data row that the file hides (a spreadsheet's hidden, collapsed or
+// filtered row) is read as any other, and told (hiddenLines, the notes), so
+// that the preview marks it.
 // A value cell may carry a currency ("11,25 ₺", "TL 9,80", "7,5 TRY"): the
 // currency is dropped before the number is read.
 //
@@ -65,6 +68,7 @@ struct LaidOutRows {
     ListFile list;                // the chosen cells: [name, value...] per line
     QList<SkippedLine> skipped;   // in file order
     QList<int> extraColumns;      // from 0: columns left out that hold something
+    QList<int> hiddenLines;       // data lines that the file hides: read as any other, and told
     QString error;                // the layout cannot be used (names the file)
 
     int count(SkippedLine::Why why) const;

@@ -180,6 +180,7 @@ ListFile sheetAsListFile(const Sheet& sheet)
     for (int i = 0; i < sheet.rows.size(); ++i) {
         ListLine line;
         line.number = sheet.lineOf(i);
+        line.hidden = sheet.hiddenRows.contains(i);
         for (const SheetCell& cell : sheet.rows[i]) {
             line.cells.append(cell.listText());
             line.kinds.append(cell.kind != SheetCell::Kind::Number ? ListCellKind::Text

@@ -28,6 +28,7 @@
 // write goes through the atomic writer: a failure leaves the old file.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,9 @@ struct Sheet {
     // The 1-based line of each row of a .csv (a list reader skips blank
     // lines); empty for a spreadsheet, whose row i+1 is rows[i].
     QList<int> lineNumbers;
+    // The rows (indices into rows) that the file hides and that hold a cell:
+    // an .xlsx row with hidden="1", an .ods row collapsed or filtered out.
+    QSet<int> hiddenRows;
 
     int lineOf(int rowIndex) const
     {

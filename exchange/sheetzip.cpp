@@ -367,6 +367,13 @@ public:
         return QString();
     }
 
+    // Marks the 0-based `row` hidden, once it holds a cell.
+    void hide(qint64 row)
+    {
+        if (row >= 0 && row < sheet_->rows.size() && !sheet_->rows.at(row).isEmpty())
+            sheet_->hiddenRows.insert(int(row));
+    }
+
     qint64 maxCells() const { return limits_.maxCells; }
     QString tooManyCells() const
     {
@@ -630,12 +637,15 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
     return zip.readXml(part, [&](QXmlStreamReader& xml) -> QString {
         qint64 row = -1;
         qint64 column = -1;
+        bool rowHidden = false;  // the row element holds hidden="1"
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
             const auto name = xml.name();
             if (name == QLatin1String("row")) {
+                const auto hidden = xml.attributes().value(QLatin1String("hidden"));
+                rowHidden = hidden == QLatin1String("1") || hidden == QLatin1String("true");
                 const auto r = xml.attributes().value(QLatin1String("r"));
                 if (r.isEmpty()) {
                     row = nextPosition(row, 1);
@@ -732,6 +742,8 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
             const QString error = builder.put(r, c, cell);
             if (!error.isEmpty())
                 return error;
+            if (rowHidden)
+                builder.hide(r);
         }
         return QString();
     });
@@ -869,6 +881,8 @@ QString readOdsTable(QXmlStreamReader& xml, const QString& file, SheetBuilder& b
             continue;
         }
         const qint64 rowRepeat = repeatOf(xml.attributes(), QLatin1String("number-rows-repeated"));
+        const auto visibility = xml.attributes().value(kTableNs, QLatin1String("visibility"));
+        const bool hidden = visibility == QLatin1String("collapse") || visibility == QLatin1String("filter");
         QList<QPair<qint64, SheetCell>> cells;  // column, cell of this row
         qint64 column = 0;
         while (!xml.atEnd()) {
@@ -906,6 +920,8 @@ QString readOdsTable(QXmlStreamReader& xml, const QString& file, SheetBuilder& b
                     if (!error.isEmpty())
                         return error;
                 }
+                if (hidden)
+                    builder.hide(row + k);
             }
         }
         row = nextPosition(row, rowRepeat);

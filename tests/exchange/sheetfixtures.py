@@ -103,6 +103,43 @@ def make_supplier_ods(out):
     doc.save(out)
 
 
+# A price list whose rows 3 and 5 the file hides (ARPA, YULAF); ARPA's price
+# typed as text with its currency.
+HIDDEN_ROWS = [["Yem", "Fiyat"], ["MISIR", 11.5], ["ARPA", "9,25 ₺"], ["BUĞDAY", 8], ["YULAF", 7.5]]
+
+
+def make_hidden_xlsx(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for row in HIDDEN_ROWS:
+        ws.append(row)
+    ws.row_dimensions[3].hidden = True
+    ws.row_dimensions[5].hidden = True
+    wb.save(out)
+
+
+def make_hidden_ods(out):
+    from odf.opendocument import OpenDocumentSpreadsheet
+    from odf.table import Table, TableRow, TableCell
+    from odf.text import P
+    doc = OpenDocumentSpreadsheet()
+    t = Table(name="Liste")
+    for i, row in enumerate(HIDDEN_ROWS):
+        r = TableRow(visibility={2: "collapse", 4: "filter"}.get(i, "visible"))
+        for v in row:
+            if isinstance(v, str):
+                c = TableCell(valuetype="string")
+                c.addElement(P(text=v))
+            else:
+                c = TableCell(valuetype="float", value=v)
+                c.addElement(P(text=str(v)))
+            r.addElement(c)
+        t.addElement(r)
+    doc.spreadsheet.addElement(t)
+    doc.save(out)
+
+
 def make_two_sheets(out):
     import openpyxl
     wb = openpyxl.Workbook()
@@ -286,6 +323,10 @@ def main():
         make_supplier(out)
     elif cmd == "supplier-ods":
         make_supplier_ods(out)
+    elif cmd == "hidden-xlsx":
+        make_hidden_xlsx(out)
+    elif cmd == "hidden-ods":
+        make_hidden_ods(out)
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":

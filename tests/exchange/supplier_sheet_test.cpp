@@ -7,7 +7,10 @@
 #include "exchange/importlayout.h"
 #include "exchange/importsource.h"
 #include "exchange/refimport.h"
+#include "exchange/sheet.h"
+#include "exchange/sheettestutil.h"
 #include "exchange/suppliermap.h"
+#include "exchange/ui/sheetlayoutpanel.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "support/files.h"
@@ -15,12 +18,14 @@
 #include "support/tempdir.h"
 #include "support/waits.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +309,89 @@ TEST(SupplierSheet, TheRepricingReadsASuppliersListAsItArrivesThroughTheMapping)
     test::writeAll(path, "Ürün;Fiyat\nMISIR;11\nARPA;yok\nBUĞDAY;8\n");
     EXPECT_FALSE(readSupplierPrices(path, QString(), {}, &list));
     EXPECT_TRUE(list.error.startsWith(QStringLiteral("liste.csv:3: "))) << list.error.toStdString();
+}
+
+// A workbook's price typed as text is read by the list's rules, its currency
+// dropped ("11,25 ₺" is 11.25; "1.420" ambiguous); a number cell is its
+// number; a boolean is no price. Each refusal names the file's line.
+TEST(SupplierSheet, AWorkbooksTextPriceIsReadByTheListRules)
+{
+    const struct {
+        SheetCell cell;
+        double price;    // MISIR's price read
+        const char* at;  // the refusal's start; "": read
+    } cases[] = {
+        {SheetCell::ofText(QStringLiteral("11,25 ₺")), 11.25, ""},
+        {SheetCell::ofText(QStringLiteral("TL 1.850,00")), 1850.0, ""},
+        {SheetCell::ofText(QStringLiteral("12,5 TL")), 12.5, ""},
+        {SheetCell::ofNumber(1.425), 1.425, ""},
+        {SheetCell::ofText(QStringLiteral("1.420")), 0.0, "liste.xlsx:2: "},
+        {SheetCell::ofBoolean(true), 0.0, "liste.xlsx:2: "},
+    };
+    for (const auto& c : cases) {
+        Sheet sheet;
+        sheet.rows = {{SheetCell::ofText(QStringLiteral("Yem")), SheetCell::ofText(QStringLiteral("Fiyat"))},
+                      {SheetCell::ofText(QStringLiteral("MISIR")), c.cell},
+                      {SheetCell::ofText(QStringLiteral("ARPA")), SheetCell::ofNumber(9)}};
+        ListFile rows = sheetAsListFile(sheet);
+        rows.workbook = true;  // as readImportRows gives a workbook's rows
+        const QString name = QStringLiteral("liste.xlsx");
+        const PriceList list =
+            supplierPrices(rows, name, guessImportLayout(ImportKind::Prices, rows), SupplierMapping());
+        const std::string shown = c.cell.listText().toStdString();
+        if (*c.at) {
+            EXPECT_TRUE(list.error.startsWith(QString::fromLatin1(c.at))) << shown << ": " << list.error.toStdString();
+            EXPECT_TRUE(list.prices.isEmpty()) << shown;
+            continue;
+        }
+        ASSERT_EQ(list.error, QString()) << shown;
+        ASSERT_EQ(list.prices.size(), 2) << shown;
+        EXPECT_EQ(list.prices.at(0).key, QStringLiteral("MISIR")) << shown;
+        EXPECT_DOUBLE_EQ(list.prices.at(0).price, c.price) << shown;
+        EXPECT_DOUBLE_EQ(list.prices.at(1).price, 9.0) << shown;
+    }
+}
+
+// A row the workbook hides (.xlsx hidden="1", .ods collapsed or filtered,
+// each file written by an independent writer) is read as any other, told in
+// the notes and marked in the preview's rows.
+TEST(SupplierSheet, AWorkbooksHiddenRowsAreReadAndMarked)
+{
+    test::TempDir tmp;
+    for (const char* kind : {"hidden-xlsx", "hidden-ods"}) {
+        SCOPED_TRACE(kind);
+        const QString path =
+            tmp.file(QStringLiteral("gizli.") + (QString::fromLatin1(kind).endsWith("ods") ? "ods" : "xlsx"));
+        const test::Run made = test::python({QString::fromLatin1(kind), path});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ListFile rows;
+        QString error;
+        ASSERT_TRUE(readImportRows(path, &rows, &error)) << error.toStdString();
+        QList<int> hidden;
+        for (const ListLine& l : rows.lines)
+            if (l.hidden)
+                hidden << l.number;
+        EXPECT_EQ(hidden, (QList<int>{3, 5}));
+
+        const ImportLayout layout = guessImportLayout(ImportKind::Prices, rows);
+        LaidOutRows laid;
+        const PriceList list = supplierPrices(rows, QFileInfo(path).fileName(), layout, SupplierMapping(), &laid);
+        ASSERT_EQ(list.error, QString());
+        QStringList read;
+        for (const PriceEntry& e : list.prices)
+            read << QStringLiteral("%1:%2:%3").arg(e.line).arg(e.key).arg(e.price);
+        EXPECT_EQ(read, (QStringList{"2:MISIR:11.5", "3:ARPA:9.25", "4:BUĞDAY:8", "5:YULAF:7.5"}));
+        EXPECT_EQ(laid.hiddenLines, (QList<int>{3, 5}));
+        EXPECT_TRUE(laid.notes().contains(QStringLiteral("Dosyada gizli olan satırlar da okundu: 2 (3, 5. satır)")))
+            << laid.notes().join('\n').toStdString();
+
+        SheetLayoutPanel panel(nullptr, ImportKind::Prices, rows);
+        panel.showLayout(layout, laid.skipped, laid.notes(), true);
+        QStringList states;
+        for (int r = 0; r < panel.rows()->rowCount(); ++r)
+            states << panel.rows()->item(r, 0)->text();
+        EXPECT_EQ(states, (QStringList{"başlık", "veri", "veri (gizli satır)", "veri", "veri (gizli satır)"}));
+    }
 }
 
 // The mapping file as python3-dbfread reads it: LISTEADI -> YM_ADI.
