@@ -202,6 +202,54 @@ TEST_F(ImportProgram, ALongReadShowsItsProgressAndİptalStopsTheImport)
     EXPECT_TRUE(w.findChildren<QProgressDialog*>(QStringLiteral("SheetReadProgress")).isEmpty());
 }
 
+// The re-pricing's "Düzen..." reads the list with its progress and İptal too:
+// İptal stops the read, and neither the layout nor a message is shown.
+TEST_F(ImportProgram, TheLayoutsLongReadShowsItsProgressAndİptalStopsIt)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString sheet = tmp_.file(QStringLiteral("buyuk.xlsx"));
+    const test::Run made = test::python({QStringLiteral("padded-xlsx"), sheet});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    // The sheet's names are read first (a box of their own); İptal is
+    // pressed in the box of the next read, the layout's.
+    int reads = 0;
+    int pressed = 0;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QProgressDialog* box : w.findChildren<QProgressDialog*>(QStringLiteral("SheetReadProgress"))) {
+            if (!box->property("counted").toBool()) {
+                box->setProperty("counted", true);
+                ++reads;
+            }
+            if (reads == 2 && !box->wasCanceled()) {
+                ++pressed;
+                EXPECT_EQ(box->labelText(), QStringLiteral("buyuk.xlsx okunuyor..."));
+                box->cancel();
+            }
+        }
+    });
+    int layouts = 0;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++layouts;
+        l.reject();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(sheet);
+        press.start();
+        r.layoutButton()->click();
+        press.stop();
+        EXPECT_FALSE(r.listSource()->isChecked());
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(layouts, 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+}
+
 TEST_F(ImportProgram, AnAnalysisAddsANutrientColumnTakenInThePreview)
 {
     STANDARDSHELLWINDOW& w = window();
