@@ -80,22 +80,29 @@ def make_supplier(out):
     wb.save(out)
 
 
+def add_ods_cells(r, row):
+    """The values of `row` as cells of the .ods row `r`: texts as strings,
+    numbers as floats."""
+    from odf.table import TableCell
+    from odf.text import P
+    for v in row:
+        if isinstance(v, str):
+            c = TableCell(valuetype="string")
+            c.addElement(P(text=v))
+        else:
+            c = TableCell(valuetype="float", value=v)
+            c.addElement(P(text=str(v)))
+        r.addElement(c)
+
+
 def make_supplier_ods(out):
     from odf.opendocument import OpenDocumentSpreadsheet
     from odf.table import Table, TableRow, TableCell
-    from odf.text import P
     doc = OpenDocumentSpreadsheet()
     t = Table(name="Liste")
     for row in SUPPLIER_ROWS:
         r = TableRow()
-        for v in row:
-            if isinstance(v, str):
-                c = TableCell(valuetype="string")
-                c.addElement(P(text=v))
-            else:
-                c = TableCell(valuetype="float", value=v)
-                c.addElement(P(text=str(v)))
-            r.addElement(c)
+        add_ods_cells(r, row)
         if not row:
             r.addElement(TableCell())
         t.addElement(r)
@@ -121,20 +128,12 @@ def make_hidden_xlsx(out):
 
 def make_hidden_ods(out):
     from odf.opendocument import OpenDocumentSpreadsheet
-    from odf.table import Table, TableRow, TableCell
-    from odf.text import P
+    from odf.table import Table, TableRow
     doc = OpenDocumentSpreadsheet()
     t = Table(name="Liste")
     for i, row in enumerate(HIDDEN_ROWS):
         r = TableRow(visibility={2: "collapse", 4: "filter"}.get(i, "visible"))
-        for v in row:
-            if isinstance(v, str):
-                c = TableCell(valuetype="string")
-                c.addElement(P(text=v))
-            else:
-                c = TableCell(valuetype="float", value=v)
-                c.addElement(P(text=str(v)))
-            r.addElement(c)
+        add_ods_cells(r, row)
         t.addElement(r)
     doc.spreadsheet.addElement(t)
     doc.save(out)
