@@ -123,6 +123,7 @@ ListFile readListFile(const QByteArray& bytes, const QString& fileName)
     const QString text = decodeListText(bytes, &file.utf8);
     bool separatorKnown = false;
     int number = 0;
+    qint64 cells = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
@@ -145,6 +146,19 @@ ListFile readListFile(const QByteArray& bytes, const QString& fileName)
         if (!separatorKnown) {
             file.separator = separatorOf(line);
             separatorKnown = true;
+        }
+        // Bounded before the line is split: its separators count its cells
+        // at most.
+        cells += line.count(file.separator) + 1;
+        if (cells > kMaxListCells) {
+            file.error = refusal(fileName, number,
+                                 QStringLiteral("dosyanın hücreleri (boş olanlar da) %1 milyonu aşıyor; bu kadar "
+                                                "büyük bir liste okunmaz")
+                                     .arg(kMaxListCells / 1000000),
+                                 QString());
+            file.errorLine = number;
+            file.lines.clear();
+            return file;
         }
         ListLine l;
         l.number = number;
@@ -182,7 +196,7 @@ ListNumber listCellNumber(const ListFile& file, const ListLine& line, int column
     case ListCellKind::Text:
         break;
     }
-    return parseListNumber(cell, file.workbook ? QLatin1Char(';') : file.separator, value, allowSign);
+    return parseListNumber(cell, listTextRules(file), value, allowSign);
 }
 
 bool hasDigit(const QString& cell)

@@ -52,6 +52,7 @@ struct ListLine {
     QStringList cells;  // quotes removed, not trimmed
     QString text;       // the line as decoded, without its line end
     QList<ListCellKind> kinds;  // per cell of a spreadsheet's row; empty: every cell text
+    bool hidden = false;        // a spreadsheet's row that its file hides (read as any other)
 
     ListCellKind kind(int cell) const { return cell < kinds.size() ? kinds.at(cell) : ListCellKind::Text; }
 };
@@ -72,7 +73,13 @@ struct ListFile {
 // BOM dropped), else Windows-1254.
 QString decodeListText(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
-// Reads a list file whole, or refuses it at its first bad line.
+// The most cells a list file's lines may hold together (empty ones
+// included): a line of separators alone must not cost the memory of
+// millions of cells.
+inline constexpr qint64 kMaxListCells = 4000000;
+
+// Reads a list file whole, or refuses it at its first bad line (a line past
+// kMaxListCells too).
 ListFile readListFile(const QByteArray& bytes, const QString& fileName);
 
 // Splits one line at `separator` honouring quotes ("" inside a quoted cell is
@@ -94,6 +101,13 @@ enum class ListNumber {
 // point, or points grouping thousands before a decimal comma ("1.234,50");
 // the "," list takes a decimal point only.
 ListNumber parseListNumber(const QString& cell, QChar separator, double* value, bool allowSign = false);
+
+// The rules a text cell of `file` is read by: a spreadsheet's text cells by
+// the ";" list's, a text file's by its own separator's.
+inline QChar listTextRules(const ListFile& file)
+{
+    return file.workbook ? QLatin1Char(';') : file.separator;
+}
 
 // Reads the number of cell `column` of a list's line by the file's rules: a
 // text file's cells and a spreadsheet's text cells as parseListNumber reads

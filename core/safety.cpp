@@ -267,20 +267,36 @@ bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileF
     FileFingerprint fp;
     DbfTable t;
     QString why;
-    if (!FileFingerprint::read(existing, &bytes, &fp, &why) || !DbfTable::fromBytes(bytes, &t, &why)) {
+    // Every reason names the file (the reader's own already does).
+    const QString shown = QFileInfo(existing).fileName() + QStringLiteral(": ");
+    if (!FileFingerprint::read(existing, &bytes, &fp, &why)) {
         *error = why;
+        return false;
+    }
+    if (!DbfTable::fromBytes(bytes, &t, &why)) {
+        *error = shown + why;
         return false;
     }
     if (fingerprint)
         *fingerprint = fp;
     for (const QString& f : {QStringLiteral("TUR"), QStringLiteral("BMADI"), QStringLiteral("DEGER")})
         if (!t.hasField(f)) {
-            *error = QStringLiteral("%1 alanı yok.").arg(f);
+            *error = shown + QStringLiteral("%1 alanı yok.").arg(f);
             return false;
         }
     SafetyData read;
+    // A pair given twice is refused, as the list reader refuses it: which
+    // of two values was meant, nobody can tell.
+    QHash<QPair<QString, QString>, int> seen;
+    const auto twice = [&](const QString& a, const QString& b, int record) {
+        const QPair<QString, QString> key{turkishNameKey(a), turkishNameKey(b)};
+        const int first = seen.value(key, -1);
+        if (first < 0)
+            seen.insert(key, record + 1);
+        return first;
+    };
     for (int r : t.liveRecords()) {
-        const QString line = QStringLiteral("Kayıt %1: ").arg(r + 1);
+        const QString line = shown + QStringLiteral("Kayıt %1: ").arg(r + 1);
         const QString kind = AllTrim(t.value(r, QStringLiteral("TUR"))).toUpper();
         const QString nutrient = AllTrim(t.value(r, QStringLiteral("BMADI")));
         const std::optional<double> v = cellNumber(t.value(r, QStringLiteral("DEGER")));
@@ -294,6 +310,10 @@ bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileF
                 *error = line + QStringLiteral("yem maddesi adı veya standart sapma geçersiz.");
                 return false;
             }
+            if (const int first = twice(feed, nutrient, r); first > 0) {
+                *error = line + QStringLiteral("bu yem ve besin maddesi %1. kayıtta da verilmiş.").arg(first);
+                return false;
+            }
             read.setSd(feed, nutrient, *v);
         } else if (kind == kKindProbability) {
             const QString side = AllTrim(t.value(r, QStringLiteral("SINIR")));
@@ -303,6 +323,12 @@ bool readSafetyData(const QString& path, SafetyData* data, QString* error, FileF
                 : QString();
             if (k.isEmpty() || !v || *v < kMinProbability || *v > kMaxProbability) {
                 *error = line + QStringLiteral("sınır türü veya olasılık geçersiz.");
+                return false;
+            }
+            // (The side is no feed's name: a key of its own, apart from the
+            // feeds' pairs.)
+            if (const int first = twice(QStringLiteral("\x01") + k, nutrient, r); first > 0) {
+                *error = line + QStringLiteral("bu besin maddesinin bu sınırı %1. kayıtta da verilmiş.").arg(first);
                 return false;
             }
             read.setProbability(nutrient, k, *v);

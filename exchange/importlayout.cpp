@@ -17,9 +17,54 @@ QString layoutCell(const ListLine& line, int column)
     return column >= 0 ? line.cells.value(column).trimmed() : QString();
 }
 
-bool layoutIsName(const QString& cell, QChar separator)
+// A cell that reads as a number of the list: a spreadsheet's number cell, or
+// a text (its currency dropped) by the list's rules (listTextRules); a
+// boolean is none.
+bool layoutIsNumber(const ListFile& rows, const ListLine& line, int column)
 {
-    return !cell.isEmpty() && !looksLikeNumber(cell, separator);
+    if (column < 0)
+        return false;
+    switch (line.kind(column)) {
+    case ListCellKind::Number:
+        return true;
+    case ListCellKind::Boolean:
+        return false;
+    case ListCellKind::Text:
+        break;
+    }
+    return looksLikeNumber(line.cells.value(column), listTextRules(rows));
+}
+
+// A text cell that is no number.
+bool layoutIsName(const ListFile& rows, const ListLine& line, int column)
+{
+    return column >= 0 && line.kind(column) == ListCellKind::Text && !layoutCell(line, column).isEmpty()
+           && !layoutIsNumber(rows, line, column);
+}
+
+// A line whose name cell names a feed the run knows: data, never a title, a
+// header or a footnote (the lists' header rule, core/pricelist.h).
+bool layoutNamesKnown(const ListLine& line, int nameColumn, const KnownName& known)
+{
+    const QString name = layoutCell(line, nameColumn);
+    return known && !name.isEmpty() && known(name);
+}
+
+// The cells of `line` a list reader is given: the name, then the values; with
+// their kinds, a text value's currency dropped.
+ListLine layoutCells(const ListLine& line, int nameColumn, const QList<int>& values)
+{
+    ListLine out{line.number, {layoutCell(line, nameColumn)}, line.text, {}, line.hidden};
+    const bool kinds = !line.kinds.isEmpty();
+    if (kinds)
+        out.kinds << line.kind(nameColumn);
+    for (int v : values) {
+        const QString cell = layoutCell(line, v);
+        out.cells << (line.kind(v) == ListCellKind::Text ? withoutCurrency(cell) : cell);
+        if (kinds)
+            out.kinds << line.kind(v);
+    }
+    return out;
 }
 
 // "Birim" by the Turkish case rules, written either way.
@@ -31,13 +76,13 @@ bool layoutIsUnitName(const QString& cell)
 
 // The line right under a header that holds no number and whose name cell is
 // empty or "Birim".
-bool layoutIsUnitsRow(const ListLine& line, int nameColumn, QChar separator)
+bool layoutIsUnitsRow(const ListFile& rows, const ListLine& line, int nameColumn)
 {
     bool any = false;
-    for (const QString& c : line.cells) {
-        if (looksLikeNumber(c.trimmed(), separator))
+    for (int c = 0; c < line.cells.size(); ++c) {
+        if (layoutIsNumber(rows, line, c))
             return false;
-        any = any || !c.trimmed().isEmpty();
+        any = any || !line.cells.at(c).trimmed().isEmpty();
     }
     const QString name = layoutCell(line, nameColumn);
     return any && (name.isEmpty() || layoutIsUnitName(name));
@@ -71,6 +116,7 @@ LaidOutRows failed(LaidOutRows& out)
     out.list.lines.clear();
     out.skipped.clear();
     out.extraColumns.clear();
+    out.hiddenLines.clear();
     return out;
 }
 
@@ -141,6 +187,10 @@ QStringList LaidOutRows::notes() const
                        .arg(lines.size())
                        .arg(layoutLineList(lines, QStringLiteral("satır")));
     }
+    if (!hiddenLines.isEmpty())
+        out << QStringLiteral("Dosyada gizli olan satırlar da okundu: %1 (%2)")
+                   .arg(hiddenLines.size())
+                   .arg(layoutLineList(hiddenLines, QStringLiteral("satır")));
     if (!extraColumns.isEmpty()) {
         QList<int> columns;
         for (int c : extraColumns)
@@ -152,10 +202,9 @@ QStringList LaidOutRows::notes() const
     return out;
 }
 
-ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
+ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const KnownName& known)
 {
     const QList<ListLine>& lines = rows.lines;
-    const QChar sep = rows.separator;
     const int columns = columnCountOf(rows);
     // A header is looked for among the first lines only, with the lines
     // under it up to a window: the guess costs the same on a sheet of a
@@ -170,10 +219,9 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
         const QStringList& cells = lines.at(j).cells;
         kinds[j].resize(columns, Blank);
         for (int c = 0; c < cells.size(); ++c) {
-            const QString cell = cells.at(c).trimmed();
-            if (cell.isEmpty())
+            if (cells.at(c).trimmed().isEmpty() || lines.at(j).kind(c) == ListCellKind::Boolean)
                 continue;
-            const bool number = looksLikeNumber(cell, sep);
+            const bool number = layoutIsNumber(rows, lines.at(j), c);
             kinds[j][c] = number ? Number : Name;
             if (number)
                 numbersOf[j] << c;
@@ -273,17 +321,21 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
                     break;
                 }
             layout.valueColumns = {price};
+            // The lists' one header rule: a line whose price cell holds a
+            // digit, or whose name names a feed the run knows, is data.
+            if (!isListHeader(listKindInfo(ListKind::Prices), layoutCells(lines.at(i), c, layout.valueColumns), known))
+                continue;
         }
         return layout;
     }
     // No header: the first line with a name and a number.
     for (const ListLine& line : lines) {
         for (int c = 0; c < line.cells.size(); ++c) {
-            if (!layoutIsName(layoutCell(line, c), sep))
+            if (!layoutIsName(rows, line, c))
                 continue;
             QList<int> numbers;
             for (int v = 0; v < line.cells.size(); ++v)
-                if (v != c && looksLikeNumber(layoutCell(line, v), sep))
+                if (v != c && layoutIsNumber(rows, line, v))
                     numbers << v;
             if (numbers.isEmpty())
                 break;
@@ -303,14 +355,15 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows)
     return layout;
 }
 
-LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout, const QString& fileName)
+LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout, const QString& fileName,
+                         const KnownName& known)
 {
     LaidOutRows out;
     out.layout = layout;
     out.list.separator = rows.separator;
+    out.list.workbook = rows.workbook;
     out.list.utf8 = rows.utf8;
     const QList<ListLine>& lines = rows.lines;
-    const QChar sep = rows.separator;
     const int nameCol = layout.nameColumn;
     QList<int> values = layout.valueColumns;
     if (kind == ImportKind::Prices && values.size() > 1)
@@ -329,10 +382,11 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     }
     auto hasNumber = [&](const ListLine& line) {
         for (int v : values)
-            if (looksLikeNumber(layoutCell(line, v), sep))
+            if (layoutIsNumber(rows, line, v))
                 return true;
         return false;
     };
+    auto isData = [&](const ListLine& line) { return hasNumber(line) || layoutNamesKnown(line, nameCol, known); };
 
     // A line of the chosen cells: the name first; a price list's price
     // second; an analysis's values where the file has them (the first
@@ -340,16 +394,22 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     // in a message is the file's.
     const int width = values.isEmpty() ? 1 : std::max(nameCol, *std::max_element(values.cbegin(), values.cend())) + 1;
     auto placed = [&](const ListLine& line, bool data) {
-        ListLine out{line.number, {layoutCell(line, nameCol)}, line.text};
-        if (kind == ImportKind::Prices) {
-            out.cells << withoutCurrency(layoutCell(line, values.first()));
-            return out;
-        }
+        if (kind == ImportKind::Prices)
+            return layoutCells(line, nameCol, {values.first()});
+        ListLine out{line.number, {layoutCell(line, nameCol)}, line.text, {}, line.hidden};
+        const bool kinds = !line.kinds.isEmpty();
         while (out.cells.size() < width)
             out.cells << QString();
+        if (kinds) {
+            out.kinds = QList<ListCellKind>(width, ListCellKind::Text);
+            out.kinds[0] = line.kind(nameCol);
+        }
         for (int v : values) {
             const QString cell = layoutCell(line, v);
-            out.cells[v == 0 ? nameCol : v] = data && !cell.isEmpty() ? withoutCurrency(cell) : cell;
+            const bool text = line.kind(v) == ListCellKind::Text;
+            out.cells[v == 0 ? nameCol : v] = data && text && !cell.isEmpty() ? withoutCurrency(cell) : cell;
+            if (kinds)
+                out.kinds[v == 0 ? nameCol : v] = line.kind(v);
         }
         return out;
     };
@@ -369,15 +429,19 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         if (kind == ImportKind::Analysis)
             out.list.lines << placed(lines.at(head), false);
         start = head + 1;
-        if (start < lines.size() && layoutIsUnitsRow(lines.at(start), nameCol, sep))
+        if (start < lines.size() && layoutIsUnitsRow(rows, lines.at(start), nameCol))
             out.skipped << SkippedLine{lines.at(start++).number, SkippedLine::Why::Units};
     } else {
+        // The data start at the first line with a name and a number, or a
+        // line naming a known feed (refused below when its price is bad).
         while (start < lines.size()
-               && !(layoutIsName(layoutCell(lines.at(start), nameCol), sep) && hasNumber(lines.at(start))))
+               && !(layoutIsName(rows, lines.at(start), nameCol) && hasNumber(lines.at(start)))
+               && !layoutNamesKnown(lines.at(start), nameCol, known))
             out.skipped << SkippedLine{lines.at(start++).number, SkippedLine::Why::Title};
     }
+    // The data end at the last line with a number, or naming a known feed.
     int last = static_cast<int>(lines.size()) - 1;
-    while (last >= start && !hasNumber(lines.at(last)))
+    while (last >= start && !isData(lines.at(last)))
         --last;
     if (last < start) {
         out.error = fileName + QStringLiteral(": seçilen kolonların hiçbir satırında sayı yok.");
@@ -388,6 +452,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     chosen[nameCol] = true;
     for (int v : values)
         chosen[v] = true;
+    int dataLines = 0;
     for (int i = start; i <= last; ++i) {
         const ListLine& line = lines.at(i);
         if (i > start)
@@ -402,7 +467,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             out.skipped << SkippedLine{line.number, name.isEmpty() ? SkippedLine::Why::Empty : SkippedLine::Why::NoValue};
             continue;
         }
-        if (kind == ImportKind::Prices && !looksLikeNumber(taken.cells.at(1), sep)) {
+        if (kind == ImportKind::Prices && !layoutIsNumber(rows, taken, 1)) {
             // A price the list cannot read, among priced rows: refused with
             // its line as any list refuses it.
             out.error = fileName + QLatin1Char(':') + QString::number(line.number)
@@ -413,6 +478,14 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             if ((c >= width || !chosen.at(c)) && !line.cells.at(c).trimmed().isEmpty())
                 extra.insert(c);
         out.list.lines << taken;
+        ++dataLines;
+        if (line.hidden)
+            out.hiddenLines << line.number;
+    }
+    if (dataLines == 0) {
+        // Only lines naming known feeds, none with a value.
+        out.error = fileName + QStringLiteral(": seçilen kolonların hiçbir satırında sayı yok.");
+        return failed(out);
     }
     for (int i = last + 1; i < lines.size(); ++i)
         out.skipped << SkippedLine{lines.at(i).number, SkippedLine::Why::Footnote};

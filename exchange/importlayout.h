@@ -19,16 +19,25 @@
 //   - rows without a value: a name and nothing in any value column (a
 //     section's heading);
 //   - footnote rows: every line after the last one with a number in a value
-//     column;
+//     column (or naming a feed the run knows: that line is data);
 //   - extra columns: columns other than the chosen ones that hold something
 //     in the data.
+// A data row that the file hides (a spreadsheet's hidden, collapsed or
+// filtered row) is read as any other, and told (hiddenLines, the notes), so
+// that the preview marks it.
 // A value cell may carry a currency ("11,25 ₺", "TL 9,80", "7,5 TRY"): the
 // currency is dropped before the number is read.
 //
 // The guess: the first line whose cells read as a header (a text cell for the
-// name, a text cell over a number) with a name and a number under it (under
+// name, a text cell over a number; of a price list, one that the lists'
+// header rule takes as a header) with a name and a number under it (under
 // the units row when there is one); without one, no header and the first
-// line holding a name and a number starts the data.
+// line holding a name and a number (or naming a known feed) starts the data.
+//
+// A cell is a number as the list reader reads it: a spreadsheet's number
+// cell, or a text by the list's rules (a spreadsheet's text by the ";"
+// list's: "11,25 ₺" is 11.25); a boolean is none. The laid-out list keeps
+// each cell's kind, so that its reader reads it alike.
 
 #include "core/pricelist.h"
 
@@ -59,6 +68,7 @@ struct LaidOutRows {
     ListFile list;                // the chosen cells: [name, value...] per line
     QList<SkippedLine> skipped;   // in file order
     QList<int> extraColumns;      // from 0: columns left out that hold something
+    QList<int> hiddenLines;       // data lines that the file hides: read as any other, and told
     QString error;                // the layout cannot be used (names the file)
 
     int count(SkippedLine::Why why) const;
@@ -79,10 +89,15 @@ int columnCountOf(const ListFile& rows);
 // number column whose header names a price ("Fiyat", "TL", "₺"), else the
 // first number column. Without any line holding a name and a number the guess
 // is the first line's layout (header 0, name 0, every other column).
-ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows);
+// `known`: the feeds the run knows; a price list's header follows the lists'
+// one header rule (isListHeader): a line whose price cell holds a digit, or
+// whose name names a known feed, is no header.
+ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const KnownName& known = {});
 
-// The rows laid out by `layout`.
+// The rows laid out by `layout`. A line whose name cell names a feed `known`
+// knows is data wherever it stands (no title, no footnote): its bad value is
+// refused with its line.
 LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout,
-                         const QString& fileName);
+                         const QString& fileName, const KnownName& known = {});
 
 }  // namespace zeva

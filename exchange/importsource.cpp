@@ -16,19 +16,20 @@ QStringList importFileFilters()
             QStringLiteral("Tüm dosyalar (*)")};
 }
 
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet)
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet,
+                    const SheetProgress& progress)
 {
-    return readListSource(path, QFileInfo(path).fileName(), rows, error, sheet);
+    return readListSource(path, QFileInfo(path).fileName(), rows, error, sheet, progress);
 }
 
 bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
-                    const QString& sheet)
+                    const QString& sheet, const SheetProgress& progress)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Xlsx || format == SheetFormat::Ods) {
         // The sheet asked for (the first by default), its numbers as text
         // with a point.
-        const SheetRead read = readSheetFile(path, sheet);
+        const SheetRead read = readSheetFile(path, sheet, SheetLimits(), progress);
         if (!read.ok()) {
             if (error)
                 *error = read.error;
@@ -55,9 +56,9 @@ bool readListSource(const QString& path, const QString& shownName, ListFile* row
 }
 
 PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
-                         const SupplierMapping& mapping, LaidOutRows* laid)
+                         const SupplierMapping& mapping, LaidOutRows* laid, const KnownName& known)
 {
-    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName);
+    const LaidOutRows out = layOutImport(ImportKind::Prices, rows, layout, fileName, known);
     if (laid)
         *laid = out;
     PriceList list;
@@ -65,7 +66,7 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
         list.error = out.error;
         return list;
     }
-    list = readPriceList(out.list, fileName);
+    list = readPriceList(out.list, fileName, known);
     if (!list.error.isEmpty())
         return list;
     QSet<QString> named;
@@ -82,15 +83,17 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
 }
 
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes, const std::optional<ImportLayout>& layout)
+                        QStringList* notes, const std::optional<ImportLayout>& layout,
+                        const KnownName& known, const SheetProgress& progress)
 {
     *list = PriceList();
     ListFile rows;
-    if (!readImportRows(path, &rows, &list->error, sheet))
+    if (!readImportRows(path, &rows, &list->error, sheet, progress))
         return false;
     LaidOutRows laid;
     *list = supplierPrices(rows, QFileInfo(path).fileName(),
-                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows), mapping, &laid);
+                           layout ? *layout : guessImportLayout(ImportKind::Prices, rows, known), mapping, &laid,
+                           known);
     if (notes)
         *notes = laid.notes();
     return list->error.isEmpty();

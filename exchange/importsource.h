@@ -11,6 +11,7 @@
 
 #include "core/pricelist.h"
 #include "exchange/importlayout.h"
+#include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 
 #include <QString>
@@ -24,27 +25,31 @@ namespace zeva {
 QStringList importFileFilters();
 
 // Reads the file at `path` into rows: of a spreadsheet, the sheet named
-// `sheet` (empty: the first). FALSE with `error` (naming the file and, where
-// there is one, its line) when it cannot be read whole.
-bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString());
+// `sheet` (empty: the first), telling `progress` how far it is (a FALSE
+// from it stops the read). FALSE with `error` (naming the file and, where
+// there is one, its line) when it cannot be read whole or was stopped.
+bool readImportRows(const QString& path, ListFile* rows, QString* error, const QString& sheet = QString(),
+                    const SheetProgress& progress = {});
 // The same, a text file's refusals naming it `shownName` (zeva-solve's list
 // options name the file as the user gave it).
 bool readListSource(const QString& path, const QString& shownName, ListFile* rows, QString* error,
-                    const QString& sheet = QString());
+                    const QString& sheet = QString(), const SheetProgress& progress = {});
 
 // A supplier's price list read as it arrives (exchange/importlayout.h): the
 // rows laid out by `layout` (title rows, a units row, empty rows, footnotes
 // and extra columns left out, told in `laid`); a price with a currency read.
 // A name of the list that `mapping` maps to another name stands for that
-// one, unless the list names that one too. The list's error says why it
+// one, unless the list names that one too. `known`: the feeds the run knows
+// (the header rule; a line naming one is data). The list's error says why it
 // cannot be read.
 PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
-                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr);
+                         const SupplierMapping& mapping, LaidOutRows* laid = nullptr, const KnownName& known = {});
 
 // The same on the file at `path` (of a workbook, the sheet named `sheet`),
-// laid out by `layout` or, without one, by the guess. FALSE with
-// `list->error` when it cannot be read.
+// laid out by `layout` or, without one, by the guess; `progress` as for
+// readImportRows. FALSE with `list->error` when it cannot be read.
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,
-                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt);
+                        QStringList* notes = nullptr, const std::optional<ImportLayout>& layout = std::nullopt,
+                        const KnownName& known = {}, const SheetProgress& progress = {});
 
 }  // namespace zeva

@@ -187,6 +187,15 @@ QString ambiguity(const QString& fileName, int line, const ImportTable& table, c
         .arg(index.secondOf.value(key) + 1);
 }
 
+// The table's feeds: the names the lists' header rule knows.
+FeedNameIndex tableFeedIndex(const ImportTable& table, int nameCol)
+{
+    QStringList names;
+    for (int r = 1; r < table.rows.size(); ++r)
+        names << table.rows.at(r).value(nameCol);
+    return FeedNameIndex(names);
+}
+
 void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& table, int nameCol,
                    PreviewContext& ctx)
 {
@@ -195,10 +204,7 @@ void previewPrices(ImportPreview& p, const ListFile& file, const ImportTable& ta
         p.error = table.name + QStringLiteral(": tabloda fiyat (FIATI) alanı yok.");
         return;
     }
-    QStringList names;  // the table's feeds: the names the header rule knows
-    for (int r = 1; r < table.rows.size(); ++r)
-        names << table.rows.at(r).value(nameCol);
-    const FeedNameIndex known(names);
+    const FeedNameIndex known = tableFeedIndex(table, nameCol);
     const PriceList list = readPriceList(file, p.fileName, [&](const QString& n) { return known.knows(n); });
     if (!list.error.isEmpty()) {
         p.error = list.error;
@@ -426,8 +432,13 @@ ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString
 
 ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices)
 {
-    const ImportLayout layout = choices.layout ? *choices.layout : guessImportLayout(source->kind, source->rows);
-    const LaidOutRows laid = layOutImport(source->kind, source->rows, layout, source->fileName);
+    // The table's feeds: a line naming one is data (the lists' header rule).
+    const int nameCol = fieldByKey(source->table.fields, kNameField);
+    const FeedNameIndex feeds = tableFeedIndex(source->table, std::max(nameCol, 0));
+    const KnownName known = [&feeds, nameCol](const QString& n) { return nameCol >= 0 && feeds.knows(n); };
+    const ImportLayout layout =
+        choices.layout ? *choices.layout : guessImportLayout(source->kind, source->rows, known);
+    const LaidOutRows laid = layOutImport(source->kind, source->rows, layout, source->fileName, known);
     ImportPreview p;
     if (laid.error.isEmpty()) {
         p = previewImport(source->kind, laid.list, source->fileName, source->table, choices);
@@ -458,7 +469,16 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     ListFile rows;
     QString error;
-    if (!readImportRows(sourcePath, &rows, &error, sheet)) {
+    bool stopped = false;
+    const SheetProgress progress = [&](qint64 done, qint64 total) {
+        stopped = !ask.readProgress(done, total);
+        return !stopped;
+    };
+    const bool read = readImportRows(sourcePath, &rows, &error, sheet, progress);
+    ask.readDone();
+    if (!read) {
+        if (stopped)
+            return ImportResult::Cancelled;
         ERRMESS(port, error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
         return ImportResult::Refused;
     }

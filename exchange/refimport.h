@@ -159,6 +159,16 @@ class ImportPort {
 public:
     virtual ~ImportPort() = default;
     virtual bool acceptImport(ImportPreview& preview) = 0;
+    // Told how far the read of the source file is (bytes `done` of
+    // `total`); FALSE stops it, and the import with it, changing nothing.
+    virtual bool readProgress(qint64 done, qint64 total)
+    {
+        (void)done;
+        (void)total;
+        return true;
+    }
+    // The read is over, whatever became of it.
+    virtual void readDone() {}
 };
 
 enum class ImportResult {

@@ -156,7 +156,7 @@ QString number(double v, int decimals)
 }  // namespace
 
 RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping,
-                                    const std::optional<ImportLayout>& layout)
+                                    const std::optional<ImportLayout>& layout, const SheetProgress& progress)
 {
     RepriceSource s;
     s.description = QFileInfo(path).fileName();
@@ -165,11 +165,34 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, c
     // A supplier's sheet as it arrives: laid out by the chosen layout or the
     // guess, its names through the supplier mapping.
     s.isList = true;
-    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout);
+    bool stopped = false;
+    const SheetProgress told = [&](qint64 done, qint64 total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout, repriceKnownFeeds(G().CDATAPATH), told);
+    s.cancelled = stopped;
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
         s.error = s.description + QStringLiteral(": listede fiyat yok.");
     return s;
+}
+
+KnownName repriceKnownFeeds(const QString& dataPath)
+{
+    auto feeds = std::make_shared<std::optional<FeedNameIndex>>();
+    return [feeds, dataPath](const QString& name) {
+        if (!*feeds) {
+            QStringList names;
+            for (const QString& file : problemFilesIn(QDir(dataPath).filePath(QStringLiteral("Data")))) {
+                DbfTable t;
+                if (readDbfFile(file, &t) && isProblemTable(t))
+                    names << feedNamesOfProblem(t);
+            }
+            feeds->emplace(names);
+        }
+        return (*feeds)->knows(name);
+    };
 }
 
 RepriceSource repriceSourceFromTable(const QString& path, QStringList* ambiguous)
@@ -315,6 +338,9 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
     for (RepriceItem& item : run.items) {
         if (!item.save || !item.error.isEmpty() || !item.matchError.isEmpty())
             continue;
+        // A file deleted or renamed since the run read it is not made again
+        // (a renamed problem would exist twice, at two prices).
+        const bool gone = !QFileInfo(item.path).isFile();
         if (item.isOpen) {
             // The open problem takes the prices in memory, so that the program
             // shows them and a later save keeps them.
@@ -337,6 +363,11 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
                                               "değişiklikler de olduğundan dosya yazılmadı (Dosya > Kaydet)");
                 continue;
             }
+            if (gone) {
+                item.outcome = QStringLiteral("yeni fiyatlar açık probleme girdi; dosya artık yok (silinmiş ya da adı "
+                                              "değiştirilmiş), yazılmadı");
+                continue;
+            }
             switch (saveProblem(port)) {
             case SaveResult::Saved:
                 item.outcome = QStringLiteral("kaydedildi (açık problem)");
@@ -350,6 +381,10 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
                 item.outcome = QStringLiteral("kaydedilemedi; yeni fiyatlar açık problemde");
                 break;
             }
+            continue;
+        }
+        if (gone) {
+            item.outcome = QStringLiteral("kaydedilmedi: dosya artık yok (silinmiş ya da adı değiştirilmiş)");
             continue;
         }
         // Any other file: its problem as the run read it, saved as a value.

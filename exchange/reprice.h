@@ -23,6 +23,7 @@
 #include "core/reporttext.h"
 #include "core/userport.h"
 #include "exchange/importlayout.h"
+#include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
@@ -45,16 +46,24 @@ struct RepriceSource {
     QString error;        // the source could not be read; nothing was solved
     bool isList = false;  // a price list file (its names that reach no feed are reported)
     QStringList notes;    // what of a supplier's sheet was left out (title rows, footnotes, ...)
+    bool cancelled = false;  // its read was stopped (error says so)
 };
 
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
 // `sheet`, empty for the first; a sheet chosen is named in the description),
 // read as a supplier's sheet arrives (readSupplierPrices), its names through
-// the supplier `mapping`.
+// the supplier `mapping`; the header rule's names are the feeds of the data
+// folder's problems (repriceKnownFeeds).
 // `layout`: the rows' layout the user chose; without one, the guess.
+// `progress` is told how far the read of a spreadsheet is; FALSE stops it.
 RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
                                     const SupplierMapping& mapping = SupplierMapping(),
-                                    const std::optional<ImportLayout>& layout = std::nullopt);
+                                    const std::optional<ImportLayout>& layout = std::nullopt,
+                                    const SheetProgress& progress = {});
+// The feeds the worklist's list knows (the lists' header rule: a line naming
+// one is data): those of the problems in the "Data" folder of `dataPath`,
+// read once, when first asked.
+KnownName repriceKnownFeeds(const QString& dataPath);
 // The prices (FIATI) of the as-fed reference table at `path`. A feed without
 // a price is left out; two feeds whose kept names are one are left out and
 // named in `ambiguous`.

@@ -93,7 +93,7 @@ QString displayName(const QString& fileName)
 }  // namespace
 
 SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QString& fileName,
-                         const QString& sheetName, const SheetLimits& limits)
+                         const QString& sheetName, const SheetLimits& limits, const SheetProgress& progress)
 {
     SheetRead r;
     const QString shown = displayName(fileName);
@@ -105,9 +105,9 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
     }
     switch (format) {
     case SheetFormat::Xlsx:
-        return readXlsxSheet(bytes, shown, sheetName, limits);
+        return readXlsxSheet(bytes, shown, sheetName, limits, progress);
     case SheetFormat::Ods:
-        return readOdsSheet(bytes, shown, sheetName, limits);
+        return readOdsSheet(bytes, shown, sheetName, limits, progress);
     case SheetFormat::Csv:
         return readCsvSheet(bytes, shown, limits);
     case SheetFormat::Unknown:
@@ -117,7 +117,8 @@ SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QStr
     return r;
 }
 
-SheetRead readSheetFile(const QString& path, const QString& sheetName, const SheetLimits& limits)
+SheetRead readSheetFile(const QString& path, const QString& sheetName, const SheetLimits& limits,
+                        const SheetProgress& progress)
 {
     const SheetFormat format = sheetFormatOf(path);
     if (format == SheetFormat::Unknown) {
@@ -129,7 +130,7 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName, const She
     QString error;
     switch (readRegularFile(path, &bytes, limits.maxFileSize, &error)) {
     case FileRead::Read:
-        return readSheetBytes(bytes, format, path, sheetName, limits);
+        return readSheetBytes(bytes, format, path, sheetName, limits, progress);
     case FileRead::TooLarge: {
         SheetRead r;
         r.error = QStringLiteral("%1: dosya çok büyük (en çok %2 MB okunur)")
@@ -145,6 +146,33 @@ SheetRead readSheetFile(const QString& path, const QString& sheetName, const She
     }
 }
 
+SheetRead readSheetNames(const QString& path, const SheetLimits& limits, const SheetProgress& progress)
+{
+    const SheetFormat format = sheetFormatOf(path);
+    if (format != SheetFormat::Xlsx && format != SheetFormat::Ods) {
+        SheetRead r = readSheetFile(path, QString(), limits, progress);
+        r.sheet = Sheet();
+        return r;
+    }
+    QByteArray bytes;
+    QString error;
+    SheetRead r;
+    switch (readRegularFile(path, &bytes, limits.maxFileSize, &error)) {
+    case FileRead::Read:
+        return format == SheetFormat::Xlsx
+                   ? readXlsxSheet(bytes, displayName(path), QString(), limits, progress, true)
+                   : readOdsSheet(bytes, displayName(path), QString(), limits, progress, true);
+    case FileRead::TooLarge:
+        r.error = QStringLiteral("%1: dosya çok büyük (en çok %2 MB okunur)")
+                      .arg(displayName(path))
+                      .arg(limits.maxFileSize / (1024 * 1024));
+        return r;
+    default:
+        r.error = QStringLiteral("%1: %2").arg(displayName(path), error);
+        return r;
+    }
+}
+
 ListFile sheetAsListFile(const Sheet& sheet)
 {
     ListFile list;
@@ -152,6 +180,7 @@ ListFile sheetAsListFile(const Sheet& sheet)
     for (int i = 0; i < sheet.rows.size(); ++i) {
         ListLine line;
         line.number = sheet.lineOf(i);
+        line.hidden = sheet.hiddenRows.contains(i);
         for (const SheetCell& cell : sheet.rows[i]) {
             line.cells.append(cell.listText());
             line.kinds.append(cell.kind != SheetCell::Kind::Number ? ListCellKind::Text

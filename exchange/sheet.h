@@ -9,8 +9,14 @@
 // unpacked size, the rows, columns, cells and characters are bounded (see
 // SheetLimits), and a file past a bound, a broken container or broken XML is
 // refused with a Turkish message naming the file (and the line of the XML or
-// the CSV where there is one). With the default limits a read holds at most
-// about 400 MB, whatever the file.
+// the CSV where there is one). The memory a read holds follows the cells the
+// sheet holds and the grid they span, never the bytes of a part (a part is
+// streamed, each of its XML items bounded) nor where a row or column number
+// points: with the default limits a read holds at most about 400 MB, whatever
+// the file, and its time is linear in the unpacked parts. Every part's CRC is
+// checked before anything read from it is given out; a document type
+// declaration (and so any entity of its own, external ones included) is
+// refused.
 //
 // A .csv is read by the shared list reader (core/pricelist.h): UTF-8 or
 // Windows-1254, ';' or ',', quoted cells; its cells stay text, to be read as
@@ -22,8 +28,11 @@
 // write goes through the atomic writer: a failure leaves the old file.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace zeva {
 
@@ -59,6 +68,9 @@ struct Sheet {
     // The 1-based line of each row of a .csv (a list reader skips blank
     // lines); empty for a spreadsheet, whose row i+1 is rows[i].
     QList<int> lineNumbers;
+    // The rows (indices into rows) that the file hides and that hold a cell:
+    // an .xlsx row with hidden="1", an .ods row collapsed or filtered out.
+    QSet<int> hiddenRows;
 
     int lineOf(int rowIndex) const
     {
@@ -73,10 +85,21 @@ SheetFormat sheetFormatOf(const QString& path);
 
 struct SheetLimits {
     qint64 maxFileSize = 64LL * 1024 * 1024;    // the file as it lies on disk
-    qint64 maxPartSize = 96LL * 1024 * 1024;    // one unpacked XML part, in bytes
+    // One unpacked XML part, in bytes: a part is streamed, so this bounds
+    // the time of a read (a packed bomb), not its memory.
+    qint64 maxPartSize = 1024LL * 1024 * 1024;
+    // One item of a part's XML (a tag, a text, a comment), in bytes: what
+    // the XML reader holds at once.
+    qint64 maxItemSize = 4LL * 1024 * 1024;
+    // How deep a part's XML elements may nest (the XML reader holds each
+    // open element).
+    int maxDepth = 256;
     int maxRows = 100000;
     int maxColumns = 1024;
     qint64 maxCells = 1000000;                  // cells holding something
+    // The grid the cells span: each row up to its last cell, empty cells
+    // between included, all rows together.
+    qint64 maxGridCells = 4000000;
     qint64 maxTextChars = 32LL * 1024 * 1024;   // all texts of the sheet together
 };
 
@@ -84,16 +107,28 @@ struct SheetRead {
     Sheet sheet;
     QStringList sheetNames;  // every sheet of the file, in order (a .csv: one)
     QString error;           // why the file was refused, in Turkish; empty: read whole
+    bool cancelled = false;  // the progress callback stopped the read (error says so)
     bool ok() const { return error.isEmpty(); }
 };
+
+// Told how far a read is (`done` of `total`, in bytes of the file); FALSE
+// stops the read, which then answers `cancelled`. Called often: keep it cheap.
+using SheetProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Reads the sheet called `sheetName` of the file at `path` (empty: the first
 // sheet). The format follows the extension.
 SheetRead readSheetFile(const QString& path, const QString& sheetName = QString(),
-                        const SheetLimits& limits = SheetLimits());
+                        const SheetLimits& limits = SheetLimits(), const SheetProgress& progress = {});
 // The same on a file's bytes; `fileName` names it in messages.
 SheetRead readSheetBytes(const QByteArray& bytes, SheetFormat format, const QString& fileName,
-                         const QString& sheetName = QString(), const SheetLimits& limits = SheetLimits());
+                         const QString& sheetName = QString(), const SheetLimits& limits = SheetLimits(),
+                         const SheetProgress& progress = {});
+
+// The names of the sheets of the file at `path` alone (sheetNames; no sheet
+// is read: of a .xlsx only its workbook part, of a .ods its content passed
+// over). A .csv has one, its file name.
+SheetRead readSheetNames(const QString& path, const SheetLimits& limits = SheetLimits(),
+                         const SheetProgress& progress = {});
 
 // The sheet's rows as lines of a list file for the shared list readers
 // (core/pricelist.h): each row a line with its number, each cell as its

@@ -5,6 +5,8 @@
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QHash>
@@ -14,6 +16,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,42 +26,172 @@ namespace {
 
 // ---------------------------------------------------------------- reading
 
-// A part of the container read through a byte budget: past `limit` unpacked
-// bytes the read fails, whatever the part's header claims.
-class CappedDevice : public QIODevice {
+// A part of the container as the XML reader takes it: its unpacked bytes
+// within the part's budget, each item of its XML (a tag, a text between
+// tags, a comment, a CDATA section, a processing instruction) within the
+// item's budget, so that the reader never holds more than that at once; a
+// document type declaration stops it (no entity of a file's own, external
+// ones least of all, is ever read), as does a NUL byte (a part in UTF-16 or
+// UTF-32, which the scan could not follow), and elements nested deeper than
+// the limit. The CRC of what went through is
+// kept for the check at the end. `tick` is asked after each chunk whether to
+// go on.
+class PartStream : public QIODevice {
 public:
-    CappedDevice(QIODevice* source, qint64 limit) : source_(source), left_(limit) {}
+    enum class Stop { None, TooLarge, ItemTooLong, TooDeep, Declaration, NotUtf8, Cancelled };
+
+    PartStream(QIODevice* source, const SheetLimits& limits, std::function<bool()> tick)
+        : source_(source), partLeft_(limits.maxPartSize), maxItem_(limits.maxItemSize), maxDepth_(limits.maxDepth),
+          tick_(std::move(tick))
+    {
+    }
     bool isSequential() const override { return true; }
-    bool exceeded() const { return exceeded_; }
+    Stop stop() const { return stop_; }
+    quint32 crc() const { return crc_; }
+    // Reads what the XML reader left of the part, so that the CRC covers it.
+    bool drain()
+    {
+        char chunk[16384];
+        qint64 n;
+        while ((n = readData(chunk, sizeof chunk)) > 0) {
+        }
+        return n == 0;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (left_ <= 0) {
-            // One byte more tells a part that ends here from one that goes on.
-            char probe;
-            if (source_->read(&probe, 1) > 0)
-                exceeded_ = true;
-            return exceeded_ ? -1 : 0;
+        if (stop_ != Stop::None)
+            return -1;
+        const qint64 n = source_->read(data, qMin<qint64>(maxSize, 16384));
+        if (n <= 0)
+            return n;
+        if (n > partLeft_) {
+            stop_ = Stop::TooLarge;
+            return -1;
         }
-        const qint64 n = source_->read(data, qMin(maxSize, left_));
-        if (n > 0)
-            left_ -= n;
+        partLeft_ -= n;
+        crc_ = quint32(::crc32(crc_, reinterpret_cast<const Bytef*>(data), uInt(n)));
+        if (!scan(data, n))
+            return -1;
+        if (tick_ && !tick_()) {
+            stop_ = Stop::Cancelled;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    enum class State { Text, Open, Bang, BangDash, Tag, Comment, CData, Pi };
+
+    bool scan(const char* data, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (c == '\0') {
+                stop_ = Stop::NotUtf8;
+                return false;
+            }
+            ++item_;
+            switch (state_) {
+            case State::Text:
+                if (c == '<') {
+                    state_ = State::Open;
+                    item_ = 1;
+                }
+                break;
+            case State::Open:
+                state_ = c == '!' ? State::Bang : c == '?' ? State::Pi : State::Tag;
+                closing_ = c == '/';
+                quote_ = 0;
+                break;
+            case State::Bang:
+                if (c == '-') {
+                    state_ = State::BangDash;
+                } else if (c == '[') {
+                    state_ = State::CData;
+                } else {
+                    // <!DOCTYPE, <!ENTITY, ...
+                    stop_ = Stop::Declaration;
+                    return false;
+                }
+                break;
+            case State::BangDash:
+                state_ = c == '-' ? State::Comment : State::Tag;
+                break;
+            case State::Tag:
+                // A '>' inside an attribute's quotes ends nothing.
+                if (quote_ != 0) {
+                    if (c == quote_)
+                        quote_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote_ = c;
+                } else if (c == '>') {
+                    if (closing_)
+                        --depth_;
+                    else if (tail_[1] != '/' && ++depth_ > maxDepth_) {
+                        stop_ = Stop::TooDeep;
+                        return false;
+                    }
+                    endItem();
+                }
+                break;
+            case State::Comment:
+                if (c == '>' && tail_[0] == '-' && tail_[1] == '-')
+                    endItem();
+                break;
+            case State::CData:
+                if (c == '>' && tail_[0] == ']' && tail_[1] == ']')
+                    endItem();
+                break;
+            case State::Pi:
+                if (c == '>' && tail_[1] == '?')
+                    endItem();
+                break;
+            }
+            tail_[0] = tail_[1];
+            tail_[1] = c;
+            if (item_ > maxItem_) {
+                stop_ = Stop::ItemTooLong;
+                return false;
+            }
+        }
+        return true;
+    }
+    void endItem()
+    {
+        state_ = State::Text;
+        item_ = 0;
+    }
+
     QIODevice* source_;
-    qint64 left_;
-    bool exceeded_ = false;
+    qint64 partLeft_;
+    qint64 maxItem_;
+    qint64 maxDepth_;
+    std::function<bool()> tick_;
+    Stop stop_ = Stop::None;
+    State state_ = State::Text;
+    qint64 item_ = 0;
+    qint64 depth_ = 0;
+    bool closing_ = false;
+    char quote_ = 0;
+    char tail_[2] = {0, 0};
+    quint32 crc_ = quint32(::crc32(0L, Z_NULL, 0));
 };
+
+// A size as a message gives it: "96 MB'tan", "4096 bayttan".
+QString sizeFrom(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MB'tan").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 bayttan").arg(bytes);
+}
 
 QString tooLarge(const QString& file, const QString& part, const SheetLimits& limits)
 {
-    return QStringLiteral("%1: dosyanın \"%2\" bölümü açıldığında %3 MB'tan büyük; dosya okunmadı")
-        .arg(file, part)
-        .arg(limits.maxPartSize / (1024 * 1024));
+    return QStringLiteral("%1: dosyanın \"%2\" bölümü açıldığında %3 büyük; dosya okunmadı")
+        .arg(file, part, sizeFrom(limits.maxPartSize));
 }
 
 QString brokenXml(const QString& file, const QString& part, const QXmlStreamReader& xml)
@@ -69,17 +202,23 @@ QString brokenXml(const QString& file, const QString& part, const QXmlStreamRead
         .arg(xml.columnNumber());
 }
 
+QString cancelledText(const QString& file)
+{
+    return QStringLiteral("%1: okuma durduruldu").arg(file);
+}
+
 // One opened container.
 class Zip {
 public:
-    Zip(const QByteArray& bytes, const QString& fileName, const SheetLimits& limits)
-        : buffer_(), zip_(&buffer_), file_(fileName), limits_(limits)
+    Zip(const QByteArray& bytes, const QString& fileName, const SheetLimits& limits, const SheetProgress& progress)
+        : buffer_(), zip_(&buffer_), file_(fileName), limits_(limits), progress_(progress)
     {
         buffer_.setData(bytes);
         buffer_.open(QIODevice::ReadOnly);
         opened_ = zip_.open(QuaZip::mdUnzip);
     }
     bool opened() const { return opened_; }
+    bool cancelled() const { return cancelled_; }
     QString openError() const
     {
         return QStringLiteral("%1: dosya bozuk ya da bu türden değil (zip kabı açılamadı)").arg(file_);
@@ -87,30 +226,79 @@ public:
     bool has(const QString& part) { return opened_ && zip_.setCurrentFile(part, QuaZip::csInsensitive); }
 
     // Streams `part` through `handle(QXmlStreamReader&)`, which answers an
-    // error text or an empty string. Answers the error of the whole read.
+    // error text or an empty string. Answers the error of the whole read;
+    // an empty answer also means the part's CRC held.
     template <typename Handle>
     QString readXml(const QString& part, Handle handle)
     {
         if (!zip_.setCurrentFile(part, QuaZip::csInsensitive))
             return QStringLiteral("%1: dosyada \"%2\" bölümü yok; dosya bozuk ya da bu türden değil").arg(file_, part);
         QuaZipFileInfo64 info;
-        if (zip_.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(limits_.maxPartSize))
+        if (!zip_.getCurrentFileInfo(&info))
+            return QStringLiteral("%1: dosyanın \"%2\" bölümü açılamadı; dosya bozuk").arg(file_, part);
+        if (info.uncompressedSize > quint64(limits_.maxPartSize))
             return tooLarge(file_, part, limits_);
         QuaZipFile entry(&zip_);
         if (!entry.open(QIODevice::ReadOnly))
             return QStringLiteral("%1: dosyanın \"%2\" bölümü açılamadı (desteklenmeyen sıkıştırma ya da şifre)")
                 .arg(file_, part);
-        CappedDevice capped(&entry, limits_.maxPartSize);
-        capped.open(QIODevice::ReadOnly);
-        QXmlStreamReader xml(&capped);
+        std::function<bool()> tick;
+        if (progress_) {
+            tick = [this] {
+                // Told when a thousandth more of the file is behind (the
+                // parts lie anywhere in it: the farthest point read).
+                const qint64 total = qMax<qint64>(1, buffer_.size());
+                done_ = qMax(done_, qBound<qint64>(0, buffer_.pos(), total));
+                const qint64 step = done_ * 1000 / total;
+                if (step == lastStep_)
+                    return true;
+                lastStep_ = step;
+                return progress_(done_, total);
+            };
+        }
+        PartStream stream(&entry, limits_, tick);
+        stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QXmlStreamReader xml(&stream);
         QString error = handle(xml);
-        if (capped.exceeded())
+        switch (stream.stop()) {
+        case PartStream::Stop::None:
+            break;
+        case PartStream::Stop::TooLarge:
             return tooLarge(file_, part, limits_);
-        if (error.isEmpty() && xml.hasError())
-            error = brokenXml(file_, part, xml);
-        if (error.isEmpty() && entry.getZipError() != 0)
-            return QStringLiteral("%1: dosyanın \"%2\" bölümü bozuk (açılırken hata)").arg(file_, part);
-        return error;
+        case PartStream::Stop::ItemTooLong:
+            return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 uzun bir XML öğesi var; dosya okunmadı")
+                .arg(file_, part, sizeFrom(limits_.maxItemSize));
+        case PartStream::Stop::TooDeep:
+            return QStringLiteral("%1: dosyanın \"%2\" bölümünde XML öğeleri %3 kattan derin iç içe; dosya okunmadı")
+                .arg(file_, part)
+                .arg(limits_.maxDepth);
+        case PartStream::Stop::Declaration:
+            return QStringLiteral("%1: dosyanın \"%2\" bölümünde belge türü bildirimi (DOCTYPE, ENTITY) var; "
+                                  "böyle bir dosya okunmaz")
+                .arg(file_, part);
+        case PartStream::Stop::NotUtf8:
+            return QStringLiteral("%1: dosyanın \"%2\" bölümü UTF-8 değil ya da NUL karakteri içeriyor; "
+                                  "dosya okunmadı")
+                .arg(file_, part);
+        case PartStream::Stop::Cancelled:
+            cancelled_ = true;
+            return cancelledText(file_);
+        }
+        if (!error.isEmpty())
+            return error;
+        if (xml.hasError())
+            return brokenXml(file_, part, xml);
+        // Nothing read from the part counts before its CRC holds.
+        const bool drained = stream.drain();
+        if (stream.stop() == PartStream::Stop::Cancelled) {
+            cancelled_ = true;
+            return cancelledText(file_);
+        }
+        if (stream.stop() == PartStream::Stop::TooLarge)
+            return tooLarge(file_, part, limits_);
+        if (!drained || entry.getZipError() != 0 || stream.crc() != info.crc)
+            return QStringLiteral("%1: dosyanın \"%2\" bölümü bozuk (denetim toplamı, CRC, tutmuyor)").arg(file_, part);
+        return QString();
     }
 
 private:
@@ -118,7 +306,11 @@ private:
     QuaZip zip_;
     QString file_;
     SheetLimits limits_;
+    SheetProgress progress_;
     bool opened_ = false;
+    bool cancelled_ = false;
+    qint64 lastStep_ = -1;
+    qint64 done_ = 0;
 };
 
 // Collects the cells of the sheet within the limits.
@@ -144,9 +336,7 @@ public:
                 .arg(file_)
                 .arg(limits_.maxColumns);
         if (++cells_ > limits_.maxCells)
-            return QStringLiteral("%1: sayfada %2 hücreden fazlası dolu; bu kadar büyük bir sayfa okunmaz")
-                .arg(file_)
-                .arg(limits_.maxCells);
+            return tooManyCells();
         if (cell.kind == SheetCell::Kind::Text) {
             chars_ += cell.text.size();
             if (chars_ > limits_.maxTextChars)
@@ -156,6 +346,18 @@ public:
         while (rows.size() <= row)
             rows.append(SheetRow());
         SheetRow& r = rows[row];
+        // The grid the row spans grows up to this cell: bounded before any
+        // empty cell is made.
+        if (column >= r.size()) {
+            grid_ += column + 1 - r.size();
+            if (grid_ > limits_.maxGridCells)
+                return QStringLiteral("%1: sayfanın dolu hücreleri, aralarındaki boş hücrelerle birlikte %2 "
+                                      "hücreden geniş bir alana yayılıyor; bu kadar büyük bir sayfa okunmaz")
+                    .arg(file_,
+                         limits_.maxGridCells % 1000000 == 0
+                             ? QStringLiteral("%1 milyon").arg(limits_.maxGridCells / 1000000)
+                             : QString::number(limits_.maxGridCells));
+        }
         while (r.size() < column)
             r.append(SheetCell());
         if (r.size() == column)
@@ -163,6 +365,21 @@ public:
         else
             r[column] = cell;
         return QString();
+    }
+
+    // Marks the 0-based `row` hidden, once it holds a cell.
+    void hide(qint64 row)
+    {
+        if (row >= 0 && row < sheet_->rows.size() && !sheet_->rows.at(row).isEmpty())
+            sheet_->hiddenRows.insert(int(row));
+    }
+
+    qint64 maxCells() const { return limits_.maxCells; }
+    QString tooManyCells() const
+    {
+        return QStringLiteral("%1: sayfada %2 hücreden fazlası dolu; bu kadar büyük bir sayfa okunmaz")
+            .arg(file_)
+            .arg(limits_.maxCells);
     }
 
     QString countText(qint64 n)
@@ -184,7 +401,32 @@ private:
     SheetLimits limits_;
     qint64 cells_ = 0;
     qint64 chars_ = 0;
+    qint64 grid_ = 0;
 };
+
+// Row and column positions past every limit stay there: sums saturate
+// instead of overflowing, and the builder refuses what lands there.
+constexpr qint64 kFarPosition = qint64(1) << 40;
+
+qint64 nextPosition(qint64 at, qint64 step)
+{
+    return qMin(kFarPosition, at + step);
+}
+
+// A row number as an attribute gives it: decimal digits only, from 1.
+// Answers the 0-based row (kFarPosition for one past every limit), or -1.
+qint64 parseRowNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = qMin(kFarPosition, n * 10 + (c.unicode() - '0'));
+    }
+    return n < 1 ? -1 : n - 1;
+}
 
 QString noSheet(const QString& file, const QString& name)
 {
@@ -215,15 +457,28 @@ struct Relationship {
     QString target;
 };
 
-QString readRels(Zip& zip, const QString& part, QHash<QString, Relationship>* rels)
+// How many relationships, sheets, number formats or styles a file may list:
+// more than any workbook has, few enough that their lists stay small.
+constexpr int kMaxListed = 65536;
+
+QString tooManyListed(const QString& file, const QString& part, const QString& what)
+{
+    return QStringLiteral("%1: dosyanın \"%2\" bölümünde %3 %4'dan fazla; dosya bozuk")
+        .arg(file, part, what)
+        .arg(kMaxListed);
+}
+
+QString readRels(Zip& zip, const QString& file, const QString& part, QHash<QString, Relationship>* rels)
 {
     const QString relsPart = relsOf(part);
     if (!zip.has(relsPart))
         return QString();
-    return zip.readXml(relsPart, [&](QXmlStreamReader& xml) {
+    return zip.readXml(relsPart, [&](QXmlStreamReader& xml) -> QString {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                if (rels->size() >= kMaxListed)
+                    return tooManyListed(file, relsPart, QStringLiteral("ilişki sayısı"));
                 const auto a = xml.attributes();
                 rels->insert(a.value(QLatin1String("Id")).toString(),
                              {a.value(QLatin1String("Type")).toString(),
@@ -275,10 +530,12 @@ bool dateFormatCode(const QString& code)
 }
 
 // The styles whose cells hold dates (by their index in cellXfs).
-QString readDateStyles(Zip& zip, const QString& part, QSet<int>* dateStyles)
+QString readDateStyles(Zip& zip, const QString& file, const QString& part, QSet<int>* dateStyles)
 {
-    QHash<int, QString> codes;
-    return zip.readXml(part, [&](QXmlStreamReader& xml) {
+    // Each number format judged once, when it is read: a style names its
+    // format by number, however many styles name one long format.
+    QHash<int, bool> codes;
+    return zip.readXml(part, [&](QXmlStreamReader& xml) -> QString {
         bool inCellXfs = false;
         int xf = 0;
         while (!xml.atEnd()) {
@@ -287,14 +544,18 @@ QString readDateStyles(Zip& zip, const QString& part, QSet<int>* dateStyles)
                 const auto name = xml.name();
                 const auto a = xml.attributes();
                 if (name == QLatin1String("numFmt")) {
+                    if (codes.size() >= kMaxListed)
+                        return tooManyListed(file, part, QStringLiteral("sayı biçimi sayısı"));
                     codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                 a.value(QLatin1String("formatCode")).toString());
+                                 dateFormatCode(a.value(QLatin1String("formatCode")).toString()));
                 } else if (name == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (name == QLatin1String("xf") && inCellXfs) {
+                    if (xf >= kMaxListed)
+                        return tooManyListed(file, part, QStringLiteral("hücre biçimi sayısı"));
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
                     const auto custom = codes.constFind(id);
-                    if (custom != codes.constEnd() ? dateFormatCode(*custom) : builtInDateFormat(id))
+                    if (custom != codes.constEnd() ? *custom : builtInDateFormat(id))
                         dateStyles->insert(xf);
                     ++xf;
                 }
@@ -325,6 +586,10 @@ QString readSharedStrings(Zip& zip, const QString& part, SheetBuilder& builder, 
             } else if (xml.isEndElement()) {
                 const auto name = xml.name();
                 if (name == QLatin1String("si")) {
+                    // No more texts than a sheet may fill cells, twice over
+                    // for the workbook's other sheets.
+                    if (strings->size() >= 2 * builder.maxCells())
+                        return builder.tooManyCells();
                     const QString error = builder.countText(current.size());
                     if (!error.isEmpty())
                         return error;
@@ -344,24 +609,24 @@ QString readSharedStrings(Zip& zip, const QString& part, SheetBuilder& builder, 
     });
 }
 
-// "AB12" -> column 27, row 11 (0-based); false when it is no cell reference.
+// "AB12" -> column 27, row 11 (0-based); false when it is no cell reference
+// (letters, then digits, nothing else: "A+5", "A 1", "1A" are none). A row or
+// column past every limit answers kFarPosition, for the limits to refuse.
 bool parseCellRef(QStringView ref, qint64* row, qint64* column)
 {
     qint64 col = 0;
     int i = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (col > (qint64(1) << 30))
-            return false;
+    while (i < ref.size() && ((ref[i] >= QLatin1Char('A') && ref[i] <= QLatin1Char('Z')) ||
+                              (ref[i] >= QLatin1Char('a') && ref[i] <= QLatin1Char('z')))) {
+        col = qMin(kFarPosition, col * 26 + (ref[i].toUpper().unicode() - 'A' + 1));
         ++i;
     }
-    if (i == 0 || i == ref.size())
+    if (i == 0)
         return false;
-    bool ok = false;
-    const qint64 r = ref.mid(i).toLongLong(&ok);
-    if (!ok || r < 1)
+    const qint64 r = parseRowNumber(ref.mid(i));
+    if (r < 0)
         return false;
-    *row = r - 1;
+    *row = r;
     *column = col - 1;
     return true;
 }
@@ -372,16 +637,24 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
     return zip.readXml(part, [&](QXmlStreamReader& xml) -> QString {
         qint64 row = -1;
         qint64 column = -1;
+        bool rowHidden = false;  // the row element holds hidden="1"
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
             const auto name = xml.name();
             if (name == QLatin1String("row")) {
+                const auto hidden = xml.attributes().value(QLatin1String("hidden"));
+                rowHidden = hidden == QLatin1String("1") || hidden == QLatin1String("true");
                 const auto r = xml.attributes().value(QLatin1String("r"));
-                bool ok = false;
-                const qint64 n = r.toLongLong(&ok);
-                row = ok && n >= 1 ? n - 1 : row + 1;
+                if (r.isEmpty()) {
+                    row = nextPosition(row, 1);
+                } else {
+                    row = parseRowNumber(r);
+                    if (row < 0)
+                        return QStringLiteral("%1: \"%2\" satır numarası okunamadı; dosya bozuk")
+                            .arg(file, r.left(40).toString());
+                }
                 column = -1;
                 continue;
             }
@@ -392,9 +665,9 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             qint64 r = row < 0 ? 0 : row;
-            qint64 c = column + 1;
+            qint64 c = nextPosition(column, 1);
             if (!ref.isEmpty() && !parseCellRef(ref, &r, &c))
-                return QStringLiteral("%1: \"%2\" hücre adresi okunamadı; dosya bozuk").arg(file, ref);
+                return QStringLiteral("%1: \"%2\" hücre adresi okunamadı; dosya bozuk").arg(file, ref.left(40));
             row = r;
             column = c;
             // The cell's value: <v>, or the text of <is>.
@@ -469,6 +742,8 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
             const QString error = builder.put(r, c, cell);
             if (!error.isEmpty())
                 return error;
+            if (rowHidden)
+                builder.hide(r);
         }
         return QString();
     });
@@ -484,7 +759,7 @@ qint64 repeatOf(const QXmlStreamAttributes& a, QLatin1String name)
 {
     bool ok = false;
     const qint64 n = a.value(kTableNs, name).toLongLong(&ok);
-    return ok && n >= 1 ? qMin<qint64>(n, qint64(1) << 40) : 1;
+    return ok && n >= 1 ? qMin<qint64>(n, kFarPosition) : 1;
 }
 
 // The text of a text:p (or any text element), spaces and tabs as ODF marks them.
@@ -606,6 +881,8 @@ QString readOdsTable(QXmlStreamReader& xml, const QString& file, SheetBuilder& b
             continue;
         }
         const qint64 rowRepeat = repeatOf(xml.attributes(), QLatin1String("number-rows-repeated"));
+        const auto visibility = xml.attributes().value(kTableNs, QLatin1String("visibility"));
+        const bool hidden = visibility == QLatin1String("collapse") || visibility == QLatin1String("filter");
         QList<QPair<qint64, SheetCell>> cells;  // column, cell of this row
         qint64 column = 0;
         while (!xml.atEnd()) {
@@ -632,7 +909,7 @@ QString readOdsTable(QXmlStreamReader& xml, const QString& file, SheetBuilder& b
                 for (qint64 k = 0; k < repeat; ++k)
                     cells.append({column + k, cell});
             }
-            column += repeat;
+            column = nextPosition(column, repeat);
         }
         if (!cells.isEmpty()) {
             if (row + rowRepeat > limits.maxRows)
@@ -643,9 +920,11 @@ QString readOdsTable(QXmlStreamReader& xml, const QString& file, SheetBuilder& b
                     if (!error.isEmpty())
                         return error;
                 }
+                if (hidden)
+                    builder.hide(row + k);
             }
         }
-        row += rowRepeat;
+        row = nextPosition(row, rowRepeat);
     }
     (void)file;
     return QString();
@@ -730,32 +1009,38 @@ QString sheetTitle(const Sheet& sheet, bool xlsx)
 }  // namespace
 
 SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                        const SheetLimits& limits)
+                        const SheetLimits& limits, const SheetProgress& progress, bool namesOnly)
 {
     SheetRead result;
-    Zip zip(bytes, fileName, limits);
+    Zip zip(bytes, fileName, limits, progress);
+    const auto done = [&]() -> SheetRead& {
+        result.cancelled = zip.cancelled();
+        return result;
+    };
     if (!zip.opened()) {
         result.error = zip.openError();
-        return result;
+        return done();
     }
     // The workbook, named by the package's relationships.
     QString workbook = QStringLiteral("xl/workbook.xml");
     QHash<QString, Relationship> rootRels;
-    result.error = readRels(zip, QString(), &rootRels);
+    result.error = readRels(zip, fileName, QString(), &rootRels);
     for (const Relationship& r : std::as_const(rootRels))
         if (r.type.endsWith(QLatin1String("/officeDocument")))
             workbook = r.target;
     if (!result.error.isEmpty())
-        return result;
+        return done();
     QHash<QString, Relationship> rels;
-    result.error = readRels(zip, workbook, &rels);
+    result.error = readRels(zip, fileName, workbook, &rels);
     if (!result.error.isEmpty())
-        return result;
+        return done();
     QList<QPair<QString, QString>> sheets;  // name, relationship id
-    result.error = zip.readXml(workbook, [&](QXmlStreamReader& xml) {
+    result.error = zip.readXml(workbook, [&](QXmlStreamReader& xml) -> QString {
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+                if (sheets.size() >= kMaxListed)
+                    return tooManyListed(fileName, workbook, QStringLiteral("sayfa sayısı"));
                 const auto a = xml.attributes();
                 sheets.append({a.value(QLatin1String("name")).toString(), a.value(kRelNs, QLatin1String("id")).toString()});
             }
@@ -763,48 +1048,60 @@ SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const 
         return QString();
     });
     if (!result.error.isEmpty())
-        return result;
+        return done();
     for (const auto& s : sheets)
         result.sheetNames.append(s.first);
+    if (namesOnly)
+        return done();
     int chosen = sheetName.isEmpty() ? 0 : int(result.sheetNames.indexOf(sheetName));
     if (sheets.isEmpty()) {
         result.error = QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName);
-        return result;
+        return done();
     }
     if (chosen < 0) {
         result.error = noSheet(fileName, sheetName);
-        return result;
+        return done();
     }
     const auto rel = rels.constFind(sheets[chosen].second);
     if (rel == rels.constEnd()) {
         result.error = QStringLiteral("%1: \"%2\" sayfasının bölümü bulunamadı; dosya bozuk").arg(fileName, sheets[chosen].first);
-        return result;
+        return done();
     }
     result.sheet.name = sheets[chosen].first;
     SheetBuilder builder(&result.sheet, fileName, limits);
     QStringList shared;
     QSet<int> dateStyles;
-    for (const Relationship& r : std::as_const(rels)) {
-        if (r.type.endsWith(QLatin1String("/sharedStrings")) && zip.has(r.target))
-            result.error = readSharedStrings(zip, r.target, builder, &shared);
-        else if (r.type.endsWith(QLatin1String("/styles")) && zip.has(r.target))
-            result.error = readDateStyles(zip, r.target, &dateStyles);
-        if (!result.error.isEmpty())
-            return result;
+    // One shared-strings part and one styles part, each the first by its
+    // relationship's id: a workbook has one of each, and a file that names
+    // thousands costs no more than one.
+    QString sharedId;
+    QString stylesId;
+    for (auto r = rels.constBegin(); r != rels.constEnd(); ++r) {
+        QString* id = r->type.endsWith(QLatin1String("/sharedStrings")) ? &sharedId
+                      : r->type.endsWith(QLatin1String("/styles"))      ? &stylesId
+                                                                         : nullptr;
+        if (id && (id->isEmpty() || r.key() < *id))
+            *id = r.key();
     }
+    if (!sharedId.isEmpty() && zip.has(rels.value(sharedId).target))
+        result.error = readSharedStrings(zip, rels.value(sharedId).target, builder, &shared);
+    if (result.error.isEmpty() && !stylesId.isEmpty() && zip.has(rels.value(stylesId).target))
+        result.error = readDateStyles(zip, fileName, rels.value(stylesId).target, &dateStyles);
+    if (!result.error.isEmpty())
+        return done();
     // The shared strings counted once; the cells count their own texts.
     SheetBuilder cells(&result.sheet, fileName, limits);
     result.error = readXlsxCells(zip, rel->target, fileName, shared, dateStyles, cells);
     if (!result.error.isEmpty())
         result.sheet = Sheet();
-    return result;
+    return done();
 }
 
 SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                       const SheetLimits& limits)
+                       const SheetLimits& limits, const SheetProgress& progress, bool namesOnly)
 {
     SheetRead result;
-    Zip zip(bytes, fileName, limits);
+    Zip zip(bytes, fileName, limits, progress);
     if (!zip.opened()) {
         result.error = zip.openError();
         return result;
@@ -816,9 +1113,11 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
             xml.readNext();
             if (!xml.isStartElement() || xml.namespaceUri() != kTableNs || xml.name() != QLatin1String("table"))
                 continue;
+            if (result.sheetNames.size() >= kMaxListed)
+                return tooManyListed(fileName, QStringLiteral("content.xml"), QStringLiteral("sayfa sayısı"));
             const QString name = xml.attributes().value(kTableNs, QLatin1String("name")).toString();
             result.sheetNames.append(name);
-            if (!found && (sheetName.isEmpty() || name == sheetName)) {
+            if (!namesOnly && !found && (sheetName.isEmpty() || name == sheetName)) {
                 found = true;
                 result.sheet.name = name;
                 const QString error = readOdsTable(xml, fileName, builder, limits);
@@ -830,12 +1129,15 @@ SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const Q
         }
         return QString();
     });
-    if (result.error.isEmpty() && !found)
+    if (result.error.isEmpty() && namesOnly && result.sheetNames.isEmpty())
+        result.error = QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName);
+    if (result.error.isEmpty() && !found && !namesOnly)
         result.error = sheetName.isEmpty() || result.sheetNames.isEmpty()
                            ? QStringLiteral("%1: dosyada hiç sayfa yok").arg(fileName)
                            : noSheet(fileName, sheetName);
     if (!result.error.isEmpty())
         result.sheet = Sheet();
+    result.cancelled = zip.cancelled();
     return result;
 }
 

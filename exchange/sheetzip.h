@@ -8,10 +8,11 @@
 
 namespace zeva {
 
+// `namesOnly`: the sheets' names alone, no sheet read.
 SheetRead readXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                        const SheetLimits& limits);
+                        const SheetLimits& limits, const SheetProgress& progress = {}, bool namesOnly = false);
 SheetRead readOdsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                       const SheetLimits& limits);
+                       const SheetLimits& limits, const SheetProgress& progress = {}, bool namesOnly = false);
 QByteArray xlsxBytes(const Sheet& sheet);
 QByteArray odsBytes(const Sheet& sheet);
 // A workbook of several sheets, in their order (their names distinct).

@@ -58,4 +58,12 @@ QString checkArrayImport(const QByteArray& bytes);
 // it) and comes back the same.
 QString checkRtf(const QByteArray& bytes);
 
+// The spreadsheet readers: the first byte chooses the format (its low bits:
+// .xlsx, .ods, .csv) and, by its high bit, small limits; the rest is the
+// file. The read refuses with a message naming the file and keeps no rows,
+// or gives a sheet within the limits (rows, columns, cells, the grid they
+// span) without empty cells at a row's end; the sheet written as a workbook
+// reads again.
+QString checkSheet(const QByteArray& bytes);
+
 }  // namespace zeva::fuzz

@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,20 +183,24 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
     QTemporaryFile temp(atomicTemporaryTemplate(folder, target.fileName()));
     temp.setAutoRemove(true);
+    // The system's reason in the program's words, not the C library's.
+    const auto systemReason = [&temp](int code) { return code != 0 ? systemErrorText(code) : temp.errorString(); };
+    errno = 0;
     if (!temp.open()) {
-        fail(error, temp.errorString());
+        fail(error, systemReason(errno));
         return false;
     }
     if (fault == testhooks::WriteFault::Write) {
         fail(error, QStringLiteral("yazma hatası (deneme)"));
         return false;
     }
+    errno = 0;
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
-        fail(error, temp.errorString());
+        fail(error, systemReason(errno));
         return false;
     }
     if (::fsync(temp.handle()) != 0) {
-        fail(error, QStringLiteral("fsync"));
+        fail(error, QStringLiteral("fsync: ") + systemErrorText(errno));
         return false;
     }
     if (target.exists())
@@ -209,7 +215,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
     if (std::rename(encoded(tempName).constData(), encoded(file).constData()) != 0) {
-        fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(error, systemErrorText(errno));
         return false;
     }
     temp.setAutoRemove(false);  // it is the target now

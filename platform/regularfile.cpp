@@ -21,7 +21,7 @@ void say(QString* error, const QString& text)
 
 QString regularFileSystemText(const QString& path, int code)
 {
-    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+    return path + QStringLiteral(": ") + systemErrorText(code);
 }
 
 // A name whose look fails for another reason than "nothing there": a chain
@@ -61,6 +61,60 @@ FileRead judge(const struct stat& st, const QString& path, qint64 maxSize, QStri
 }
 
 }  // namespace
+
+QString systemErrorText(int code)
+{
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("erişim izni yok");
+    case ENOENT:
+        return QStringLiteral("böyle bir dosya ya da klasör yok");
+    case ENOTDIR:
+        return QStringLiteral("yoldaki bir ad klasör değil");
+    case EISDIR:
+        return QStringLiteral("bu ad bir klasörün");
+    case ENAMETOOLONG:
+        return QStringLiteral("dosya adı çok uzun");
+    case ELOOP:
+        return QStringLiteral("bağlantı zinciri bir döngü ya da çok uzun");
+    case EIO:
+        return QStringLiteral("giriş/çıkış hatası (disk ya da ağ)");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("aygıt yok");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("açık dosya sayısı sınırda");
+    case ENOMEM:
+        return QStringLiteral("bellek yetmedi");
+    case EROFS:
+        return QStringLiteral("dosya sistemi salt okunur");
+    case ENOSPC:
+        return QStringLiteral("diskte yer kalmadı");
+    case EDQUOT:
+        return QStringLiteral("disk kotası doldu");
+    case EFBIG:
+    case EOVERFLOW:
+        return QStringLiteral("dosya çok büyük");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("dosya kullanımda");
+    case EAGAIN:
+        return QStringLiteral("dosya şu an kullanılamıyor, yeniden deneyin");
+    case EXDEV:
+        return QStringLiteral("dosya başka bir diske taşınamaz");
+    case ESTALE:
+        return QStringLiteral("ağ dosyası artık geçerli değil");
+    case EINTR:
+        return QStringLiteral("işlem kesildi");
+    case EINVAL:
+        return QStringLiteral("geçersiz işlem");
+    default:
+        break;
+    }
+    return QStringLiteral("sistem hatası %1").arg(code);
+}
 
 QString plainFileRefusal(const QString& path, qint64 maxSize)
 {

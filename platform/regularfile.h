@@ -47,4 +47,9 @@ FileRead readRegularFileHead(const QString& path, QByteArray* bytes, qint64 coun
 // own message.
 QString plainFileRefusal(const QString& path, qint64 maxSize = kMaxDataFileSize);
 
+// A system error (an errno value) in the program's words, for a Turkish
+// message: "erişim izni yok", never the C library's English. An error
+// without words of its own is named by its number.
+QString systemErrorText(int code);
+
 }  // namespace zeva

@@ -241,6 +241,15 @@ void ImportPreviewDialog::takeChoices(ImportPreview& preview)
     preview = preview_;
 }
 
+bool DialogImportPort::readProgress(qint64 done, qint64 total)
+{
+    if (!progress_)
+        progress_ = std::make_unique<SheetReadProgress>(owner_, QString());
+    return progress_->tell(done, total);
+}
+
+void DialogImportPort::readDone() { progress_.reset(); }
+
 bool DialogImportPort::acceptImport(ImportPreview& preview)
 {
     ImportPreviewDialog dialog(owner_, preview);

@@ -14,9 +14,12 @@
 
 #include "exchange/refimport.h"
 #include "exchange/ui/sheetlayoutpanel.h"
+#include "exchange/ui/sheetprogress.h"
 #include "shell/ui/dialogsupport.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -80,10 +83,14 @@ class DialogImportPort : public ImportPort {
 public:
     DialogImportPort(QWidget* owner, DialogRunner runner) : owner_(owner), runner_(std::move(runner)) {}
     bool acceptImport(ImportPreview& preview) override;
+    // The source's read in a box with İptal, once it takes over a second.
+    bool readProgress(qint64 done, qint64 total) override;
+    void readDone() override;
 
 private:
     QWidget* owner_;
     DialogRunner runner_;
+    std::unique_ptr<SheetReadProgress> progress_;
 };
 
 }  // namespace zeva

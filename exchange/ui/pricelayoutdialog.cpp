@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "exchange/refimport.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -13,8 +14,9 @@
 namespace zeva {
 
 PriceLayoutDialog::PriceLayoutDialog(QWidget* parent, const ListFile& rows, const QString& fileName,
-                                     const SupplierMapping& mapping, const std::optional<ImportLayout>& layout)
-    : QDialog(parent), rows_(rows), fileName_(fileName), mapping_(mapping)
+                                     const SupplierMapping& mapping, const std::optional<ImportLayout>& layout,
+                                     const KnownName& known)
+    : QDialog(parent), rows_(rows), fileName_(fileName), mapping_(mapping), known_(known)
 {
     setWindowTitle(QStringLiteral("Fiyat Listesinin Düzeni - ") + fileName);
     auto* box = new QVBoxLayout(this);
@@ -34,7 +36,7 @@ PriceLayoutDialog::PriceLayoutDialog(QWidget* parent, const ListFile& rows, cons
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
     connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { apply(panel_->layout()); });
-    apply(layout ? *layout : guessImportLayout(ImportKind::Prices, rows_));
+    apply(layout ? *layout : guessImportLayout(ImportKind::Prices, rows_, known_));
     resize(760, 620);
 }
 
@@ -42,7 +44,7 @@ void PriceLayoutDialog::apply(const ImportLayout& layout)
 {
     layout_ = layout;
     LaidOutRows laid;
-    const PriceList list = supplierPrices(rows_, fileName_, layout, mapping_, &laid);
+    const PriceList list = supplierPrices(rows_, fileName_, layout, mapping_, &laid, known_);
     panel_->showLayout(layout, laid.skipped, laid.notes(), laid.error.isEmpty());
     error_->setText(list.error);
     error_->setVisible(!list.error.isEmpty());
@@ -55,15 +57,21 @@ void PriceLayoutDialog::apply(const ImportLayout& layout)
 std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunner& runner, UserPort& port,
                                                const QString& path, const QString& sheet,
                                                const SupplierMapping& mapping,
-                                               const std::optional<ImportLayout>& layout)
+                                               const std::optional<ImportLayout>& layout,
+                                               const KnownName& known)
 {
     ListFile rows;
     QString error;
-    if (!readImportRows(path, &rows, &error, sheet)) {
-        ERRMESS(port, error);
-        return std::nullopt;
+    {
+        // A long read shows its progress; İptal stops it and asks nothing.
+        SheetReadProgress progress(parent, path);
+        if (!readImportRows(path, &rows, &error, sheet, progress.callback())) {
+            if (!progress.cancelled())
+                ERRMESS(port, error);
+            return std::nullopt;
+        }
     }
-    PriceLayoutDialog dialog(parent, rows, QFileInfo(path).fileName(), mapping, layout);
+    PriceLayoutDialog dialog(parent, rows, QFileInfo(path).fileName(), mapping, layout, known);
     if (runModal(dialog, runner) != QDialog::Accepted)
         return std::nullopt;
     return dialog.layout();

@@ -24,8 +24,9 @@ namespace zeva {
 class PriceLayoutDialog : public QDialog {
     Q_OBJECT
 public:
+    // `known`: the feeds the run knows, as the run reads the list with them.
     PriceLayoutDialog(QWidget* parent, const ListFile& rows, const QString& fileName, const SupplierMapping& mapping,
-                      const std::optional<ImportLayout>& layout);
+                      const std::optional<ImportLayout>& layout, const KnownName& known = {});
 
     SheetLayoutPanel* layoutPanel() const { return panel_; }
     // The prices the layout gives, "NAME: price" in list order.
@@ -40,6 +41,7 @@ private:
     ListFile rows_;
     QString fileName_;
     SupplierMapping mapping_;
+    KnownName known_;
     ImportLayout layout_;
     SheetLayoutPanel* panel_ = nullptr;
     QListWidget* prices_ = nullptr;
@@ -47,12 +49,14 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
-// Reads the list at `path` (of a workbook, `sheet`) and asks its layout
-// through the dialog above, run by `runner`. Nothing when the user gave
-// none, or when the file cannot be read (said through `port`).
+// Reads the list at `path` (of a workbook, `sheet`; a long read shows its
+// progress with İptal) and asks its layout through the dialog above, run by
+// `runner`. Nothing when the user gave none or stopped the read, or when the
+// file cannot be read (said through `port`).
 std::optional<ImportLayout> askPriceListLayout(QWidget* parent, const DialogRunner& runner, UserPort& port,
                                                const QString& path, const QString& sheet,
                                                const SupplierMapping& mapping,
-                                               const std::optional<ImportLayout>& layout);
+                                               const std::optional<ImportLayout>& layout,
+                                               const KnownName& known = {});
 
 }  // namespace zeva

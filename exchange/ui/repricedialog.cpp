@@ -1,10 +1,12 @@
 #include "exchange/ui/repricedialog.h"
 
+#include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/userport.h"
 #include "exchange/importsource.h"
 #include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -143,8 +145,9 @@ void RepriceDialog::chooseLayout()
     const QString list = typedList();
     if (list.isEmpty())
         return;
-    const std::optional<ImportLayout> chosen =
-        askPriceListLayout(this, runner_, port_, list, sheet_, mapping(), listLayout_);
+    // The layout shown is read as the run reads it: with the data folder's feeds.
+    const std::optional<ImportLayout> chosen = askPriceListLayout(this, runner_, port_, list, sheet_, mapping(),
+                                                                  listLayout_, repriceKnownFeeds(G().CDATAPATH));
     if (chosen) {
         listLayout_ = chosen;
         fromList_->setChecked(true);
@@ -165,7 +168,10 @@ void RepriceDialog::solve()
         const QString list = typedList();
         if (list.isEmpty())
             return;
-        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_);
+        SheetReadProgress progress(this, list);
+        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_, progress.callback());
+        if (source_.cancelled)
+            return;
     } else {
         source_ = repriceSourceFromTable(tablePath_);
     }

@@ -1,6 +1,7 @@
 #include "exchange/ui/sheetchoicedialog.h"
 
 #include "exchange/sheet.h"
+#include "exchange/ui/sheetprogress.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,7 +52,13 @@ std::optional<QString> chooseImportSheet(QWidget* owner, const DialogRunner& run
     const SheetFormat format = sheetFormatOf(path);
     if (format != SheetFormat::Xlsx && format != SheetFormat::Ods)
         return QString();
-    const SheetRead read = readSheetFile(path);
+    SheetRead read;
+    {
+        SheetReadProgress progress(owner, path);
+        read = readSheetNames(path, SheetLimits(), progress.callback());
+        if (progress.cancelled())
+            return std::nullopt;
+    }
     if (!read.ok() || read.sheetNames.size() < 2)
         return QString();
     SheetChoiceDialog dialog(owner, QFileInfo(path).fileName(), read.sheetNames);

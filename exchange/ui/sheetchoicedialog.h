@@ -37,7 +37,8 @@ private:
 // The sheet of the file at `path` to read: empty (the first) for a .csv, a
 // workbook of one sheet or a file that cannot be read (the import then says
 // why); the name chosen in the dialog, run through `runner`, for a workbook
-// of several. Nothing when the dialog was cancelled.
+// of several. Nothing when the dialog was cancelled, or the look at the
+// file's sheets (in a progress box once it takes over a second) was.
 std::optional<QString> chooseImportSheet(QWidget* owner, const DialogRunner& runner, const QString& path);
 
 }  // namespace zeva

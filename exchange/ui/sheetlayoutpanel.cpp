@@ -157,6 +157,9 @@ void SheetLayoutPanel::showLayout(const ImportLayout& layout, const QList<Skippe
         } else if (laidOut) {
             state = QStringLiteral("veri");
         }
+        // A row the file hides is marked whatever becomes of it.
+        if (file_.lines.at(r).hidden)
+            state = state.isEmpty() ? QStringLiteral("gizli satır") : state + QStringLiteral(" (gizli satır)");
         rows_->item(r, 0)->setText(state);
         for (int c = 0; c < rows_->columnCount(); ++c) {
             QTableWidgetItem* item = rows_->item(r, c);

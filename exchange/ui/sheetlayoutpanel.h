@@ -1,8 +1,8 @@
 #pragma once
 // The rows of a supplier's sheet as they stand, and the layout they are read
 // by (exchange/importlayout.h): a table of the file's rows, each marked with
-// what becomes of it (the header, data, or left out and why; the columns not
-// taken greyed), the header row, the name column and the price column (or
+// what becomes of it (the header, data, or left out and why; a row the file
+// hides marked "gizli satır"; the columns not taken greyed), the header row, the name column and the price column (or
 // the nutrient columns). Every change of the three is signalled; the owner
 // lays the rows out again and shows the result with showLayout().
 

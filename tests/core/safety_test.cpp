@@ -353,10 +353,12 @@ print(json.dumps([[r['TUR'], r['YMADI'], r['BMADI'], r['SINIR'], float(r['DEGER'
     EXPECT_EQ(recs.at(3).toArray().at(3).toString(), QStringLiteral("Üst"));
     EXPECT_EQ(recs.at(3).toArray().at(4).toDouble(), 0.9);
 
-    // Bad records: the whole file is refused, what was read before stays out.
+    // Bad records: the whole file is refused, what was read before stays out;
+    // the reason names the file and the record.
     struct Bad {
         const char* what;
         QString kind, feed, nutrient, side, value;
+        const char* says = "";
     };
     const Bad bad[] = {
         {"unknown kind", QStringLiteral("X"), {}, QStringLiteral("HP"), {}, QStringLiteral("1")},
@@ -367,6 +369,10 @@ print(json.dumps([[r['TUR'], r['YMADI'], r['BMADI'], r['SINIR'], float(r['DEGER'
          QStringLiteral("0.3")},
         {"no side", QStringLiteral("O"), {}, QStringLiteral("HP"), QStringLiteral("X"), QStringLiteral("0.9")},
         {"no number", QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("HP"), {}, QStringLiteral("abc")},
+        {"a pair twice (in other letter case)", QStringLiteral("S"), QStringLiteral("soya küspesi 48"),
+         QStringLiteral("hp"), {}, QStringLiteral("2"), "bu yem ve besin maddesi 1. kayıtta da verilmiş."},
+        {"a probability twice", QStringLiteral("O"), {}, QStringLiteral("lizin"), QStringLiteral("Alt"),
+         QStringLiteral("0.9"), "bu besin maddesinin bu sınırı 3. kayıtta da verilmiş."},
     };
     for (const Bad& c : bad) {
         DbfTable t = readTable(path);
@@ -382,7 +388,8 @@ print(json.dumps([[r['TUR'], r['YMADI'], r['BMADI'], r['SINIR'], float(r['DEGER'
         got.setSd(QStringLiteral("x"), QStringLiteral("y"), 1.0);
         QString why;
         EXPECT_FALSE(readSafetyData(badPath, &got, &why)) << c.what;
-        EXPECT_TRUE(why.startsWith(QStringLiteral("Kayıt 5"))) << c.what << ": " << why.toStdString();
+        EXPECT_TRUE(why.startsWith(QStringLiteral("BAD_SS.DBF: Kayıt 5: "))) << c.what << ": " << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QString::fromUtf8(c.says))) << c.what << ": " << why.toStdString();
         EXPECT_TRUE(got.isEmpty()) << c.what;
     }
     // No file: no data, no error.

@@ -5,6 +5,7 @@
 // are re-priced in one worklist with their old and new costs side by side.
 #include "core/activeproblem.h"
 #include "core/problemfile.h"
+#include "exchange/sheettestutil.h"
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/pricelayoutdialog.h"
@@ -34,9 +35,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,89 @@ TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
     EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), QStringLiteral("22.400"));
     EXPECT_EQ(asFedPrice(QStringLiteral("KETEN TOHUMU")), QStringLiteral("<none>"));
     EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
+}
+
+// A workbook's read shows its progress in a box with İptal (once it takes
+// over a second); İptal stops the read and the import: no preview, no box,
+// the table as it was.
+TEST_F(ImportProgram, ALongReadShowsItsProgressAndİptalStopsTheImport)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString sheet = tmp_.file(QStringLiteral("buyuk.xlsx"));
+    const test::Run made = test::python({QStringLiteral("padded-xlsx"), sheet});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QByteArray before = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+
+    // Presses İptal in the read's box as soon as the read asks for events.
+    int seen = 0;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QProgressDialog* box : w.findChildren<QProgressDialog*>(QStringLiteral("SheetReadProgress")))
+            if (box->labelText() == QStringLiteral("Tablo dosyası okunuyor...") && !box->wasCanceled()) {
+                ++seen;
+                EXPECT_EQ(box->findChild<QPushButton*>()->text(), QStringLiteral("İptal"));
+                box->cancel();
+            }
+    });
+    press.start();
+    fileNames_ = {sheet};
+    choose(w, ITEM_RM_FIYATAL);
+    press.stop();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(previews_, 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+    EXPECT_EQ(test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF"))), before);
+    EXPECT_TRUE(w.findChildren<QProgressDialog*>(QStringLiteral("SheetReadProgress")).isEmpty());
+}
+
+// The re-pricing's "Düzen..." reads the list with its progress and İptal too:
+// İptal stops the read, and neither the layout nor a message is shown.
+TEST_F(ImportProgram, TheLayoutsLongReadShowsItsProgressAndİptalStopsIt)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString sheet = tmp_.file(QStringLiteral("buyuk.xlsx"));
+    const test::Run made = test::python({QStringLiteral("padded-xlsx"), sheet});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    // The sheet's names are read first (a box of their own); İptal is
+    // pressed in the box of the next read, the layout's.
+    int reads = 0;
+    int pressed = 0;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QProgressDialog* box : w.findChildren<QProgressDialog*>(QStringLiteral("SheetReadProgress"))) {
+            if (!box->property("counted").toBool()) {
+                box->setProperty("counted", true);
+                ++reads;
+            }
+            if (reads == 2 && !box->wasCanceled()) {
+                ++pressed;
+                EXPECT_EQ(box->labelText(), QStringLiteral("buyuk.xlsx okunuyor..."));
+                box->cancel();
+            }
+        }
+    });
+    int layouts = 0;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++layouts;
+        l.reject();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(sheet);
+        press.start();
+        r.layoutButton()->click();
+        press.stop();
+        EXPECT_FALSE(r.listSource()->isChecked());
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(layouts, 0);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(ImportProgram, AnAnalysisAddsANutrientColumnTakenInThePreview)

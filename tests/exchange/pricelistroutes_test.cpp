@@ -1,8 +1,10 @@
 // The program's routes that read a price list (Fiyat Listesi Al's preview
-// and Toplu Fiyat Güncelleme's source), from a ';' list and from a workbook:
-// the lists' one header rule (a first line naming a feed the run knows is
-// data, refused when bad) and the file's own line numbers. zeva-solve's
-// routes for every kind of list are in tests/planning/listroutes_test.cpp.
+// of a supplier's sheet, the strict list reader under it, and Toplu Fiyat
+// Güncelleme's source), from a ';' list and from a workbook: the lists' one
+// header rule (a first line naming a feed the run knows is data, refused when
+// bad) and the file's own line numbers, while a supplier's title rows and
+// footnotes are left out. zeva-solve's routes for every kind of list are in
+// tests/planning/listroutes_test.cpp.
 #include "core/activeproblem.h"
 #include "core/problembuilder.h"
 #include "core/problemfile.h"
@@ -81,9 +83,21 @@ TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
 {
     const struct {
         const char* route;
+        bool asArrives;  // takes a supplier's sheet as it arrives (title rows, footnotes)
         std::function<QString(const QString&)> error;  // the route's refusal of the file; empty: taken
     } routes[] = {
-        {"Fiyat Listesi Al",
+        {"Fiyat Listesi Al", true,
+         [](const QString& path) {
+             auto source = std::make_shared<ImportSource>();
+             source->kind = ImportKind::Prices;
+             source->fileName = QFileInfo(path).fileName();
+             source->table = priceRoutesTable();
+             QString error;
+             if (!readImportRows(path, &source->rows, &error))
+                 return error;
+             return previewSheetImport(source, ImportChoices()).error;
+         }},
+        {"the strict list reader", false,
          [](const QString& path) {
              ListFile rows;
              QString error;
@@ -91,12 +105,13 @@ TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
                  return error;
              return previewImport(ImportKind::Prices, rows, QFileInfo(path).fileName(), priceRoutesTable()).error;
          }},
-        {"Toplu Fiyat Güncelleme", [](const QString& path) { return repriceSourceFromFile(path).error; }},
+        {"Toplu Fiyat Güncelleme", true, [](const QString& path) { return repriceSourceFromFile(path).error; }},
     };
     const struct {
         const char* what;
         QString file;
         const char* at;  // "" : taken
+        bool asArrives = false;  // a supplier's sheet: only the routes that take one
     } cases[] = {
         {"csv: bad third line", csv(QStringLiteral("a.csv"), "Yem;Fiyat\nBUĞDAY;9,80\nMISIR;x\n"), ":3: "},
         {"csv: blank line counted", csv(QStringLiteral("b.csv"), "Yem;Fiyat\n\nMISIR;x\n"), ":3: "},
@@ -108,10 +123,27 @@ TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
          ":1: "},
         {"xlsx: ambiguous text", xlsx(QStringLiteral("e.xlsx"), {{"Yem", "Fiyat"}, {"MISIR", "1.420"}}), ":2: "},
         {"xlsx: header skipped", xlsx(QStringLiteral("d.xlsx"), {{"Yem", "Fiyat"}, {"BUĞDAY", "1.850,00"}}), ""},
+        {"xlsx: a price with its currency", xlsx(QStringLiteral("f.xlsx"), {{"Yem", "Fiyat"}, {"BUĞDAY", "11,25 ₺"}}),
+         "", true},
+        // A supplier's sheet: a title above, a footnote below, both left out;
+        // a bad line among the data refused with its line; a known name below
+        // the last price is data, not a footnote.
+        {"csv: title and footnote left out",
+         csv(QStringLiteral("g.csv"), "ABC Yem - Fiyat Listesi;\nYem;Fiyat\nBUĞDAY;9,80\n* KDV hariç;\n"), "", true},
+        {"csv: a bad line among the data",
+         csv(QStringLiteral("h.csv"), "ABC Yem - Fiyat Listesi;\nYem;Fiyat\nMISIR;yok\nBUĞDAY;9,80\n* KDV hariç;\n"),
+         ":3: ", true},
+        {"csv: a known name after the last price",
+         csv(QStringLiteral("i.csv"), "ABC Yem - Fiyat Listesi;\nYem;Fiyat\nBUĞDAY;9,80\nMISIR;yok\n* KDV hariç;\n"),
+         ":4: ", true},
+        {"csv: no header, a known name first",
+         csv(QStringLiteral("j.csv"), "ABC Yem - Fiyat Listesi;\nmısır;yok\nBUĞDAY;9,80\n"), ":2: ", true},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.route);
         for (const auto& c : cases) {
+            if (c.asArrives && !route.asArrives)
+                continue;
             SCOPED_TRACE(c.what);
             const QString error = route.error(c.file);
             if (*c.at)

@@ -10,6 +10,7 @@
 #include "core/numeric.h"
 #include "core/problemfile.h"
 #include "exchange/reprice.h"
+#include "exchange/sheet.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "support/fakeport.h"
@@ -20,6 +21,7 @@
 #include "support/tempdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <glpk.h>
@@ -313,6 +315,68 @@ TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
     EXPECT_EQ(test::readAll(data(QStringLiteral("A.ZVF"))), otherBytes);
     EXPECT_TRUE(run.items.at(0).outcome.startsWith(QStringLiteral("kaydedilmedi"))) << run.items.at(0).outcome.toStdString();
     EXPECT_TRUE(port_.allAnswersUsed());
+}
+
+// A problem file deleted or renamed after the run is not made again by the
+// save: a renamed one would exist twice, at two prices.
+TEST_F(Reprice, AFileGoneSinceTheRunIsNotMadeAgain)
+{
+    switching().apply();
+    writeActiveProblem(data(QStringLiteral("A.ZVF")));
+    writeActiveProblem(data(QStringLiteral("B.ZVF")));
+    G().reset();
+    G().CDATAPATH = tmp_.path();
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
+    RepriceRun run = runReprice({data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}, source);
+    ASSERT_EQ(run.items.size(), 2);
+    ASSERT_TRUE(run.items.at(0).save && run.items.at(1).save);
+    const QByteArray before = test::readAll(data(QStringLiteral("A.ZVF")));
+    ASSERT_TRUE(QFile::rename(data(QStringLiteral("A.ZVF")), data(QStringLiteral("C.ZVF"))));
+    ASSERT_TRUE(QFile::remove(data(QStringLiteral("B.ZVF"))));
+
+    EXPECT_EQ(saveReprice(run, source, port_), 0);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("A.ZVF"))));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("B.ZVF"))));
+    EXPECT_EQ(test::readAll(data(QStringLiteral("C.ZVF"))), before);
+    for (const RepriceItem& item : run.items)
+        EXPECT_EQ(item.outcome, QStringLiteral("kaydedilmedi: dosya artık yok (silinmiş ya da adı değiştirilmiş)"));
+    const QString report = repriceReport(run, QStringLiteral("R.TXT"), QDateTime(QDate(2026, 1, 5), QTime(9, 0)))
+                               .lines()
+                               .join(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("Sonuç: kaydedilmedi: dosya artık yok"))) << report.toStdString();
+    EXPECT_TRUE(port_.allAnswersUsed());
+}
+
+// The worklist's price list read from a workbook tells its progress; a FALSE
+// stops it, and the source says it was stopped, with no prices.
+TEST_F(Reprice, AStoppedReadOfAWorkbookGivesNoPrices)
+{
+    Sheet sheet;
+    sheet.rows = {{SheetCell::ofText(QStringLiteral("BUĞDAY")), SheetCell::ofNumber(4)}};
+    const QString path = tmp_.file(QStringLiteral("fiyat.xlsx"));
+    ASSERT_TRUE(writeSheetFile(path, sheet));
+    int calls = 0;
+    const RepriceSource stopped =
+        repriceSourceFromFile(path, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
+            ++calls;
+            return false;
+        });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.error, QStringLiteral("fiyat.xlsx: okuma durduruldu"));
+    EXPECT_TRUE(stopped.prices.prices.isEmpty());
+
+    calls = 0;
+    const RepriceSource read =
+        repriceSourceFromFile(path, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
+            ++calls;
+            return true;
+        });
+    EXPECT_GE(calls, 1);
+    EXPECT_FALSE(read.cancelled);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.prices.prices.size(), 1);
+    EXPECT_EQ(read.prices.prices.at(0).price, 4.0);
 }
 
 TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)

@@ -8,9 +8,11 @@
 #include "platform/codec.h"
 #include "exchange/sheettestutil.h"
 
+#include "support/inchild.h"
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zeva {
 namespace {
@@ -233,7 +233,7 @@ TEST(SheetRead, HostileAndBrokenFilesAreRefusedWithTheirReason)
          "a.ods: dosya bozuk ya da bu türden değil (zip kabı açılamadı)"},
         {"a sheet unpacking to 200 MB",
          [](test::TempDir& d) { return fromPython(d, "bomba.xlsx", {QStringLiteral("bomb-xlsx")}); },
-         "bomba.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümü açıldığında 96 MB'tan büyük; dosya okunmadı"},
+         "bomba.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde 4 MB'tan uzun bir XML öğesi var; dosya okunmadı"},
         {"a sheet of a million rows",
          [](test::TempDir& d) { return fromPython(d, "milyon.xlsx", {QStringLiteral("rows-xlsx"), QStringLiteral("1000000")}); },
          "milyon.xlsx: sayfada 100000 satırdan fazlası var"},
@@ -289,6 +289,74 @@ TEST(SheetRead, HostileAndBrokenFilesAreRefusedWithTheirReason)
          },
          "kitapsiz.xlsx: dosyada \"xl/workbook.xml\" bölümü yok"},
         {"no table", [](test::TempDir& d) { return odsOf(d, "bos.ods", QString()); }, "bos.ods: dosyada hiç sayfa yok"},
+        {"a cell in the last column of every row",
+         [](test::TempDir& d) { return fromPython(d, "uzak.xlsx", {QStringLiteral("far-xlsx"), QStringLiteral("5000")}); },
+         "uzak.xlsx: sayfanın dolu hücreleri, aralarındaki boş hücrelerle birlikte 4 milyon hücreden geniş bir alana "
+         "yayılıyor"},
+        {"a reference with a sign",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("arti.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row><c r=\"A+5\"><v>1</v></c></row>"
+                                                      "</sheetData></worksheet>"));
+         },
+         "arti.xlsx: \"A+5\" hücre adresi okunamadı; dosya bozuk"},
+        {"a reference with a space",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("bosluklu.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row><c r=\"A 1\"><v>1</v></c></row>"
+                                                      "</sheetData></worksheet>"));
+         },
+         "bosluklu.xlsx: \"A 1\" hücre adresi okunamadı; dosya bozuk"},
+        {"a row number with a sign",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("satir.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row r=\"+3\"><c><v>1</v></c></row>"
+                                                      "</sheetData></worksheet>"));
+         },
+         "satir.xlsx: \"+3\" satır numarası okunamadı; dosya bozuk"},
+        {"the last row number, then rows counted on from it",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("son.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row r=\"9223372036854775807\"/><row/>"
+                                                      "<row><c><v>1</v></c></row></sheetData></worksheet>"));
+         },
+         "son.xlsx: sayfada 100000 satırdan fazlası var"},
+        {"a column past every limit",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("sutun.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row><c r=\"ZZZZZZZZZZZZZZZZ1\"><v>1</v>"
+                                                      "</c></row></sheetData></worksheet>"));
+         },
+         "sutun.xlsx: sayfada 1024 sütundan fazlası var"},
+        {"rows repeated past every limit, then a cell",
+         [](test::TempDir& d) {
+             QString rows;
+             for (int i = 0; i < 40; ++i)
+                 rows += QStringLiteral("<table:table-row table:number-rows-repeated=\"9223372036854775807\"/>");
+             return odsOf(d, "tasma.ods",
+                          QStringLiteral("<table:table table:name=\"A\">") + rows +
+                              QStringLiteral("<table:table-row>") + kCell1 +
+                              QStringLiteral("</table:table-row></table:table>"));
+         },
+         "tasma.ods: sayfada 100000 satırdan fazlası var"},
+        {"elements nested past every limit",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(d, QStringLiteral("derin.xlsx"),
+                                       QStringLiteral("<worksheet><sheetData><row><c r=\"A1\"><v>1</v>") +
+                                           QStringLiteral("<x a=\"/>\">").repeated(300) +
+                                           QStringLiteral("</x>").repeated(300) +
+                                           QStringLiteral("</c></row></sheetData></worksheet>"));
+         },
+         "derin.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde XML öğeleri 256 kattan derin iç içe"},
+        {"an external entity",
+         [](test::TempDir& d) {
+             return test::handMadeXlsx(
+                 d, QStringLiteral("varlik.xlsx"),
+                 QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                                "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>&x;</t></is></c>"
+                                "<c r=\"B1\"><v>2</v></c></row></sheetData></worksheet>"));
+         },
+         "varlik.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümünde belge türü bildirimi (DOCTYPE, ENTITY) var"},
         {"another extension", [](test::TempDir& d) { return writeBytes(d, "liste.txt", "a;1\n"); },
          "liste.txt: tablo dosyası değil (.xlsx, .ods veya .csv olmalı)"},
     };
@@ -326,8 +394,81 @@ TEST(SheetRead, CutFilesNeverCrash)
     }
 }
 
+// A part changed after its CRC was written (a price edited inside a stored
+// part) is refused, not read.
+TEST(SheetRead, APartChangedUnderItsOldCrcIsRefused)
+{
+    test::TempDir dir;
+    const QString path = test::handMadeXlsx(
+        dir, QStringLiteral("fiyat.xlsx"),
+        QStringLiteral("<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>MISIR</t></is></c>"
+                       "<c r=\"B1\"><v>10.500</v></c></row></sheetData></worksheet>"),
+        QString(), true);
+    const SheetRead good = readSheetFile(path);
+    ASSERT_TRUE(good.ok()) << good.error.toStdString();
+    EXPECT_EQ(rowsText(good.sheet.rows), rowsText({{T("MISIR"), N(10.5)}}));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.count("10.500"), 1);
+    bytes.replace("10.500", "91.250");
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    const SheetRead r = readSheetFile(path);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.sheet.rows.isEmpty());
+    EXPECT_EQ(r.error.toStdString(),
+              "fiyat.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümü bozuk (denetim toplamı, CRC, tutmuyor)");
+}
+
+// A sheet of few cells whose part unpacks to 110 MB of XML is read: the
+// limits are the cells, rows and texts, and the part's own (larger) bound.
+// A read tells its progress in the file's bytes, and a FALSE stops it.
+TEST(SheetRead, LargePartsAreReadWithProgressAndCanBeStopped)
+{
+    test::TempDir dir;
+    const QString path = fromPython(dir, "dolgu.xlsx", {QStringLiteral("padded-xlsx")});
+    const qint64 size = QFileInfo(path).size();
+    QList<QPair<qint64, qint64>> told;
+    const SheetRead r = readSheetFile(path, QString(), SheetLimits(), [&](qint64 done, qint64 total) {
+        told.append({done, total});
+        return true;
+    });
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(rowsText(r.sheet.rows).substr(0, 8), "1: _ #1\n");
+    ASSERT_EQ(r.sheet.rows.size(), 110);
+    EXPECT_EQ(rowsText({r.sheet.rows[54], r.sheet.rows[109]}), rowsText({{kE, N(55)}, {kE, N(110)}}));
+    ASSERT_GE(told.size(), 3);
+    for (int i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, size);
+        EXPECT_LE(told[i].first, size);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+
+    // The part's bound, counted as the part unpacks.
+    SheetLimits small;
+    small.maxPartSize = 64LL * 1024 * 1024;
+    const SheetRead big = readSheetFile(path, QString(), small);
+    EXPECT_EQ(big.error.toStdString(),
+              "dolgu.xlsx: dosyanın \"xl/worksheets/sheet1.xml\" bölümü açıldığında 64 MB'tan büyük; dosya okunmadı");
+
+    int calls = 0;
+    const SheetRead stopped = readSheetFile(path, QString(), SheetLimits(), [&](qint64, qint64) { return ++calls < 3; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error.toStdString(), "dolgu.xlsx: okuma durduruldu");
+    EXPECT_TRUE(stopped.sheet.rows.isEmpty());
+    EXPECT_EQ(calls, 3);
+}
+
 // The memory a refused hostile file costs stays within the stated bound:
-// measured in a child process, whose peak is its own.
+// measured in a child process, whose peak is its own (and whose address
+// space is capped, so that a read past the bound fails there alone).
 TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
 {
     test::TempDir dir;
@@ -337,29 +478,33 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
                                QStringLiteral("<table:table table:name=\"A\"><table:table-row><table:table-cell "
                                               "office:value-type=\"string\"><text:p><text:s text:c=\"4000000000\"/>"
                                               "</text:p></table:table-cell></table:table-row></table:table>"));
-    for (const QString& path : {bomb, rows, wide}) {
+    // 765 bytes: one row repeated 99,999 times with a cell in column 1024.
+    const QString sparse = odsOf(dir, "seyrek.ods",
+                                 QStringLiteral("<table:table table:name=\"A\"><table:table-row "
+                                                "table:number-rows-repeated=\"99999\"><table:table-cell "
+                                                "table:number-columns-repeated=\"1023\"/>") +
+                                     kCell1 + QStringLiteral("</table:table-row></table:table>"));
+    // 20 MB of separators: 20 million empty cells.
+    QByteArray separators;
+    for (int i = 0; i < 20000; ++i)
+        separators += "MISIR" + QByteArray(1000, ';') + '\n';
+    const QString empties = writeBytes(dir, "bos.csv", separators);
+    for (const QString& path : {bomb, rows, wide, sparse, empties}) {
         SCOPED_TRACE(path.toStdString());
-        int pipeFd[2];
-        ASSERT_EQ(pipe(pipeFd), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(pipeFd[0]);
+        const std::optional<QByteArray> said = test::inChild([&] {
+#ifndef __SANITIZE_ADDRESS__
+            const struct rlimit cap = {rlim_t(2) << 30, rlim_t(2) << 30};
+            setrlimit(RLIMIT_AS, &cap);
+#endif
             struct rusage before;
             getrusage(RUSAGE_SELF, &before);
             const bool refused = !readSheetFile(path).ok();
             struct rusage after;
             getrusage(RUSAGE_SELF, &after);
-            const long grown = refused ? after.ru_maxrss - before.ru_maxrss : -1;
-            (void)!write(pipeFd[1], &grown, sizeof grown);
-            _exit(0);
-        }
-        ::close(pipeFd[1]);
-        long grownKb = -2;
-        ASSERT_EQ(read(pipeFd[0], &grownKb, sizeof grownKb), ssize_t(sizeof grownKb));
-        ::close(pipeFd[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
+            return QByteArray::number(refused ? qint64(after.ru_maxrss - before.ru_maxrss) : -1);
+        });
+        ASSERT_TRUE(said.has_value()) << "the read ended the process";
+        const long grownKb = said->toLong();
         ASSERT_GE(grownKb, 0) << "not refused";
 #ifndef __SANITIZE_ADDRESS__
         // (A sanitizer's own redzones and quarantine are no part of the read.)

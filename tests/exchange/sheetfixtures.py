@@ -12,7 +12,10 @@
   sheetfixtures.py read-ods IN     the first sheet as read by odfpy, as JSON
   sheetfixtures.py bomb-xlsx OUT   a small file whose sheet unpacks to 200 MB
   sheetfixtures.py rows-xlsx OUT N a sheet of N rows, written directly
+  sheetfixtures.py padded-xlsx OUT three cells in a sheet of 110 MB of XML
+  sheetfixtures.py far-xlsx OUT N  N rows with one cell each in column AMJ (1024)
   sheetfixtures.py zip OUT NAME=FILE...  a zip of the given parts, as given
+  sheetfixtures.py zip-stored OUT NAME=FILE...  the same, the parts stored unpacked
 
 JSON cells: [kind, value] with kind "n" (a number), "s" (a text) or null.
 """
@@ -77,24 +80,60 @@ def make_supplier(out):
     wb.save(out)
 
 
+def add_ods_cells(r, row):
+    """The values of `row` as cells of the .ods row `r`: texts as strings,
+    numbers as floats."""
+    from odf.table import TableCell
+    from odf.text import P
+    for v in row:
+        if isinstance(v, str):
+            c = TableCell(valuetype="string")
+            c.addElement(P(text=v))
+        else:
+            c = TableCell(valuetype="float", value=v)
+            c.addElement(P(text=str(v)))
+        r.addElement(c)
+
+
 def make_supplier_ods(out):
     from odf.opendocument import OpenDocumentSpreadsheet
     from odf.table import Table, TableRow, TableCell
-    from odf.text import P
     doc = OpenDocumentSpreadsheet()
     t = Table(name="Liste")
     for row in SUPPLIER_ROWS:
         r = TableRow()
-        for v in row:
-            if isinstance(v, str):
-                c = TableCell(valuetype="string")
-                c.addElement(P(text=v))
-            else:
-                c = TableCell(valuetype="float", value=v)
-                c.addElement(P(text=str(v)))
-            r.addElement(c)
+        add_ods_cells(r, row)
         if not row:
             r.addElement(TableCell())
+        t.addElement(r)
+    doc.spreadsheet.addElement(t)
+    doc.save(out)
+
+
+# A price list whose rows 3 and 5 the file hides (ARPA, YULAF); ARPA's price
+# typed as text with its currency.
+HIDDEN_ROWS = [["Yem", "Fiyat"], ["MISIR", 11.5], ["ARPA", "9,25 ₺"], ["BUĞDAY", 8], ["YULAF", 7.5]]
+
+
+def make_hidden_xlsx(out):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for row in HIDDEN_ROWS:
+        ws.append(row)
+    ws.row_dimensions[3].hidden = True
+    ws.row_dimensions[5].hidden = True
+    wb.save(out)
+
+
+def make_hidden_ods(out):
+    from odf.opendocument import OpenDocumentSpreadsheet
+    from odf.table import Table, TableRow
+    doc = OpenDocumentSpreadsheet()
+    t = Table(name="Liste")
+    for i, row in enumerate(HIDDEN_ROWS):
+        r = TableRow(visibility={2: "collapse", 4: "filter"}.get(i, "visible"))
+        add_ods_cells(r, row)
         t.addElement(r)
     doc.spreadsheet.addElement(t)
     doc.save(out)
@@ -222,8 +261,8 @@ def xlsx_parts(sheet_xml_writer):
     }
 
 
-def write_zip(out, parts):
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+def write_zip(out, parts, method=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(out, "w", method) as z:
         for name, data in parts.items():
             if callable(data):
                 with z.open(name, "w", force_zip64=True) as f:
@@ -238,6 +277,30 @@ def bomb_sheet(f):
     for _ in range(200):
         f.write(chunk)
     f.write(b"</sheetData></worksheet>")
+
+
+def padded_sheet(f):
+    """Three cells in 110 MB of XML: white space between the rows, in items
+    of 1 MB each."""
+    f.write(b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>')
+    chunk = b" " * (1 << 20)
+    for i in range(1, 111):
+        f.write(b'<row r="%d">' % i)
+        if i in (1, 55, 110):
+            f.write(b'<c r="B%d"><v>%d</v></c>' % (i, i))
+        f.write(chunk)
+        f.write(b"</row>")
+    f.write(b"</sheetData></worksheet>")
+
+
+def far_sheet(n):
+    """n rows, each with one cell in the last column of a sheet (AMJ = 1024)."""
+    def write(f):
+        f.write(b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>')
+        for i in range(1, n + 1):
+            f.write(b'<row r="%d"><c r="AMJ%d"><v>%d</v></c></row>' % (i, i, i))
+        f.write(b"</sheetData></worksheet>")
+    return write
 
 
 def rows_sheet(n):
@@ -259,6 +322,10 @@ def main():
         make_supplier(out)
     elif cmd == "supplier-ods":
         make_supplier_ods(out)
+    elif cmd == "hidden-xlsx":
+        make_hidden_xlsx(out)
+    elif cmd == "hidden-ods":
+        make_hidden_ods(out)
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":
@@ -273,15 +340,19 @@ def main():
         print(json.dumps(read_ods(out), ensure_ascii=False))
     elif cmd == "bomb-xlsx":
         write_zip(out, xlsx_parts(bomb_sheet))
+    elif cmd == "padded-xlsx":
+        write_zip(out, xlsx_parts(padded_sheet))
+    elif cmd == "far-xlsx":
+        write_zip(out, xlsx_parts(far_sheet(int(sys.argv[3]))))
     elif cmd == "rows-xlsx":
         write_zip(out, xlsx_parts(rows_sheet(int(sys.argv[3]))))
-    elif cmd == "zip":
+    elif cmd in ("zip", "zip-stored"):
         parts = {}
         for arg in sys.argv[3:]:
             name, path = arg.split("=", 1)
             with open(path, "rb") as f:
                 parts[name] = f.read()
-        write_zip(out, parts)
+        write_zip(out, parts, zipfile.ZIP_STORED if cmd == "zip-stored" else zipfile.ZIP_DEFLATED)
     else:
         sys.exit("unknown command " + cmd)
 

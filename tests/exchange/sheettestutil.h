@@ -65,9 +65,9 @@ inline Run python(const QStringList& args)
 }
 
 // A workbook of one sheet "S" made by hand: the sheet's XML as given, and
-// shared strings when given.
+// shared strings when given; its parts deflated, or `stored` as they are.
 inline QString handMadeXlsx(TempDir& dir, const QString& name, const QString& sheetXml,
-                            const QString& sharedStrings = QString())
+                            const QString& sharedStrings = QString(), bool stored = false)
 {
     auto part = [&](const QString& file, const QString& text) {
         QFile f(dir.file(name + QLatin1Char('.') + file));
@@ -86,7 +86,7 @@ inline QString handMadeXlsx(TempDir& dir, const QString& name, const QString& sh
             "Target=\"/xl/sharedStrings.xml\"/>");
     rels += QStringLiteral("</Relationships>");
     QStringList args = {
-        QStringLiteral("zip"), dir.file(name),
+        stored ? QStringLiteral("zip-stored") : QStringLiteral("zip"), dir.file(name),
         QStringLiteral("xl/workbook.xml=") +
             part(QStringLiteral("wb"),
                  QStringLiteral("<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"

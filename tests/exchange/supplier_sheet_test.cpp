@@ -7,7 +7,10 @@
 #include "exchange/importlayout.h"
 #include "exchange/importsource.h"
 #include "exchange/refimport.h"
+#include "exchange/sheet.h"
+#include "exchange/sheettestutil.h"
 #include "exchange/suppliermap.h"
+#include "exchange/ui/sheetlayoutpanel.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "support/files.h"
@@ -15,12 +18,14 @@
 #include "support/tempdir.h"
 #include "support/waits.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,8 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
     table.fields = {{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0},
                     {QStringLiteral("HP"), 'C', 11, 0}};
     table.rows = {{"BIRIM", "TL/Kg", "%"}, {"MISIR", "     10.500", "     8.5000"}, {"ARPA", "      9.100", ""}};
+    const FeedNameIndex feeds({QStringLiteral("MISIR"), QStringLiteral("ARPA")});
+    const KnownName known = [&feeds](const QString& n) { return feeds.knows(n); };
     QRandomGenerator random(68);
     for (int round = 0; round < 3000; ++round) {
         QString text;
@@ -179,7 +186,10 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
                 if (random.bounded(2))
                     layout.valueColumns << c;
         }
-        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        // Laid out alone, and with the table's feeds known as the preview
+        // lays it out (a line naming one is data wherever it stands).
+        const LaidOutRows alone = layOutImport(kind, rows, layout, QStringLiteral("r.csv"));
+        const LaidOutRows laid = layOutImport(kind, rows, layout, QStringLiteral("r.csv"), known);
         auto source = std::make_shared<ImportSource>();
         source->kind = kind;
         source->rows = rows;
@@ -188,32 +198,39 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
         ImportChoices choices;
         choices.layout = layout;
         const ImportPreview p = previewSheetImport(source, choices);
-        if (!laid.error.isEmpty()) {
-            EXPECT_TRUE(laid.list.lines.isEmpty()) << text.toStdString();
+        // What the layout refuses, the preview refuses.
+        if (!laid.error.isEmpty())
             EXPECT_FALSE(p.error.isEmpty()) << text.toStdString();
-            continue;
-        }
-        QList<int> seen;
         QSet<int> data;
-        for (const ListLine& l : laid.list.lines)
-            if (l.number != layout.headerLine) {
-                seen << l.number;
-                data.insert(l.number);
+        for (const LaidOutRows* r : {&alone, &laid}) {
+            if (!r->error.isEmpty()) {
+                EXPECT_TRUE(r->list.lines.isEmpty()) << text.toStdString();
+                continue;
             }
-        if (layout.headerLine > 0)
-            seen << layout.headerLine;
-        for (const SkippedLine& s : laid.skipped)
-            seen << s.line;
-        std::sort(seen.begin(), seen.end());
-        QList<int> expected;
-        for (const ListLine& l : rows.lines)
-            expected << l.number;
-        // Blank lines between data lines come in as empty ones.
-        for (const SkippedLine& s : laid.skipped)
-            if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
-                expected << s.line;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(seen, expected) << text.toStdString();
+            QList<int> seen;
+            data.clear();
+            for (const ListLine& l : r->list.lines)
+                if (l.number != layout.headerLine) {
+                    seen << l.number;
+                    data.insert(l.number);
+                }
+            if (layout.headerLine > 0)
+                seen << layout.headerLine;
+            for (const SkippedLine& s : r->skipped)
+                seen << s.line;
+            std::sort(seen.begin(), seen.end());
+            QList<int> expected;
+            for (const ListLine& l : rows.lines)
+                expected << l.number;
+            // Blank lines between data lines come in as empty ones.
+            for (const SkippedLine& s : r->skipped)
+                if (s.why == SkippedLine::Why::Empty && !expected.contains(s.line))
+                    expected << s.line;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(seen, expected) << text.toStdString();
+        }
+        if (!laid.error.isEmpty())
+            continue;
         for (const ImportChange& c : p.changes)
             EXPECT_TRUE(data.contains(c.line)) << text.toStdString();
         for (const ImportNewFeed& f : p.newFeeds) {
@@ -292,6 +309,89 @@ TEST(SupplierSheet, TheRepricingReadsASuppliersListAsItArrivesThroughTheMapping)
     test::writeAll(path, "Ürün;Fiyat\nMISIR;11\nARPA;yok\nBUĞDAY;8\n");
     EXPECT_FALSE(readSupplierPrices(path, QString(), {}, &list));
     EXPECT_TRUE(list.error.startsWith(QStringLiteral("liste.csv:3: "))) << list.error.toStdString();
+}
+
+// A workbook's price typed as text is read by the list's rules, its currency
+// dropped ("11,25 ₺" is 11.25; "1.420" ambiguous); a number cell is its
+// number; a boolean is no price. Each refusal names the file's line.
+TEST(SupplierSheet, AWorkbooksTextPriceIsReadByTheListRules)
+{
+    const struct {
+        SheetCell cell;
+        double price;    // MISIR's price read
+        const char* at;  // the refusal's start; "": read
+    } cases[] = {
+        {SheetCell::ofText(QStringLiteral("11,25 ₺")), 11.25, ""},
+        {SheetCell::ofText(QStringLiteral("TL 1.850,00")), 1850.0, ""},
+        {SheetCell::ofText(QStringLiteral("12,5 TL")), 12.5, ""},
+        {SheetCell::ofNumber(1.425), 1.425, ""},
+        {SheetCell::ofText(QStringLiteral("1.420")), 0.0, "liste.xlsx:2: "},
+        {SheetCell::ofBoolean(true), 0.0, "liste.xlsx:2: "},
+    };
+    for (const auto& c : cases) {
+        Sheet sheet;
+        sheet.rows = {{SheetCell::ofText(QStringLiteral("Yem")), SheetCell::ofText(QStringLiteral("Fiyat"))},
+                      {SheetCell::ofText(QStringLiteral("MISIR")), c.cell},
+                      {SheetCell::ofText(QStringLiteral("ARPA")), SheetCell::ofNumber(9)}};
+        ListFile rows = sheetAsListFile(sheet);
+        rows.workbook = true;  // as readImportRows gives a workbook's rows
+        const QString name = QStringLiteral("liste.xlsx");
+        const PriceList list =
+            supplierPrices(rows, name, guessImportLayout(ImportKind::Prices, rows), SupplierMapping());
+        const std::string shown = c.cell.listText().toStdString();
+        if (*c.at) {
+            EXPECT_TRUE(list.error.startsWith(QString::fromLatin1(c.at))) << shown << ": " << list.error.toStdString();
+            EXPECT_TRUE(list.prices.isEmpty()) << shown;
+            continue;
+        }
+        ASSERT_EQ(list.error, QString()) << shown;
+        ASSERT_EQ(list.prices.size(), 2) << shown;
+        EXPECT_EQ(list.prices.at(0).key, QStringLiteral("MISIR")) << shown;
+        EXPECT_DOUBLE_EQ(list.prices.at(0).price, c.price) << shown;
+        EXPECT_DOUBLE_EQ(list.prices.at(1).price, 9.0) << shown;
+    }
+}
+
+// A row the workbook hides (.xlsx hidden="1", .ods collapsed or filtered,
+// each file written by an independent writer) is read as any other, told in
+// the notes and marked in the preview's rows.
+TEST(SupplierSheet, AWorkbooksHiddenRowsAreReadAndMarked)
+{
+    test::TempDir tmp;
+    for (const char* kind : {"hidden-xlsx", "hidden-ods"}) {
+        SCOPED_TRACE(kind);
+        const QString path =
+            tmp.file(QStringLiteral("gizli.") + (QString::fromLatin1(kind).endsWith("ods") ? "ods" : "xlsx"));
+        const test::Run made = test::python({QString::fromLatin1(kind), path});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ListFile rows;
+        QString error;
+        ASSERT_TRUE(readImportRows(path, &rows, &error)) << error.toStdString();
+        QList<int> hidden;
+        for (const ListLine& l : rows.lines)
+            if (l.hidden)
+                hidden << l.number;
+        EXPECT_EQ(hidden, (QList<int>{3, 5}));
+
+        const ImportLayout layout = guessImportLayout(ImportKind::Prices, rows);
+        LaidOutRows laid;
+        const PriceList list = supplierPrices(rows, QFileInfo(path).fileName(), layout, SupplierMapping(), &laid);
+        ASSERT_EQ(list.error, QString());
+        QStringList read;
+        for (const PriceEntry& e : list.prices)
+            read << QStringLiteral("%1:%2:%3").arg(e.line).arg(e.key).arg(e.price);
+        EXPECT_EQ(read, (QStringList{"2:MISIR:11.5", "3:ARPA:9.25", "4:BUĞDAY:8", "5:YULAF:7.5"}));
+        EXPECT_EQ(laid.hiddenLines, (QList<int>{3, 5}));
+        EXPECT_TRUE(laid.notes().contains(QStringLiteral("Dosyada gizli olan satırlar da okundu: 2 (3, 5. satır)")))
+            << laid.notes().join('\n').toStdString();
+
+        SheetLayoutPanel panel(nullptr, ImportKind::Prices, rows);
+        panel.showLayout(layout, laid.skipped, laid.notes(), true);
+        QStringList states;
+        for (int r = 0; r < panel.rows()->rowCount(); ++r)
+            states << panel.rows()->item(r, 0)->text();
+        EXPECT_EQ(states, (QStringList{"başlık", "veri", "veri (gizli satır)", "veri", "veri (gizli satır)"}));
+    }
 }
 
 // The mapping file as python3-dbfread reads it: LISTEADI -> YM_ADI.

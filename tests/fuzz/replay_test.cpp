@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                            Target{"numeric", zeva::fuzz::checkNumeric},
                                            Target{"ini", zeva::fuzz::checkIni},
                                            Target{"arrayimport", zeva::fuzz::checkArrayImport},
-                                           Target{"rtf", zeva::fuzz::checkRtf}),
+                                           Target{"rtf", zeva::fuzz::checkRtf},
+                                           Target{"sheet", zeva::fuzz::checkSheet}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace

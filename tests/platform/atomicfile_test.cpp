@@ -2,6 +2,7 @@
 #include "platform/atomicfile.h"
 
 #include "support/files.h"
+#include "support/inchild.h"
 #include "support/tempdir.h"
 #include "support/unprivileged.h"
 
@@ -13,6 +14,9 @@
 
 #include <functional>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace zeva {
@@ -61,6 +65,27 @@ TEST(AtomicFile, FileWithoutWriteBitsIsNotReplaced)
     EXPECT_TRUE(writeFileAtomically(path, "yeni"));
     EXPECT_EQ(readAll(path), QByteArray("yeni"));
     EXPECT_EQ(modeOf(path), mode_t(0604));
+}
+
+// A write the system refuses is told in Turkish, and leaves the old file:
+// a child whose largest file is 1000 bytes writes 10,000.
+TEST(AtomicFile, ASystemRefusalIsToldInTurkishAndKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("BUYUK.ZVF"));
+    writeAll(path, "eski");
+    const std::optional<QByteArray> said = test::inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        QString error;
+        const bool written = writeFileAtomically(path, QByteArray(10000, 'x'), &error);
+        return (written ? QStringLiteral("yazıldı") : error).toUtf8();
+    });
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(QString::fromUtf8(*said), QStringLiteral("dosya çok büyük"));
+    EXPECT_EQ(readAll(path), QByteArray("eski"));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("BUYUK.ZVF")});
 }
 
 TEST(AtomicFile, SymbolicLinksAreWrittenThrough)

@@ -176,5 +176,17 @@ TEST(RegularFile, PlainFilesAndLinksToThemAreRead)
     EXPECT_EQ(plainFileRefusal(link), QString());
 }
 
+// A system error is told in Turkish inside the Turkish message, never in
+// the C library's English.
+TEST(RegularFile, SystemErrorsAreToldInTurkish)
+{
+    test::TempDir tmp;
+    const QString tooLong = tmp.file(QString(300, QLatin1Char('a')));  // past the 255 bytes of a name
+    QByteArray bytes;
+    QString error;
+    EXPECT_EQ(readRegularFile(tooLong, &bytes, kMaxDataFileSize, &error), FileRead::Failed);
+    EXPECT_EQ(error, tooLong + QStringLiteral(": dosya adı çok uzun"));
+}
+
 }  // namespace
 }  // namespace zeva
