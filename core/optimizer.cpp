@@ -885,10 +885,21 @@ bool Optimizer::GVEKTOR()
     }
     // The largest reduced cost, the first of equal ones; most of the time it
     // can enter at once.
+    // The columns with a positive reduced cost first, in one pass without
+    // branches; few of them are.
+    std::vector<int>& positive = positiveColumns_;
+    positive.resize(cols);
+    int count = 0;
+    for (int j = 0; j < cols; ++j) {
+        positive[count] = j;
+        count += tol::positive(AZC[j]);
+    }
     int best = -1;
-    for (int j = 0; j < cols; ++j)
-        if (!barred[j] && tol::positive(AZC[j]) && (best < 0 || tol::gt(AZC[j], AZC[best])))
+    for (int n = 0; n < count; ++n) {
+        const int j = positive[n];
+        if (!barred[j] && (best < 0 || tol::gt(AZC[j], AZC[best])))
             best = j;
+    }
     if (best < 0)
         return false;
     if (hasPositiveEntry(best)) {
@@ -919,7 +930,8 @@ bool Optimizer::HESTETA()
     const int k = NPIVCOL;
     const int rows = static_cast<int>(ATABLEAU.size());
     std::fill(ATHETA.begin(), ATHETA.end(), 0.0);
-    auto entry = [&](int i) { return columnMode_ ? colData_[k * colStride_ + i] : ATABLEAU[i][k]; };
+    const double* column = columnMode_ ? colData_ + static_cast<size_t>(k) * colStride_ : nullptr;
+    auto entry = [&](int i) { return column ? column[i] : ATABLEAU[i][k]; };
     NPIVROW = -1;
 
     // How far the step may go before some value falls below 0 by more than
@@ -1089,26 +1101,31 @@ void Optimizer::pivotColumns()
     double* tab = colData_;
     double* colk = tab + k * ld;
     const double p = colk[r];
-    if (p != 1.0) {
-        const double inv = 1.0 / p;
-        for (size_t j = 0; j < cols; ++j)
-            tab[j * ld + r] *= inv;
+    const bool divide = p != 1.0;
+    const double inv = 1.0 / p;
+    if (divide)
         ARHS[r] /= p;
-    }
     colk[r] = 1.0;
 
+    // The pivot row divided by its pivot entry, and its entries that are
+    // not 0, in one pass.
     pivotRow_.resize(cols);
-    nzIndex_.clear();
-    nzValue_.clear();
+    nzIndex_.resize(cols);
+    nzValue_.resize(cols);
+    size_t nonZero = 0;
     for (size_t j = 0; j < cols; ++j) {
-        const double v = tab[j * ld + r];
+        double& cellRef = tab[j * ld + r];
+        if (divide && j != static_cast<size_t>(k))
+            cellRef *= inv;
+        const double v = cellRef;
         pivotRow_[j] = v;
-        if (v != 0.0) {
-            nzIndex_.push_back(static_cast<int>(j));
-            nzValue_.push_back(v);
-        }
+        nzIndex_[nonZero] = static_cast<int>(j);
+        nzValue_[nonZero] = v;
+        nonZero += v != 0.0;
     }
-    const bool sparse = nzIndex_.size() * 3 < cols;
+    nzIndex_.resize(nonZero);
+    nzValue_.resize(nonZero);
+    const bool sparse = nonZero * 3 < cols;
 
     // The multiplier of every row: its pivot-column entry; 0 for the pivot
     // row, which stays as it is.

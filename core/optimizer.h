@@ -317,6 +317,7 @@ private:
     int addedColumns_ = 0;            // columns so far, while BMESITLIK and SDEGISKEN add them
     std::vector<int> candidateRows_;  // ratio test
     std::vector<int> tiedRows_;
+    std::vector<int> positiveColumns_;  // entering column: those with a positive reduced cost
     std::vector<int> nzIndex_;        // pivot row's non-zero entries
     // The cold iterations hold the tableau by columns (colTab_, column j
     // from j * colRows_ on; ATABLEAU's rows are empty meanwhile): a pivot
