@@ -54,6 +54,9 @@ constexpr double kOvershoot = 1e-9;
 // Pivots between two full pricings (between them the pricing row is updated
 // with the tableau).
 constexpr int kRepriceEvery = 50;
+// The cold iterations hold a tableau of at least this many entries by
+// columns.
+constexpr size_t kColumnsFrom = 4096;
 // An artificial column at or below this level is at 0 up to round-off.
 constexpr double kRoundOff = 1e-10;
 
@@ -1437,7 +1440,9 @@ void Optimizer::iterate()
     scaleProblem();
     useCosts(scaledCost_);
     crashStart();
-    byColumns_ = true;
+    // A small tableau stays in the caches by rows as well: the copy by
+    // columns would cost more than it saves.
+    byColumns_ = static_cast<size_t>(rows) * static_cast<size_t>(cols) >= kColumnsFrom;
     StopReason r = runLoop();
     if (r == StopReason::Optimal)
         r = afterBigM();
