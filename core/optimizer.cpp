@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace zeva {
@@ -53,6 +54,9 @@ constexpr double kOvershoot = 1e-9;
 // Pivots between two full pricings (between them the pricing row is updated
 // with the tableau).
 constexpr int kRepriceEvery = 50;
+// The cold iterations hold a tableau of at least this many entries by
+// columns.
+constexpr size_t kColumnsFrom = 4096;
 // An artificial column at or below this level is at 0 up to round-off.
 constexpr double kRoundOff = 1e-10;
 
@@ -136,6 +140,37 @@ void scatterSubtract(double* __restrict t, const int* __restrict idx, const doub
 {
     for (size_t n = 0; n < count; ++n)
         t[idx[n]] -= f * value[n];
+}
+
+// t[i] -= m[i] * p for every i: a pivot's update of one column of the
+// tableau held by columns, as rowSubtract updates a row (the same products,
+// rounded the same way).
+ZEVA_WIDE_VECTORS void columnSubtract(double* __restrict t, const double* __restrict m, size_t n, double p)
+{
+    for (size_t i = 0; i < n; ++i)
+        t[i] -= m[i] * p;
+}
+
+// The same for four columns at once, which keeps more of memory busy.
+ZEVA_WIDE_VECTORS void columnSubtract4(double* __restrict t0, double* __restrict t1, double* __restrict t2,
+                                       double* __restrict t3, const double* __restrict m, size_t n,
+                                       const double* __restrict p)
+{
+    const double p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
+    for (size_t i = 0; i < n; ++i) {
+        const double f = m[i];
+        t0[i] -= f * p0;
+        t1[i] -= f * p1;
+        t2[i] -= f * p2;
+        t3[i] -= f * p3;
+    }
+}
+
+// The same for a sparse pivot row, rounded as scatterSubtract rounds.
+void columnSubtractPlain(double* __restrict t, const double* __restrict m, size_t n, double p)
+{
+    for (size_t i = 0; i < n; ++i)
+        t[i] -= m[i] * p;
 }
 
 template <typename T>
@@ -765,6 +800,46 @@ void Optimizer::KRITER()
     const size_t cols = AZROW.size();
     std::fill(AZROW.begin(), AZROW.end(), 0.0);
     double* z = AZROW.data();
+    if (columnMode_) {
+        // z_j summed over the rows in their order, as below; four columns at
+        // a time.
+        std::vector<int>& priced = candidateRows_;
+        priced.clear();
+        for (size_t i = 0; i < ACOSTB.size(); ++i)
+            if (ACOSTB[i] != 0.0)
+                priced.push_back(static_cast<int>(i));
+        const size_t ld = colStride_;
+        const double* cb = ACOSTB.data();
+        size_t j = 0;
+        for (; j + 4 <= cols; j += 4) {
+            const double* t0 = colData_ + j * ld;
+            const double* t1 = t0 + ld;
+            const double* t2 = t1 + ld;
+            const double* t3 = t2 + ld;
+            double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+            for (int i : priced) {
+                const double c0 = cb[i];
+                a0 += c0 * t0[i];
+                a1 += c0 * t1[i];
+                a2 += c0 * t2[i];
+                a3 += c0 * t3[i];
+            }
+            z[j] = a0;
+            z[j + 1] = a1;
+            z[j + 2] = a2;
+            z[j + 3] = a3;
+        }
+        for (; j < cols; ++j) {
+            const double* t0 = colData_ + j * ld;
+            double a0 = 0.0;
+            for (int i : priced)
+                a0 += cb[i] * t0[i];
+            z[j] = a0;
+        }
+        for (size_t jj = 0; jj < cols; ++jj)
+            AZC[jj] = AZROW[jj] - c[jj];
+        return;
+    }
     for (size_t i = 0; i < ATABLEAU.size(); ++i) {
         const double cb = ACOSTB[i];
         if (cb == 0.0)
@@ -787,6 +862,13 @@ bool Optimizer::HEPSI() const
 
 bool Optimizer::hasPositiveEntry(int column) const
 {
+    if (columnMode_) {
+        const double* t = colData_ + static_cast<size_t>(column) * colStride_;
+        for (int i = 0; i < colRows_; ++i)
+            if (t[i] > kEntryFloor)
+                return true;
+        return false;
+    }
     for (const auto& row : ATABLEAU)
         if (row[column] > kEntryFloor)
             return true;
@@ -806,10 +888,21 @@ bool Optimizer::GVEKTOR()
     }
     // The largest reduced cost, the first of equal ones; most of the time it
     // can enter at once.
+    // The columns with a positive reduced cost first, in one pass without
+    // branches; few of them are.
+    std::vector<int>& positive = positiveColumns_;
+    positive.resize(cols);
+    int count = 0;
+    for (int j = 0; j < cols; ++j) {
+        positive[count] = j;
+        count += tol::positive(AZC[j]);
+    }
     int best = -1;
-    for (int j = 0; j < cols; ++j)
-        if (!barred[j] && tol::positive(AZC[j]) && (best < 0 || tol::gt(AZC[j], AZC[best])))
+    for (int n = 0; n < count; ++n) {
+        const int j = positive[n];
+        if (!barred[j] && (best < 0 || tol::gt(AZC[j], AZC[best])))
             best = j;
+    }
     if (best < 0)
         return false;
     if (hasPositiveEntry(best)) {
@@ -840,6 +933,8 @@ bool Optimizer::HESTETA()
     const int k = NPIVCOL;
     const int rows = static_cast<int>(ATABLEAU.size());
     std::fill(ATHETA.begin(), ATHETA.end(), 0.0);
+    const double* column = columnMode_ ? colData_ + static_cast<size_t>(k) * colStride_ : nullptr;
+    auto entry = [&](int i) { return column ? column[i] : ATABLEAU[i][k]; };
     NPIVROW = -1;
 
     // How far the step may go before some value falls below 0 by more than
@@ -851,7 +946,7 @@ bool Optimizer::HESTETA()
     std::vector<int>& candidates = candidateRows_;
     candidates.clear();
     for (int i = 0; i < rows; ++i) {
-        const double a = ATABLEAU[i][k];
+        const double a = entry(i);
         if (a <= kEntryFloor)
             continue;
         // A value a hair below 0 stops the step at once, never backwards.
@@ -874,8 +969,8 @@ bool Optimizer::HESTETA()
     // A row with a small entry stops the step first: of the rows that stop it
     // within the overshoot, the largest entry is the steadiest pivot.
     for (int i = 0; i < rows; ++i) {
-        const double a = ATABLEAU[i][k];
-        if (a > kEntryFloor && ATHETA[i] <= thetaMax && (NPIVROW < 0 || a > ATABLEAU[NPIVROW][k]))
+        const double a = entry(i);
+        if (a > kEntryFloor && ATHETA[i] <= thetaMax && (NPIVROW < 0 || a > entry(NPIVROW)))
             NPIVROW = i;
     }
     return true;
@@ -911,8 +1006,8 @@ int Optimizer::leavingRow(const std::vector<int>& candidates)
     }
     // Entries divided by the pivot-column entry, compared column by column:
     // the added columns first, then the feed columns.
-    const int cols = static_cast<int>(ATABLEAU[0].size());
-    auto scaled = [&](int r, int j) { return ATABLEAU[r][j] / ATABLEAU[r][k]; };
+    const int cols = static_cast<int>(AZC.size());
+    auto scaled = [&](int r, int j) { return cell(r, j) / cell(r, k); };
     for (int step = 0; step < cols; ++step) {
         const int j = step < cols - NFEEDCOLS ? NFEEDCOLS + step : step - (cols - NFEEDCOLS);
         const double first = scaled(tied.front(), j);
@@ -932,6 +1027,10 @@ int Optimizer::leavingRow(const std::vector<int>& candidates)
 
 void Optimizer::TABLODEGIS()
 {
+    if (columnMode_) {
+        pivotColumns();
+        return;
+    }
     const int r = NPIVROW;
     const int k = NPIVCOL;
     std::vector<double>& prow = ATABLEAU[r];
@@ -992,8 +1091,152 @@ void Optimizer::TABLODEGIS()
     ABASIS[r] = k;
 }
 
+// The pivot of TABLODEGIS on the tableau held by columns: only the columns
+// whose pivot-row entry is not 0 change, each by the pivot column times that
+// entry. Every entry that changes gets the value the pivot by rows gives it.
+void Optimizer::pivotColumns()
+{
+    const int r = NPIVROW;
+    const int k = NPIVCOL;
+    const size_t rows = static_cast<size_t>(colRows_);
+    const size_t ld = colStride_;
+    const size_t cols = AZC.size();
+    double* tab = colData_;
+    double* colk = tab + k * ld;
+    const double p = colk[r];
+    const bool divide = p != 1.0;
+    const double inv = 1.0 / p;
+    if (divide)
+        ARHS[r] /= p;
+    colk[r] = 1.0;
+
+    // The pivot row divided by its pivot entry, and its entries that are
+    // not 0, in one pass.
+    pivotRow_.resize(cols);
+    nzIndex_.resize(cols);
+    nzValue_.resize(cols);
+    size_t nonZero = 0;
+    for (size_t j = 0; j < cols; ++j) {
+        double& cellRef = tab[j * ld + r];
+        if (divide && j != static_cast<size_t>(k))
+            cellRef *= inv;
+        const double v = cellRef;
+        pivotRow_[j] = v;
+        nzIndex_[nonZero] = static_cast<int>(j);
+        nzValue_[nonZero] = v;
+        nonZero += v != 0.0;
+    }
+    nzIndex_.resize(nonZero);
+    nzValue_.resize(nonZero);
+    const bool sparse = nonZero * 3 < cols;
+
+    // The multiplier of every row: its pivot-column entry; 0 for the pivot
+    // row, which stays as it is.
+    multipliers_.assign(colk, colk + rows);
+    multipliers_[r] = 0.0;
+    const double rhs = ARHS[r];
+    for (size_t i = 0; i < rows; ++i) {
+        const double f = multipliers_[i];
+        if (f != 0.0)
+            ARHS[i] -= f * rhs;
+    }
+    const double* m = multipliers_.data();
+    if (sparse) {
+        for (size_t n = 0; n < nzIndex_.size(); ++n)
+            if (nzIndex_[n] != k)
+                columnSubtractPlain(tab + nzIndex_[n] * ld, m, rows, nzValue_[n]);
+    } else {
+        // The pivot column is set apart below: drop it from the list.
+        size_t count = 0;
+        for (size_t n = 0; n < nzIndex_.size(); ++n)
+            if (nzIndex_[n] != k) {
+                nzIndex_[count] = nzIndex_[n];
+                nzValue_[count] = nzValue_[n];
+                ++count;
+            }
+        size_t n = 0;
+        for (; n + 4 <= count; n += 4)
+            columnSubtract4(tab + nzIndex_[n] * ld, tab + nzIndex_[n + 1] * ld, tab + nzIndex_[n + 2] * ld,
+                            tab + nzIndex_[n + 3] * ld, m, rows, nzValue_.data() + n);
+        for (; n < count; ++n)
+            columnSubtract(tab + nzIndex_[n] * ld, m, rows, nzValue_[n]);
+        nzIndex_.resize(count);
+        nzValue_.resize(count);
+    }
+    for (size_t i = 0; i < rows; ++i)
+        if (m[i] != 0.0)
+            colk[i] = 0.0;
+
+    {
+        const double d = AZC[k];
+        if (d != 0.0) {
+            if (sparse) {
+                scatterSubtract(AZC.data(), nzIndex_.data(), nzValue_.data(), nzIndex_.size(), d);
+                scatterSubtract(AZROW.data(), nzIndex_.data(), nzValue_.data(), nzIndex_.size(), d);
+            } else {
+                rowSubtract(AZC.data(), pivotRow_.data(), cols, d);
+                rowSubtract(AZROW.data(), pivotRow_.data(), cols, d);
+            }
+        }
+        AZC[k] = 0.0;
+        AZROW[k] = (*costs_)[k];
+    }
+    ACOSTB[r] = (*costs_)[k];
+    ABASIS[r] = k;
+}
+
+// The tableau from its rows into colTab_ and back; each row is released as
+// soon as it is copied, so the two copies are never held whole at once.
+void Optimizer::tableauToColumns()
+{
+    const size_t rows = ATABLEAU.size();
+    const size_t cols = AZC.size();
+    colRows_ = static_cast<int>(rows);
+    // Every column starts on a cache line of 64 bytes.
+    colStride_ = (rows + 7) & ~size_t(7);
+    colTab_.resize(colStride_ * cols + 8);
+    const auto address = reinterpret_cast<std::uintptr_t>(colTab_.data());
+    colData_ = colTab_.data() + ((64 - address % 64) % 64) / sizeof(double);
+    for (size_t i = 0; i < rows; ++i) {
+        const double* t = ATABLEAU[i].data();
+        for (size_t j = 0; j < cols; ++j)
+            colData_[j * colStride_ + i] = t[j];
+        std::vector<double>().swap(ATABLEAU[i]);
+    }
+    columnMode_ = true;
+}
+
+void Optimizer::tableauToRows()
+{
+    const size_t rows = static_cast<size_t>(colRows_);
+    const size_t cols = AZC.size();
+    for (size_t i = 0; i < rows; ++i) {
+        std::vector<double>& t = ATABLEAU[i];
+        t.resize(cols);
+        for (size_t j = 0; j < cols; ++j)
+            t[j] = colData_[j * colStride_ + i];
+    }
+    std::vector<double>().swap(colTab_);
+    colData_ = nullptr;
+    columnMode_ = false;
+}
+
+double Optimizer::cell(int i, int j) const
+{
+    return columnMode_ ? colData_[static_cast<size_t>(j) * colStride_ + i] : ATABLEAU[i][j];
+}
+
 // Pivots until no column can lower the cost, or until something stops it.
+// The cold iterations hold the tableau by columns from their first pivot on.
 StopReason Optimizer::runLoop()
+{
+    const StopReason r = runPivots();
+    if (columnMode_)
+        tableauToRows();
+    return r;
+}
+
+StopReason Optimizer::runPivots()
 {
     int degenerateRun = 0;
     bland_ = false;
@@ -1013,6 +1256,8 @@ StopReason Optimizer::runLoop()
         if (iterations >= iterationCap)
             return StopReason::IterationCap;
         bland_ = degenerateRun >= kBlandAfter;
+        if (byColumns_ && !columnMode_ && ATABLEAU.size() > 0)
+            tableauToColumns();
         if (!GVEKTOR())
             return StopReason::NoEnteringColumn;
         if (!HESTETA())
@@ -1195,9 +1440,13 @@ void Optimizer::iterate()
     scaleProblem();
     useCosts(scaledCost_);
     crashStart();
+    // A small tableau stays in the caches by rows as well: the copy by
+    // columns would cost more than it saves.
+    byColumns_ = static_cast<size_t>(rows) * static_cast<size_t>(cols) >= kColumnsFrom;
     StopReason r = runLoop();
     if (r == StopReason::Optimal)
         r = afterBigM();
+    byColumns_ = false;
 
     finishIterations(r);
 

@@ -270,6 +270,12 @@ private:
     void refuse(const QString& text);
     void iterate();
     StopReason runLoop();
+    StopReason runPivots();
+    void pivotColumns();
+    void tableauToColumns();
+    void tableauToRows();
+    // Entry (row i, column j) of the tableau, held by rows or by columns.
+    double cell(int i, int j) const;
     bool CHEKCASES();
     int CHEKNEGA(int row) const;
     StopReason runToOptimum();
@@ -311,8 +317,21 @@ private:
     int addedColumns_ = 0;            // columns so far, while BMESITLIK and SDEGISKEN add them
     std::vector<int> candidateRows_;  // ratio test
     std::vector<int> tiedRows_;
+    std::vector<int> positiveColumns_;  // entering column: those with a positive reduced cost
     std::vector<int> nzIndex_;        // pivot row's non-zero entries
     std::vector<double> nzValue_;
+    // The cold iterations on a tableau of some size hold it by columns
+    // (colData_, column j from j * colStride_ on; ATABLEAU's rows are empty
+    // meanwhile): a pivot then updates only the columns its row has an entry
+    // in, each one run of memory. The warm re-solves keep it by rows.
+    bool byColumns_ = false;          // the iterations running are the cold ones
+    bool columnMode_ = false;         // colTab_ holds the tableau now
+    int colRows_ = 0;
+    size_t colStride_ = 0;            // doubles from one column to the next
+    std::vector<double> colTab_;
+    double* colData_ = nullptr;       // column 0 in colTab_
+    std::vector<double> multipliers_; // pivot column, 0 in the pivot row
+    std::vector<double> pivotRow_;
     std::vector<OptReal> prices_;     // prices of the feed columns during intake
     std::vector<int> feedRows_;       // feed-table row of every feed column at intake
     std::vector<int> feedRowsKept_;   // feed-table row of every feed column of the solve

@@ -1,5 +1,6 @@
 #include "core/optimizer.h"
 
+#include "lpgen.h"
 #include "problembuilder.h"
 #include "support/reportfixture.h"
 #include "support/fakeport.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -508,6 +511,56 @@ TEST(OptimizerSolve, NoEnteringColumnIsNoOptimum)
     EXPECT_EQ(s.opt->stopReason, StopReason::NoEnteringColumn);
     EXPECT_FALSE(s.opt->optimumFound);
     EXPECT_TRUE(s.reported);
+}
+
+TEST(OptimizerSolve, LargeTableauEndsAsTheBasisInverseTimesTheStart)
+{
+    // A tableau of some ten thousand entries, pivoted hundreds of times: at
+    // the end every column, the ones that never entered included, and the
+    // basic values are the start's expressed in the final basis. The start
+    // is the tableau a solve capped at 0 pivots leaves.
+    zeva::test::ProblemGenerator gen(9u);
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 50) << "no feasible problem generated";
+        const zeva::test::GenProblem p = gen.next(90, 90, 45, 45, false, false);
+        if (p.ratios.empty()
+            || std::none_of(p.feeds.begin(), p.feeds.end(), [](const auto& f) { return f.fix || f.low || f.upp; }))
+            continue;
+        p.apply();
+        Solve full;
+        if (!full.opt->optimumFound)
+            continue;
+        const Optimizer& o = *full.opt;
+        Solve start(false, 0);
+        const auto& a = start.opt->ATABLEAU;
+        const size_t rows = a.size();
+        const size_t cols = a.at(0).size();
+        ASSERT_GE(rows * cols, 10000u);
+        ASSERT_GT(o.iterations, 100);
+        ASSERT_EQ(o.ATABLEAU.size(), rows);
+        // A_B T = A, column by column, and A_B x_B = b.
+        auto check = [&](size_t i, const std::vector<double>& basicValues, double expected) {
+            double sum = 0.0, scale = std::fabs(expected);
+            for (size_t r = 0; r < rows; ++r) {
+                const double term = a[i][o.ABASIS[r]] * basicValues[r];
+                sum += term;
+                scale = std::max(scale, std::fabs(term));
+            }
+            return std::fabs(sum - expected) <= 1e-9 * std::max(1.0, scale);
+        };
+        std::vector<double> column(rows);
+        int wrong = 0;
+        for (size_t j = 0; j < cols; ++j) {
+            for (size_t r = 0; r < rows; ++r)
+                column[r] = o.ATABLEAU[r].at(j);
+            for (size_t i = 0; i < rows; ++i)
+                wrong += !check(i, column, a[i][j]);
+        }
+        for (size_t i = 0; i < rows; ++i)
+            wrong += !check(i, o.ARHS, start.opt->ARHS[i]);
+        EXPECT_EQ(wrong, 0);
+        return;
+    }
 }
 
 TEST(OptimizerSolve, IterationCapEndsNotFoundWithTheBox)
