@@ -147,6 +147,7 @@ struct ExactBatchModel {
     std::vector<double> factor;          // weight per unit of the feed's column
     std::vector<int> weightColumn;       // 1-based
     std::vector<std::pair<int, int>> elasticColumns;  // per limit: (lo side, hi side), 0: none
+    std::pair<int, int> sumElastic{0, 0};             // the batch size's
 };
 
 ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const BatchOptions& o,
@@ -158,16 +159,16 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
     glp_prob* lp = out.lp.get();
     glp_set_obj_dir(lp, GLP_MIN);
     const size_t n = place.size();
-    double finest = 0.0;
+    double coarsest = 0.0;
     for (size_t j = 0; j < n; ++j) {
         const double f = place[j] == WeighPlace::Macro   ? m.step[j]
                          : place[j] == WeighPlace::Micro ? *o.microStep
                                                          : 1.0;
         out.factor.push_back(f);
         if (place[j] != WeighPlace::Hand)
-            finest = finest > 0 ? std::min(finest, f) : f;
+            coarsest = std::max(coarsest, f);
     }
-    const double half = finest > 0 ? finest / 2 : 1e-9 * m.batchSize;
+    const double half = coarsest > 0 ? coarsest / 2 : 1e-9 * m.batchSize;
     const double top = m.batchSize + half;
     for (size_t j = 0; j < n; ++j) {
         const int c = glp_add_cols(lp, 1);
@@ -184,14 +185,30 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
     }
     std::vector<int> ind(n + 2);
     std::vector<double> val(n + 2);
-    // The weights add up to the batch size, within half the finest step.
+    // The weights add up to the batch size, within half the coarsest step
+    // (what the scale with the coarsest step can hit); elastic, it may give
+    // way too.
     {
         const int r = glp_add_rows(lp, 1);
+        int k = static_cast<int>(n);
         for (size_t j = 0; j < n; ++j) {
             ind[j + 1] = out.weightColumn[j];
             val[j + 1] = out.factor[j];
         }
-        glp_set_mat_row(lp, r, static_cast<int>(n), ind.data(), val.data());
+        if (elastic) {
+            ind.resize(n + 3);
+            val.resize(n + 3);
+            for (int side = 0; side < 2; ++side) {
+                const int c = glp_add_cols(lp, 1);
+                glp_set_col_bnds(lp, c, GLP_LO, 0.0, 0.0);
+                glp_set_obj_coef(lp, c, 1.0 / m.batchSize);
+                ++k;
+                ind[static_cast<size_t>(k)] = c;
+                val[static_cast<size_t>(k)] = side == 0 ? 1.0 : -1.0;
+                (side == 0 ? out.sumElastic.first : out.sumElastic.second) = c;
+            }
+        }
+        glp_set_mat_row(lp, r, k, ind.data(), val.data());
         glp_set_row_bnds(lp, r, GLP_DB, m.batchSize - half, top);
     }
     // Absent or at least the least weighing; the bins.
@@ -301,7 +318,11 @@ std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& opt
     for (size_t j = 0; j < m.planAmount.size(); ++j) {
         const double least = j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0;
         const double a = m.planAmount[j];
-        const bool beyondReach = a > 0.0 && a < std::max(m.step[j], least) - 1e-12;
+        // A small feed (under 5 % of the batch, as the default steps take
+        // it) below its step or least weighing; a larger one stays on the
+        // macro scale, absent or at least its least weighing.
+        const bool beyondReach =
+            a > 0.0 && a < 0.05 * m.batchSize && a < std::max(m.step[j], least) - 1e-12;
         place.push_back(!beyondReach ? WeighPlace::Macro
                         : options.microStep ? WeighPlace::Micro
                                             : WeighPlace::Hand);
@@ -350,6 +371,11 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
     const ExactBatch::Status st = solveModel(relaxed.lp.get(), options.timeLimit, &ignored);
     if (st != ExactBatch::Status::Optimal && st != ExactBatch::Status::TimeLimit)
         return out;
+    {
+        const auto [lo, hi] = relaxed.sumElastic;
+        if (glp_mip_col_val(relaxed.lp.get(), lo) + glp_mip_col_val(relaxed.lp.get(), hi) > 1e-7 * m.batchSize)
+            out.conflicts << QStringLiteral("Harman Büyüklüğü");
+    }
     for (size_t i = 0; i < limits.size(); ++i) {
         const auto [lo, hi] = relaxed.elasticColumns[i];
         double moved = 0.0;
@@ -380,7 +406,7 @@ QString exactBatchNote(const ExactBatch& b)
         break;
     }
     if (b.conflicts.isEmpty())
-        return QStringLiteral("Tam harman yok: tartım adımları ve en az tartımlar harman büyüklüğünü tutturamıyor.");
+        return QStringLiteral("Tam harman yok: tartım adımları ve en az tartımlarla harman kurulamıyor.");
     return QStringLiteral("Tam harman yok: çelişen sınırlıklar: ") + b.conflicts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 

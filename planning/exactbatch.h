@@ -6,18 +6,19 @@
 //   macro scale: a whole number of its weighing step, and either absent or at
 //                least its least weighing;
 //   micro scale: a feed the macro scale cannot reach (its plan amount per
-//                batch below its step or its least weighing), a whole number
-//                of the micro scale's step;
+//                batch under 5 % of the batch and below its step or its
+//                least weighing), a whole number of the micro scale's step;
 //   by hand:     such a feed when there is no micro scale, at its exact weight.
 // A feed under a stock line stays within the plan's share of that stock.
-// On the batch as weighed (its weights' sum W, within half the finest step of
-// the batch size): every nutrient and ratio limit of the problem is met (a
+// On the batch as weighed (its weights' sum W, within half the coarsest step
+// of the batch size): every nutrient and ratio limit of the problem is met (a
 // fixed one as the batch sheet shows it, to 4 decimals); every feed limit is
 // met on W, a fixed share to within half the feed's step. Optionally the
 // batch draws from at most so many of the macro scale's bins.
 // Where no batch meets them, the limits that conflict are found as the
-// diagnosis finds them: each limit may give way at a cost in proportion to
-// its size; the limits that give way in the least-cost such batch are named.
+// diagnosis finds them: each limit (and the batch size) may give way at a
+// cost in proportion to its size; those that give way in the least-cost
+// such batch are named.
 
 #include "planning/plan.h"
 
