@@ -177,6 +177,79 @@ TEST_F(PlanTool, ReportFilesOfAPlanNeverCollide)
     EXPECT_EQ(QDir(tmp_.path()).entryList({QStringLiteral("P_*")}, QDir::Files).size(), 6);
 }
 
+// --exact-batches with the stock list's least weighings (its fifth cell):
+// --batch-csv holds one line per product, batch (from 1) and feed, every
+// batch weighed on its steps, the least weighing kept, every nutrient limit
+// met on the batch as weighed; an output over the plan is refused.
+TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
+{
+    writeBytes(file("P.csv"), "problemler/BROYLER.ZVF;1000;400\nproblemler/YUMURTA.ZVF;2000;1000\n");
+    writeBytes(file("S.csv"), QStringLiteral("Ham madde;Mevcut;En az;Adım;En az tartım\n"
+                                             "Soya küspesi;;;5;150\nBuğday;;;1;\n")
+                                  .toUtf8());
+    const Result r = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"), file("S.csv"),
+                                QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"), file("harman.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 2)
+        << r.err.toStdString();
+    const QList<QStringList> rows = csvRows(file("harman.csv"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0], (QStringList{"Ürün", "Harman", "Yem Maddesi", "Ağırlık"}));
+    const struct {
+        const char* product;
+        int batches;
+        double size;
+    } products[] = {{"BROYLER", 3, 1000.0 / 3}, {"YUMURTA", 2, 1000.0}};
+    for (size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(products[p].product);
+        std::vector<std::vector<double>> batches(static_cast<size_t>(products[p].batches),
+                                                 std::vector<double>(specs_[p].feeds.size(), 0.0));
+        for (const QStringList& row : rows.mid(1)) {
+            if (row[0] != QLatin1String(products[p].product))
+                continue;
+            const int k = row[1].toInt();
+            ASSERT_TRUE(k >= 1 && k <= products[p].batches) << row[1].toStdString();
+            int j = -1;
+            for (size_t f = 0; f < specs_[p].feeds.size(); ++f)
+                if (keyOf(specs_[p].feeds[f].name) == keyOf(row[2]))
+                    j = static_cast<int>(f);
+            ASSERT_GE(j, 0) << row[2].toStdString();
+            EXPECT_GT(row[3].toDouble(), 0.0);
+            batches[static_cast<size_t>(k - 1)][static_cast<size_t>(j)] = row[3].toDouble();
+        }
+        for (const std::vector<double>& w : batches) {
+            EXPECT_EQ(w, batches[0]);  // the batches of a product are alike
+            double total = 0.0;
+            for (double v : w)
+                total += v;
+            EXPECT_LE(std::fabs(total - products[p].size), 2.5 + 1e-9);
+            // Soybean meal (index 2) on 5 kg, at least 150 kg (the broiler's plan
+            // has about 110 kg a batch); wheat on 1 kg.
+            EXPECT_NEAR(std::fmod(w[2], 5.0), 0.0, 1e-9);
+            EXPECT_TRUE(w[2] == 0.0 || w[2] >= 150.0) << w[2];
+            EXPECT_NEAR(w[0], std::round(w[0]), 1e-9);
+            for (const NutrientFixture& nu : specs_[p].nutrients) {
+                double v = 0.0;
+                for (size_t j = 0; j < w.size(); ++j)
+                    v += nu.cells[j] * w[j];
+                if (nu.low)
+                    EXPECT_GE(v / total, *nu.low - 1e-9) << nu.name.toStdString();
+                if (nu.upp)
+                    EXPECT_LE(v / total, *nu.upp + 1e-9) << nu.name.toStdString();
+            }
+        }
+    }
+    // The weighings over the plan list: refused, nothing written.
+    const QByteArray plan = fileBytes(file("P.csv"));
+    QFile::remove(file("P_HARMAN.TXT"));
+    const Result over = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                   QStringLiteral("--batch-csv"), file("P.csv")});
+    EXPECT_EQ(over.exitCode, 2) << over.err.toStdString();
+    EXPECT_TRUE(over.err.contains(QStringLiteral("Hiçbir dosya yazılmadı"))) << over.err.toStdString();
+    EXPECT_EQ(fileBytes(file("P.csv")), plan);
+    EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+}
+
 // A plan without an optimum leaves none of an earlier run's formulas, batch
 // sheets or CSV files beside its report.
 TEST_F(PlanTool, NoOptimumLeavesNoEarlierResultsBesideItsReport)
