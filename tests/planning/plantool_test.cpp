@@ -185,7 +185,7 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
 {
     writeBytes(file("P.csv"), "problemler/BROYLER.ZVF;1000;400\nproblemler/YUMURTA.ZVF;2000;1000\n");
     writeBytes(file("S.csv"), QStringLiteral("Ham madde;Mevcut;En az;Adım;En az tartım\n"
-                                             "Soya küspesi;;;5;150\nBuğday;;;1;\n")
+                                             "Soya küspesi;;;5;130\nBuğday;;;1;\n")
                                   .toUtf8());
     const Result r = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"), file("S.csv"),
                                 QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"), file("harman.csv")});
@@ -223,10 +223,10 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
             for (double v : w)
                 total += v;
             EXPECT_LE(std::fabs(total - products[p].size), 2.5 + 1e-9);
-            // Soybean meal (index 2) on 5 kg, at least 150 kg (the broiler's plan
-            // has about 110 kg a batch); wheat on 1 kg.
+            // Soybean meal (index 2) on 5 kg, at least 130 kg (the broiler's plan
+            // has 125 kg a batch); wheat on 1 kg.
             EXPECT_NEAR(std::fmod(w[2], 5.0), 0.0, 1e-9);
-            EXPECT_TRUE(w[2] == 0.0 || w[2] >= 150.0) << w[2];
+            EXPECT_TRUE(w[2] == 0.0 || w[2] >= 130.0) << w[2];
             EXPECT_NEAR(w[0], std::round(w[0]), 1e-9);
             for (const NutrientFixture& nu : specs_[p].nutrients) {
                 double v = 0.0;
