@@ -30,9 +30,9 @@ namespace {
 
 const QString kPlans = QStringLiteral(ZEVA_SOURCE_DIR "/data/plans/");
 
-TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+// The three problem files built from data/plans, and its two lists, in `tmp`.
+void buildWeek(const TempDir& tmp)
 {
-    TempDir tmp;
     for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
         QString error;
         ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
@@ -44,6 +44,12 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
     }
     for (const char* name : {"HAFTA.csv", "STOK.csv"})
         ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
+}
+
+TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+{
+    TempDir tmp;
+    ASSERT_NO_FATAL_FAILURE(buildWeek(tmp));
 
     QProcess p;
     p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
@@ -106,17 +112,7 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
 TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
 {
     TempDir tmp;
-    for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
-        QString error;
-        ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
-            << error.toStdString();
-        FakePort quiet;
-        ASSERT_TRUE(writeExampleProblem(tmp.file(QString::fromLatin1(name) + QStringLiteral(".ZVF")), quiet, &error))
-            << error.toStdString();
-        G().reset();
-    }
-    for (const char* name : {"HAFTA.csv", "STOK.csv"})
-        ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
+    ASSERT_NO_FATAL_FAILURE(buildWeek(tmp));
     auto run = [&](const QStringList& more) {
         QProcess p;
         p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
