@@ -298,4 +298,29 @@ TEST_F(ExactBatches, TheRoundedSheetIgnoresLeastWeighings)
               batchReport({with}, s_, now, tmp_.file(QStringLiteral("P.ZPL"))).bytes());
 }
 
+// A search stopped by its time is never silent and never told as "no batch":
+// the best batch found with its gap, or none found and the rounded batch
+// marked. (No time is measured: a limit of 0 s stops the search at once.)
+TEST_F(ExactBatches, AStopByTheTimeIsToldWithItsBestBatchOrNone)
+{
+    BatchOptions o;
+    o.exact = true;
+    o.timeLimit = 0.0;
+    const BatchSheet sh = batchSheet(s_, 0, 1000.0, stock({10, 10, 10, 0.5}, {0, 0, 0, 0}), o);
+    const QString text = batchReport({sh}, s_, QDateTime(QDate(2026, 1, 5), QTime(8, 0)),
+                                     tmp_.file(QStringLiteral("P.ZPL")))
+                             .lines()
+                             .join(QLatin1Char('\n'));
+    ASSERT_NE(sh.solved.status, ExactBatch::Status::Optimal) << "the limit did not stop the search";
+    EXPECT_NE(sh.solved.status, ExactBatch::Status::NoBatch);
+    EXPECT_TRUE(text.contains(QStringLiteral("süre doldu"))) << text.toStdString();
+    if (sh.solved.status == ExactBatch::Status::TimeLimit) {
+        EXPECT_TRUE(text.contains(QStringLiteral("en iyi sınıra fark %"))) << text.toStdString();
+        for (const BatchCheck& k : sh.checks)
+            EXPECT_FALSE(k.broken) << qPrintable(k.name + QLatin1Char(32) + k.kind);
+    } else {
+        EXPECT_TRUE(text.contains(QStringLiteral("*** TAM HARMAN YOK"))) << text.toStdString();
+    }
+}
+
 }  // namespace
