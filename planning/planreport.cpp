@@ -687,7 +687,7 @@ QStringList planWarnings(const PlanSolution& s)
 }
 
 std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock,
-                                    const BatchOptions& options)
+                                    const BatchOptions& options, const std::function<void(int, int)>& progress)
 {
     std::vector<BatchSheet> sheets;
     if (s.status != PlanSolution::Status::Solved)
@@ -695,6 +695,8 @@ std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>
     for (size_t p = 0; p < s.products.size(); ++p) {
         const OptNum cap = static_cast<int>(p) < lines.size() ? lines.at(static_cast<int>(p)).capacity : std::nullopt;
         const double capacity = cap ? *cap : s.products[p].capacity;
+        if (progress)
+            progress(static_cast<int>(p), static_cast<int>(s.products.size()));
         if (capacity > 0)
             sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock, options));
     }

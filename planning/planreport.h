@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace zeva::planning {
 
 // One feed of a batch: its amount per batch as the plan gives it, the
@@ -134,8 +136,11 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form = Cs
 
 // The batch sheets of a solved plan: one per product with a mixer capacity
 // (the plan line's, else the problem's own amount).
+// `progress` is told of each product before its sheet is made (its position
+// from 0, the products' count).
 std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines,
-                                    const QList<StockLine>& stock, const BatchOptions& options = {});
+                                    const QList<StockLine>& stock, const BatchOptions& options = {},
+                                    const std::function<void(int, int)>& progress = {});
 
 // The raw materials of a solved plan: every feed of every product (by name,
 // Turkish case rules), then the stock lines no product uses, with the use per

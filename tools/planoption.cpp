@@ -107,6 +107,10 @@ int runPlanOption(const QStringList& args)
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
+    if (!values[5].isEmpty() && !batches.exact) {
+        std::fprintf(stderr, "--micro-step yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
     if (!values[5].isEmpty()) {
         bool ok = false;
         const double step = QString(values[5]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);

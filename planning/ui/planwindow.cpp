@@ -477,7 +477,13 @@ void PlanWindow::SOLVE()
     batchOptions.exact = exactBatches_->isChecked();
     if (batchOptions.exact)
         port_.waitOpen();
-    batchSheets_ = batchSheets(solution_, plan.lines, plan.stock, batchOptions);
+    batchSheets_ = batchSheets(solution_, plan.lines, plan.stock, batchOptions, [&](int done, int total) {
+        if (batchOptions.exact)
+            port_.statusText(QStringLiteral("Tam harman: %1 (%2/%3)")
+                                 .arg(solution_.products[static_cast<size_t>(done)].name)
+                                 .arg(done + 1)
+                                 .arg(total));
+    });
     if (batchOptions.exact)
         port_.waitClose();
     const QString report = writePlanReports(solution_, planFile, plan.lines, plan.stock,

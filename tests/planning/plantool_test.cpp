@@ -248,6 +248,15 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_TRUE(over.err.contains(QStringLiteral("Hiçbir dosya yazılmadı"))) << over.err.toStdString();
     EXPECT_EQ(fileBytes(file("P.csv")), plan);
     EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+    // A micro scale without exact batches, or a step that is not above 0.
+    for (const QStringList& more : {QStringList{QStringLiteral("--micro-step"), QStringLiteral("0,1")},
+                                    QStringList{QStringLiteral("--exact-batches"), QStringLiteral("--micro-step"),
+                                                QStringLiteral("0")}}) {
+        const Result bad = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv")} + more);
+        EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("--micro-step"))) << bad.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+    }
 }
 
 // A plan without an optimum leaves none of an earlier run's formulas, batch
