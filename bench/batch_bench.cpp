@@ -4,7 +4,10 @@
 // joint LP's time, the exact batches' time, the nodes of their search, how
 // each batch ended and what weighing costs over the LP's amounts.
 //
-//   bench_batch [time limit per batch, s]
+//   bench_batch [time limit per batch, s] [folder]
+//
+// With a folder, each batch's model is written there as free MPS
+// (<plan>_<product>.mps) for timing another solver on the very same models.
 //
 // Exit status 1 when the product of 85 feeds takes 2 s or more, or a batch of
 // a generated plan is not found.
@@ -15,6 +18,7 @@
 #include "tools/exampleproblem.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -123,13 +127,16 @@ std::vector<Product> generate(int productCount, unsigned seed, int feedCount = 0
 struct Tally {
     double lpSeconds = 0.0, batchSeconds = 0.0, slowest = 0.0;
     int products = 0, optimal = 0, timeLimit = 0, none = 0;
+    int broken = 0;  // batches found that break a limit as the sheet checks it
     long nodes = 0;
     int mostNodes = 0;
     double lpCost = 0.0, batchCost = 0.0;  // per batch, the batches found
 };
 
-Tally run(const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock,
-          const BatchOptions& options)
+QString modelFolder;
+
+Tally run(const char* plan, const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock,
+          BatchOptions options)
 {
     Tally t;
     const auto a = std::chrono::steady_clock::now();
@@ -137,9 +144,21 @@ Tally run(const PlanSolution& s, const QList<PlanLine>& lines, const QList<Stock
         const double capacity = static_cast<int>(p) < lines.size() && lines.at(static_cast<int>(p)).capacity
                                     ? *lines.at(static_cast<int>(p)).capacity
                                     : s.products[p].capacity;
+        if (!modelFolder.isEmpty())
+            options.modelFile = QDir(modelFolder).filePath(QStringLiteral("%1_%2.mps")
+                                                               .arg(QString::fromUtf8(plan).replace(QLatin1Char(' '), QLatin1Char('_')))
+                                                               .arg(p + 1));
         const auto one = std::chrono::steady_clock::now();
         const BatchSheet sh = batchSheet(s, static_cast<int>(p), capacity, stock, options);
         t.slowest = std::max(t.slowest, seconds(one));
+        if (!modelFolder.isEmpty())
+            std::printf("  %s %.4f s %d nodes %.8f %s%s\n", qPrintable(QFileInfo(options.modelFile).fileName()),
+                        seconds(one), sh.solved.nodes, sh.solved.cost, qPrintable(exactBatchNote(sh.solved)),
+                        sh.anyBroken() ? " BROKEN" : "");
+        if (!modelFolder.isEmpty() && sh.anyBroken())
+            for (const BatchCheck& c : sh.checks)
+                if (c.broken)
+                    std::printf("    %s %s %.8f %.8f\n", qPrintable(c.name), qPrintable(c.kind), c.limit, c.reached);
         ++t.products;
         t.nodes += sh.solved.nodes;
         t.mostNodes = std::max(t.mostNodes, sh.solved.nodes);
@@ -149,6 +168,7 @@ Tally run(const PlanSolution& s, const QList<PlanLine>& lines, const QList<Stock
         default: ++t.none; break;
         }
         if (sh.solved.found()) {
+            t.broken += sh.anyBroken();
             t.lpCost += sh.planCost;
             t.batchCost += sh.solved.cost;
         }
@@ -159,9 +179,9 @@ Tally run(const PlanSolution& s, const QList<PlanLine>& lines, const QList<Stock
 
 void print(const char* name, const Tally& t)
 {
-    std::printf("%-22s %6d %9.3f %9.3f %9.3f %8ld %7d %4d/%d/%d %9.3f%%\n", name, t.products, t.lpSeconds,
+    std::printf("%-22s %6d %9.3f %9.3f %9.3f %8ld %7d %4d/%d/%d %9.3f%% %6d\n", name, t.products, t.lpSeconds,
                 t.batchSeconds, t.slowest, t.nodes, t.mostNodes, t.optimal, t.timeLimit, t.none,
-                t.lpCost > 0 ? (t.batchCost / t.lpCost - 1.0) * 100.0 : 0.0);
+                t.lpCost > 0 ? (t.batchCost / t.lpCost - 1.0) * 100.0 : 0.0, t.broken);
 }
 
 // Steps as a mill sets them: 1 kg for a feed of 5 % of a batch or more, else
@@ -189,8 +209,10 @@ int main(int argc, char** argv)
     BatchOptions options;
     options.exact = true;
     options.timeLimit = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 10.0;
-    std::printf("%-22s %6s %9s %9s %9s %8s %7s %9s %10s\n", "plan", "prod.", "LP s", "batches s", "slowest s", "nodes",
-                "most", "opt/tl/no", "over LP");
+    if (argc > 2)
+        modelFolder = QString::fromLocal8Bit(argv[2]);
+    std::printf("%-22s %6s %9s %9s %9s %8s %7s %9s %10s %6s\n", "plan", "prod.", "LP s", "batches s", "slowest s", "nodes",
+                "most", "opt/tl/no", "over LP", "broken");
     bool ok = true;
 
     // The week's example plan, its problems built from data/plans.
@@ -221,7 +243,7 @@ int main(int argc, char** argv)
             const PlanSolution s = solvePlan(plan, dir.path());
             const double lp = seconds(a);
             if (s.status == PlanSolution::Status::Solved) {
-                Tally t = run(s, plan.lines, plan.stock, options);
+                Tally t = run("example", s, plan.lines, plan.stock, options);
                 t.lpSeconds = lp;
                 print("example (data/plans)", t);
             } else {
@@ -243,11 +265,12 @@ int main(int argc, char** argv)
             ok = false;
             continue;
         }
-        Tally t = run(s, {}, millScales(products), options);
+        const QByteArray name0 = QStringLiteral("p%1").arg(n).toUtf8();
+        Tally t = run(name0.constData(), s, {}, millScales(products), options);
         t.lpSeconds = lp;
         const QByteArray name = QStringLiteral("%1 products").arg(n).toUtf8();
         print(name.constData(), t);
-        ok = ok && t.none == 0;
+        ok = ok && t.none == 0 && t.broken == 0;
     }
 
     // One product of 85 feeds: under 2 s.
@@ -258,7 +281,7 @@ int main(int argc, char** argv)
             std::printf("85 feeds: no plan\n");
             return 1;
         }
-        Tally t = run(s, {}, millScales(products), options);
+        Tally t = run("f85", s, {}, millScales(products), options);
         print("1 product, 85 feeds", t);
         const bool fast = t.batchSeconds < 2.0;
         std::printf("85 feeds in %.3f s, %d nodes: %s\n", t.batchSeconds, t.mostNodes, fast ? "under 2 s" : "2 s OR MORE");

@@ -4,6 +4,8 @@
 
 #include <glpk.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -346,6 +348,8 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
     std::vector<ExactBatchLimit> limits = batchLimits(pr, halfStep);
     addStockLimits(limits, pr, m);
     ExactBatchModel model = buildExactBatch(pr, m, options, out.place, limits, false);
+    if (!options.modelFile.isEmpty())
+        glp_write_mps(model.lp.get(), GLP_MPS_FILE, nullptr, QFile::encodeName(options.modelFile).constData());
     ExactBatchWatch watch;
     out.status = solveModel(model.lp.get(), options.timeLimit, &watch);
     out.nodes = watch.nodes;

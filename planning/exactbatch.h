@@ -34,6 +34,7 @@ struct BatchOptions {
     OptNum maxBins;         // most feeds drawn from the macro scale's bins
     OptNum microStep;       // the micro scale's step; none: by hand
     double timeLimit = 10.0;  // seconds per product
+    QString modelFile;        // the bench: the model written here (free MPS) before it is solved
 };
 
 enum class WeighPlace { Macro, Micro, Hand };

@@ -158,9 +158,24 @@ std::vector<MaterialUse> materialUse(const PlanSolution& s)
 
 namespace {
 
+// An exact batch's limit holds on its value, not as 4 decimals show it (a
+// limit of more decimals would seem broken by the display's rounding): a
+// fixed one within the sheet's half unit of the 4th decimal, the others
+// within the solver's tolerance.
+void checkExactly(BatchCheck& c)
+{
+    const double tol = 1e-6 * std::max(1.0, std::fabs(c.limit));
+    if (c.kind == QLatin1String("Sabit"))
+        c.broken = std::fabs(c.reached - c.limit) > 0.00005 + tol;
+    else if (c.kind == QLatin1String("Alt"))
+        c.broken = c.reached < c.limit - tol;
+    else
+        c.broken = c.reached > c.limit + tol;
+}
+
 // The limits of product `pr` checked on the batch of weights `w` (per unit
-// of the batch as weighed). With `halfStep` a fixed feed share holds to
-// within half its step (an exact batch).
+// of the batch as weighed). With `halfStep` (an exact batch) each holds on
+// its value (checkExactly), a fixed feed share to within half its step.
 void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double>& w,
                   const std::vector<double>* halfStep = nullptr)
 {
@@ -184,8 +199,15 @@ void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double
             continue;
         addCheck(sheet, ra.name, ra.fix, ra.low, ra.upp, reached[static_cast<size_t>(ra.dividend)] / d);
     }
+    if (halfStep)
+        for (BatchCheck& c : sheet.checks)
+            checkExactly(c);
     for (size_t j = 0; j < n; ++j) {
+        const size_t before = sheet.checks.size();
         addCheck(sheet, pr.feeds.at(static_cast<int>(j)), pr.feedFix[j], pr.feedLow[j], pr.feedUpp[j], share[j]);
+        if (halfStep)
+            for (size_t k = before; k < sheet.checks.size(); ++k)
+                checkExactly(sheet.checks[k]);
         if (halfStep && pr.feedFix[j]) {
             BatchCheck& c = sheet.checks[sheet.checks.size() - 1 - (pr.feedLow[j] ? 1 : 0) - (pr.feedUpp[j] ? 1 : 0)];
             c.broken = std::fabs(w[j] - *pr.feedFix[j] * sheet.batchWeight)
