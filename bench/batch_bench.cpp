@@ -10,7 +10,20 @@
 // (<plan>_<product>.mps) for timing another solver on the very same models.
 //
 // Exit status 1 when the product of 85 feeds takes 2 s or more, or a batch of
-// a generated plan is not found.
+// a generated plan is not found or breaks a limit.
+//
+// The solver: GLPK's branch and cut (glp_intopt), pseudo-cost branching.
+// Measured on this bench's 104 models (10 s a batch) against CBC 2.10.8 from
+// Debian (the cbc program on the written models, -ratio 1e-9, its start
+// included): the example plan 0.02 s against 0.19 s; the 85 feeds 0.12 s
+// (181 nodes) against 0.28 s; 10, 30 and 60 products 3.1, 12.2 and 25.3 s
+// in total against 2.7, 7.4 and 13.0 s, CBC's slowest batch 1.0 s where
+// GLPK's longest ran to its 10 s (one batch of 60 products, told with its
+// gap). CBC at its default tolerances stopped at dearer batches than GLPK's
+// in 18 of the 101 generated models (by up to 0.015 %); GLPK's batches meet
+// every limit as the sheet checks them. GLPK stays: it is linked already for
+// the plans, it meets the 2 s target with room, and it gives the least cost;
+// CBC would be a second solver library for a speed the time limit covers.
 
 #include "core/activeproblem.h"
 #include "core/quietport.h"
