@@ -20,7 +20,7 @@
 // in total against 2.7, 7.4 and 13.0 s, CBC's slowest batch 1.0 s where
 // GLPK's longest ran to its 10 s (one batch of 60 products, told with its
 // gap). CBC at its default tolerances stopped at dearer batches than GLPK's
-// in 18 of the 101 generated models (by up to 0.015 %); GLPK's batches meet
+// in 18 of the 101 generated models (by up to 0.02 %), never cheaper; GLPK's batches meet
 // every limit as the sheet checks them. GLPK stays: it is linked already for
 // the plans, it meets the 2 s target with room, and it gives the least cost;
 // CBC would be a second solver library for a speed the time limit covers.
