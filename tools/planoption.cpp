@@ -31,7 +31,7 @@ constexpr int kNoOptimum = 4;
 
 const QStringList kOptions = {QStringLiteral("--plan"), QStringLiteral("--stock"), QStringLiteral("--plan-csv"),
                               QStringLiteral("--stock-csv"), QStringLiteral("--batch-csv"),
-                              QStringLiteral("--micro-step")};
+                              QStringLiteral("--micro-step"), QStringLiteral("--bins")};
 
 int usage()
 {
@@ -84,7 +84,7 @@ int runPlanOption(const QStringList& args)
         any = any || kOptions.contains(a);
     if (!any)
         return -1;
-    QString values[6];
+    QString values[7];
     bool csvTr = false;
     BatchOptions batches;
     for (int i = 1; i < args.size(); ++i) {
@@ -107,9 +107,21 @@ int runPlanOption(const QStringList& args)
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
-    if (!values[5].isEmpty() && !batches.exact) {
-        std::fprintf(stderr, "--micro-step yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n");
-        return kUsage;
+    for (int k : {5, 6})
+        if (!values[k].isEmpty() && !batches.exact) {
+            std::fprintf(stderr, "%s yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(kOptions.at(k)));
+            return kUsage;
+        }
+    if (!values[6].isEmpty()) {
+        bool ok = false;
+        const int bins = values[6].toInt(&ok);
+        if (!ok || bins < 1) {
+            std::fprintf(stderr, "--bins: \"%s\" sıfırdan büyük bir tamsayı değil.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(values[6]));
+            return kUsage;
+        }
+        batches.maxBins = bins;
     }
     if (!values[5].isEmpty()) {
         bool ok = false;

@@ -15,6 +15,7 @@
 //                         holds
 //   --exact-batches       exact batch sheets (planning/exactbatch.h)
 //   --micro-step KG       the micro scale's step of the exact batches
+//   --bins N              the most bins of the macro scale an exact batch draws from
 //   --batch-csv FILE      the weighings: product, batch (from 1), feed, weight
 //   --csv-tr              the CSV files in the Turkish form
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
@@ -31,7 +32,7 @@ namespace zeva {
 
 inline constexpr const char* kPlanUsage =
     "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--plan-csv FILE] [--stock-csv FILE] [--csv-tr]\n"
-    "                  [--exact-batches [--micro-step KG]] [--batch-csv FILE]\n"
+    "                  [--exact-batches [--micro-step KG] [--bins N]] [--batch-csv FILE]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
     "                       (an optional third cell: mixer capacity), paths relative to PLAN's folder\n"
     "  --stock STOCK.csv    the shared stock: lines \"name;available;least\" (an optional fourth\n"
@@ -41,6 +42,7 @@ inline constexpr const char* kPlanUsage =
     "                       kept, every limit met on the batch as weighed, the least cost\n"
     "  --micro-step KG      the micro scale's step for feeds the macro scale cannot reach (else\n"
     "                       they are added by hand at their exact weight)\n"
+    "  --bins N             an exact batch draws from at most N of the macro scale's bins\n"
     "  --batch-csv FILE     write the weighings: product, batch number (from 1), feed, weight\n"
     "  --plan-csv FILE      write the plan as CSV: product, feed, amount\n"
     "  --stock-csv FILE     write the stock rows as CSV: name, used, available, least, signed shadow\n"

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zeva;
 using namespace zeva::test;
 
@@ -239,6 +241,18 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
             }
         }
     }
+    // Two bins of the macro scale: no batch weighs more than two feeds (the
+    // four feeds are all large ones).
+    const Result two = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                  QStringLiteral("--bins"), QStringLiteral("2"), QStringLiteral("--batch-csv"),
+                                  file("harman2.csv")});
+    ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
+    std::map<QString, int> perBatch;
+    for (const QStringList& row : csvRows(file("harman2.csv")).mid(1))
+        ++perBatch[row[0] + QLatin1Char('/') + row[1]];
+    EXPECT_EQ(perBatch.size(), 5u);
+    for (const auto& [batch, feeds] : perBatch)
+        EXPECT_LE(feeds, 2) << batch.toStdString();
     // The weighings over the plan list: refused, nothing written.
     const QByteArray plan = fileBytes(file("P.csv"));
     QFile::remove(file("P_HARMAN.TXT"));
@@ -248,13 +262,19 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_TRUE(over.err.contains(QStringLiteral("Hiçbir dosya yazılmadı"))) << over.err.toStdString();
     EXPECT_EQ(fileBytes(file("P.csv")), plan);
     EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
-    // A micro scale without exact batches, or a step that is not above 0.
+    // A micro scale or bins without exact batches, a step or a count that is
+    // not above 0.
     for (const QStringList& more : {QStringList{QStringLiteral("--micro-step"), QStringLiteral("0,1")},
                                     QStringList{QStringLiteral("--exact-batches"), QStringLiteral("--micro-step"),
+                                                QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--bins"), QStringLiteral("3")},
+                                    QStringList{QStringLiteral("--exact-batches"), QStringLiteral("--bins"),
                                                 QStringLiteral("0")}}) {
         const Result bad = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv")} + more);
         EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
-        EXPECT_TRUE(bad.err.contains(QStringLiteral("--micro-step"))) << bad.err.toStdString();
+        const QString named = more.contains(QStringLiteral("--bins")) ? QStringLiteral("--bins")
+                                                                        : QStringLiteral("--micro-step");
+        EXPECT_TRUE(bad.err.contains(named)) << bad.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
     }
 }
