@@ -291,8 +291,8 @@ const QList<ListKindInfo>& listKinds()
         {ListKind::Prices, QStringLiteral("fiyat listesi"), QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"), 2, 2,
          {1}},
         {ListKind::Plan, QStringLiteral("plan"), QStringLiteral("\"problem dosyası;miktar\" bekleniyor"), 2, 3, {1, 2}},
-        {ListKind::Stock, QStringLiteral("stok"), QStringLiteral("\"ham madde;mevcut;en az\" bekleniyor"), 2, 4,
-         {1, 2, 3}},
+        {ListKind::Stock, QStringLiteral("stok"), QStringLiteral("\"ham madde;mevcut;en az\" bekleniyor"), 2, 5,
+         {1, 2, 3, 4}},
         {ListKind::Deviations, QStringLiteral("standart sapma listesi"),
          QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}},
     };

@@ -197,7 +197,7 @@ bool readTable(const QString& path, DbfTable* table, QString* why, FileFingerpri
 
 int widthOf(PlanField field)
 {
-    return field == PlanField::Step ? 12 : 16;
+    return field == PlanField::Step || field == PlanField::LeastWeighing ? 12 : 16;
 }
 
 QString fault(const QString& path, int line, const QString& what)
@@ -278,7 +278,7 @@ QString fieldFault(PlanField field, double value)
     if (!DbfTable::numberText(value, widthOf(field), 4).contains(QLatin1Char('*')))
         return {};
     static const char* const kNames[] = {"miktar", "karıştırıcı kapasitesi", "mevcut miktar", "en az kullanım",
-                                         "tartım adımı"};
+                                         "tartım adımı", "en az tartım"};
     const QString largest = QString(widthOf(field) - 5, QLatin1Char('9')) + QStringLiteral(",9999");
     QString shown = QString::number(value, 'f', 4);
     while (shown.contains(QLatin1Char('.')) && (shown.endsWith(QLatin1Char('0')) || shown.endsWith(QLatin1Char('.'))))
@@ -299,7 +299,8 @@ QString fieldFault(const PlanLine& line)
 QString fieldFault(const StockLine& line)
 {
     const std::pair<PlanField, OptNum> values[] = {
-        {PlanField::Available, line.available}, {PlanField::Least, line.least}, {PlanField::Step, line.step}};
+        {PlanField::Available, line.available}, {PlanField::Least, line.least}, {PlanField::Step, line.step},
+        {PlanField::LeastWeighing, line.leastWeighing}};
     for (const auto& [field, v] : values)
         if (v)
             if (QString bad = fieldFault(field, *v); !bad.isEmpty())
@@ -377,6 +378,7 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
         return false;
     }
     QList<StockLine> out;
+    const bool hasLeastWeighing = t.hasField(QStringLiteral("TARTENAZ"));
     int n = 0;
     for (int r : t.liveRecords()) {
         ++n;
@@ -384,14 +386,16 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
         s.name = AllTrim(t.value(r, QStringLiteral("ADI")));
         if (!numberCell(t, r, QStringLiteral("MEVCUT"), &s.available) ||
             !numberCell(t, r, QStringLiteral("ENAZ"), &s.least) ||
-            !numberCell(t, r, QStringLiteral("ADIM"), &s.step)) {
+            !numberCell(t, r, QStringLiteral("ADIM"), &s.step) ||
+            (hasLeastWeighing && !numberCell(t, r, QStringLiteral("TARTENAZ"), &s.leastWeighing))) {
             *error = fault(path, n, QStringLiteral("sayı okunamadı."));
             return false;
         }
-        if (s.name.isEmpty() && !s.available && !s.least && !s.step)
+        if (s.name.isEmpty() && !s.available && !s.least && !s.step && !s.leastWeighing)
             continue;
         // An amount below 0 is no stock: the file is refused, not its plan later.
-        if ((s.available && *s.available < 0) || (s.least && *s.least < 0)) {
+        if ((s.available && *s.available < 0) || (s.least && *s.least < 0)
+            || (s.leastWeighing && *s.leastWeighing < 0)) {
             *error = fault(path, n, QStringLiteral("miktar sıfırdan küçük olamaz."));
             return false;
         }
@@ -403,10 +407,18 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
 
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error)
 {
-    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
-                {QStringLiteral("MEVCUT"), 'N', 16, 4},
-                {QStringLiteral("ENAZ"), 'N', 16, 4},
-                {QStringLiteral("ADIM"), 'N', 12, 4}});
+    // The least weighings' field only when a line has one: a table without
+    // them stays as it was.
+    bool leastWeighings = false;
+    for (const StockLine& s : stock)
+        leastWeighings = leastWeighings || s.leastWeighing.has_value();
+    QList<DbfField> fields{{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                           {QStringLiteral("MEVCUT"), 'N', 16, 4},
+                           {QStringLiteral("ENAZ"), 'N', 16, 4},
+                           {QStringLiteral("ADIM"), 'N', 12, 4}};
+    if (leastWeighings)
+        fields.append({QStringLiteral("TARTENAZ"), 'N', 12, 4});
+    DbfTable t(fields);
     for (int i = 0; i < stock.size(); ++i) {
         const StockLine& s = stock.at(i);
         if (s.name.trimmed().size() > kYmNameFileWidth) {
@@ -422,6 +434,8 @@ bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString*
         t.setValue(r, 1, numberText(s.available, 16));
         t.setValue(r, 2, numberText(s.least, 16));
         t.setValue(r, 3, numberText(s.step, 12));
+        if (leastWeighings)
+            t.setValue(r, 4, numberText(s.leastWeighing, 12));
     }
     return writeDbfFile(path, t, error);
 }
@@ -453,6 +467,8 @@ QString checkPlan(const Plan& plan)
         for (const OptNum& v : {s.available, s.least})
             if (v && (*v < 0 || !std::isfinite(*v)))
                 return at + QStringLiteral("miktar sıfırdan küçük olamaz.");
+        if (s.leastWeighing && (*s.leastWeighing < 0 || !std::isfinite(*s.leastWeighing)))
+            return at + QStringLiteral("en az tartım sıfırdan küçük olamaz.");
         if (s.step && (!(*s.step > 0) || !std::isfinite(*s.step)))
             return at + QStringLiteral("tartım adımı sıfırdan büyük olmalı.");
         if (s.available && s.least && *s.least > *s.available)

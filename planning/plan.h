@@ -13,7 +13,9 @@
 //                  available; empty: no limit), ENAZ N 16.4 (least amount to
 //                  use; empty: none), ADIM N 12.4 (weighing step of the batch
 //                  sheet; empty: 1 for a feed of 5 % or more of a batch, else
-//                  0.01).
+//                  0.01), TARTENAZ N 12.4 (least weighing of the exact
+//                  batches; written only when a line has one, read when the
+//                  table has the field).
 // A file that is not such a table, or whose numbers do not read, is refused
 // with the record it stopped at; nothing of it is taken.
 
@@ -43,6 +45,7 @@ struct StockLine {
     OptNum least;
     OptNum step;  // weighing step of the batch sheet
     int line = 0; // its line in the list file it was read from; 0: its place in the stock
+    OptNum leastWeighing;  // least amount its scale weighs (exact batches)
 };
 
 struct Plan {
@@ -129,7 +132,7 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
 
 // The number fields of the two files.
-enum class PlanField { Amount, Capacity, Available, Least, Step };
+enum class PlanField { Amount, Capacity, Available, Least, Step, LeastWeighing };
 // Why the field cannot hold `value` ("miktar 100000000000 kaydedilemez: en
 // çok 99999999999,9999 olabilir"); empty when it can.
 QString fieldFault(PlanField field, double value);
@@ -138,7 +141,8 @@ QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
 
 // Checks a plan's numbers before a solve: an amount above 0, stock amounts
-// not below 0, a least use not above what is available, a step above 0, no
+// not below 0, a least use not above what is available, a step above 0, a
+// least weighing not below 0, no
 // raw material twice. Empty when sound, else the first fault with its line.
 QString checkPlan(const Plan& plan);
 

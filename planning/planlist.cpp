@@ -98,7 +98,8 @@ bool readStockList(const ListFile& file, const QString& fileName, QList<StockLin
             return false;
         }
         if (!planNumberCell(file, line, 1, &s.available, why) || !planNumberCell(file, line, 2, &s.least, why)
-            || !planNumberCell(file, line, 3, &s.step, why))
+            || !planNumberCell(file, line, 3, &s.step, why)
+            || !planNumberCell(file, line, 4, &s.leastWeighing, why))
             return false;
         out << s;
         return true;

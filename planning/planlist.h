@@ -3,7 +3,8 @@
 //   plan:  "problem file;amount" with an optional third cell, the mixer
 //          capacity;
 //   stock: "name;available;least" with an optional fourth cell, the weighing
-//          step; empty cells allowed (no limit, none).
+//          step, and fifth, the least weighing of the exact batches (kg);
+//          empty cells allowed (no limit, none).
 // Both are read by the program's list-file reader (core/pricelist.h), as a
 // price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
 // a decimal comma in a ';' list and "1.234" there refused as ambiguous; or a

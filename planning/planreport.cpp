@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "core/optimizer.h"
+#include "core/pricelist.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
@@ -155,40 +156,35 @@ std::vector<MaterialUse> materialUse(const PlanSolution& s)
     return out;
 }
 
-BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock)
+namespace {
+
+// An exact batch's limit holds on its value, not as 4 decimals show it (a
+// limit of more decimals would seem broken by the display's rounding): a
+// fixed one within the sheet's half unit of the 4th decimal, the others
+// within the solver's tolerance.
+void checkExactly(BatchCheck& c)
 {
-    const Product& pr = s.products[static_cast<size_t>(p)];
-    BatchSheet sheet;
-    sheet.product = pr.name;
-    sheet.amount = s.amounts[static_cast<size_t>(p)];
-    sheet.capacity = capacity;
-    sheet.batches = std::max(1, static_cast<int>(std::ceil(sheet.amount / capacity - 1e-9)));
-    sheet.batchSize = sheet.amount / sheet.batches;
-    QHash<QString, double> steps;
-    for (const StockLine& l : stock)
-        if (l.step)
-            steps.insert(nameKey(l.name), *l.step);
-    const size_t n = static_cast<size_t>(pr.feeds.size());
-    std::vector<double> rounded(n, 0.0);
-    for (size_t j = 0; j < n; ++j) {
-        const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
-        if (exact <= 0.0)
-            continue;
-        BatchLine l;
-        l.feed = pr.feeds.at(static_cast<int>(j));
-        l.exact = exact;
-        l.step = steps.value(nameKey(l.feed), exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
-        l.rounded = std::round(exact / l.step) * l.step;
-        rounded[j] = l.rounded;
-        sheet.batchWeight += l.rounded;
-        sheet.feeds.push_back(l);
-    }
+    const double tol = 1e-6 * std::max(1.0, std::fabs(c.limit));
+    if (c.kind == QLatin1String("Sabit"))
+        c.broken = std::fabs(c.reached - c.limit) > 0.00005 + tol;
+    else if (c.kind == QLatin1String("Alt"))
+        c.broken = c.reached < c.limit - tol;
+    else
+        c.broken = c.reached > c.limit + tol;
+}
+
+// The limits of product `pr` checked on the batch of weights `w` (per unit
+// of the batch as weighed). With `halfStep` (an exact batch) each holds on
+// its value (checkExactly), a fixed feed share to within half its step.
+void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double>& w,
+                  const std::vector<double>* halfStep = nullptr)
+{
     if (sheet.batchWeight <= 0.0)
-        return sheet;
-    // Per unit of the batch as weighed.
+        return;
+    const size_t n = w.size();
     std::vector<double> share(n);
     for (size_t j = 0; j < n; ++j)
-        share[j] = rounded[j] / sheet.batchWeight;
+        share[j] = w[j] / sheet.batchWeight;
     std::vector<double> reached;
     for (const ProductNutrient& nu : pr.nutrients) {
         double v = 0.0;
@@ -203,8 +199,102 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
             continue;
         addCheck(sheet, ra.name, ra.fix, ra.low, ra.upp, reached[static_cast<size_t>(ra.dividend)] / d);
     }
-    for (size_t j = 0; j < n; ++j)
+    if (halfStep)
+        for (BatchCheck& c : sheet.checks)
+            checkExactly(c);
+    for (size_t j = 0; j < n; ++j) {
+        const size_t before = sheet.checks.size();
         addCheck(sheet, pr.feeds.at(static_cast<int>(j)), pr.feedFix[j], pr.feedLow[j], pr.feedUpp[j], share[j]);
+        if (halfStep)
+            for (size_t k = before; k < sheet.checks.size(); ++k)
+                checkExactly(sheet.checks[k]);
+        if (halfStep && pr.feedFix[j]) {
+            BatchCheck& c = sheet.checks[sheet.checks.size() - 1 - (pr.feedLow[j] ? 1 : 0) - (pr.feedUpp[j] ? 1 : 0)];
+            c.broken = std::fabs(w[j] - *pr.feedFix[j] * sheet.batchWeight)
+                       > (*halfStep)[j] + 1e-9 * std::max(1.0, sheet.batchWeight);
+        }
+    }
+}
+
+}  // namespace
+
+BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
+                      const BatchOptions& options)
+{
+    const Product& pr = s.products[static_cast<size_t>(p)];
+    BatchSheet sheet;
+    sheet.product = pr.name;
+    sheet.amount = s.amounts[static_cast<size_t>(p)];
+    sheet.capacity = capacity;
+    sheet.batches = std::max(1, static_cast<int>(std::ceil(sheet.amount / capacity - 1e-9)));
+    sheet.batchSize = sheet.amount / sheet.batches;
+    QHash<QString, double> steps, leastWeighings;
+    for (const StockLine& l : stock) {
+        if (l.step)
+            steps.insert(nameKey(l.name), *l.step);
+        if (l.leastWeighing)
+            leastWeighings.insert(nameKey(l.name), *l.leastWeighing);
+    }
+    const size_t n = static_cast<size_t>(pr.feeds.size());
+    BatchModel model;
+    model.batchSize = sheet.batchSize;
+    // The stock lines reach the feeds as in the plan's solve.
+    model.stockMost.assign(n, 0);
+    model.stockLeast.assign(n, 0);
+    const FeedNameIndex index(pr.feeds);
+    for (const StockLine& l : stock)
+        for (int j : index.find(l.name)) {
+            model.stockMost[static_cast<size_t>(j)] |= l.available.has_value();
+            model.stockLeast[static_cast<size_t>(j)] |= l.least && *l.least > 0;
+        }
+    std::vector<double> rounded(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
+        const QString key = nameKey(pr.feeds.at(static_cast<int>(j)));
+        const double step = steps.value(key, exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
+        model.planAmount.push_back(std::max(0.0, exact));
+        model.step.push_back(step);
+        model.leastWeighing.push_back(leastWeighings.value(key, 0.0));
+        sheet.planCost += pr.prices[j] * std::max(0.0, exact);
+        if (exact <= 0.0)
+            continue;
+        BatchLine l;
+        l.feed = pr.feeds.at(static_cast<int>(j));
+        l.exact = exact;
+        l.step = step;
+        l.rounded = std::round(exact / l.step) * l.step;
+        rounded[j] = l.rounded;
+        sheet.batchWeight += l.rounded;
+        sheet.feeds.push_back(l);
+    }
+    if (options.exact) {
+        sheet.exact = true;
+        sheet.solved = solveExactBatch(pr, model, options);
+    }
+    if (!sheet.exact || !sheet.solved.found()) {
+        checkWeights(sheet, pr, rounded);
+        return sheet;
+    }
+    // The exact batch: every feed it weighs or the plan uses.
+    sheet.feeds.clear();
+    sheet.batchWeight = 0.0;
+    std::vector<double> halfStep(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        const WeighPlace place = sheet.solved.place[j];
+        const double step = place == WeighPlace::Macro ? model.step[j]
+                            : place == WeighPlace::Micro ? *options.microStep
+                                                         : 0.0;
+        halfStep[j] = step / 2;
+        const double w = sheet.solved.weight[j];
+        sheet.batchWeight += w;
+        if (w <= 0.0) {
+            if (model.planAmount[j] > 0.0)
+                sheet.dropped << pr.feeds.at(static_cast<int>(j));
+            continue;
+        }
+        sheet.feeds.push_back({pr.feeds.at(static_cast<int>(j)), model.planAmount[j], step, w, place});
+    }
+    checkWeights(sheet, pr, sheet.solved.weight, &halfStep);
     return sheet;
 }
 
@@ -446,14 +536,42 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
         t.add(b(7) + QStringLiteral("Harman Sayısı: ") + QString::number(sh.batches)
               + QStringLiteral(",  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ') + wu
               + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+        const bool exact = sh.exact && sh.solved.found();
+        if (sh.exact) {
+            t.add(b(7) + exactBatchNote(sh.solved));
+            if (exact)
+                t.add(b(7) + QStringLiteral("Harman Maliyeti: ") + AllTrim(N(MROUND(sh.solved.cost, 3), 14, 3))
+                      + QLatin1Char(' ') + currencyOf(s) + QStringLiteral(",  Hesaplanan miktarlarla: ")
+                      + AllTrim(N(MROUND(sh.planCost, 3), 14, 3)) + QLatin1Char(' ') + currencyOf(s));
+            else
+                t.add(b(7) + QStringLiteral("*** TAM HARMAN YOK: aşağıdaki yuvarlanmış harman sınırlıkları tutmayabilir."));
+        }
         t.blank();
-        t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
-              + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)
-              + C(QStringLiteral("Tartıldı"), 10));
-        t.add(b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(12) + b(1) + rule(14) + b(1) + rule(10));
-        for (const BatchLine& l : sh.feeds)
-            t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1) + numberField(l.step, 12, 4) + b(1)
-                  + numberField(l.rounded, 14, 4) + b(1) + QStringLiteral("[      ]"));
+        if (exact) {
+            t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
+                  + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)
+                  + C(QStringLiteral("Terazi"), 6) + b(1) + C(QStringLiteral("Tartıldı"), 10));
+            t.add(b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(12) + b(1) + rule(14) + b(1) + rule(6) + b(1)
+                  + rule(10));
+            for (const BatchLine& l : sh.feeds) {
+                const QString place = l.place == WeighPlace::Macro   ? QStringLiteral("Büyük")
+                                      : l.place == WeighPlace::Micro ? QStringLiteral("Mikro")
+                                                                     : QStringLiteral("Elle");
+                t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1)
+                      + (l.step > 0 ? numberField(l.step, 12, 4) : R(QStringLiteral("-") + b(4), 12)) + b(1)
+                      + numberField(l.rounded, 14, 4) + b(1) + L(place, 6) + b(1) + QStringLiteral("[      ]"));
+            }
+            if (!sh.dropped.isEmpty())
+                t.add(b(10) + QStringLiteral("Tam harmanda kullanılmayan: ") + sh.dropped.join(QStringLiteral(", ")));
+        } else {
+            t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
+                  + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)
+                  + C(QStringLiteral("Tartıldı"), 10));
+            t.add(b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(12) + b(1) + rule(14) + b(1) + rule(10));
+            for (const BatchLine& l : sh.feeds)
+                t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1) + numberField(l.step, 12, 4)
+                      + b(1) + numberField(l.rounded, 14, 4) + b(1) + QStringLiteral("[      ]"));
+        }
         t.blank();
         t.add(b(7) + QStringLiteral("Tartılan harmanın sınırlıkları (birim harman başına):"));
         t.add(b(7) + C(QStringLiteral("Sınırlık"), 20) + b(1) + C(QStringLiteral("Tipi"), 8) + b(1)
@@ -463,8 +581,10 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
         for (const BatchCheck& c : sh.checks)
             t.add(b(7) + L(c.name, 20) + b(1) + L(c.kind, 8) + b(1) + numberField(c.limit, 11, 4) + b(1)
                   + numberField(MROUND(c.reached, 4), 11, 4) + b(1)
-                  + (c.broken ? QStringLiteral("*** YUVARLAMA BOZDU") : QString()));
-        if (sh.anyBroken()) {
+                  + (!c.broken ? QString()
+                     : exact   ? QStringLiteral("*** TUTMUYOR")
+                               : QStringLiteral("*** YUVARLAMA BOZDU")));
+        if (sh.anyBroken() && !exact) {
             t.blank();
             t.add(b(7) + QStringLiteral("UYARI: Yuvarlama \"***\" ile işaretli sınırlıkları bozuyor; tartım adımlarını"));
             t.add(b(7) + QStringLiteral("küçültün ya da formülü gözden geçirin."));
@@ -523,6 +643,19 @@ QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
     return csv.bytes();
 }
 
+QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Harman"), QStringLiteral("Yem Maddesi"),
+                QStringLiteral("Ağırlık")});
+    for (const BatchSheet& sh : sheets)
+        for (int k = 1; k <= sh.batches; ++k)
+            for (const BatchLine& l : sh.feeds)
+                if (l.rounded > 0.0)
+                    csv.addRow({sh.product, csv.number(k), l.feed, csv.number(l.rounded)});
+    return csv.bytes();
+}
+
 QStringList productNames(const PlanSolution& s)
 {
     QStringList names;
@@ -575,7 +708,8 @@ QStringList planWarnings(const PlanSolution& s)
     return out;
 }
 
-std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock)
+std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines, const QList<StockLine>& stock,
+                                    const BatchOptions& options, const std::function<void(int, int)>& progress)
 {
     std::vector<BatchSheet> sheets;
     if (s.status != PlanSolution::Status::Solved)
@@ -583,15 +717,17 @@ std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>
     for (size_t p = 0; p < s.products.size(); ++p) {
         const OptNum cap = static_cast<int>(p) < lines.size() ? lines.at(static_cast<int>(p)).capacity : std::nullopt;
         const double capacity = cap ? *cap : s.products[p].capacity;
+        if (progress)
+            progress(static_cast<int>(p), static_cast<int>(s.products.size()));
         if (capacity > 0)
-            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock));
+            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock, options));
     }
     return sheets;
 }
 
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                          const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                         const QList<RunFile>& moreInputs)
+                         const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets)
 {
     const PlanReportFiles files = planReportFiles(planFile, productNames(s));
     if (const QString why = sameFileRefusal(planInputs(planFile, lines, moreInputs), planOutputs(files));
@@ -627,7 +763,7 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
     for (size_t p = 0; p < s.products.size(); ++p)
         if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile)))
             return {};
-    if (!write(files.batches, batchReport(batchSheets(s, lines, stock), s, now, planFile)))
+    if (!write(files.batches, batchReport(sheets ? *sheets : batchSheets(s, lines, stock), s, now, planFile)))
         return {};
     return files.plan;
 }

@@ -13,6 +13,7 @@
 
 #include "core/csvfile.h"
 #include "core/reporttext.h"
+#include "planning/exactbatch.h"
 #include "planning/jointsolve.h"
 #include "platform/outputguard.h"
 
@@ -20,15 +21,19 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace zeva::planning {
 
 // One feed of a batch: its amount per batch as the plan gives it, the
-// weighing step and the amount rounded to it.
+// weighing step and the amount rounded to it (an exact batch: the weight
+// solved for it, on the scale `place`; step 0 by hand).
 struct BatchLine {
     QString feed;
     double exact = 0.0;
     double step = 1.0;
     double rounded = 0.0;
+    WeighPlace place = WeighPlace::Macro;
 };
 
 // One limit of the product checked on the rounded batch (per unit of the
@@ -51,12 +56,20 @@ struct BatchSheet {
     std::vector<BatchLine> feeds;
     std::vector<BatchCheck> checks;
     bool anyBroken() const;
+    // Exact batches (planning/exactbatch.h): the solve; without a batch
+    // found the feeds and checks are those of the rounded batch.
+    bool exact = false;
+    ExactBatch solved;
+    double planCost = 0.0;  // of the plan's amounts per batch
+    QStringList dropped;    // feeds of the plan the exact batch does without
 };
 
 // The batch sheet of product `p` of a solved plan for a mixer of `capacity`;
 // each feed's step from the stock line of its name, else 1 for a feed of at
-// least 5 % of the batch and 0.01 for a smaller one.
-BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock);
+// least 5 % of the batch and 0.01 for a smaller one. With options.exact the
+// weights are solved (the stock line's least weighing taken), else rounded.
+BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
+                      const BatchOptions& options = {});
 
 // The report files of a plan solved with products of these names (in the
 // plan's order), as above.
@@ -117,11 +130,17 @@ QByteArray planCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray stockCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray purchaseCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form = CsvForm::Plain);
+// The weighings: Ürün, Harman, Yem Maddesi, Ağırlık: one line per product,
+// batch (numbered from 1) and feed weighed.
+QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form = CsvForm::Plain);
 
 // The batch sheets of a solved plan: one per product with a mixer capacity
 // (the plan line's, else the problem's own amount).
+// `progress` is told of each product before its sheet is made (its position
+// from 0, the products' count).
 std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>& lines,
-                                    const QList<StockLine>& stock);
+                                    const QList<StockLine>& stock, const BatchOptions& options = {},
+                                    const std::function<void(int, int)>& progress = {});
 
 // The raw materials of a solved plan: every feed of every product (by name,
 // Turkish case rules), then the stock lines no product uses, with the use per
@@ -139,11 +158,13 @@ std::vector<MaterialUse> materialUse(const PlanSolution& s);
 // file the plan reads (planInputs with `moreInputs`): `error` says which.
 // Without an optimum only the plan report is written, and the formulas and
 // batch sheets an earlier run left under those names are removed, so that
-// none stands beside the new report as if it were current. Answers the plan
+// none stands beside the new report as if it were current. The batch sheets
+// are `sheets` (exact ones solved by the caller), else the rounded sheets of
+// batchSheets. Answers the plan
 // report's path, or empty with `error` set when a file could not be written
 // or removed.
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                          const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                         const QList<RunFile>& moreInputs = {});
+                         const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr);
 
 }  // namespace zeva::planning

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -29,7 +30,8 @@ constexpr int kNotWritten = 3;
 constexpr int kNoOptimum = 4;
 
 const QStringList kOptions = {QStringLiteral("--plan"), QStringLiteral("--stock"), QStringLiteral("--plan-csv"),
-                              QStringLiteral("--stock-csv")};
+                              QStringLiteral("--stock-csv"), QStringLiteral("--batch-csv"),
+                              QStringLiteral("--micro-step"), QStringLiteral("--bins")};
 
 int usage()
 {
@@ -82,11 +84,16 @@ int runPlanOption(const QStringList& args)
         any = any || kOptions.contains(a);
     if (!any)
         return -1;
-    QString values[4];
+    QString values[7];
     bool csvTr = false;
+    BatchOptions batches;
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--csv-tr") && !csvTr) {
             csvTr = true;
+            continue;
+        }
+        if (args.at(i) == QLatin1String("--exact-batches") && !batches.exact) {
+            batches.exact = true;
             continue;
         }
         const int k = static_cast<int>(kOptions.indexOf(args.at(i)));
@@ -100,6 +107,32 @@ int runPlanOption(const QStringList& args)
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
+    for (int k : {5, 6})
+        if (!values[k].isEmpty() && !batches.exact) {
+            std::fprintf(stderr, "%s yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(kOptions.at(k)));
+            return kUsage;
+        }
+    if (!values[6].isEmpty()) {
+        bool ok = false;
+        const int bins = values[6].toInt(&ok);
+        if (!ok || bins < 1) {
+            std::fprintf(stderr, "--bins: \"%s\" sıfırdan büyük bir tamsayı değil.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(values[6]));
+            return kUsage;
+        }
+        batches.maxBins = bins;
+    }
+    if (!values[5].isEmpty()) {
+        bool ok = false;
+        const double step = QString(values[5]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || !(step > 0) || !std::isfinite(step)) {
+            std::fprintf(stderr, "--micro-step: \"%s\" sıfırdan büyük bir sayı değil.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(values[5]));
+            return kUsage;
+        }
+        batches.microStep = step;
+    }
 
     Plan plan;
     QString error;
@@ -162,12 +195,18 @@ int runPlanOption(const QStringList& args)
         outputs.append({QStringLiteral("--plan-csv"), values[2]});
     if (!values[3].isEmpty())
         outputs.append({QStringLiteral("--stock-csv"), values[3]});
+    if (!values[4].isEmpty())
+        outputs.append({QStringLiteral("--batch-csv"), values[4]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
 
-    if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more).isEmpty()) {
+    const std::vector<BatchSheet> sheets = batchSheets(s, plan.lines, plan.stock, batches);
+    for (const BatchSheet& sh : sheets)
+        if (sh.exact)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sh.product), qPrintable(exactBatchNote(sh.solved)));
+    if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more, &sheets).isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
@@ -175,7 +214,7 @@ int runPlanOption(const QStringList& args)
         // An earlier run's CSV files would stand beside the new report as if
         // they were current.
         bool removed = true;
-        for (const QString& f : {values[2], values[3]}) {
+        for (const QString& f : {values[2], values[3], values[4]}) {
             if (f.isEmpty() || !QFileInfo(f).isFile())
                 continue;
             QFile old(f);
@@ -194,6 +233,10 @@ int runPlanOption(const QStringList& args)
                   && written;
     if (!values[3].isEmpty())
         written = writeToolTable(values[3], form, QStringLiteral("Stok"), [&](CsvForm f) { return stockCsv(s, f); })
+                  && written;
+    if (!values[4].isEmpty())
+        written = writeToolTable(values[4], form, QStringLiteral("Harmanlar"),
+                                 [&](CsvForm f) { return weighingsCsv(sheets, f); })
                   && written;
     return written ? kWritten : kNotWritten;
 }

@@ -13,6 +13,10 @@
 //   --stock-csv FILE      the stock rows: name, used, available, least, signed
 //                         shadow price, lowest and highest stock over which it
 //                         holds
+//   --exact-batches       exact batch sheets (planning/exactbatch.h)
+//   --micro-step KG       the micro scale's step of the exact batches
+//   --bins N              the most bins of the macro scale an exact batch draws from
+//   --batch-csv FILE      the weighings: product, batch (from 1), feed, weight
 //   --csv-tr              the CSV files in the Turkish form
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
 // workbook for a name ending .xlsx or .ods). The plan report (<PLAN>_PLAN.TXT,
@@ -28,10 +32,18 @@ namespace zeva {
 
 inline constexpr const char* kPlanUsage =
     "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--plan-csv FILE] [--stock-csv FILE] [--csv-tr]\n"
+    "                  [--exact-batches [--micro-step KG] [--bins N]] [--batch-csv FILE]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
     "                       (an optional third cell: mixer capacity), paths relative to PLAN's folder\n"
     "  --stock STOCK.csv    the shared stock: lines \"name;available;least\" (an optional fourth\n"
-    "                       cell: weighing step of the batch sheets), empty cells allowed\n"
+    "                       cell: weighing step of the batch sheets; a fifth: least weighing, kg),\n"
+    "                       empty cells allowed\n"
+    "  --exact-batches      batch sheets of exact batches: weights on their steps, least weighings\n"
+    "                       kept, every limit met on the batch as weighed, the least cost\n"
+    "  --micro-step KG      the micro scale's step for feeds the macro scale cannot reach (else\n"
+    "                       they are added by hand at their exact weight)\n"
+    "  --bins N             an exact batch draws from at most N of the macro scale's bins\n"
+    "  --batch-csv FILE     write the weighings: product, batch number (from 1), feed, weight\n"
     "  --plan-csv FILE      write the plan as CSV: product, feed, amount\n"
     "  --stock-csv FILE     write the stock rows as CSV: name, used, available, least, signed shadow\n"
     "                       price, lowest and highest stock over which it holds\n"

@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
@@ -105,7 +106,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
                          this);
     planGrid_->setObjectName(QStringLiteral("PlanGrid"));
     stockGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Mevcut"), QStringLiteral("En Az"),
-                           QStringLiteral("Tartım Adımı")},
+                           QStringLiteral("Tartım Adımı"), QStringLiteral("En Az Tartım")},
                           this);
     stockGrid_->setObjectName(QStringLiteral("StockGrid"));
 
@@ -125,6 +126,12 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     stockButtons->addWidget(button(QStringLiteral("Stok Satırı S&il"), &PlanWindow::REMOVESTOCK));
     stockButtons->addStretch();
     solve_ = button(QStringLiteral("Ç&öz"), &PlanWindow::SOLVE);
+    exactBatches_ = new QCheckBox(QStringLiteral("Ta&m harmanlar"), this);
+    exactBatches_->setObjectName(QStringLiteral("ExactBatches"));
+    exactBatches_->setToolTip(QStringLiteral("Harman föyleri tartılabilen en düşük maliyetli harmanı verir: her ağırlık "
+                                             "tartım adımında, en az tartımlar tutulur, her sınırlık tartılan harmanda "
+                                             "sağlanır."));
+    stockButtons->addWidget(exactBatches_);
     stockButtons->addWidget(solve_);
     stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
     stockButtons->addWidget(button(QStringLiteral("&Tabloları Kaydet..."), &PlanWindow::SAVETABLES));
@@ -239,7 +246,7 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         StockLine s;
         s.name = cellText(stockGrid_, r, 0);
         if (!cellNumber(stockGrid_, r, 1, &s.available) || !cellNumber(stockGrid_, r, 2, &s.least) ||
-            !cellNumber(stockGrid_, r, 3, &s.step)) {
+            !cellNumber(stockGrid_, r, 3, &s.step) || !cellNumber(stockGrid_, r, 4, &s.leastWeighing)) {
             ERRMESS(port_, QStringLiteral("Stok, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
@@ -272,6 +279,7 @@ void PlanWindow::setPlan(const Plan& plan)
         setCell(stockGrid_, r, 1, numberText(s.available));
         setCell(stockGrid_, r, 2, numberText(s.least));
         setCell(stockGrid_, r, 3, numberText(s.step));
+        setCell(stockGrid_, r, 4, numberText(s.leastWeighing));
     }
 }
 
@@ -448,6 +456,7 @@ void PlanWindow::SOLVE()
     const QString folder = QFileInfo(planFile).absolutePath();
     port_.waitOpen();
     solution_ = solvePlan(plan, folder);
+    batchSheets_.clear();
     port_.waitClose();
     solvedPlan_ = plan;
     solvedPlanFile_ = planFile;
@@ -464,8 +473,21 @@ void PlanWindow::SOLVE()
     QList<RunFile> more;
     if (!stockFile_.isEmpty())
         more.append({QStringLiteral("stok dosyası"), stockFile_});
+    BatchOptions batchOptions;
+    batchOptions.exact = exactBatches_->isChecked();
+    if (batchOptions.exact)
+        port_.waitOpen();
+    batchSheets_ = batchSheets(solution_, plan.lines, plan.stock, batchOptions, [&](int done, int total) {
+        if (batchOptions.exact)
+            port_.statusText(QStringLiteral("Tam harman: %1 (%2/%3)")
+                                 .arg(solution_.products[static_cast<size_t>(done)].name)
+                                 .arg(done + 1)
+                                 .arg(total));
+    });
+    if (batchOptions.exact)
+        port_.waitClose();
     const QString report = writePlanReports(solution_, planFile, plan.lines, plan.stock,
-                                            QDateTime::currentDateTime(), &error, more);
+                                            QDateTime::currentDateTime(), &error, more, &batchSheets_);
     if (report.isEmpty()) {
         ERRMESS(port_, error);
     } else {
@@ -491,6 +513,9 @@ void PlanWindow::SOLVE()
         if (!solution_.unmatchedStock.isEmpty())
             lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan stok satırları: ")
                          + solution_.unmatchedStock.join(QStringLiteral(", "));
+        for (const BatchSheet& sh : batchSheets_)
+            if (sh.exact)
+                lines << sh.product + QStringLiteral(": ") + exactBatchNote(sh.solved);
         if (!report.isEmpty())
             lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
     }
@@ -617,8 +642,7 @@ bool PlanWindow::saveTables(const QString& file, QString* error)
         tableSheet(planCsv(solution_), QStringLiteral("Plan")),
         tableSheet(stockCsv(solution_), QStringLiteral("Stok")),
         tableSheet(purchaseCsv(solution_), QStringLiteral("Satın Alma")),
-        tableSheet(batchesCsv(batchSheets(solution_, solvedPlan_.lines, solvedPlan_.stock)),
-                   QStringLiteral("Harman Föyleri")),
+        tableSheet(batchesCsv(batchSheets_), QStringLiteral("Harman Föyleri")),
     };
     const QByteArray bytes = workbookFileBytes(sheets, format);
     if (bytes.isEmpty()) {

@@ -16,6 +16,7 @@
 // cannot hold before anything is written.
 
 #include "planning/jointsolve.h"
+#include "planning/planreport.h"
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@
 
 class QChart;
 class QChartView;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -43,6 +45,8 @@ public:
     QTableWidget* planGrid() const { return planGrid_; }
     QTableWidget* stockGrid() const { return stockGrid_; }
     QPushButton* solveButton() const { return solve_; }
+    // Exact batch sheets (planning/exactbatch.h) instead of rounded ones.
+    QCheckBox* exactBatchesBox() const { return exactBatches_; }
     QChart* chart() const { return chart_; }
     QChartView* chartView() const { return view_; }
     QLabel* summary() const { return summary_; }
@@ -102,6 +106,7 @@ private:
     QTableWidget* planGrid_ = nullptr;
     QTableWidget* stockGrid_ = nullptr;
     QPushButton* solve_ = nullptr;
+    QCheckBox* exactBatches_ = nullptr;
     QLabel* summary_ = nullptr;
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
@@ -111,6 +116,7 @@ private:
     FileFingerprint stockPrint_;
     bool leaving_ = false;             // the close was agreed: no second question
     Plan solvedPlan_;  // the plan of solution_ (its batch sheets)
+    std::vector<BatchSheet> batchSheets_;  // of solution_, as written
     QString solvedPlanFile_;
 };
 

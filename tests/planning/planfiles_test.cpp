@@ -87,6 +87,66 @@ TEST(PlanFiles, IndependentReaderReadsWhatIsWritten)
     EXPECT_EQ(stock2[0].step, OptNum(1.0));
 }
 
+// The least weighings: a field of their own only when a line has one (a
+// stock without them is the table it always was), read back by the
+// independent reader and here; the list's fifth cell reads them, a bad one
+// refused with its line, a sixth cell too many.
+TEST(PlanFiles, LeastWeighingsInTheTableAndTheList)
+{
+    TempDir tmp;
+    QList<StockLine> stock = {{QStringLiteral("Buğday"), 700.0, {}, 1.0}, {QStringLiteral("Premiks"), {}, {}, 0.01}};
+    const QString without = tmp.file(QStringLiteral("A.ZST"));
+    const QString with = tmp.file(QStringLiteral("B.ZST"));
+    QString error;
+    ASSERT_TRUE(writeStockFile(without, stock, &error)) << error.toStdString();
+    stock[1].leastWeighing = 0.25;
+    ASSERT_TRUE(writeStockFile(with, stock, &error)) << error.toStdString();
+    const QJsonArray a = dump(without);
+    const QJsonArray b = dump(with);
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_FALSE(a[1].toObject().contains(QStringLiteral("TARTENAZ")));
+    EXPECT_TRUE(b[0].toObject()["TARTENAZ"].isNull());
+    EXPECT_DOUBLE_EQ(b[1].toObject()["TARTENAZ"].toDouble(), 0.25);
+    QList<StockLine> back;
+    ASSERT_TRUE(readStockFile(with, &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_FALSE(back[0].leastWeighing);
+    EXPECT_EQ(back[1].leastWeighing, OptNum(0.25));
+    ASSERT_TRUE(readStockFile(without, &back, &error)) << error.toStdString();
+    EXPECT_FALSE(back[1].leastWeighing);
+
+    const struct {
+        const char* list;
+        bool ok;
+        OptNum least;        // of the second line
+        const char* refusal;  // a part of it
+    } cases[] = {
+        {"Buğday;700;;1\nPremiks;;;0,01;0,5\n", true, 0.5, ""},
+        {"Buğday;700;;1;\nPremiks;;;0,01;\n", true, {}, ""},
+        {"Buğday;700;;1\nPremiks;;;0,01;yarım\n", false, {}, ":2:"},
+        {"Buğday;700;;1\nPremiks;;;0,01;0,5;9\n", false, {}, ":2:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        QList<StockLine> read;
+        error.clear();
+        EXPECT_EQ(readStockList(QByteArray(c.list), QStringLiteral("STOK.csv"), &read, &error), c.ok);
+        if (c.ok) {
+            ASSERT_EQ(read.size(), 2);
+            EXPECT_EQ(read[1].leastWeighing, c.least);
+        } else {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+            EXPECT_TRUE(read.isEmpty());
+        }
+    }
+    // Below 0 is refused before a solve.
+    Plan plan;
+    plan.lines << PlanLine{QStringLiteral("A.ZVF"), 1000.0, {}};
+    plan.stock << StockLine{QStringLiteral("Premiks"), {}, {}, 0.01, 0, -1.0};
+    EXPECT_TRUE(checkPlan(plan).contains(QStringLiteral("en az tartım"))) << checkPlan(plan).toStdString();
+}
+
 TEST(PlanFiles, ForeignOrBrokenTablesAreRefusedWhole)
 {
     TempDir tmp;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zeva;
 using namespace zeva::test;
 
@@ -175,6 +177,106 @@ TEST_F(PlanTool, ReportFilesOfAPlanNeverCollide)
         }
     }
     EXPECT_EQ(QDir(tmp_.path()).entryList({QStringLiteral("P_*")}, QDir::Files).size(), 6);
+}
+
+// --exact-batches with the stock list's least weighings (its fifth cell):
+// --batch-csv holds one line per product, batch (from 1) and feed, every
+// batch weighed on its steps, the least weighing kept, every nutrient limit
+// met on the batch as weighed; an output over the plan is refused.
+TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
+{
+    writeBytes(file("P.csv"), "problemler/BROYLER.ZVF;1000;400\nproblemler/YUMURTA.ZVF;2000;1000\n");
+    writeBytes(file("S.csv"), QStringLiteral("Ham madde;Mevcut;En az;Adım;En az tartım\n"
+                                             "Soya küspesi;;;5;130\nBuğday;;;1;\n")
+                                  .toUtf8());
+    const Result r = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"), file("S.csv"),
+                                QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"), file("harman.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 2)
+        << r.err.toStdString();
+    const QList<QStringList> rows = csvRows(file("harman.csv"));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0], (QStringList{"Ürün", "Harman", "Yem Maddesi", "Ağırlık"}));
+    const struct {
+        const char* product;
+        int batches;
+        double size;
+    } products[] = {{"BROYLER", 3, 1000.0 / 3}, {"YUMURTA", 2, 1000.0}};
+    for (size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(products[p].product);
+        std::vector<std::vector<double>> batches(static_cast<size_t>(products[p].batches),
+                                                 std::vector<double>(specs_[p].feeds.size(), 0.0));
+        for (const QStringList& row : rows.mid(1)) {
+            if (row[0] != QLatin1String(products[p].product))
+                continue;
+            const int k = row[1].toInt();
+            ASSERT_TRUE(k >= 1 && k <= products[p].batches) << row[1].toStdString();
+            int j = -1;
+            for (size_t f = 0; f < specs_[p].feeds.size(); ++f)
+                if (keyOf(specs_[p].feeds[f].name) == keyOf(row[2]))
+                    j = static_cast<int>(f);
+            ASSERT_GE(j, 0) << row[2].toStdString();
+            EXPECT_GT(row[3].toDouble(), 0.0);
+            batches[static_cast<size_t>(k - 1)][static_cast<size_t>(j)] = row[3].toDouble();
+        }
+        for (const std::vector<double>& w : batches) {
+            EXPECT_EQ(w, batches[0]);  // the batches of a product are alike
+            double total = 0.0;
+            for (double v : w)
+                total += v;
+            EXPECT_LE(std::fabs(total - products[p].size), 2.5 + 1e-9);
+            // Soybean meal (index 2) on 5 kg, at least 130 kg (the broiler's plan
+            // has 125 kg a batch); wheat on 1 kg.
+            EXPECT_NEAR(std::fmod(w[2], 5.0), 0.0, 1e-9);
+            EXPECT_TRUE(w[2] == 0.0 || w[2] >= 130.0) << w[2];
+            EXPECT_NEAR(w[0], std::round(w[0]), 1e-9);
+            for (const NutrientFixture& nu : specs_[p].nutrients) {
+                double v = 0.0;
+                for (size_t j = 0; j < w.size(); ++j)
+                    v += nu.cells[j] * w[j];
+                if (nu.low)
+                    EXPECT_GE(v / total, *nu.low - 1e-9) << nu.name.toStdString();
+                if (nu.upp)
+                    EXPECT_LE(v / total, *nu.upp + 1e-9) << nu.name.toStdString();
+            }
+        }
+    }
+    // Two bins of the macro scale: no batch weighs more than two feeds (the
+    // four feeds are all large ones).
+    const Result two = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                  QStringLiteral("--bins"), QStringLiteral("2"), QStringLiteral("--batch-csv"),
+                                  file("harman2.csv")});
+    ASSERT_EQ(two.exitCode, 0) << two.err.toStdString();
+    std::map<QString, int> perBatch;
+    for (const QStringList& row : csvRows(file("harman2.csv")).mid(1))
+        ++perBatch[row[0] + QLatin1Char('/') + row[1]];
+    EXPECT_EQ(perBatch.size(), 5u);
+    for (const auto& [batch, feeds] : perBatch)
+        EXPECT_LE(feeds, 2) << batch.toStdString();
+    // The weighings over the plan list: refused, nothing written.
+    const QByteArray plan = fileBytes(file("P.csv"));
+    QFile::remove(file("P_HARMAN.TXT"));
+    const Result over = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                   QStringLiteral("--batch-csv"), file("P.csv")});
+    EXPECT_EQ(over.exitCode, 2) << over.err.toStdString();
+    EXPECT_TRUE(over.err.contains(QStringLiteral("Hiçbir dosya yazılmadı"))) << over.err.toStdString();
+    EXPECT_EQ(fileBytes(file("P.csv")), plan);
+    EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+    // A micro scale or bins without exact batches, a step or a count that is
+    // not above 0.
+    for (const QStringList& more : {QStringList{QStringLiteral("--micro-step"), QStringLiteral("0,1")},
+                                    QStringList{QStringLiteral("--exact-batches"), QStringLiteral("--micro-step"),
+                                                QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--bins"), QStringLiteral("3")},
+                                    QStringList{QStringLiteral("--exact-batches"), QStringLiteral("--bins"),
+                                                QStringLiteral("0")}}) {
+        const Result bad = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv")} + more);
+        EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
+        const QString named = more.contains(QStringLiteral("--bins")) ? QStringLiteral("--bins")
+                                                                        : QStringLiteral("--micro-step");
+        EXPECT_TRUE(bad.err.contains(named)) << bad.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+    }
 }
 
 // A plan without an optimum leaves none of an earlier run's formulas, batch

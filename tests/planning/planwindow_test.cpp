@@ -12,10 +12,12 @@
 #include "planning/planreport.h"
 #include "reports/padtestutil.h"
 #include "reports/ui/padwin.h"
+#include "platform/codec.h"
 #include "platform/dbf.h"
 #include "support/chartimage.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
@@ -131,6 +133,60 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(coloursInPlotArea(image), 3);
+}
+
+// Tam harmanlar ticked: the batch sheets are exact (every weight on its
+// step, the soybean meal's least weighing kept or the feed absent), the
+// summary says how each batch was found, and the stock grid's least weighing
+// is saved with the plan and read back.
+TEST_F(PlanWindowTest, ExactBatchesFromTheWindow)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    p->ADDSTOCK();
+    type(p->stockGrid(), 1, 0, QStringLiteral("Soya küspesi"));
+    type(p->stockGrid(), 1, 3, QStringLiteral("5"));
+    type(p->stockGrid(), 1, 4, QStringLiteral("300"));
+    p->exactBatchesBox()->setChecked(true);
+    p->solveButton()->click();
+    ASSERT_EQ(p->solution().status, planning::PlanSolution::Status::Solved) << p->solution().message.toStdString();
+    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p->summary()->text().count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 2)
+        << p->summary()->text().toStdString();
+    // The exact sheet's own column, not the rounded sheet's warning.
+    const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN_HARMAN.TXT"))));
+    EXPECT_FALSE(sheets.contains(QStringLiteral("YUVARLAMA")));
+    EXPECT_TRUE(sheets.contains(QStringLiteral("Terazi")));
+    const std::vector<planning::BatchSheet> exact =
+        planning::batchSheets(p->solution(), {}, {{QStringLiteral("Soya küspesi"), {}, {}, 5.0, 0, 300.0},
+                                                 {QStringLiteral("BUĞDAY"), 700.0, {}, {}}},
+                              [] {
+                                  planning::BatchOptions o;
+                                  o.exact = true;
+                                  return o;
+                              }());
+    ASSERT_EQ(exact.size(), 2u);
+    for (const planning::BatchSheet& sh : exact) {
+        ASSERT_TRUE(sh.solved.found());
+        for (const planning::BatchLine& l : sh.feeds) {
+            if (l.feed == QLatin1String("Soya küspesi")) {
+                EXPECT_GE(l.rounded, 300.0);
+                EXPECT_NEAR(l.rounded / 5.0, std::round(l.rounded / 5.0), 1e-9);
+            }
+            EXPECT_GT(l.rounded, 0.0) << l.feed.toStdString();
+        }
+        EXPECT_FALSE(sh.anyBroken());
+    }
+
+    port_.fileNames << QStringLiteral("HAFTA");
+    p->SAVEPLAN();
+    planning::PlanWindow again(port_, data(QString()));
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    again.OPENPLAN();
+    ASSERT_EQ(again.stockGrid()->rowCount(), 2);
+    EXPECT_EQ(again.stockGrid()->item(1, 4)->text(), QStringLiteral("300"));
+    EXPECT_TRUE(again.stockGrid()->item(0, 4) == nullptr || again.stockGrid()->item(0, 4)->text().isEmpty());
 }
 
 TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)

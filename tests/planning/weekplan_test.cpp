@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ namespace {
 
 const QString kPlans = QStringLiteral(ZEVA_SOURCE_DIR "/data/plans/");
 
-TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+// The three problem files built from data/plans, and its two lists, in `tmp`.
+void buildWeek(const TempDir& tmp)
 {
-    TempDir tmp;
     for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
         QString error;
         ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
@@ -43,6 +44,12 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
     }
     for (const char* name : {"HAFTA.csv", "STOK.csv"})
         ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
+}
+
+TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+{
+    TempDir tmp;
+    ASSERT_NO_FATAL_FAILURE(buildWeek(tmp));
 
     QProcess p;
     p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
@@ -97,6 +104,59 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
         ++orders;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(orders, 6);
+}
+
+// The example broiler's exact batch as the README and the manual's plan page
+// show it: each feed's weight of the first batch from --batch-csv, the batch
+// cost from the batch sheet, and the rounded batch's broken energy.
+TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
+{
+    TempDir tmp;
+    ASSERT_NO_FATAL_FAILURE(buildWeek(tmp));
+    auto run = [&](const QStringList& more) {
+        QProcess p;
+        p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+                QStringList{QStringLiteral("--plan"), tmp.file(QStringLiteral("HAFTA.csv")), QStringLiteral("--stock"),
+                            tmp.file(QStringLiteral("STOK.csv"))}
+                    + more);
+        EXPECT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA_HARMAN.TXT"))));
+    };
+    const QString rounded = run({});
+    const QString exact = run({QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"),
+                               tmp.file(QStringLiteral("harman.csv"))});
+    const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/README.md")));
+    const QString manual =
+        QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/help/manual/coklu-karisim.html")));
+    ASSERT_FALSE(readme.isEmpty());
+    ASSERT_FALSE(manual.isEmpty());
+    // The rounded broiler's energy, and the exact batch's cost.
+    const QRegularExpression energy(QStringLiteral("ME_KA +Alt +3000.0000 +(\\S+) \\*\\*\\* YUVARLAMA BOZDU"));
+    const QRegularExpressionMatch broken = energy.match(rounded);
+    ASSERT_TRUE(broken.hasMatch()) << rounded.toStdString();
+    const QRegularExpression cost(QStringLiteral("Harman Maliyeti: (\\S+) TL,  Hesaplanan miktarlarla: (\\S+) TL"));
+    const QRegularExpressionMatch costs = cost.match(exact);
+    ASSERT_TRUE(costs.hasMatch()) << exact.toStdString();
+    for (const QString& doc : {readme, manual}) {
+        EXPECT_TRUE(doc.contains(QStringLiteral("ME_KA ") + broken.captured(1).left(8)));
+        EXPECT_TRUE(doc.contains(costs.captured(1) + QStringLiteral(" TL"))) << costs.captured(1).toStdString();
+        EXPECT_TRUE(doc.contains(costs.captured(2) + QStringLiteral(" TL"))) << costs.captured(2).toStdString();
+    }
+    int feeds = 0;
+    for (const QString& line : QString::fromUtf8(fileBytes(tmp.file(QStringLiteral("harman.csv")))).split(QStringLiteral("\r\n"))) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (cells.size() != 4 || cells[0] != QLatin1String("BROYLER") || cells[1] != QLatin1String("1"))
+            continue;
+        ++feeds;
+        // "  MISIR   1177.2853   1177": the feed, its plan amount, its weight.
+        const QRegularExpression shown(QStringLiteral("\\n  ") + QRegularExpression::escape(cells[2])
+                                       + QStringLiteral(" +[0-9.]+ +") + QRegularExpression::escape(cells[3])
+                                       + QStringLiteral("\\n"));
+        EXPECT_TRUE(shown.match(readme).hasMatch()) << cells.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(shown.match(manual).hasMatch()) << cells.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_EQ(feeds, 9);
 }
 
 }  // namespace

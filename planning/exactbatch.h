@@ -1,0 +1,82 @@
+#pragma once
+// Exact batches: the least-cost batch a mixer can weigh, solved as a
+// mixed-integer programme (GLPK's branch and cut) per product and batch size.
+//
+// Each feed is weighed on one of three places:
+//   macro scale: a whole number of its weighing step, and either absent or at
+//                least its least weighing;
+//   micro scale: a feed the macro scale cannot reach (its plan amount per
+//                batch under 5 % of the batch and below its step or its
+//                least weighing), a whole number of the micro scale's step;
+//   by hand:     such a feed when there is no micro scale, at its exact weight.
+// A feed under a stock line stays within the plan's share of that stock.
+// On the batch as weighed (its weights' sum W, within half the coarsest step
+// of the batch size): every nutrient and ratio limit of the problem is met (a
+// fixed one as the batch sheet shows it, to 4 decimals); every feed limit is
+// met on W, a fixed share to within half the feed's step. Optionally the
+// batch draws from at most so many of the macro scale's bins.
+// Where no batch meets them, the limits that conflict are found as the
+// diagnosis finds them: each limit (and the batch size) may give way at a
+// cost in proportion to its size; those that give way in the least-cost
+// such batch are named.
+
+#include "planning/plan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zeva::planning {
+
+struct BatchOptions {
+    bool exact = false;     // solve the batch sheets' weights (else rounded)
+    OptNum maxBins;         // most feeds drawn from the macro scale's bins
+    OptNum microStep;       // the micro scale's step; none: by hand
+    double timeLimit = 10.0;  // seconds per product
+    QString modelFile;        // the bench: the model written here (free MPS) before it is solved
+};
+
+enum class WeighPlace { Macro, Micro, Hand };
+
+// One product's batch to solve: per feed (the product's priced feeds) its
+// plan amount per batch, step and least weighing (0: none). A feed the stock
+// limits is held to the plan's share of its stock: with `stockMost` at most
+// its plan amount (the stock's amount available holds over the plan), with
+// `stockLeast` at least it (the stock's least use holds).
+struct BatchModel {
+    double batchSize = 0.0;
+    std::vector<double> planAmount;
+    std::vector<double> step;
+    std::vector<double> leastWeighing;
+    std::vector<char> stockMost, stockLeast;  // empty: none
+};
+
+struct ExactBatch {
+    enum class Status {
+        Optimal,      // the least-cost batch
+        TimeLimit,    // the best batch found when the time ran out (gap)
+        NoBatch,      // no batch meets the limits (conflicts)
+        NoneInTime,   // the time ran out before any batch was found
+    };
+    Status status = Status::NoBatch;
+    std::vector<double> weight;       // per feed, per batch
+    std::vector<WeighPlace> place;    // per feed
+    double cost = 0.0;                // per batch
+    double gap = 0.0;                 // relative, between the batch and the best bound
+    int nodes = 0;                    // of the branch-and-bound tree
+    QStringList conflicts;            // "HP Alt", ... (NoBatch)
+    bool found() const { return status == Status::Optimal || status == Status::TimeLimit; }
+};
+
+// Where each feed is weighed (see above).
+std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& options);
+
+// Solves the batch of `product`.
+ExactBatch solveExactBatch(const Product& product, const BatchModel& m, const BatchOptions& options);
+
+// The status line of a batch for the sheet and the window: "Tam harman: en
+// düşük maliyetli harman (N düğüm)." and the like.
+QString exactBatchNote(const ExactBatch& b);
+
+}  // namespace zeva::planning
