@@ -133,6 +133,12 @@ protected:
              {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT")},
              {QStringLiteral("--plan-csv"), QStringLiteral("--stock-csv")},
              {0}},
+            {"exact batches",
+             {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), stock, QStringLiteral("--exact-batches")},
+             {plan, stock, problem},
+             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT")},
+             {QStringLiteral("--batch-csv"), QStringLiteral("--plan-csv")},
+             {0}},
         };
     }
 
