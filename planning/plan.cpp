@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -426,6 +427,16 @@ bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString*
     return writeDbfFile(path, t, error);
 }
 
+bool Plan::overPeriods() const
+{
+    if (!store.isEmpty() || !periodPrices.isEmpty())
+        return true;
+    for (const PlanLine& l : lines)
+        if (l.period > 1)
+            return true;
+    return false;
+}
+
 QString checkPlan(const Plan& plan)
 {
     if (plan.lines.isEmpty())
@@ -439,6 +450,41 @@ QString checkPlan(const Plan& plan)
             return at + QStringLiteral("üretim miktarı sıfırdan büyük olmalı.");
         if (l.capacity && (!(*l.capacity > 0) || !std::isfinite(*l.capacity)))
             return at + QStringLiteral("karıştırıcı kapasitesi sıfırdan büyük olmalı.");
+        if (l.period < 0 || l.period > kMaxPlanPeriods)
+            return at + QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+    }
+    QSet<QString> stored;
+    for (int i = 0; i < plan.store.size(); ++i) {
+        const StoreLine& s = plan.store.at(i);
+        const QString at = QStringLiteral("Depo, %1. satır: ").arg(s.line > 0 ? s.line : i + 1);
+        if (s.name.trimmed().isEmpty())
+            return at + QStringLiteral("ham madde adı verilmedi.");
+        const QString key = nameKey(s.name);
+        if (stored.contains(key))
+            return at + QStringLiteral("%1 ham maddesi ikinci kez verildi.").arg(s.name.trimmed());
+        stored.insert(key);
+        for (const double v : {s.opening, s.capacity.value_or(0.0), s.holding})
+            if (v < 0 || !std::isfinite(v))
+                return at + QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz.");
+    }
+    QHash<QString, int> priced;
+    for (int i = 0; i < plan.periodPrices.size(); ++i) {
+        const PeriodPrice& pr = plan.periodPrices.at(i);
+        const int n = pr.line > 0 ? pr.line : i + 1;
+        const QString at = QStringLiteral("Dönem fiyatları, %1. satır: ").arg(n);
+        if (pr.name.trimmed().isEmpty())
+            return at + QStringLiteral("ham madde adı verilmedi.");
+        if (pr.period < 1 || pr.period > kMaxPlanPeriods)
+            return at + QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+        if (pr.price < 0 || !std::isfinite(pr.price))
+            return at + QStringLiteral("fiyat sıfırdan küçük olamaz.");
+        const QString key = nameKey(pr.name) + QLatin1Char('\n') + QString::number(pr.period);
+        if (const auto before = priced.constFind(key); before != priced.constEnd())
+            return at + QStringLiteral("%1 ham maddesinin %2. dönem fiyatı %3. satırda da verildi.")
+                            .arg(pr.name.trimmed())
+                            .arg(pr.period)
+                            .arg(*before);
+        priced.insert(key, n);
     }
     QSet<QString> seen;
     for (int i = 0; i < plan.stock.size(); ++i) {

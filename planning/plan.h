@@ -30,11 +30,15 @@ namespace zeva::planning {
 
 using OptNum = std::optional<double>;
 
+// The most periods a plan holds (ten years of weeks).
+inline constexpr int kMaxPlanPeriods = 520;
+
 struct PlanLine {
     QString problemFile;  // as the plan holds it
     double amount = 0.0;
     OptNum capacity;      // mixer capacity of the batch sheet
     int line = 0;         // its line in the list file it was read from; 0: its place in the plan
+    int period = 0;       // the period it is made in (1, 2, ...); 0: none given, the first
 };
 
 struct StockLine {
@@ -45,9 +49,33 @@ struct StockLine {
     int line = 0; // its line in the list file it was read from; 0: its place in the stock
 };
 
+// A raw material's store over the periods of a plan: the opening stock (at
+// hand before the first period, at no cost), the most held at a period's end
+// (none: no limit) and the cost of holding a unit over a period.
+struct StoreLine {
+    QString name;
+    double opening = 0.0;
+    OptNum capacity;
+    double holding = 0.0;
+    int line = 0;
+};
+
+// A raw material's purchase price in one period.
+struct PeriodPrice {
+    QString name;
+    int period = 1;
+    double price = 0.0;
+    int line = 0;
+};
+
 struct Plan {
     QList<PlanLine> lines;
     QList<StockLine> stock;
+    QList<StoreLine> store;         // a plan over periods
+    QList<PeriodPrice> periodPrices;
+    // A plan over periods: a line in a period past the first, a store or
+    // period prices. Any other plan is solved as one period, as before.
+    bool overPeriods() const;
 };
 
 // The key by which names are matched: trimmed, upper case by the Turkish

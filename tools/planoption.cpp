@@ -2,6 +2,7 @@
 
 #include "core/pricelist.h"
 #include "planning/planlist.h"
+#include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
 #include "platform/dbf.h"
@@ -28,8 +29,11 @@ constexpr int kUsage = 2;
 constexpr int kNotWritten = 3;
 constexpr int kNoOptimum = 4;
 
-const QStringList kOptions = {QStringLiteral("--plan"), QStringLiteral("--stock"), QStringLiteral("--plan-csv"),
-                              QStringLiteral("--stock-csv")};
+const QStringList kOptions = {QStringLiteral("--plan"),       QStringLiteral("--stock"),
+                              QStringLiteral("--plan-csv"),   QStringLiteral("--stock-csv"),
+                              QStringLiteral("--store"),      QStringLiteral("--period-prices"),
+                              QStringLiteral("--purchases-csv")};
+constexpr int kOptionCount = 7;
 
 int usage()
 {
@@ -73,6 +77,73 @@ private:
     std::optional<FeedNameIndex> index_;
 };
 
+// A plan over periods: its reports, the plan, stock and purchases tables.
+int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const QDateTime& now)
+{
+    const QString& planPath = values[0];
+    const QFileInfo info(planPath);
+    const PeriodPlanSolution s = solvePeriodPlan(plan, info.absolutePath());
+    if (s.status == PeriodPlanSolution::Status::Refused) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.message));
+        return kRefused;
+    }
+    for (const QString& name : s.unmatched)
+        std::fprintf(stderr, "%s: hiçbir üründe yem maddesi değil\n", qPrintable(name));
+    const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
+    QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
+    const char* const inputs[] = {"--stock", "--store", "--period-prices"};
+    for (const int k : {1, 4, 5})
+        if (!values[k].isEmpty())
+            more.append({QString::fromLatin1(inputs[k == 1 ? 0 : k - 3]), values[k]});
+    QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
+    for (const int k : {2, 6})
+        if (!values[k].isEmpty())
+            outputs.append({kOptions.at(k), values[k]});
+    if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
+        std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+        return kUsage;
+    }
+    QString error;
+    if (writePeriodPlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more).isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return kNotWritten;
+    }
+    if (s.status == PeriodPlanSolution::Status::NoOptimum) {
+        bool removed = true;
+        for (const int k : {2, 6}) {
+            const QString& f = values[k];
+            if (f.isEmpty() || !QFileInfo(f).isFile())
+                continue;
+            QFile old(f);
+            if (!old.remove()) {
+                std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
+                removed = false;
+            }
+        }
+        QString text = s.message;
+        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return removed ? kNoOptimum : kNotWritten;
+    }
+    bool written = true;
+    if (!values[2].isEmpty())
+        written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) {
+                      CsvWriter csv(f);
+                      csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Dönem"), QStringLiteral("Yem Maddesi"),
+                                  QStringLiteral("Miktar")});
+                      for (size_t p = 0; p < s.products.size(); ++p)
+                          for (int j = 0; j < s.products[p].feeds.size(); ++j)
+                              if (s.feedUse[p][static_cast<size_t>(j)] > 0.0)
+                                  csv.addRow({s.products[p].name, QString::number(s.periodOf[p]),
+                                              s.products[p].feeds.at(j), csv.number(s.feedUse[p][static_cast<size_t>(j)])});
+                      return csv.bytes();
+                  }) && written;
+    if (!values[6].isEmpty())
+        written = writeToolTable(values[6], form, QStringLiteral("Alımlar"),
+                                 [&](CsvForm f) { return purchasesCsv(s, f); })
+                  && written;
+    return written ? kWritten : kNotWritten;
+}
+
 }  // namespace
 
 int runPlanOption(const QStringList& args)
@@ -82,7 +153,7 @@ int runPlanOption(const QStringList& args)
         any = any || kOptions.contains(a);
     if (!any)
         return -1;
-    QString values[4];
+    QString values[kOptionCount];
     bool csvTr = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--csv-tr") && !csvTr) {
@@ -126,6 +197,37 @@ int runPlanOption(const QStringList& args)
         }
     }
 
+    if (!values[4].isEmpty()) {
+        if (!readList(values[4], &rows))
+            return kUsage;
+        PlanFeeds feeds(plan.lines, planFolder);
+        if (!readStoreList(rows, values[4], &plan.store, &error,
+                           [&](const QString& name) { return feeds.knows(name); })) {
+            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+            return kUsage;
+        }
+    }
+    if (!values[5].isEmpty()) {
+        if (!readList(values[5], &rows))
+            return kUsage;
+        PlanFeeds feeds(plan.lines, planFolder);
+        if (!readPeriodPriceList(rows, values[5], &plan.periodPrices, &error,
+                                 [&](const QString& name) { return feeds.knows(name); })) {
+            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+            return kUsage;
+        }
+    }
+    if (!values[3].isEmpty() && plan.overPeriods()) {
+        std::fprintf(stderr, "--stock-csv dönemli bir planda yazılmaz: dönem dönem stok --purchases-csv ile "
+                             "yazılır. Hiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
+    if (!values[6].isEmpty() && !plan.overPeriods()) {
+        std::fprintf(stderr, "--purchases-csv yalnızca dönemli bir planda yazılır (dönem hücresi, --store ya da "
+                             "--period-prices). Hiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
+
     QDateTime now = QDateTime::currentDateTime();
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (!epoch.isEmpty()) {
@@ -139,6 +241,8 @@ int runPlanOption(const QStringList& args)
     }
 
     const QFileInfo info(planPath);
+    if (plan.overPeriods())
+        return runPeriodPlan(plan, values, form, now);
     const PlanSolution s = solvePlan(plan, info.absolutePath());
     if (s.status == PlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));
