@@ -198,9 +198,9 @@ bool solvePeriodModel(glp_prob* lp)
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_OFF;
-    // Prices and holding costs are not below 0: the slack basis is dual
-    // feasible, the dual simplex needs no first phase from it.
-    parm.meth = GLP_DUALP;
+    // The primal simplex: on plans over periods (bench/plan_bench) it is some
+    // three times faster than the dual simplex from the slack basis.
+    parm.meth = GLP_PRIMAL;
     if (glp_simplex(lp, &parm) != 0) {
         glp_std_basis(lp);
         if (glp_simplex(lp, &parm) != 0)
