@@ -3,6 +3,7 @@
 #include "core/activeproblem.h"
 #include "core/messages.h"
 #include "exchange/tablesheet.h"
+#include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
@@ -25,6 +26,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineSeries>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <QTabWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,6 +40,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeva::planning {
 
@@ -101,7 +107,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Çoklu Karışım"));
     planGrid_ = makeGrid({QStringLiteral("Problem Dosyası"), QStringLiteral("Miktar"),
-                          QStringLiteral("Karıştırıcı Kapasitesi")},
+                          QStringLiteral("Karıştırıcı Kapasitesi"), QStringLiteral("Dönem")},
                          this);
     planGrid_->setObjectName(QStringLiteral("PlanGrid"));
     stockGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Mevcut"), QStringLiteral("En Az"),
@@ -138,6 +144,37 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addWidget(new QLabel(QStringLiteral("Ortak stok:"), left));
     leftLayout->addWidget(stockGrid_);
     leftLayout->addLayout(stockButtons);
+    // A plan over periods: the store and the period prices.
+    storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
+                           QStringLiteral("Elde Tutma Maliyeti")},
+                          left);
+    storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
+    priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
+    priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
+    auto* periodTabs = new QTabWidget(left);
+    auto tab = [&](QTableWidget* grid, const QString& add, void (PlanWindow::*addSlot)(), const QString& remove,
+                   void (PlanWindow::*removeSlot)()) {
+        auto* page = new QWidget(periodTabs);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        grid->setParent(page);
+        pageLayout->addWidget(grid);
+        auto* row = new QHBoxLayout;
+        row->addWidget(button(add, addSlot));
+        row->addWidget(button(remove, removeSlot));
+        row->addStretch();
+        pageLayout->addLayout(row);
+        return page;
+    };
+    periodTabs->addTab(tab(storeGrid_, QStringLiteral("Depo Satırı Ekle"), &PlanWindow::ADDSTORE,
+                           QStringLiteral("Depo Satırı Sil"), &PlanWindow::REMOVESTORE),
+                       QStringLiteral("Depo"));
+    periodTabs->addTab(tab(priceGrid_, QStringLiteral("Fiyat Satırı Ekle"), &PlanWindow::ADDPRICE,
+                           QStringLiteral("Fiyat Satırı Sil"), &PlanWindow::REMOVEPRICE),
+                       QStringLiteral("Dönem Fiyatları"));
+    leftLayout->addWidget(new QLabel(QStringLiteral("Haftalara yayılan plan (dönem sütunu, depo, dönem fiyatları):"),
+                                     left));
+    leftLayout->addWidget(periodTabs);
     summary_ = new QLabel(left);
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -162,7 +199,7 @@ QStringList PlanWindow::gridTexts() const
 {
     // Trailing blank rows hold nothing a save would keep.
     QStringList texts;
-    for (const QTableWidget* grid : {planGrid_, stockGrid_}) {
+    for (const QTableWidget* grid : {planGrid_, stockGrid_, storeGrid_, priceGrid_}) {
         QStringList rows;
         for (int r = 0; r < grid->rowCount(); ++r) {
             QStringList cells;
@@ -225,11 +262,20 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         PlanLine l;
         l.problemFile = cellText(planGrid_, r, 0);
         OptNum amount;
-        if (!cellNumber(planGrid_, r, 1, &amount) || !cellNumber(planGrid_, r, 2, &l.capacity)) {
+        OptNum period;
+        if (!cellNumber(planGrid_, r, 1, &amount) || !cellNumber(planGrid_, r, 2, &l.capacity)
+            || !cellNumber(planGrid_, r, 3, &period)) {
             ERRMESS(port_, QStringLiteral("Plan, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
-        if (l.problemFile.isEmpty() && !amount && !l.capacity)
+        if (period && (*period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period))) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: dönem 1 ile %2 arasında bir tam sayı olmalı.")
+                               .arg(r + 1)
+                               .arg(kMaxPlanPeriods));
+            return false;
+        }
+        l.period = period ? static_cast<int>(*period) : 0;
+        if (l.problemFile.isEmpty() && !amount && !l.capacity && !period)
             continue;
         l.amount = amount.value_or(0.0);
         p.lines << l;
@@ -248,6 +294,41 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         p.stock << s;
         stockLineRows << r;
     }
+    for (int r = 0; r < storeGrid_->rowCount(); ++r) {
+        StoreLine s;
+        s.name = cellText(storeGrid_, r, 0);
+        s.line = r + 1;
+        OptNum opening, holding;
+        if (!cellNumber(storeGrid_, r, 1, &opening) || !cellNumber(storeGrid_, r, 2, &s.capacity)
+            || !cellNumber(storeGrid_, r, 3, &holding)) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+            continue;
+        s.opening = opening.value_or(0.0);
+        s.holding = holding.value_or(0.0);
+        p.store << s;
+    }
+    for (int r = 0; r < priceGrid_->rowCount(); ++r) {
+        PeriodPrice pr;
+        pr.name = cellText(priceGrid_, r, 0);
+        pr.line = r + 1;
+        OptNum period, price;
+        if (!cellNumber(priceGrid_, r, 1, &period) || !cellNumber(priceGrid_, r, 2, &price)) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (pr.name.isEmpty() && !period && !price)
+            continue;
+        if (!period || !price || *period != std::floor(*period)) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: dönem (tam sayı) ve fiyat verilmeli.").arg(r + 1));
+            return false;
+        }
+        pr.period = static_cast<int>(std::min(*period, double(kMaxPlanPeriods + 1)));
+        pr.price = *price;
+        p.periodPrices << pr;
+    }
     *plan = p;
     if (planRows)
         *planRows = lineRows;
@@ -264,6 +345,22 @@ void PlanWindow::setPlan(const Plan& plan)
         setCell(planGrid_, r, 0, l.problemFile);
         setCell(planGrid_, r, 1, QString::number(l.amount, 'g', 12));
         setCell(planGrid_, r, 2, numberText(l.capacity));
+        setCell(planGrid_, r, 3, l.period > 0 ? QString::number(l.period) : QString());
+    }
+    storeGrid_->setRowCount(static_cast<int>(plan.store.size()));
+    for (int r = 0; r < plan.store.size(); ++r) {
+        const StoreLine& s = plan.store.at(r);
+        setCell(storeGrid_, r, 0, s.name);
+        setCell(storeGrid_, r, 1, QString::number(s.opening, 'g', 12));
+        setCell(storeGrid_, r, 2, numberText(s.capacity));
+        setCell(storeGrid_, r, 3, QString::number(s.holding, 'g', 12));
+    }
+    priceGrid_->setRowCount(static_cast<int>(plan.periodPrices.size()));
+    for (int r = 0; r < plan.periodPrices.size(); ++r) {
+        const PeriodPrice& pr = plan.periodPrices.at(r);
+        setCell(priceGrid_, r, 0, pr.name);
+        setCell(priceGrid_, r, 1, QString::number(pr.period));
+        setCell(priceGrid_, r, 2, QString::number(pr.price, 'g', 12));
     }
     stockGrid_->setRowCount(static_cast<int>(plan.stock.size()));
     for (int r = 0; r < plan.stock.size(); ++r) {
@@ -311,6 +408,30 @@ void PlanWindow::REMOVESTOCK()
     const int r = stockGrid_->currentRow();
     if (r >= 0)
         stockGrid_->removeRow(r);
+}
+
+void PlanWindow::ADDSTORE()
+{
+    storeGrid_->insertRow(storeGrid_->rowCount());
+}
+
+void PlanWindow::REMOVESTORE()
+{
+    const int r = storeGrid_->currentRow();
+    if (r >= 0)
+        storeGrid_->removeRow(r);
+}
+
+void PlanWindow::ADDPRICE()
+{
+    priceGrid_->insertRow(priceGrid_->rowCount());
+}
+
+void PlanWindow::REMOVEPRICE()
+{
+    const int r = priceGrid_->currentRow();
+    if (r >= 0)
+        priceGrid_->removeRow(r);
 }
 
 void PlanWindow::OPENPLAN()
@@ -446,6 +567,12 @@ void PlanWindow::SOLVE()
     const QString planFile =
         planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
     const QString folder = QFileInfo(planFile).absolutePath();
+    periodSolution_ = PeriodPlanSolution();
+    if (plan.overPeriods()) {
+        solution_ = PlanSolution();
+        solvePeriods(plan, planFile);
+        return;
+    }
     port_.waitOpen();
     solution_ = solvePlan(plan, folder);
     port_.waitClose();
@@ -498,8 +625,130 @@ void PlanWindow::SOLVE()
     buildChart();
 }
 
+void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile)
+{
+    port_.waitOpen();
+    periodSolution_ = solvePeriodPlan(plan, QFileInfo(planFile).absolutePath());
+    port_.waitClose();
+    solvedPlan_ = plan;
+    solvedPlanFile_ = planFile;
+    const PeriodPlanSolution& s = periodSolution_;
+    if (s.status == PeriodPlanSolution::Status::Refused) {
+        ERRBEEP(port_);
+        ERRMESS(port_, s.message);
+        summary_->setText(s.message);
+        buildPeriodChart();
+        return;
+    }
+    QString error;
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
+    const QString report = writePeriodPlanReports(s, planFile, plan.lines, plan.stock, QDateTime::currentDateTime(),
+                                                  &error, more);
+    if (report.isEmpty())
+        ERRMESS(port_, error);
+    else
+        G().CREPORTFILE = report;
+    QStringList lines;
+    if (s.status == PeriodPlanSolution::Status::NoOptimum) {
+        lines << s.message.split(QLatin1Char('\n'));
+        ERRBEEP(port_);
+        ERRMESS(port_, s.message);
+    } else {
+        const QString cur = s.products.front().currency;
+        lines << QStringLiteral("Toplam maliyet (%1 dönem): %2 %3")
+                     .arg(s.periods)
+                     .arg(QString::number(s.cost, 'f', 3), cur);
+        if (s.weekByWeekCost)
+            lines << QStringLiteral("Her dönem kendi başına: %1 %2 (%3)")
+                         .arg(QString::number(*s.weekByWeekCost, 'f', 3), cur, periodSavingText(s));
+        else
+            lines << s.weekByWeekNote;
+        for (const MaterialPlan& m : s.materials)
+            for (size_t k = 0; k < m.periods.size(); ++k)
+                if (m.periods[k].capacityShadow && *m.periods[k].capacityShadow != 0.0)
+                    lines << QStringLiteral("%1, %2. dönem: kapasite gölge fiyatı %3 %4/%5")
+                                 .arg(m.name)
+                                 .arg(k + 1)
+                                 .arg(QString::number(*m.periods[k].capacityShadow, 'f', 4), cur,
+                                      s.products.front().weight);
+        if (!s.unmatched.isEmpty())
+            lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan satırlar: ") + s.unmatched.join(QStringLiteral(", "));
+        if (!report.isEmpty())
+            lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
+    }
+    summary_->setText(lines.join(QLatin1Char('\n')));
+    buildPeriodChart();
+}
+
+void PlanWindow::buildPeriodChart()
+{
+    chart_->removeAllSeries();
+    for (QAbstractAxis* a : chart_->axes())
+        chart_->removeAxis(a);
+    view_->setMinimumHeight(kPlanChartHeight);
+    const PeriodPlanSolution& s = periodSolution_;
+    if (s.status != PeriodPlanSolution::Status::Solved)
+        return;
+    chart_->setTitle(QStringLiteral("Alımlar ve dönem sonu stok"));
+    // The raw materials the store holds; without any, the eight bought most.
+    std::vector<const MaterialPlan*> shown;
+    for (const MaterialPlan& m : s.materials)
+        if (m.capacity || m.holding > 0.0 || m.opening > 0.0)
+            shown.push_back(&m);
+    if (shown.empty()) {
+        for (const MaterialPlan& m : s.materials)
+            shown.push_back(&m);
+        auto bought = [](const MaterialPlan* m) {
+            double b = 0.0;
+            for (const MaterialPeriod& p : m->periods)
+                b += p.bought;
+            return b;
+        };
+        std::sort(shown.begin(), shown.end(), [&](auto* a, auto* b) { return bought(a) > bought(b); });
+        if (shown.size() > 8)
+            shown.resize(8);
+    }
+    auto* periods = new QValueAxis;
+    periods->setRange(0.0, s.periods);
+    periods->setTickCount(s.periods + 1);
+    periods->setLabelFormat(QStringLiteral("%d"));
+    periods->setTitleText(QStringLiteral("Dönem"));
+    auto* amounts = new QValueAxis;
+    amounts->setTitleText(s.products.front().weight);
+    chart_->addAxis(periods, Qt::AlignBottom);
+    chart_->addAxis(amounts, Qt::AlignLeft);
+    double top = 0.0;
+    for (const MaterialPlan* m : shown) {
+        auto* stock = new QLineSeries;
+        stock->setName(m->name + QStringLiteral(" stok"));
+        auto* bought = new QLineSeries;
+        bought->setName(m->name + QStringLiteral(" alım"));
+        stock->append(0.0, m->opening);
+        top = std::max(top, m->opening);
+        for (int t = 0; t < s.periods; ++t) {
+            const MaterialPeriod& p = m->periods[static_cast<size_t>(t)];
+            stock->append(t + 1.0, p.stockEnd);
+            bought->append(t + 1.0, p.bought);
+            top = std::max({top, p.stockEnd, p.bought});
+        }
+        QPen dashed = bought->pen();
+        dashed.setStyle(Qt::DashLine);
+        bought->setPen(dashed);
+        for (QLineSeries* series : {stock, bought}) {
+            chart_->addSeries(series);
+            series->attachAxis(periods);
+            series->attachAxis(amounts);
+        }
+        bought->setColor(stock->color());
+    }
+    amounts->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+}
+
 void PlanWindow::buildChart()
 {
+    chart_->setTitle(QStringLiteral("Ham madde kullanımı ve stok"));
     chart_->removeAllSeries();
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
@@ -559,19 +808,47 @@ bool PlanWindow::saveChart(const QString& file)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    QImage image(QSize(1000, 700), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
+    const QSize size(1000, 700);
+    // The chart drawn at the size of the file's page.
+    auto render = [&](QPainter& painter, const QRectF& target) {
         const QSizeF own = chart_->size();
-        chart_->resize(QSizeF(image.size()));
+        chart_->resize(size);
         if (chart_->layout())
             chart_->layout()->activate();
-        chart_->scene()->render(&painter, QRectF(image.rect()), QRectF(chart_->scenePos(), QSizeF(image.size())));
+        chart_->scene()->render(&painter, target, QRectF(chart_->scenePos(), QSizeF(size)), Qt::KeepAspectRatio);
         chart_->resize(own);
+    };
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    bool drawn = true;
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(chart_->title());
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn)
+            render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    } else if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(chart_->title());
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        drawn = painter.begin(&pdf);
+        if (drawn)
+            render(painter, QRectF(painter.viewport()));
+    } else {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            render(painter, QRectF(image.rect()));
+        }
+        QImageWriter writer(&out, "png");
+        drawn = writer.write(image);
     }
-    QImageWriter writer(&out, "png");
-    if (!writer.write(image)) {
+    if (!drawn) {
         out.cancelWriting();
         return false;
     }
@@ -582,7 +859,8 @@ void PlanWindow::SAVECHART()
 {
     const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
     QString file = port_.askSaveFileName(QStringLiteral("Grafiği Kaydet"), folder,
-                                         {QStringLiteral("PNG resmi (*.png)")});
+                                         {QStringLiteral("PNG resmi (*.png)"), QStringLiteral("SVG çizimi (*.svg)"),
+                                          QStringLiteral("PDF belgesi (*.pdf)")});
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

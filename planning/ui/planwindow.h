@@ -16,6 +16,7 @@
 // cannot hold before anything is written.
 
 #include "planning/jointsolve.h"
+#include "planning/periodplan.h"
 
 #include <QWidget>
 
@@ -42,6 +43,14 @@ public:
 
     QTableWidget* planGrid() const { return planGrid_; }
     QTableWidget* stockGrid() const { return stockGrid_; }
+    // A plan over periods: the plan grid's fourth column is the period; the
+    // store (raw material, opening stock, capacity, holding cost) and the
+    // period prices (raw material, period, price).
+    QTableWidget* storeGrid() const { return storeGrid_; }
+    QTableWidget* periodPriceGrid() const { return priceGrid_; }
+    // The last solve of a plan over periods (Refused when the last solve was
+    // of one period).
+    const PeriodPlanSolution& periodSolution() const { return periodSolution_; }
     QPushButton* solveButton() const { return solve_; }
     QChart* chart() const { return chart_; }
     QChartView* chartView() const { return view_; }
@@ -61,8 +70,8 @@ public:
     // may be left (nothing changed, saved, or Hayır).
     bool mayLeave();
 
-    // Writes the chart to `file` as PNG (through a temporary file); FALSE
-    // when it cannot be written.
+    // Writes the chart to `file` (through a temporary file): SVG for a name
+    // ending .svg, PDF for .pdf, else PNG; FALSE when it cannot be written.
     bool saveChart(const QString& file);
 
     // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
@@ -78,6 +87,10 @@ public slots:
     void REMOVEPROBLEM();  // "Problem Çıkar"
     void ADDSTOCK();       // "Stok Satırı Ekle"
     void REMOVESTOCK();    // "Stok Satırı Sil"
+    void ADDSTORE();       // "Depo Satırı Ekle"
+    void REMOVESTORE();    // "Depo Satırı Sil"
+    void ADDPRICE();       // "Fiyat Satırı Ekle"
+    void REMOVEPRICE();    // "Fiyat Satırı Sil"
     void OPENPLAN();       // "Planı Aç..." (the stock file of the same name comes with it)
     void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
     bool savePlan();       // the same; TRUE when the plan was written
@@ -90,6 +103,10 @@ protected:
 
 private:
     void buildChart();
+    // The chart of a plan over periods: each raw material's purchases and its
+    // stock at each period's end.
+    void buildPeriodChart();
+    void solvePeriods(const Plan& plan, const QString& planFile);
     // readGrids, with the grid row of every plan and stock line.
     bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
     QStringList gridTexts() const;
@@ -101,6 +118,9 @@ private:
     QString stockFile_;
     QTableWidget* planGrid_ = nullptr;
     QTableWidget* stockGrid_ = nullptr;
+    QTableWidget* storeGrid_ = nullptr;
+    QTableWidget* priceGrid_ = nullptr;
+    PeriodPlanSolution periodSolution_;
     QPushButton* solve_ = nullptr;
     QLabel* summary_ = nullptr;
     QChart* chart_ = nullptr;
