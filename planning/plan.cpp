@@ -332,6 +332,15 @@ bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, F
             *error = fault(path, n, QStringLiteral("sayı okunamadı."));
             return false;
         }
+        if (t.hasField(QStringLiteral("DONEM"))) {
+            OptNum period;
+            if (!numberCell(t, r, QStringLiteral("DONEM"), &period) ||
+                (period && (*period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period)))) {
+                *error = fault(path, n, QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods));
+                return false;
+            }
+            l.period = period ? static_cast<int>(*period) : 0;
+        }
         if (l.problemFile.isEmpty() && !amount)
             continue;
         l.amount = amount.value_or(0.0);
@@ -343,9 +352,16 @@ bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, F
 
 bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error)
 {
-    DbfTable t({{QStringLiteral("DOSYA"), 'C', 254, 0},
-                {QStringLiteral("MIKTAR"), 'N', 16, 4},
-                {QStringLiteral("KAPASITE"), 'N', 16, 4}});
+    bool periods = false;
+    for (const PlanLine& l : lines)
+        periods = periods || l.period > 0;
+    QList<DbfField> fields{{QStringLiteral("DOSYA"), 'C', 254, 0},
+                           {QStringLiteral("MIKTAR"), 'N', 16, 4},
+                           {QStringLiteral("KAPASITE"), 'N', 16, 4}};
+    // The period only in a plan that has one: other plans keep their format.
+    if (periods)
+        fields.append({QStringLiteral("DONEM"), 'N', 4, 0});
+    DbfTable t(fields);
     for (int i = 0; i < lines.size(); ++i) {
         const PlanLine& l = lines.at(i);
         if (l.problemFile.size() > 254) {
@@ -360,6 +376,8 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
         t.setValue(r, 0, l.problemFile);
         t.setValue(r, 1, DbfTable::numberText(l.amount, 16, 4));
         t.setValue(r, 2, numberText(l.capacity, 16));
+        if (periods)
+            t.setValue(r, 3, l.period > 0 ? QString::number(l.period).rightJustified(4) : QString());
     }
     return writeDbfFile(path, t, error);
 }
@@ -435,6 +453,141 @@ bool Plan::overPeriods() const
         if (l.period > 1)
             return true;
     return false;
+}
+
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readTable(path, &t, &why, nullptr)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("ADI"), QStringLiteral("ACILIS"), QStringLiteral("KAPASITE"),
+                       QStringLiteral("TUTMA")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir depo dosyası değil.");
+        return false;
+    }
+    QList<StoreLine> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        StoreLine s;
+        s.line = n;
+        s.name = AllTrim(t.value(r, QStringLiteral("ADI")));
+        OptNum opening, holding;
+        if (!numberCell(t, r, QStringLiteral("ACILIS"), &opening) ||
+            !numberCell(t, r, QStringLiteral("KAPASITE"), &s.capacity) ||
+            !numberCell(t, r, QStringLiteral("TUTMA"), &holding)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+            continue;
+        s.opening = opening.value_or(0.0);
+        s.holding = holding.value_or(0.0);
+        if (s.opening < 0 || s.holding < 0 || (s.capacity && *s.capacity < 0)) {
+            *error = fault(path, n, QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz."));
+            return false;
+        }
+        out << s;
+    }
+    *store = out;
+    return true;
+}
+
+bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error)
+{
+    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                {QStringLiteral("ACILIS"), 'N', 16, 4},
+                {QStringLiteral("KAPASITE"), 'N', 16, 4},
+                {QStringLiteral("TUTMA"), 'N', 12, 4}});
+    for (int i = 0; i < store.size(); ++i) {
+        const StoreLine& s = store.at(i);
+        const QString at = QStringLiteral("Depo, %1. satır: ").arg(i + 1);
+        if (s.name.trimmed().size() > kYmNameFileWidth) {
+            *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + s.name;
+            return false;
+        }
+        const QString opening = DbfTable::numberText(s.opening, 16, 4);
+        const QString capacity = numberText(s.capacity, 16);
+        const QString holding = DbfTable::numberText(s.holding, 12, 4);
+        if (opening.contains(QLatin1Char('*')) || capacity.contains(QLatin1Char('*')) || holding.contains(QLatin1Char('*'))) {
+            *error = at + QStringLiteral("sayı alana sığmıyor.");
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, s.name.trimmed());
+        t.setValue(r, 1, opening);
+        t.setValue(r, 2, capacity);
+        t.setValue(r, 3, holding);
+    }
+    return writeDbfFile(path, t, error);
+}
+
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readTable(path, &t, &why, nullptr)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("ADI"), QStringLiteral("DONEM"), QStringLiteral("FIYAT")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir dönem fiyatları dosyası değil.");
+        return false;
+    }
+    QList<PeriodPrice> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        PeriodPrice p;
+        p.line = n;
+        p.name = AllTrim(t.value(r, QStringLiteral("ADI")));
+        OptNum period, price;
+        if (!numberCell(t, r, QStringLiteral("DONEM"), &period) || !numberCell(t, r, QStringLiteral("FIYAT"), &price)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (p.name.isEmpty() && !period && !price)
+            continue;
+        if (!period || !price || *period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period)
+            || *price < 0) {
+            *error = fault(path, n, QStringLiteral("dönem (1 ile %1 arası bir tam sayı) ve sıfırdan küçük olmayan bir "
+                                                   "fiyat verilmeli.")
+                                        .arg(kMaxPlanPeriods));
+            return false;
+        }
+        p.period = static_cast<int>(*period);
+        p.price = *price;
+        out << p;
+    }
+    *prices = out;
+    return true;
+}
+
+bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error)
+{
+    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                {QStringLiteral("DONEM"), 'N', 4, 0},
+                {QStringLiteral("FIYAT"), 'N', 16, 4}});
+    for (int i = 0; i < prices.size(); ++i) {
+        const PeriodPrice& p = prices.at(i);
+        if (p.name.trimmed().size() > kYmNameFileWidth) {
+            *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + p.name;
+            return false;
+        }
+        const QString price = DbfTable::numberText(p.price, 16, 4);
+        if (price.contains(QLatin1Char('*')) || p.period < 1 || p.period > kMaxPlanPeriods) {
+            *error = QStringLiteral("Dönem fiyatları, %1. satır: sayı alana sığmıyor.").arg(i + 1);
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, p.name.trimmed());
+        t.setValue(r, 1, QString::number(p.period).rightJustified(4));
+        t.setValue(r, 2, price);
+    }
+    return writeDbfFile(path, t, error);
 }
 
 QString checkPlan(const Plan& plan)

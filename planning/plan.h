@@ -14,6 +14,13 @@
 //                  use; empty: none), ADIM N 12.4 (weighing step of the batch
 //                  sheet; empty: 1 for a feed of 5 % or more of a batch, else
 //                  0.01).
+// A plan over periods keeps beside them, with the plan's name:
+//   the plan  (*.ZPL) gains DONEM N 4 (the period) when a line has one; a
+//                  plan without periods is written as before;
+//   store (*.ZDP): ADI C 15, ACILIS N 16.4 (opening stock), KAPASITE N 16.4
+//                  (empty: no limit), TUTMA N 12.4 (holding cost per unit and
+//                  period);
+//   period prices (*.ZDF): ADI C 15, DONEM N 4, FIYAT N 16.4.
 // A file that is not such a table, or whose numbers do not read, is refused
 // with the record it stopped at; nothing of it is taken.
 
@@ -155,6 +162,11 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
 bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
                    FileFingerprint* fingerprint = nullptr);
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
+
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error);
+bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error);
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error);
+bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error);
 
 // The number fields of the two files.
 enum class PlanField { Amount, Capacity, Available, Least, Step };

@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -89,6 +90,15 @@ QString stockFileOf(const QString& planFile)
 {
     const QFileInfo info(planFile);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZST");
+}
+
+// The store and period-price files beside a plan file: its name with .ZDP
+// and .ZDF.
+QString periodFileOf(const QString& planFile, const char* suffix)
+{
+    const QFileInfo info(planFile);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
+           + QString::fromLatin1(suffix);
 }
 
 QTableWidget* makeGrid(const QStringList& headers, QWidget* parent)
@@ -456,6 +466,17 @@ void PlanWindow::OPENPLAN()
         ERRMESS(port_, error);
         return;
     }
+    // A plan over periods: its store and period prices beside it.
+    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDP")); !f.isEmpty()
+        && !readStoreFile(f, &plan.store, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDF")); !f.isEmpty()
+        && !readPeriodPriceFile(f, &plan.periodPrices, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
     planFile_ = findExistingPath(chosen).isEmpty() ? chosen : findExistingPath(chosen);
     stockFile_ = existing.isEmpty() ? stock : existing;
     planPrint_ = planPrint;
@@ -543,6 +564,23 @@ bool PlanWindow::savePlan()
             return false;
     }
     if (!writePlanFile(chosen, plan.lines, &error) || !writeStockFile(stock, plan.stock, &error)) {
+        ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
+        return false;
+    }
+    // The store and the period prices beside it when the plan has them; an
+    // earlier plan's of that name are removed, so that none comes back with it.
+    const QString storeFile = periodFileOf(chosen, "ZDP");
+    const QString priceFile = periodFileOf(chosen, "ZDF");
+    bool periodWritten = true;
+    if (!plan.store.isEmpty())
+        periodWritten = writeStoreFile(storeFile, plan.store, &error);
+    else if (const QString f = findExistingPath(storeFile); !f.isEmpty() && !QFile::remove(f))
+        periodWritten = false, error = f + QStringLiteral(": eski depo dosyası silinemedi.");
+    if (periodWritten && !plan.periodPrices.isEmpty())
+        periodWritten = writePeriodPriceFile(priceFile, plan.periodPrices, &error);
+    else if (const QString f = findExistingPath(priceFile); periodWritten && !f.isEmpty() && !QFile::remove(f))
+        periodWritten = false, error = f + QStringLiteral(": eski dönem fiyatları dosyası silinemedi.");
+    if (!periodWritten) {
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
         return false;
     }

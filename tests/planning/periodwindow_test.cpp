@@ -15,6 +15,7 @@
 #include "support/tempdir.h"
 
 #include <QChart>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -105,6 +106,27 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
     EXPECT_TRUE(fileBytes(tmp.file(QStringLiteral("g.svg"))).contains("<svg"));
     ASSERT_TRUE(p.saveChart(tmp.file(QStringLiteral("g.pdf"))));
     EXPECT_TRUE(fileBytes(tmp.file(QStringLiteral("g.pdf"))).startsWith("%PDF"));
+
+    // Saved and opened again: the periods, the store and the prices come back.
+    port.fileNames << tmp.file(QStringLiteral("HAFTALAR.ZPL"));
+    ASSERT_TRUE(p.savePlan()) << port.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(p.changed());
+    for (const char* f : {"HAFTALAR.ZPL", "HAFTALAR.ZST", "HAFTALAR.ZDP", "HAFTALAR.ZDF"})
+        EXPECT_TRUE(QFileInfo::exists(tmp.file(QString::fromLatin1(f)))) << f;
+    FakePort port2;
+    planning::PlanWindow again(port2, tmp.path());
+    port2.fileNames << tmp.file(QStringLiteral("HAFTALAR.ZPL"));
+    again.OPENPLAN();
+    planning::Plan before, after;
+    ASSERT_TRUE(p.readGrids(&before));
+    ASSERT_TRUE(again.readGrids(&after));
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    for (int i = 0; i < before.lines.size(); ++i)
+        EXPECT_EQ(after.lines[i].period, before.lines[i].period) << i;
+    ASSERT_EQ(after.store.size(), before.store.size());
+    ASSERT_EQ(after.periodPrices.size(), before.periodPrices.size());
+    again.solveButton()->click();
+    EXPECT_TRUE(near(again.periodSolution().cost, s.cost));
 }
 
 // A period that is not a whole number from 1 is refused with its row, and
