@@ -2,6 +2,7 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "exchange/gridsheet.h"
 #include "exchange/tablesheet.h"
 #include "planning/periodreport.h"
 #include "planning/planreport.h"
@@ -13,7 +14,10 @@
 #include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QAction>
 #include <QChartView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -59,10 +63,9 @@ QString numberText(const OptNum& v)
 }
 
 // A number typed into a grid cell: decimal comma or point; empty: none.
-bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
+bool textNumber(QString text, OptNum* out)
 {
-    const QTableWidgetItem* item = grid->item(row, col);
-    QString text = item ? item->text().trimmed() : QString();
+    text = text.trimmed();
     out->reset();
     if (text.isEmpty())
         return true;
@@ -72,6 +75,12 @@ bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
         return false;
     *out = text.toDouble();
     return true;
+}
+
+bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return textNumber(item ? item->text() : QString(), out);
 }
 
 QString cellText(const QTableWidget* grid, int row, int col)
@@ -185,6 +194,19 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addWidget(new QLabel(QStringLiteral("Haftalara yayılan plan (dönem sütunu, depo, dönem fiyatları):"),
                                      left));
     leftLayout->addWidget(periodTabs);
+    // Block paste on the grids of lines a spreadsheet may hold.
+    for (QTableWidget* grid : {planGrid_, storeGrid_, priceGrid_}) {
+        auto* paste = new QAction(QStringLiteral("B&lok Yapıştır"), grid);
+        paste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+        paste->setShortcutContext(Qt::WidgetShortcut);
+        grid->addAction(paste);
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(paste, &QAction::triggered, this, [this, grid] {
+            QString error;
+            if (!pasteBlock(grid, QGuiApplication::clipboard()->text(), &error))
+                ERRMESS(port_, error);
+        });
+    }
     summary_ = new QLabel(left);
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -418,6 +440,45 @@ void PlanWindow::REMOVESTOCK()
     const int r = stockGrid_->currentRow();
     if (r >= 0)
         stockGrid_->removeRow(r);
+}
+
+bool PlanWindow::pasteBlock(QTableWidget* grid, const QString& text, QString* error)
+{
+    const QList<QStringList> block = tabBlock(text);
+    if (block.isEmpty()) {
+        *error = QStringLiteral("Panoda yapıştırılacak bir blok yok.");
+        return false;
+    }
+    const int top = std::max(0, grid->currentRow());
+    const int left = std::max(0, grid->currentColumn());
+    // The number columns: all but the first (a name or a problem file).
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size(); ++c) {
+            const QString cell = block[r][c].trimmed();
+            if (left + c >= grid->columnCount()) {
+                if (cell.isEmpty())
+                    continue;
+                *error = QStringLiteral("Blok tabloya sığmıyor: %1 sütun var.").arg(grid->columnCount());
+                return false;
+            }
+            if (left + c == 0 || cell.isEmpty())
+                continue;
+            OptNum v;
+            if (!textNumber(cell, &v)) {
+                *error = QStringLiteral("Blok, %1. satır %2. sütun: \"%3\" bir sayı değil; hiçbir şey yapıştırılmadı.")
+                             .arg(r + 1)
+                             .arg(c + 1)
+                             .arg(cell);
+                return false;
+            }
+        }
+    if (grid->rowCount() < top + block.size())
+        grid->setRowCount(top + static_cast<int>(block.size()));
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size() && left + c < grid->columnCount(); ++c)
+            if (!block[r][c].trimmed().isEmpty())
+                setCell(grid, top + r, left + c, block[r][c].trimmed());
+    return true;
 }
 
 void PlanWindow::ADDSTORE()

@@ -64,6 +64,14 @@ public:
     bool readGrids(Plan* plan);
     void setPlan(const Plan& plan);
 
+    // "Blok Yapıştır" (Ctrl+Shift+V) on the plan, store and period-price
+    // grids: a tab-separated block (a spreadsheet's copy) from the current
+    // cell, rows added as it needs. Checked whole first: a block wider than
+    // the grid, or with a cell that does not read as a number where one
+    // belongs, is refused with its row and column and nothing changes. An
+    // empty cell of the block leaves its grid cell as it is.
+    bool pasteBlock(QTableWidget* grid, const QString& text, QString* error);
+
     // The grids differ from the plan and stock last opened or saved.
     bool changed() const;
     // Asks whether to save a changed plan before it is left: TRUE when it

@@ -155,3 +155,45 @@ TEST(PeriodWindow, APeriodThatDoesNotReadIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A spreadsheet's block pasted into the store grid from the current cell,
+// rows added; a block with a text where a number belongs, or wider than the
+// grid, changes nothing.
+TEST(PeriodWindow, BlockPasteIntoTheStoreGrid)
+{
+    TempDir tmp;
+    FakePort port;
+    planning::PlanWindow p(port, tmp.path());
+    QTableWidget* grid = p.storeGrid();
+    QString error;
+    ASSERT_TRUE(p.pasteBlock(grid, QStringLiteral("MISIR\t8000\t40000\t0,03\r\nSOYA KÜSPESİ 48\t0\t\t0,05\r\n"), &error))
+        << error.toStdString();
+    planning::Plan plan;
+    ASSERT_TRUE(p.readGrids(&plan));
+    ASSERT_EQ(plan.store.size(), 2);
+    EXPECT_EQ(plan.store[1].name, QStringLiteral("SOYA KÜSPESİ 48"));
+    EXPECT_DOUBLE_EQ(plan.store[0].holding, 0.03);
+    EXPECT_FALSE(plan.store[1].capacity.has_value());
+    const struct {
+        const char* what;
+        const char* block;
+    } refused[] = {
+        {"a text for a number", "BUĞDAY\t5500\tbol\t0\n"},
+        {"wider than the grid", "BUĞDAY\t5500\t1000\t0\t9\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        grid->setCurrentCell(1, 0);
+        EXPECT_FALSE(p.pasteBlock(grid, QString::fromUtf8(r.block), &error));
+        EXPECT_FALSE(error.isEmpty());
+        planning::Plan same;
+        ASSERT_TRUE(p.readGrids(&same));
+        ASSERT_EQ(same.store.size(), 2);
+        EXPECT_EQ(same.store[1].name, QStringLiteral("SOYA KÜSPESİ 48"));
+        EXPECT_EQ(grid->rowCount(), 2);
+    }
+}
+
+}  // namespace
