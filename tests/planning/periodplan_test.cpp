@@ -146,6 +146,24 @@ TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
     }
 }
 
+// Products of different weight units or currencies cannot share a store:
+// refused naming each product with its units, in whichever period.
+TEST_F(PeriodPlan, MixedUnitsAreRefused)
+{
+    for (const char* unit : {"weight", "currency"}) {
+        SCOPED_TRACE(unit);
+        PeriodCase c = seasonCase();
+        if (QLatin1String(unit) == QLatin1String("weight"))
+            c.specs[1].weight = QStringLiteral("Ton");
+        else
+            c.specs[1].currency = QStringLiteral("USD");
+        const PeriodPlanSolution got = solve(c);
+        ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+        EXPECT_TRUE(got.message.contains(QStringLiteral("YUMURTA: ")) && got.message.contains(QStringLiteral("BROYLER: ")))
+            << got.message.toStdString();
+    }
+}
+
 // No optimum: the first period the plan cannot reach and the line whose
 // removal makes it solvable. Soybean meal may be bought 600 a week; the
 // third week's layer feed needs more than that and the store's 800 can hold.
