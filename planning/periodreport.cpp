@@ -264,6 +264,17 @@ QByteArray purchasesCsv(const PeriodPlanSolution& s, CsvForm form)
     return csv.bytes();
 }
 
+QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Dönem"), QStringLiteral("Yem Maddesi"), QStringLiteral("Miktar")});
+    for (size_t p = 0; p < s.products.size() && p < s.feedUse.size(); ++p)
+        for (int j = 0; j < s.products[p].feeds.size(); ++j)
+            if (const double x = s.feedUse[p][static_cast<size_t>(j)]; x > 0.0)
+                csv.addRow({s.products[p].name, QString::number(s.periodOf[p]), s.products[p].feeds.at(j), csv.number(x)});
+    return csv.bytes();
+}
+
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                                const QList<StockLine>& stock, const QDateTime& now, QString* error,
                                const QList<RunFile>& moreInputs)
@@ -274,29 +285,11 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         *error = why + QStringLiteral(" Hiçbir rapor yazılmadı.");
         return {};
     }
-    auto write = [&](const QString& path, const ReportText& t) {
-        QString why;
-        if (writeFileAtomically(path, t.bytes(), &why))
-            return true;
-        *error = path + QStringLiteral(": yazılamadı: ") + why;
-        return false;
-    };
+    auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
     if (!write(files.plan, periodPlanReport(s, now, planFile)))
         return {};
-    if (s.status != PeriodPlanSolution::Status::Solved) {
-        const QStringList earlier = QStringList(files.products) << files.batches;
-        for (const QString& f : earlier) {
-            const QString existing = findExistingPath(f);
-            if (existing.isEmpty() || !QFileInfo(existing).isFile())
-                continue;
-            QFile old(existing);
-            if (!old.remove()) {
-                *error = existing + QStringLiteral(": eski rapor silinemedi: ") + old.errorString();
-                return {};
-            }
-        }
-        return files.plan;
-    }
+    if (s.status != PeriodPlanSolution::Status::Solved)
+        return removeEarlierReports(files, error) ? files.plan : QString();
     ReportText batches;
     for (int t = 1; t <= s.periods; ++t) {
         std::vector<int> index;

@@ -36,6 +36,10 @@ report::ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime
 // is none).
 QByteArray purchasesCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
 
+// The plan's amounts (core/csvfile, numbers unrounded): Ürün, Dönem, Yem
+// Maddesi, Miktar (the amounts above 0).
+QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+
 // The report files of a plan over periods; product formulas named
 // <PRODUCT>_<PERIOD>.
 PlanReportFiles periodReportFiles(const QString& planFile, const PeriodPlanSolution& s);

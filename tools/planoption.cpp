@@ -51,6 +51,14 @@ bool readList(const QString& path, ListFile* rows)
     return false;
 }
 
+// A list's reader's answer: its refusal told, nothing written.
+bool listTaken(bool taken, const QString& error)
+{
+    if (!taken)
+        std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+    return taken;
+}
+
 // The feeds of the plan's problems that can be read (the stock list's names
 // the run knows), read once when the header rule first asks.
 class PlanFeeds {
@@ -76,6 +84,25 @@ private:
     QString folder_;
     std::optional<FeedNameIndex> index_;
 };
+
+// No optimum: the message on one line, and the CSV files an earlier run left
+// under the names asked removed (they would stand beside the new report as if
+// they were current).
+int endWithoutOptimum(QString message, const QStringList& csvFiles)
+{
+    bool removed = true;
+    for (const QString& f : csvFiles) {
+        if (f.isEmpty() || !QFileInfo(f).isFile())
+            continue;
+        QFile old(f);
+        if (!old.remove()) {
+            std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
+            removed = false;
+        }
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return removed ? kNoOptimum : kNotWritten;
+}
 
 // A plan over periods: its reports, the plan, stock and purchases tables.
 int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const QDateTime& now)
@@ -108,35 +135,12 @@ int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const Q
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
-    if (s.status == PeriodPlanSolution::Status::NoOptimum) {
-        bool removed = true;
-        for (const int k : {2, 6}) {
-            const QString& f = values[k];
-            if (f.isEmpty() || !QFileInfo(f).isFile())
-                continue;
-            QFile old(f);
-            if (!old.remove()) {
-                std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
-                removed = false;
-            }
-        }
-        QString text = s.message;
-        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        return removed ? kNoOptimum : kNotWritten;
-    }
+    if (s.status == PeriodPlanSolution::Status::NoOptimum)
+        return endWithoutOptimum(s.message, {values[2], values[6]});
     bool written = true;
     if (!values[2].isEmpty())
-        written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) {
-                      CsvWriter csv(f);
-                      csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Dönem"), QStringLiteral("Yem Maddesi"),
-                                  QStringLiteral("Miktar")});
-                      for (size_t p = 0; p < s.products.size(); ++p)
-                          for (int j = 0; j < s.products[p].feeds.size(); ++j)
-                              if (s.feedUse[p][static_cast<size_t>(j)] > 0.0)
-                                  csv.addRow({s.products[p].name, QString::number(s.periodOf[p]),
-                                              s.products[p].feeds.at(j), csv.number(s.feedUse[p][static_cast<size_t>(j)])});
-                      return csv.bytes();
-                  }) && written;
+        written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return periodPlanCsv(s, f); })
+                  && written;
     if (!values[6].isEmpty())
         written = writeToolTable(values[6], form, QStringLiteral("Alımlar"),
                                  [&](CsvForm f) { return purchasesCsv(s, f); })
@@ -197,26 +201,16 @@ int runPlanOption(const QStringList& args)
         }
     }
 
-    if (!values[4].isEmpty()) {
-        if (!readList(values[4], &rows))
-            return kUsage;
-        PlanFeeds feeds(plan.lines, planFolder);
-        if (!readStoreList(rows, values[4], &plan.store, &error,
-                           [&](const QString& name) { return feeds.knows(name); })) {
-            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
-            return kUsage;
-        }
-    }
-    if (!values[5].isEmpty()) {
-        if (!readList(values[5], &rows))
-            return kUsage;
-        PlanFeeds feeds(plan.lines, planFolder);
-        if (!readPeriodPriceList(rows, values[5], &plan.periodPrices, &error,
-                                 [&](const QString& name) { return feeds.knows(name); })) {
-            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
-            return kUsage;
-        }
-    }
+    // The store and the period prices: names of the plan's feeds, as the stock.
+    PlanFeeds feeds(plan.lines, planFolder);
+    const KnownName knownFeed = [&](const QString& name) { return feeds.knows(name); };
+    if (!values[4].isEmpty()
+        && !(readList(values[4], &rows) && listTaken(readStoreList(rows, values[4], &plan.store, &error, knownFeed), error)))
+        return kUsage;
+    if (!values[5].isEmpty()
+        && !(readList(values[5], &rows)
+             && listTaken(readPeriodPriceList(rows, values[5], &plan.periodPrices, &error, knownFeed), error)))
+        return kUsage;
     if (!values[3].isEmpty() && plan.overPeriods()) {
         std::fprintf(stderr, "--stock-csv dönemli bir planda yazılmaz: dönem dönem stok --purchases-csv ile "
                              "yazılır. Hiçbir dosya yazılmadı.\n");
@@ -275,23 +269,8 @@ int runPlanOption(const QStringList& args)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
-    if (s.status == PlanSolution::Status::NoOptimum) {
-        // An earlier run's CSV files would stand beside the new report as if
-        // they were current.
-        bool removed = true;
-        for (const QString& f : {values[2], values[3]}) {
-            if (f.isEmpty() || !QFileInfo(f).isFile())
-                continue;
-            QFile old(f);
-            if (!old.remove()) {
-                std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
-                removed = false;
-            }
-        }
-        QString text = s.message;
-        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        return removed ? kNoOptimum : kNotWritten;
-    }
+    if (s.status == PlanSolution::Status::NoOptimum)
+        return endWithoutOptimum(s.message, {values[2], values[3]});
     bool written = true;
     if (!values[2].isEmpty())
         written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return planCsv(s, f); })

@@ -1,5 +1,7 @@
 #include "core/ui/sweepwindow.h"
 
+#include "core/ui/chartfile.h"
+
 #include "core/axisticks.h"
 #include "core/helpers.h"
 #include "core/messages.h"
@@ -432,45 +434,8 @@ void SweepWindow::render(QPainter& painter, const QRectF& target)
 
 bool SweepWindow::saveChart(const QString& file)
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QSize size(1000, 700);
-    bool drawn = true;
-    if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(sweepWindowCaption(result_));
-        QPainter painter;
-        drawn = painter.begin(&svg);
-        if (drawn)
-            render(painter, QRectF(QPointF(0, 0), size));
-    } else if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(&out);
-        pdf.setTitle(sweepWindowCaption(result_));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        drawn = painter.begin(&pdf);
-        if (drawn)
-            render(painter, QRectF(painter.viewport()));
-    } else {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            render(painter, QRectF(image.rect()));
-        }
-        QImageWriter writer(&out, "png");
-        drawn = writer.write(image);
-    }
-    if (!drawn) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writeChartFile(file, QSize(1000, 700), sweepWindowCaption(result_),
+                          [this](QPainter& painter, const QRectF& target) { render(painter, target); });
 }
 
 void SweepWindow::SAVECHART()

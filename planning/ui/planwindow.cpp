@@ -2,6 +2,7 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "core/ui/chartfile.h"
 #include "exchange/gridsheet.h"
 #include "exchange/tablesheet.h"
 #include "planning/periodreport.h"
@@ -32,8 +33,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -904,54 +903,16 @@ void PlanWindow::buildChart()
 
 bool PlanWindow::saveChart(const QString& file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const QSize size(1000, 700);
     // The chart drawn at the size of the file's page.
-    auto render = [&](QPainter& painter, const QRectF& target) {
+    return writeChartFile(file, size, chart_->title(), [&](QPainter& painter, const QRectF& target) {
         const QSizeF own = chart_->size();
         chart_->resize(size);
         if (chart_->layout())
             chart_->layout()->activate();
         chart_->scene()->render(&painter, target, QRectF(chart_->scenePos(), QSizeF(size)), Qt::KeepAspectRatio);
         chart_->resize(own);
-    };
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    bool drawn = true;
-    if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(chart_->title());
-        QPainter painter;
-        drawn = painter.begin(&svg);
-        if (drawn)
-            render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    } else if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(&out);
-        pdf.setTitle(chart_->title());
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        drawn = painter.begin(&pdf);
-        if (drawn)
-            render(painter, QRectF(painter.viewport()));
-    } else {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            render(painter, QRectF(image.rect()));
-        }
-        QImageWriter writer(&out, "png");
-        drawn = writer.write(image);
-    }
-    if (!drawn) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    });
 }
 
 void PlanWindow::SAVECHART()
