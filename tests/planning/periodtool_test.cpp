@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ protected:
 // capacity's shadow price only where the capacity binds.
 TEST_F(PeriodTool, PurchasesTableMatchesTheReference)
 {
-    const PeriodToolResult r = periodTool(args(file("alim.csv")));
+    const PeriodToolResult r =
+        periodTool(args(file("alim.csv")) << QStringLiteral("--plan-csv") << file("miktarlar.csv"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* name : {"PLAN_PLAN.TXT", "PLAN_BROYLER_1.TXT", "PLAN_BROYLER_3.TXT", "PLAN_YUMURTA_3.TXT",
                              "PLAN_HARMAN.TXT"})
@@ -116,6 +118,27 @@ TEST_F(PeriodTool, PurchasesTableMatchesTheReference)
         ++compared;
     }
     EXPECT_EQ(compared, static_cast<int>(ref.buy.size()) * case_.periods);
+    // The plan's amounts, each line's product in its period.
+    const QStringList plan =
+        QString::fromUtf8(fileBytes(file("miktarlar.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_EQ(plan.first(), QStringLiteral("Ürün,Dönem,Yem Maddesi,Miktar"));
+    int amounts = 0;
+    for (const QString& line : plan.mid(1)) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4) << line.toStdString();
+        for (size_t l = 0; l < case_.lines.size(); ++l) {
+            const ProductFixture& spec = case_.specs[case_.lines[l].product];
+            if (QFileInfo(spec.file).completeBaseName() != cells[0] || cells[1].toInt() != case_.lines[l].period)
+                continue;
+            for (size_t j = 0; j < spec.feeds.size(); ++j)
+                if (spec.feeds[j].name == cells[2]) {
+                    EXPECT_TRUE(near(cells[3].toDouble(), ref.x[l][j])) << line.toStdString();
+                    ++amounts;
+                }
+        }
+    }
+    EXPECT_GT(amounts, 5);
     EXPECT_GT(binding, 0);
     EXPECT_GT(unrounded, 0);
 }
