@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -50,6 +51,41 @@ bool writeChartFile(const QString& file, const QSize& size, const QString& title
         return false;
     }
     return out.commit();
+}
+
+bool printChart(const ChartPrinting& printing, QWidget* owner, const QString& docName, const QString& pdfFile,
+                const ChartRenderer& render, QString* error)
+{
+    if (!printing.printer || !printing.askPrint)
+        return true;
+    QPrinter& printer = printing.printer();
+    // The chart goes across the page; the printer's own set-up, which the
+    // report pad shares, is given back afterwards.
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    struct Restore {
+        QPrinter& p;
+        QPageLayout::Orientation o;
+        ~Restore() { p.setPageOrientation(o); }
+    } restore{printer, orientation};
+    printer.setDocName(docName);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !pdfFile.isEmpty())
+        printer.setOutputFileName(pdfFile);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, 1);
+    printer.setCopyCount(1);
+    if (!printing.askPrint(owner, printer))
+        return true;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        *error = printer.outputFileName().isEmpty()
+                     ? QStringLiteral("Grafik yazdırılamıyor...")
+                     : printer.outputFileName() + QStringLiteral(" dosyasına yazdırılamıyor...");
+        return false;
+    }
+    render(painter, QRectF(painter.viewport()));
+    painter.end();
+    return true;
 }
 
 }  // namespace zeva

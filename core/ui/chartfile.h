@@ -1,5 +1,5 @@
 #pragma once
-// A chart written to a file, as the chart windows save theirs: SVG for a
+// A chart written to a file, or printed, as the chart windows do it: SVG for a
 // name ending .svg, PDF (landscape) for .pdf, else PNG; through a temporary
 // file, so that a failed write leaves the old file.
 
@@ -10,6 +10,8 @@
 #include <functional>
 
 class QPainter;
+class QPrinter;
+class QWidget;
 
 namespace zeva {
 
@@ -20,5 +22,21 @@ using ChartRenderer = std::function<void(QPainter& painter, const QRectF& target
 // landscape page (PDF), with `title` in the document's title; FALSE when it
 // could not be written.
 bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render);
+
+// How a chart window prints: the printer (its set-up stays for the run) and
+// the print dialog; both come from the program's printing layer.
+struct ChartPrinting {
+    std::function<QPrinter&()> printer;
+    // FALSE when cancelled.
+    std::function<bool(QWidget* owner, QPrinter& printer)> askPrint;
+};
+
+// Prints the chart across one landscape page named `docName` (to `pdfFile`
+// when the printer writes PDF and a name is given), after the print dialog;
+// the printer's own orientation is given back. FALSE with `error` when the
+// printer could not be opened; TRUE when printed or cancelled (or there is
+// no printer).
+bool printChart(const ChartPrinting& printing, QWidget* owner, const QString& docName, const QString& pdfFile,
+                const ChartRenderer& render, QString* error);
 
 }  // namespace zeva

@@ -59,7 +59,6 @@ const DialogTemplate kTaramaTemplate{
 namespace {
 
 const QString kChartNotWritten = QStringLiteral("Grafik dosyası yazılamadı:");
-const QString kNotPrinted = QStringLiteral("Grafik yazdırılamıyor...");
 
 SweepWindow::TableSaver& tableSaver()
 {
@@ -466,38 +465,12 @@ void SweepWindow::SAVETABLE()
 
 void SweepWindow::PRINTCHART()
 {
-    if (!printing_.printer || !printing_.askPrint)
-        return;
-    QPrinter& printer = printing_.printer();
-    // The chart goes across the page; the printer's own set-up, which the
-    // report pad shares, is given back afterwards.
-    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-    struct Restore {
-        QPrinter& p;
-        QPageLayout::Orientation o;
-        ~Restore() { p.setPageOrientation(o); }
-    } restore{printer, orientation};
-    printer.setDocName(sweepWindowCaption(result_));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString base = PROBFILEBASE();
-        if (!base.isEmpty())
-            printer.setOutputFileName(base + QStringLiteral("_TARAMA.pdf"));
-    }
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(1, 1);
-    printer.setCopyCount(1);
-    if (!printing_.askPrint(this, printer))
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ERRMESS(port_, printer.outputFileName().isEmpty()
-                           ? kNotPrinted
-                           : printer.outputFileName() + QStringLiteral(" dosyasına yazdırılamıyor..."));
-        return;
-    }
-    render(painter, QRectF(painter.viewport()));
-    painter.end();
+    const QString base = PROBFILEBASE();
+    QString error;
+    if (!printChart(printing_, this, sweepWindowCaption(result_),
+                    base.isEmpty() ? QString() : base + QStringLiteral("_TARAMA.pdf"),
+                    [this](QPainter& painter, const QRectF& target) { render(painter, target); }, &error))
+        ERRMESS(port_, error);
 }
 
 }  // namespace zeva

@@ -151,6 +151,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     solve_ = button(QStringLiteral("Ç&öz"), &PlanWindow::SOLVE);
     stockButtons->addWidget(solve_);
     stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
+    stockButtons->addWidget(button(QStringLiteral("Grafiği Yazdı&r..."), &PlanWindow::PRINTCHART));
     stockButtons->addWidget(button(QStringLiteral("&Tabloları Kaydet..."), &PlanWindow::SAVETABLES));
 
     auto* left = new QWidget(this);
@@ -901,18 +902,38 @@ void PlanWindow::buildChart()
     series->attachAxis(amounts);
 }
 
+namespace {
+
+// The plan window's chart drawn into `target` at the size of a saved file.
+void renderPlanChart(QChart* chart, QPainter& painter, const QRectF& target)
+{
+    const QSizeF size(1000, 700);
+    const QSizeF own = chart->size();
+    chart->resize(size);
+    if (chart->layout())
+        chart->layout()->activate();
+    chart->scene()->render(&painter, target, QRectF(chart->scenePos(), size), Qt::KeepAspectRatio);
+    chart->resize(own);
+}
+
+}  // namespace
+
 bool PlanWindow::saveChart(const QString& file)
 {
-    const QSize size(1000, 700);
-    // The chart drawn at the size of the file's page.
-    return writeChartFile(file, size, chart_->title(), [&](QPainter& painter, const QRectF& target) {
-        const QSizeF own = chart_->size();
-        chart_->resize(size);
-        if (chart_->layout())
-            chart_->layout()->activate();
-        chart_->scene()->render(&painter, target, QRectF(chart_->scenePos(), QSizeF(size)), Qt::KeepAspectRatio);
-        chart_->resize(own);
-    });
+    return writeChartFile(file, QSize(1000, 700), chart_->title(),
+                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); });
+}
+
+void PlanWindow::PRINTCHART()
+{
+    const QString base = planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN")) : planFile_;
+    const QFileInfo info(base);
+    QString error;
+    if (!printChart(printing_, this, chart_->title(),
+                    info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_GRAFIK.pdf"),
+                    [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); },
+                    &error))
+        ERRMESS(port_, error);
 }
 
 void PlanWindow::SAVECHART()

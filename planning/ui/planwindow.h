@@ -15,6 +15,7 @@
 // since it was read or saved here, and refuses a value the files' fields
 // cannot hold before anything is written.
 
+#include "core/ui/chartfile.h"
 #include "planning/jointsolve.h"
 #include "planning/periodplan.h"
 
@@ -82,6 +83,10 @@ public:
     // ending .svg, PDF for .pdf, else PNG; FALSE when it cannot be written.
     bool saveChart(const QString& file);
 
+    // How "Grafiği Yazdı&r..." prints the chart (the program's printing
+    // layer; without it the button does nothing).
+    void setChartPrinting(ChartPrinting printing) { printing_ = std::move(printing); }
+
     // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
     // of four sheets: "Plan" (each product's amounts), "Stok" (the stock
     // rows with their shadow prices), "Satın Alma" (the purchase list) and
@@ -104,6 +109,7 @@ public slots:
     bool savePlan();       // the same; TRUE when the plan was written
     void SOLVE();          // "Çöz"
     void SAVECHART();      // "Grafiği Kaydet..."
+    void PRINTCHART();     // "Grafiği Yazdır...": the chart across a landscape page
     void SAVETABLES();     // "&Tabloları Kaydet...": the solved plan as a workbook (.xlsx or .ods)
 
 protected:
@@ -129,6 +135,7 @@ private:
     QTableWidget* storeGrid_ = nullptr;
     QTableWidget* priceGrid_ = nullptr;
     PeriodPlanSolution periodSolution_;
+    ChartPrinting printing_;
     QPushButton* solve_ = nullptr;
     QLabel* summary_ = nullptr;
     QChart* chart_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -106,6 +107,19 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
     EXPECT_TRUE(fileBytes(tmp.file(QStringLiteral("g.svg"))).contains("<svg"));
     ASSERT_TRUE(p.saveChart(tmp.file(QStringLiteral("g.pdf"))));
     EXPECT_TRUE(fileBytes(tmp.file(QStringLiteral("g.pdf"))).startsWith("%PDF"));
+    // Printed across a page (to a PDF printer here), the printer's
+    // orientation given back.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ChartPrinting printing;
+    printing.printer = [&]() -> QPrinter& { return printer; };
+    printing.askPrint = [](QWidget*, QPrinter&) { return true; };
+    p.setChartPrinting(printing);
+    p.PRINTCHART();
+    EXPECT_TRUE(fileBytes(tmp.file(QStringLiteral("PLAN_GRAFIK.pdf"))).startsWith("%PDF"))
+        << port.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
     // Saved and opened again: the periods, the store and the prices come back.
     port.fileNames << tmp.file(QStringLiteral("HAFTALAR.ZPL"));
