@@ -363,8 +363,6 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     }
     for (int t : in.periods)
         out.periods = std::max(out.periods, t);
-    for (const PeriodPrice& pr : in.prices)
-        out.periods = std::max(out.periods, pr.period);
 
     // The raw materials: every priced feed of every product, by its key.
     Materials mat;
@@ -400,6 +398,9 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     std::vector<std::vector<char>> given(nm, std::vector<char>(out.periods, 0));
     mat.price.assign(nm, std::vector<double>(out.periods, 0.0));
     for (const PeriodPrice& pr : in.prices) {
+        // A price list may run past the plan's last period.
+        if (pr.period > out.periods)
+            continue;
         const QList<int> hits = index.find(pr.name);
         if (hits.isEmpty()) {
             const QString u = QStringLiteral("Dönem fiyatları: %1").arg(pr.name.trimmed());

@@ -14,7 +14,8 @@
 //            b[r,t] <= available (the stock line's available: the most
 //            bought in a period), use[r,t] >= least (its least use, per
 //            period), s[r,t] <= capacity (the store line's).
-// A raw material without a store line is not held (s[r,t] = 0): it is
+// The plan runs to the last period of its lines; period prices past it are
+// not used. A raw material without a store line is not held (s[r,t] = 0): it is
 // bought in the period it is used.
 // The cost is the purchases at their period's price plus the holding cost.
 // A raw material without a period price takes the price its problems give;

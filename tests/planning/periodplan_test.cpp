@@ -128,6 +128,12 @@ TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
         {"every period priced",
          {{{QStringLiteral("ARPA"), 1}, 9.6}, {{QStringLiteral("ARPA"), 2}, 9.6}, {{QStringLiteral("arpa"), 3}, 9.6}},
          false},
+        // A price list running past the plan's last week: the plan keeps its
+        // three weeks and that price is not used.
+        {"a price past the last period",
+         {{{QStringLiteral("ARPA"), 1}, 9.6}, {{QStringLiteral("ARPA"), 2}, 9.6}, {{QStringLiteral("arpa"), 3}, 9.6},
+          {{QStringLiteral("Mısır"), 7}, 1.0}},
+         false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
