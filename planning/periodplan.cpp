@@ -10,9 +10,13 @@
 
 #include <glpk.h>
 
+#include <coin/ClpSimplex.hpp>
+#include <coin/ClpSolve.hpp>
+
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace zeva::planning {
 
@@ -188,18 +192,96 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
     return m;
 }
 
+// The programme solved by CLP's simplex from Debian (presolve, then the
+// primal simplex), its optimal basis handed to GLPK; FALSE when CLP finds no
+// feasible plan; none when CLP ends in any other way.
+std::optional<bool> solveWithClp(glp_prob* lp)
+{
+    const int n = glp_get_num_cols(lp);
+    const int m = glp_get_num_rows(lp);
+    std::vector<CoinBigIndex> start(n + 1, 0);
+    std::vector<int> index;
+    std::vector<double> value, colLow(n), colUp(n), cost(n), rowLow(m), rowUp(m);
+    std::vector<int> ind(m + 1);
+    std::vector<double> val(m + 1);
+    const auto bounds = [](int type, double lb, double ub, double* low, double* up) {
+        *low = type == GLP_FR || type == GLP_UP ? -COIN_DBL_MAX : lb;
+        *up = type == GLP_FR || type == GLP_LO ? COIN_DBL_MAX : ub;
+    };
+    for (int j = 1; j <= n; ++j) {
+        const int len = glp_get_mat_col(lp, j, ind.data(), val.data());
+        for (int k = 1; k <= len; ++k) {
+            index.push_back(ind[k] - 1);
+            value.push_back(val[k]);
+        }
+        start[j] = static_cast<CoinBigIndex>(index.size());
+        bounds(glp_get_col_type(lp, j), glp_get_col_lb(lp, j), glp_get_col_ub(lp, j), &colLow[j - 1], &colUp[j - 1]);
+        cost[j - 1] = glp_get_obj_coef(lp, j);
+    }
+    for (int i = 1; i <= m; ++i)
+        bounds(glp_get_row_type(lp, i), glp_get_row_lb(lp, i), glp_get_row_ub(lp, i), &rowLow[i - 1], &rowUp[i - 1]);
+    ClpSimplex clp;
+    clp.setLogLevel(0);
+    clp.loadProblem(n, m, start.data(), index.data(), value.data(), colLow.data(), colUp.data(), cost.data(),
+                    rowLow.data(), rowUp.data());
+    // The primal simplex after CLP's presolve: on plans over periods
+    // (bench/plan_bench.cpp) some three times faster than its dual simplex.
+    ClpSolve options;
+    options.setSolveType(ClpSolve::usePrimal);
+    options.setPresolveType(ClpSolve::presolveOn);
+    clp.initialSolve(options);
+    if (clp.status() == 1)
+        return false;
+    if (clp.status() != 0)
+        return std::nullopt;
+    // The basis: a non-basic variable at the bound its value is at.
+    const auto stat = [](bool basic, int type, double v, double lb, double ub) {
+        if (basic)
+            return GLP_BS;
+        switch (type) {
+        case GLP_FR:
+            return GLP_NF;
+        case GLP_LO:
+            return GLP_NL;
+        case GLP_UP:
+            return GLP_NU;
+        case GLP_FX:
+            return GLP_NS;
+        default:
+            return std::fabs(v - lb) <= std::fabs(v - ub) ? GLP_NL : GLP_NU;
+        }
+    };
+    const double* x = clp.primalColumnSolution();
+    const double* r = clp.primalRowSolution();
+    for (int j = 1; j <= n; ++j)
+        glp_set_col_stat(lp, j,
+                         stat(clp.getColumnStatus(j - 1) == ClpSimplex::basic, glp_get_col_type(lp, j), x[j - 1],
+                              glp_get_col_lb(lp, j), glp_get_col_ub(lp, j)));
+    for (int i = 1; i <= m; ++i)
+        glp_set_row_stat(lp, i,
+                         stat(clp.getRowStatus(i - 1) == ClpSimplex::basic, glp_get_row_type(lp, i), r[i - 1],
+                              glp_get_row_lb(lp, i), glp_get_row_ub(lp, i)));
+    return true;
+}
+
 bool solvePeriodModel(glp_prob* lp)
 {
     glp_term_out(GLP_OFF);
     if (glp_get_num_cols(lp) == 0)
         return true;
+    // CLP finds the optimum; GLPK's simplex takes its basis (no steps when
+    // it is optimal) for the figures, the shadow prices and their ranges.
+    const std::optional<bool> clp = solveWithClp(lp);
+    if (clp && !*clp)
+        return false;
     glp_scale_prob(lp, GLP_SF_AUTO);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_OFF;
-    // The primal simplex: on plans over periods (bench/plan_bench) it is some
-    // three times faster than the dual simplex from the slack basis.
+    // From CLP's basis no step is needed; without it (CLP ended otherwise)
+    // the primal simplex, on plans over periods some three times faster
+    // than the dual simplex from the slack basis.
     parm.meth = GLP_PRIMAL;
     if (glp_simplex(lp, &parm) != 0) {
         glp_std_basis(lp);

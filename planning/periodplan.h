@@ -23,6 +23,12 @@
 // products' priced feeds, matched by name under the Turkish case rules; a
 // list's name reaches one as a stock line's does (FeedNameIndex).
 //
+// The programme is solved by CLP's simplex (Debian's coinor-libclp-dev:
+// faster than GLPK's on these plans, bench/plan_bench.cpp); GLPK's simplex
+// then takes CLP's optimal basis (no steps) for the figures, the shadow
+// prices and, through its sensitivity analysis, their ranges, and solves
+// alone when CLP ends in any other way than an optimum or no feasible plan.
+//
 // Beside the joint optimum, the week-by-week cost: each period solved alone
 // in turn from the stock the earlier ones left, buying nothing ahead.
 
