@@ -1,5 +1,7 @@
 #include "planning/periodplan.h"
 
+#include "planning/glpksimplex.h"
+
 #include "core/activeproblem.h"
 #include "core/pricelist.h"
 #include "core/reporttext.h"
@@ -24,10 +26,7 @@ using report::N;
 
 namespace {
 
-struct PeriodLpDeleter {
-    void operator()(glp_prob* p) const { glp_delete_prob(p); }
-};
-using PeriodLp = std::unique_ptr<glp_prob, PeriodLpDeleter>;
+using PeriodLp = GlpkLp;
 
 // The raw materials of the products and what the lists give for them.
 struct Materials {
@@ -266,7 +265,6 @@ std::optional<bool> solveWithClp(glp_prob* lp)
 
 bool solvePeriodModel(glp_prob* lp)
 {
-    glp_term_out(GLP_OFF);
     if (glp_get_num_cols(lp) == 0)
         return true;
     // CLP finds the optimum; GLPK's simplex takes its basis (no steps when
@@ -274,21 +272,10 @@ bool solvePeriodModel(glp_prob* lp)
     const std::optional<bool> clp = solveWithClp(lp);
     if (clp && !*clp)
         return false;
-    glp_scale_prob(lp, GLP_SF_AUTO);
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    parm.presolve = GLP_OFF;
     // From CLP's basis no step is needed; without it (CLP ended otherwise)
     // the primal simplex, on plans over periods some three times faster
     // than the dual simplex from the slack basis.
-    parm.meth = GLP_PRIMAL;
-    if (glp_simplex(lp, &parm) != 0) {
-        glp_std_basis(lp);
-        if (glp_simplex(lp, &parm) != 0)
-            return false;
-    }
-    return glp_get_status(lp) == GLP_OPT;
+    return glpkOptimum(lp, GLP_PRIMAL);
 }
 
 double periodValue(double v)

@@ -29,9 +29,9 @@ namespace {
 
 const QString kPlans = QStringLiteral(ZEVA_SOURCE_DIR "/data/plans/");
 
-TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+// The three problems of data/plans as problem files in `tmp`.
+void writeWeekProblems(TempDir& tmp)
 {
-    TempDir tmp;
     for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
         QString error;
         ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
@@ -41,6 +41,14 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
             << error.toStdString();
         G().reset();
     }
+}
+
+TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
+{
+    TempDir tmp;
+    writeWeekProblems(tmp);
+    if (HasFatalFailure())
+        return;
     for (const char* name : {"HAFTA.csv", "STOK.csv"})
         ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
 
@@ -110,15 +118,9 @@ namespace {
 TEST(WeekPlan, ThreeWeeksBuyMaizeAheadToTheFullSilo)
 {
     TempDir tmp;
-    for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
-        QString error;
-        ASSERT_TRUE(loadExampleProblem(kPlans + QString::fromLatin1(name) + QStringLiteral(".txt"), &error))
-            << error.toStdString();
-        FakePort quiet;
-        ASSERT_TRUE(writeExampleProblem(tmp.file(QString::fromLatin1(name) + QStringLiteral(".ZVF")), quiet, &error))
-            << error.toStdString();
-        G().reset();
-    }
+    writeWeekProblems(tmp);
+    if (HasFatalFailure())
+        return;
     for (const char* name : {"HAFTALAR.csv", "STOK.csv", "DEPO.csv", "FIYATLAR.csv"})
         ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
     QProcess p;
