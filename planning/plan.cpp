@@ -496,6 +496,29 @@ bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error)
     return true;
 }
 
+QString fieldFault(const StoreLine& line)
+{
+    if (line.name.trimmed().size() > kYmNameFileWidth)
+        return QStringLiteral("ham madde adı %1 karakterden uzun.").arg(kYmNameFileWidth);
+    const QString texts[] = {DbfTable::numberText(line.opening, 16, 4), numberText(line.capacity, 16),
+                             DbfTable::numberText(line.holding, 12, 4)};
+    for (const QString& t : texts)
+        if (t.contains(QLatin1Char('*')))
+            return QStringLiteral("bir sayı alanına sığmıyor.");
+    return {};
+}
+
+QString fieldFault(const PeriodPrice& line)
+{
+    if (line.name.trimmed().size() > kYmNameFileWidth)
+        return QStringLiteral("ham madde adı %1 karakterden uzun.").arg(kYmNameFileWidth);
+    if (line.period < 1 || line.period > kMaxPlanPeriods)
+        return QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+    if (DbfTable::numberText(line.price, 16, 4).contains(QLatin1Char('*')))
+        return QStringLiteral("fiyat alanına sığmıyor.");
+    return {};
+}
+
 bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error)
 {
     DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
@@ -504,23 +527,15 @@ bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString*
                 {QStringLiteral("TUTMA"), 'N', 12, 4}});
     for (int i = 0; i < store.size(); ++i) {
         const StoreLine& s = store.at(i);
-        const QString at = QStringLiteral("Depo, %1. satır: ").arg(i + 1);
-        if (s.name.trimmed().size() > kYmNameFileWidth) {
-            *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + s.name;
-            return false;
-        }
-        const QString opening = DbfTable::numberText(s.opening, 16, 4);
-        const QString capacity = numberText(s.capacity, 16);
-        const QString holding = DbfTable::numberText(s.holding, 12, 4);
-        if (opening.contains(QLatin1Char('*')) || capacity.contains(QLatin1Char('*')) || holding.contains(QLatin1Char('*'))) {
-            *error = at + QStringLiteral("sayı alana sığmıyor.");
+        if (const QString bad = fieldFault(s); !bad.isEmpty()) {
+            *error = QStringLiteral("Depo, %1. satır: ").arg(i + 1) + bad;
             return false;
         }
         const int r = t.appendRecord();
         t.setValue(r, 0, s.name.trimmed());
-        t.setValue(r, 1, opening);
-        t.setValue(r, 2, capacity);
-        t.setValue(r, 3, holding);
+        t.setValue(r, 1, DbfTable::numberText(s.opening, 16, 4));
+        t.setValue(r, 2, numberText(s.capacity, 16));
+        t.setValue(r, 3, DbfTable::numberText(s.holding, 12, 4));
     }
     return writeDbfFile(path, t, error);
 }
@@ -573,19 +588,14 @@ bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices,
                 {QStringLiteral("FIYAT"), 'N', 16, 4}});
     for (int i = 0; i < prices.size(); ++i) {
         const PeriodPrice& p = prices.at(i);
-        if (p.name.trimmed().size() > kYmNameFileWidth) {
-            *error = QStringLiteral("Ham madde adı %1 karakterden uzun: ").arg(kYmNameFileWidth) + p.name;
-            return false;
-        }
-        const QString price = DbfTable::numberText(p.price, 16, 4);
-        if (price.contains(QLatin1Char('*')) || p.period < 1 || p.period > kMaxPlanPeriods) {
-            *error = QStringLiteral("Dönem fiyatları, %1. satır: sayı alana sığmıyor.").arg(i + 1);
+        if (const QString bad = fieldFault(p); !bad.isEmpty()) {
+            *error = QStringLiteral("Dönem fiyatları, %1. satır: ").arg(i + 1) + bad;
             return false;
         }
         const int r = t.appendRecord();
         t.setValue(r, 0, p.name.trimmed());
         t.setValue(r, 1, QString::number(p.period).rightJustified(4));
-        t.setValue(r, 2, price);
+        t.setValue(r, 2, DbfTable::numberText(p.price, 16, 4));
     }
     return writeDbfFile(path, t, error);
 }

@@ -176,6 +176,8 @@ QString fieldFault(PlanField field, double value);
 // The first value of a line its file cannot hold; empty when all fit.
 QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
+QString fieldFault(const StoreLine& line);
+QString fieldFault(const PeriodPrice& line);
 
 // Checks a plan's numbers before a solve: an amount above 0, stock amounts
 // not below 0, a least use not above what is available, a step above 0, no

@@ -573,6 +573,18 @@ bool PlanWindow::savePlan()
             return false;
         }
     }
+    for (int i = 0; i < plan.store.size(); ++i)
+        if (const QString bad = fieldFault(plan.store.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: ").arg(plan.store.at(i).line) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
+    for (int i = 0; i < plan.periodPrices.size(); ++i)
+        if (const QString bad = fieldFault(plan.periodPrices.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: ").arg(plan.periodPrices.at(i).line) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
     QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
                                            planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
     if (chosen.isEmpty())

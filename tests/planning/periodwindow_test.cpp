@@ -15,6 +15,7 @@
 #include "support/tempdir.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -207,6 +208,43 @@ TEST(PeriodWindow, BlockPasteIntoTheStoreGrid)
         ASSERT_EQ(same.store.size(), 2);
         EXPECT_EQ(same.store[1].name, QStringLiteral("SOYA KÜSPESİ 48"));
         EXPECT_EQ(grid->rowCount(), 2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A store or price line its file cannot hold is refused before the name is
+// asked: nothing of the plan is written.
+TEST(PeriodWindow, ALineTheFilesCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    TempDir tmp;
+    const struct {
+        const char* what;
+        QTableWidget* (planning::PlanWindow::*grid)() const;
+        QStringList cells;
+    } cases[] = {
+        {"a name too long", &planning::PlanWindow::storeGrid, {QStringLiteral("SOYA KÜSPESİ 48 YENİ"), QStringLiteral("1")}},
+        {"an opening stock too large", &planning::PlanWindow::storeGrid,
+         {QStringLiteral("MISIR"), QStringLiteral("123456789012345")}},
+        {"a price too large", &planning::PlanWindow::periodPriceGrid,
+         {QStringLiteral("MISIR"), QStringLiteral("1"), QStringLiteral("123456789012345")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePort port;
+        planning::PlanWindow p(port, tmp.path());
+        periodWindowType(p.planGrid(), 0, 0, QStringLiteral("BROYLER.ZVF"));
+        periodWindowType(p.planGrid(), 0, 1, QStringLiteral("1000"));
+        for (int k = 0; k < c.cells.size(); ++k)
+            periodWindowType((p.*c.grid)(), 0, k, c.cells[k]);
+        port.fileNames << tmp.file(QStringLiteral("P.ZPL"));
+        EXPECT_FALSE(p.savePlan());
+        EXPECT_TRUE(port.log.join(QLatin1Char('\n')).contains(QStringLiteral("1. satır")))
+            << port.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(port.fileNames.size(), 1);  // the name was not asked
+        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
     }
 }
 
