@@ -366,6 +366,7 @@ int main(int argc, char** argv)
     }
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    std::printf("peak memory: %.1f MB (target under 200 MB)\n", use.ru_maxrss / 1024.0);
+    std::printf("peak memory: %.1f MB (targets: under 200 MB for one period, 500 MB over periods)\n",
+                use.ru_maxrss / 1024.0);
     return allSame ? 0 : 1;
 }
