@@ -1,11 +1,15 @@
 // The joint solve of generated plans (10, 30 and 60 products of 40-85 feeds
 // and 20-40 nutrients, 20 stock lines) against GLPK's simplex on the same
-// programme built here, in the same run. Prints each size's median times,
-// their ratio and the process's peak memory.
+// programme built here, in the same run; then the same products planned over
+// 4 and 13 periods (each made every period, prices moving per period, a store
+// of 20 raw materials with capacity and holding cost) against GLPK's simplex
+// on that programme written here in its cumulative form. Prints each size's
+// median times, their ratio and the process's peak memory.
 //
-//   bench_plan [repeats]
+//   bench_plan [repeats] [largest products over periods, 60 by default]
 
 #include "planning/jointsolve.h"
+#include "planning/periodplan.h"
 
 #include <glpk.h>
 
@@ -15,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+
+#include <QHash>
 
 using namespace zeva::planning;
 
@@ -162,6 +168,138 @@ double planSolveWithGlpk(const Generated& g)
     return cost;
 }
 
+// A plan over `periods` periods of the generated products: every product
+// every period (its amount moved by up to 20 %), each raw material's price
+// moved per period, a store of the 20 stock lines' raw materials.
+PeriodPlanInput periodInput(const Generated& g, int periods, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    PeriodPlanInput in;
+    for (int t = 1; t <= periods; ++t)
+        for (size_t p = 0; p < g.products.size(); ++p) {
+            in.products.push_back(g.products[p]);
+            in.amounts.push_back(g.amounts[p] * uniform(0.8, 1.2));
+            in.periods.push_back(t);
+        }
+    QStringList names;
+    std::vector<double> price;
+    for (const Product& pr : g.products)
+        for (int j = 0; j < pr.feeds.size(); ++j)
+            if (!names.contains(pr.feeds.at(j))) {
+                names << pr.feeds.at(j);
+                price.push_back(pr.prices[static_cast<size_t>(j)]);
+            }
+    for (int k = 0; k < names.size(); ++k) {
+        double v = price[static_cast<size_t>(k)];
+        for (int t = 1; t <= periods; ++t) {
+            in.prices << PeriodPrice{names.at(k), t, v};
+            v *= uniform(0.93, 1.08);
+        }
+    }
+    for (const StockLine& s : g.stock) {
+        in.stock << StockLine{s.name, *s.available, {}, {}};
+        in.store << StoreLine{s.name, 0.0, *s.available * 2.0, uniform(0.01, 0.2)};
+    }
+    return in;
+}
+
+// The plan over periods written for GLPK directly, in another form: no stock
+// columns, the stock at a period's end the purchases less the use so far.
+double periodSolveWithGlpk(const PeriodPlanInput& in, int periods)
+{
+    glp_prob* lp = glp_create_prob();
+    glp_set_obj_dir(lp, GLP_MIN);
+    QHash<QString, int> material;
+    QStringList names;
+    for (const Product& pr : in.products)
+        for (const QString& f : pr.feeds)
+            if (!material.contains(f)) {
+                material.insert(f, static_cast<int>(names.size()));
+                names << f;
+            }
+    const int nm = static_cast<int>(names.size());
+    std::vector<double> holding(nm, 0.0);
+    std::vector<double> capacity(nm, -1.0);  // -1: nothing held
+    std::vector<double> available(nm, -1.0);  // -1: no limit
+    for (const StoreLine& s : in.store) {
+        holding[material.value(s.name)] = s.holding;
+        capacity[material.value(s.name)] = *s.capacity;
+    }
+    for (const StockLine& s : in.stock)
+        available[material.value(s.name)] = *s.available;
+    std::vector<std::vector<double>> price(nm, std::vector<double>(periods, 0.0));
+    for (const PeriodPrice& pr : in.prices)
+        price[material.value(pr.name)][pr.period - 1] = pr.price;
+    // Purchases, then the feeds; per material and period the use's columns.
+    std::vector<std::vector<int>> buy(nm, std::vector<int>(periods));
+    std::vector<std::vector<std::vector<int>>> use(nm, std::vector<std::vector<int>>(periods));
+    for (int r = 0; r < nm; ++r)
+        for (int t = 0; t < periods; ++t) {
+            const int c = glp_add_cols(lp, 1);
+            glp_set_obj_coef(lp, c, price[r][t] + holding[r] * (periods - t));
+            if (available[r] >= 0)
+                glp_set_col_bnds(lp, c, GLP_DB, 0, available[r]);
+            else
+                glp_set_col_bnds(lp, c, GLP_LO, 0, 0);
+            buy[r][t] = c;
+        }
+    std::vector<int> ind(1), idx;
+    std::vector<double> val(1);
+    for (size_t p = 0; p < in.products.size(); ++p) {
+        const Product& pr = in.products[p];
+        const int t = in.periods[p] - 1;
+        const int first = glp_add_cols(lp, pr.feeds.size());
+        for (int j = 0; j < pr.feeds.size(); ++j) {
+            const int r = material.value(pr.feeds.at(j));
+            glp_set_col_bnds(lp, first + j, GLP_LO, 0, 0);
+            glp_set_obj_coef(lp, first + j, -holding[r] * (periods - t));
+            use[r][t].push_back(first + j);
+        }
+        for (const ProductRow& row : pr.rows) {
+            const int i = glp_add_rows(lp, 1);
+            const double b = row.rhs * in.amounts[p];
+            glp_set_row_bnds(lp, i,
+                             row.sense == ProductRow::Fixed ? GLP_FX : row.sense == ProductRow::Lower ? GLP_LO : GLP_UP,
+                             b, b);
+            ind.assign(1, 0);
+            val.assign(1, 0.0);
+            for (size_t j = 0; j < row.coef.size(); ++j)
+                if (row.coef[j] != 0.0) {
+                    ind.push_back(first + static_cast<int>(j));
+                    val.push_back(row.coef[j]);
+                }
+            glp_set_mat_row(lp, i, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
+        }
+    }
+    for (int r = 0; r < nm; ++r) {
+        ind.assign(1, 0);
+        val.assign(1, 0.0);
+        for (int t = 0; t < periods; ++t) {
+            ind.push_back(buy[r][t]);
+            val.push_back(1.0);
+            for (int c : use[r][t]) {
+                ind.push_back(c);
+                val.push_back(-1.0);
+            }
+            const int i = glp_add_rows(lp, 1);
+            if (capacity[r] < 0)
+                glp_set_row_bnds(lp, i, GLP_FX, 0, 0);
+            else
+                glp_set_row_bnds(lp, i, GLP_DB, 0, capacity[r]);
+            glp_set_mat_row(lp, i, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
+        }
+    }
+    glp_scale_prob(lp, GLP_SF_AUTO);
+    glp_smcp parm;
+    glp_init_smcp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    glp_simplex(lp, &parm);
+    const double cost = glp_get_status(lp) == GLP_OPT ? glp_get_obj_val(lp) : -1.0;
+    glp_delete_prob(lp);
+    return cost;
+}
+
 template <typename F>
 double medianSeconds(int repeats, F&& f)
 {
@@ -201,8 +339,34 @@ int main(int argc, char** argv)
         std::printf("%-9d %8d %8d %10.4f %10.4f %7.3f %14s\n", n, cols, rows + static_cast<int>(g.stock.size()), ours, glpk,
                     ours / glpk, same ? "yes" : "NO");
     }
+    const int largest = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
+    std::printf("\n%-9s %7s %8s %10s %10s %7s %14s\n", "products", "periods", "columns", "plan s", "GLPK s", "ratio",
+                "cost (same?)");
+    for (int n : {10, 30, 60}) {
+        if (n > largest)
+            continue;
+        const Generated g = generate(n, 20261212u + static_cast<unsigned>(n));
+        for (int periods : {4, 13}) {
+            const PeriodPlanInput in = periodInput(g, periods, 71u + static_cast<unsigned>(n * periods));
+            int cols = 0;
+            for (const Product& p : in.products)
+                cols += static_cast<int>(p.feeds.size());
+            PeriodPlanSolution s;
+            const double ours = medianSeconds(repeats, [&] { s = solvePeriods(in, false); });
+            cols += 2 * static_cast<int>(s.materials.size()) * periods;
+            double ref = 0.0;
+            const double glpk = medianSeconds(repeats, [&] { ref = periodSolveWithGlpk(in, periods); });
+            const bool same = s.status == PeriodPlanSolution::Status::Solved && ref >= 0
+                              && std::fabs(s.cost - ref) <= 1e-6 * std::max(1.0, std::fabs(ref));
+            allSame = allSame && same;
+            std::printf("%-9d %7d %8d %10.4f %10.4f %7.3f %14s\n", n, periods, cols, ours, glpk, ours / glpk,
+                        same ? "yes" : "NO");
+            std::fflush(stdout);
+        }
+    }
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    std::printf("peak memory: %.1f MB (target under 200 MB)\n", use.ru_maxrss / 1024.0);
+    std::printf("peak memory: %.1f MB (targets: under 200 MB for one period, 500 MB over periods)\n",
+                use.ru_maxrss / 1024.0);
     return allSame ? 0 : 1;
 }

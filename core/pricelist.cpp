@@ -290,11 +290,16 @@ const QList<ListKindInfo>& listKinds()
     static const QList<ListKindInfo> kinds{
         {ListKind::Prices, QStringLiteral("fiyat listesi"), QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"), 2, 2,
          {1}},
-        {ListKind::Plan, QStringLiteral("plan"), QStringLiteral("\"problem dosyası;miktar\" bekleniyor"), 2, 3, {1, 2}},
+        {ListKind::Plan, QStringLiteral("plan"), QStringLiteral("\"problem dosyası;miktar\" bekleniyor"), 2, 4,
+         {1, 2, 3}},
         {ListKind::Stock, QStringLiteral("stok"), QStringLiteral("\"ham madde;mevcut;en az\" bekleniyor"), 2, 5,
          {1, 2, 3, 4}},
         {ListKind::Deviations, QStringLiteral("standart sapma listesi"),
          QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}},
+        {ListKind::Store, QStringLiteral("depo"),
+         QStringLiteral("\"ham madde;açılış stoğu;kapasite;elde tutma maliyeti\" bekleniyor"), 2, 4, {1, 2, 3}},
+        {ListKind::PeriodPrices, QStringLiteral("dönem fiyatları"),
+         QStringLiteral("\"ham madde;dönem;fiyat\" bekleniyor"), 3, 3, {2, 1}},
     };
     return kinds;
 }

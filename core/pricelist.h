@@ -14,7 +14,8 @@
 //   number the reader cannot hold is refused, never read as 0;
 // - the Turkish name key: names compared after trimming, with the Turkish
 //   case rules (i/İ, ı/I) and nothing else folded;
-// - the list kinds (prices, plan, stock, standard deviations) with the one
+// - the list kinds (prices, plan, stock, standard deviations, a plan's store
+//   and period prices) with the one
 //   header rule every reader of a list uses (listRows): the first line is a
 //   header only when none of its cells reads as data of that list (a number
 //   column's cell holding a digit or a spreadsheet's number or boolean, or a
@@ -125,7 +126,7 @@ bool hasDigit(const QString& cell);
 QString turkishNameKey(const QString& name);
 
 // The lists a user brings, each read by its reader through listRows().
-enum class ListKind { Prices, Plan, Stock, Deviations };
+enum class ListKind { Prices, Plan, Stock, Deviations, Store, PeriodPrices };
 
 struct ListKindInfo {
     ListKind kind;

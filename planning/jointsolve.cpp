@@ -1,5 +1,7 @@
 #include "planning/jointsolve.h"
 
+#include "planning/glpksimplex.h"
+
 #include "core/activeproblem.h"
 #include "core/pricelist.h"
 
@@ -16,10 +18,7 @@ namespace zeva::planning {
 
 namespace {
 
-struct LpDeleter {
-    void operator()(glp_prob* p) const { glp_delete_prob(p); }
-};
-using Lp = std::unique_ptr<glp_prob, LpDeleter>;
+using Lp = GlpkLp;
 
 // Which parts of the plan a model holds.
 struct ModelShape {
@@ -151,24 +150,11 @@ Model buildModel(const std::vector<Product>& products, const std::vector<double>
 // TRUE when the model has an optimum.
 bool solve(glp_prob* lp)
 {
-    glp_term_out(GLP_OFF);
     if (glp_get_num_cols(lp) == 0)
         return false;
-    glp_scale_prob(lp, GLP_SF_AUTO);
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    parm.presolve = GLP_OFF;
     // Prices are not below 0, so the starting basis of the slack variables
     // is dual feasible: the dual simplex needs no first phase from it.
-    parm.meth = GLP_DUALP;
-    if (glp_simplex(lp, &parm) != 0) {
-        // A singular or ill-conditioned start: once more from the standard basis.
-        glp_std_basis(lp);
-        if (glp_simplex(lp, &parm) != 0)
-            return false;
-    }
-    return glp_get_status(lp) == GLP_OPT;
+    return glpkOptimum(lp, GLP_DUALP);
 }
 
 ModelShape fullShape(const std::vector<Product>& products, const QList<StockLine>& stock)

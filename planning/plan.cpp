@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -332,6 +333,15 @@ bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, F
             *error = fault(path, n, QStringLiteral("sayı okunamadı."));
             return false;
         }
+        if (t.hasField(QStringLiteral("DONEM"))) {
+            OptNum period;
+            if (!numberCell(t, r, QStringLiteral("DONEM"), &period) ||
+                (period && (*period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period)))) {
+                *error = fault(path, n, QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods));
+                return false;
+            }
+            l.period = period ? static_cast<int>(*period) : 0;
+        }
         if (l.problemFile.isEmpty() && !amount)
             continue;
         l.amount = amount.value_or(0.0);
@@ -343,9 +353,16 @@ bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, F
 
 bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error)
 {
-    DbfTable t({{QStringLiteral("DOSYA"), 'C', 254, 0},
-                {QStringLiteral("MIKTAR"), 'N', 16, 4},
-                {QStringLiteral("KAPASITE"), 'N', 16, 4}});
+    bool periods = false;
+    for (const PlanLine& l : lines)
+        periods = periods || l.period > 0;
+    QList<DbfField> fields{{QStringLiteral("DOSYA"), 'C', 254, 0},
+                           {QStringLiteral("MIKTAR"), 'N', 16, 4},
+                           {QStringLiteral("KAPASITE"), 'N', 16, 4}};
+    // The period only in a plan that has one: other plans keep their format.
+    if (periods)
+        fields.append({QStringLiteral("DONEM"), 'N', 4, 0});
+    DbfTable t(fields);
     for (int i = 0; i < lines.size(); ++i) {
         const PlanLine& l = lines.at(i);
         if (l.problemFile.size() > 254) {
@@ -360,6 +377,8 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
         t.setValue(r, 0, l.problemFile);
         t.setValue(r, 1, DbfTable::numberText(l.amount, 16, 4));
         t.setValue(r, 2, numberText(l.capacity, 16));
+        if (periods)
+            t.setValue(r, 3, l.period > 0 ? QString::number(l.period).rightJustified(4) : QString());
     }
     return writeDbfFile(path, t, error);
 }
@@ -440,6 +459,161 @@ bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString*
     return writeDbfFile(path, t, error);
 }
 
+bool Plan::overPeriods() const
+{
+    if (!store.isEmpty() || !periodPrices.isEmpty())
+        return true;
+    for (const PlanLine& l : lines)
+        if (l.period > 1)
+            return true;
+    return false;
+}
+
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readTable(path, &t, &why, nullptr)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("ADI"), QStringLiteral("ACILIS"), QStringLiteral("KAPASITE"),
+                       QStringLiteral("TUTMA")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir depo dosyası değil.");
+        return false;
+    }
+    QList<StoreLine> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        StoreLine s;
+        s.line = n;
+        s.name = AllTrim(t.value(r, QStringLiteral("ADI")));
+        OptNum opening, holding;
+        if (!numberCell(t, r, QStringLiteral("ACILIS"), &opening) ||
+            !numberCell(t, r, QStringLiteral("KAPASITE"), &s.capacity) ||
+            !numberCell(t, r, QStringLiteral("TUTMA"), &holding)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+            continue;
+        s.opening = opening.value_or(0.0);
+        s.holding = holding.value_or(0.0);
+        if (s.opening < 0 || s.holding < 0 || (s.capacity && *s.capacity < 0)) {
+            *error = fault(path, n, QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz."));
+            return false;
+        }
+        out << s;
+    }
+    *store = out;
+    return true;
+}
+
+QString fieldFault(const StoreLine& line)
+{
+    if (line.name.trimmed().size() > kYmNameFileWidth)
+        return QStringLiteral("ham madde adı %1 karakterden uzun.").arg(kYmNameFileWidth);
+    const QString texts[] = {DbfTable::numberText(line.opening, 16, 4), numberText(line.capacity, 16),
+                             DbfTable::numberText(line.holding, 12, 4)};
+    for (const QString& t : texts)
+        if (t.contains(QLatin1Char('*')))
+            return QStringLiteral("bir sayı alanına sığmıyor.");
+    return {};
+}
+
+QString fieldFault(const PeriodPrice& line)
+{
+    if (line.name.trimmed().size() > kYmNameFileWidth)
+        return QStringLiteral("ham madde adı %1 karakterden uzun.").arg(kYmNameFileWidth);
+    if (line.period < 1 || line.period > kMaxPlanPeriods)
+        return QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+    if (DbfTable::numberText(line.price, 16, 4).contains(QLatin1Char('*')))
+        return QStringLiteral("fiyat alanına sığmıyor.");
+    return {};
+}
+
+bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error)
+{
+    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                {QStringLiteral("ACILIS"), 'N', 16, 4},
+                {QStringLiteral("KAPASITE"), 'N', 16, 4},
+                {QStringLiteral("TUTMA"), 'N', 12, 4}});
+    for (int i = 0; i < store.size(); ++i) {
+        const StoreLine& s = store.at(i);
+        if (const QString bad = fieldFault(s); !bad.isEmpty()) {
+            *error = QStringLiteral("Depo, %1. satır: ").arg(i + 1) + bad;
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, s.name.trimmed());
+        t.setValue(r, 1, DbfTable::numberText(s.opening, 16, 4));
+        t.setValue(r, 2, numberText(s.capacity, 16));
+        t.setValue(r, 3, DbfTable::numberText(s.holding, 12, 4));
+    }
+    return writeDbfFile(path, t, error);
+}
+
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error)
+{
+    DbfTable t;
+    QString why;
+    if (!readTable(path, &t, &why, nullptr)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
+        return false;
+    }
+    if (!hasFields(t, {QStringLiteral("ADI"), QStringLiteral("DONEM"), QStringLiteral("FIYAT")})) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": bir dönem fiyatları dosyası değil.");
+        return false;
+    }
+    QList<PeriodPrice> out;
+    int n = 0;
+    for (int r : t.liveRecords()) {
+        ++n;
+        PeriodPrice p;
+        p.line = n;
+        p.name = AllTrim(t.value(r, QStringLiteral("ADI")));
+        OptNum period, price;
+        if (!numberCell(t, r, QStringLiteral("DONEM"), &period) || !numberCell(t, r, QStringLiteral("FIYAT"), &price)) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (p.name.isEmpty() && !period && !price)
+            continue;
+        if (!period || !price || *period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period)
+            || *price < 0) {
+            *error = fault(path, n, QStringLiteral("dönem (1 ile %1 arası bir tam sayı) ve sıfırdan küçük olmayan bir "
+                                                   "fiyat verilmeli.")
+                                        .arg(kMaxPlanPeriods));
+            return false;
+        }
+        p.period = static_cast<int>(*period);
+        p.price = *price;
+        out << p;
+    }
+    *prices = out;
+    return true;
+}
+
+bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error)
+{
+    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                {QStringLiteral("DONEM"), 'N', 4, 0},
+                {QStringLiteral("FIYAT"), 'N', 16, 4}});
+    for (int i = 0; i < prices.size(); ++i) {
+        const PeriodPrice& p = prices.at(i);
+        if (const QString bad = fieldFault(p); !bad.isEmpty()) {
+            *error = QStringLiteral("Dönem fiyatları, %1. satır: ").arg(i + 1) + bad;
+            return false;
+        }
+        const int r = t.appendRecord();
+        t.setValue(r, 0, p.name.trimmed());
+        t.setValue(r, 1, QString::number(p.period).rightJustified(4));
+        t.setValue(r, 2, DbfTable::numberText(p.price, 16, 4));
+    }
+    return writeDbfFile(path, t, error);
+}
+
 QString checkPlan(const Plan& plan)
 {
     if (plan.lines.isEmpty())
@@ -453,6 +627,41 @@ QString checkPlan(const Plan& plan)
             return at + QStringLiteral("üretim miktarı sıfırdan büyük olmalı.");
         if (l.capacity && (!(*l.capacity > 0) || !std::isfinite(*l.capacity)))
             return at + QStringLiteral("karıştırıcı kapasitesi sıfırdan büyük olmalı.");
+        if (l.period < 0 || l.period > kMaxPlanPeriods)
+            return at + QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+    }
+    QSet<QString> stored;
+    for (int i = 0; i < plan.store.size(); ++i) {
+        const StoreLine& s = plan.store.at(i);
+        const QString at = QStringLiteral("Depo, %1. satır: ").arg(s.line > 0 ? s.line : i + 1);
+        if (s.name.trimmed().isEmpty())
+            return at + QStringLiteral("ham madde adı verilmedi.");
+        const QString key = nameKey(s.name);
+        if (stored.contains(key))
+            return at + QStringLiteral("%1 ham maddesi ikinci kez verildi.").arg(s.name.trimmed());
+        stored.insert(key);
+        for (const double v : {s.opening, s.capacity.value_or(0.0), s.holding})
+            if (v < 0 || !std::isfinite(v))
+                return at + QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz.");
+    }
+    QHash<QString, int> priced;
+    for (int i = 0; i < plan.periodPrices.size(); ++i) {
+        const PeriodPrice& pr = plan.periodPrices.at(i);
+        const int n = pr.line > 0 ? pr.line : i + 1;
+        const QString at = QStringLiteral("Dönem fiyatları, %1. satır: ").arg(n);
+        if (pr.name.trimmed().isEmpty())
+            return at + QStringLiteral("ham madde adı verilmedi.");
+        if (pr.period < 1 || pr.period > kMaxPlanPeriods)
+            return at + QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+        if (pr.price < 0 || !std::isfinite(pr.price))
+            return at + QStringLiteral("fiyat sıfırdan küçük olamaz.");
+        const QString key = nameKey(pr.name) + QLatin1Char('\n') + QString::number(pr.period);
+        if (const auto before = priced.constFind(key); before != priced.constEnd())
+            return at + QStringLiteral("%1 ham maddesinin %2. dönem fiyatı %3. satırda da verildi.")
+                            .arg(pr.name.trimmed())
+                            .arg(pr.period)
+                            .arg(*before);
+        priced.insert(key, n);
     }
     QSet<QString> seen;
     for (int i = 0; i < plan.stock.size(); ++i) {

@@ -16,6 +16,13 @@
 //                  0.01), TARTENAZ N 12.4 (least weighing of the exact
 //                  batches; written only when a line has one, read when the
 //                  table has the field).
+// A plan over periods keeps beside them, with the plan's name:
+//   the plan  (*.ZPL) gains DONEM N 4 (the period) when a line has one; a
+//                  plan without periods is written as before;
+//   store (*.ZDP): ADI C 15, ACILIS N 16.4 (opening stock), KAPASITE N 16.4
+//                  (empty: no limit), TUTMA N 12.4 (holding cost per unit and
+//                  period);
+//   period prices (*.ZDF): ADI C 15, DONEM N 4, FIYAT N 16.4.
 // A file that is not such a table, or whose numbers do not read, is refused
 // with the record it stopped at; nothing of it is taken.
 
@@ -32,11 +39,15 @@ namespace zeva::planning {
 
 using OptNum = std::optional<double>;
 
+// The most periods a plan holds (ten years of weeks).
+inline constexpr int kMaxPlanPeriods = 520;
+
 struct PlanLine {
     QString problemFile;  // as the plan holds it
     double amount = 0.0;
     OptNum capacity;      // mixer capacity of the batch sheet
     int line = 0;         // its line in the list file it was read from; 0: its place in the plan
+    int period = 0;       // the period it is made in (1, 2, ...); 0: none given, the first
 };
 
 struct StockLine {
@@ -48,9 +59,33 @@ struct StockLine {
     OptNum leastWeighing;  // least amount its scale weighs (exact batches)
 };
 
+// A raw material's store over the periods of a plan: the opening stock (at
+// hand before the first period, at no cost), the most held at a period's end
+// (none: no limit) and the cost of holding a unit over a period.
+struct StoreLine {
+    QString name;
+    double opening = 0.0;
+    OptNum capacity;
+    double holding = 0.0;
+    int line = 0;
+};
+
+// A raw material's purchase price in one period.
+struct PeriodPrice {
+    QString name;
+    int period = 1;
+    double price = 0.0;
+    int line = 0;
+};
+
 struct Plan {
     QList<PlanLine> lines;
     QList<StockLine> stock;
+    QList<StoreLine> store;         // a plan over periods
+    QList<PeriodPrice> periodPrices;
+    // A plan over periods: a line in a period past the first, a store or
+    // period prices. Any other plan is solved as one period, as before.
+    bool overPeriods() const;
 };
 
 // The key by which names are matched: trimmed, upper case by the Turkish
@@ -131,6 +166,11 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
                    FileFingerprint* fingerprint = nullptr);
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
 
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error);
+bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error);
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error);
+bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error);
+
 // The number fields of the two files.
 enum class PlanField { Amount, Capacity, Available, Least, Step, LeastWeighing };
 // Why the field cannot hold `value` ("miktar 100000000000 kaydedilemez: en
@@ -139,6 +179,8 @@ QString fieldFault(PlanField field, double value);
 // The first value of a line its file cannot hold; empty when all fit.
 QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
+QString fieldFault(const StoreLine& line);
+QString fieldFault(const PeriodPrice& line);
 
 // Checks a plan's numbers before a solve: an amount above 0, stock amounts
 // not below 0, a least use not above what is available, a step above 0, a

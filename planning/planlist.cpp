@@ -2,6 +2,10 @@
 
 #include "core/pricelist.h"
 
+#include <QHash>
+
+#include <cmath>
+
 namespace zeva::planning {
 
 namespace {
@@ -32,6 +36,30 @@ bool planNumberCell(const ListFile& file, const ListLine& line, int column, OptN
     }
     *why = QStringLiteral("\"%1\" bir sayı değil").arg(text);
     return false;
+}
+
+// A period cell: empty gives none; else a whole number from 1.
+bool planPeriodCell(const ListFile& file, const ListLine& line, int column, OptNum* out, QString* why)
+{
+    if (!planNumberCell(file, line, column, out, why))
+        return false;
+    if (*out && (*out < 1 || *out > kMaxPlanPeriods || **out != std::floor(**out))) {
+        *why = QStringLiteral("dönem 1 ile %1 arasında bir tam sayı olmalı").arg(kMaxPlanPeriods);
+        return false;
+    }
+    return true;
+}
+
+// A number cell that must not be below 0.
+bool planAmountCell(const ListFile& file, const ListLine& line, int column, OptNum* out, QString* why)
+{
+    if (!planNumberCell(file, line, column, out, why))
+        return false;
+    if (*out && *out < 0) {
+        *why = QStringLiteral("sıfırdan küçük olamaz");
+        return false;
+    }
+    return true;
 }
 
 // Walks the data lines of the shared list reader: `take` gets each line and
@@ -70,8 +98,11 @@ bool readPlanList(const ListFile& file, const QString& fileName, QList<PlanLine>
             return false;
         }
         OptNum amount;
-        if (!planNumberCell(file, line, 1, &amount, why) || !planNumberCell(file, line, 2, &l.capacity, why))
+        OptNum period;
+        if (!planNumberCell(file, line, 1, &amount, why) || !planNumberCell(file, line, 2, &l.capacity, why)
+            || !planPeriodCell(file, line, 3, &period, why))
             return false;
+        l.period = period ? static_cast<int>(*period) : 0;
         if (!amount || *amount <= 0) {
             *why = QStringLiteral("miktar sıfırdan büyük olmalı");
             return false;
@@ -106,6 +137,73 @@ bool readStockList(const ListFile& file, const QString& fileName, QList<StockLin
     });
     if (ok)
         *stock = out;
+    return ok;
+}
+
+bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLine>* store, QString* error,
+                   const KnownName& known)
+{
+    QList<StoreLine> out;
+    const bool ok = walk(ListKind::Store, file, fileName, known, error, [&](const ListLine& line, QString* why) {
+        StoreLine s;
+        s.line = line.number;
+        s.name = line.cells.at(0).trimmed();
+        if (s.name.isEmpty()) {
+            *why = QStringLiteral("ham madde adı yok");
+            return false;
+        }
+        OptNum opening, holding;
+        if (!planAmountCell(file, line, 1, &opening, why) || !planAmountCell(file, line, 2, &s.capacity, why)
+            || !planAmountCell(file, line, 3, &holding, why))
+            return false;
+        s.opening = opening.value_or(0.0);
+        s.holding = holding.value_or(0.0);
+        out << s;
+        return true;
+    });
+    if (ok)
+        *store = out;
+    return ok;
+}
+
+bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<PeriodPrice>* prices,
+                         QString* error, const KnownName& known)
+{
+    QList<PeriodPrice> out;
+    QHash<QString, int> seen;
+    const bool ok =
+        walk(ListKind::PeriodPrices, file, fileName, known, error, [&](const ListLine& line, QString* why) {
+            PeriodPrice p;
+            p.line = line.number;
+            p.name = line.cells.at(0).trimmed();
+            if (p.name.isEmpty()) {
+                *why = QStringLiteral("ham madde adı yok");
+                return false;
+            }
+            OptNum period, price;
+            if (!planPeriodCell(file, line, 1, &period, why) || !planAmountCell(file, line, 2, &price, why))
+                return false;
+            if (!period) {
+                *why = QStringLiteral("dönem verilmedi");
+                return false;
+            }
+            if (!price) {
+                *why = QStringLiteral("fiyat verilmedi");
+                return false;
+            }
+            p.period = static_cast<int>(*period);
+            p.price = *price;
+            const QString key = turkishNameKey(p.name) + QLatin1Char('\n') + QString::number(p.period);
+            if (const auto before = seen.constFind(key); before != seen.constEnd()) {
+                *why = QStringLiteral("%1. dönem fiyatı %2. satırda da verildi").arg(p.period).arg(*before);
+                return false;
+            }
+            seen.insert(key, p.line);
+            out << p;
+            return true;
+        });
+    if (ok)
+        *prices = out;
     return ok;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // Plans and stock tables as list files (from a script or a spreadsheet):
 //   plan:  "problem file;amount" with an optional third cell, the mixer
-//          capacity;
+//          capacity, and a fourth, the period (a whole number from 1; empty:
+//          none);
 //   stock: "name;available;least" with an optional fourth cell, the weighing
 //          step, and fifth, the least weighing of the exact batches (kg);
-//          empty cells allowed (no limit, none).
+//          empty cells allowed (no limit, none);
+//   store: "raw material;opening stock;capacity;holding cost" (opening
+//          empty: 0; capacity empty: no limit; holding cost per unit and
+//          period, empty: 0);
+//   period prices: "raw material;period;price".
 // Both are read by the program's list-file reader (core/pricelist.h), as a
 // price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
 // a decimal comma in a ';' list and "1.234" there refused as ambiguous; or a
@@ -26,6 +31,10 @@ bool readPlanList(const ListFile& file, const QString& fileName, QList<PlanLine>
                   const KnownName& known = {});
 bool readStockList(const ListFile& file, const QString& fileName, QList<StockLine>* stock, QString* error,
                    const KnownName& known = {});
+bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLine>* store, QString* error,
+                   const KnownName& known = {});
+bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<PeriodPrice>* prices,
+                         QString* error, const KnownName& known = {});
 bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error,
                   const KnownName& known = {});
 bool readStockList(const QByteArray& bytes, const QString& fileName, QList<StockLine>* stock, QString* error,

@@ -725,6 +725,33 @@ std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>
     return sheets;
 }
 
+bool writeReportFile(const QString& path, const ReportText& t, QString* error)
+{
+    QString why;
+    if (writeFileAtomically(path, t.bytes(), &why))
+        return true;
+    *error = path + QStringLiteral(": yazılamadı: ") + why;
+    return false;
+}
+
+bool removeEarlierReports(const PlanReportFiles& files, QString* error)
+{
+    // An earlier run's formulas and batch sheets would stand beside this
+    // report as if they were its own.
+    const QStringList earlier = QStringList(files.products) << files.batches;
+    for (const QString& f : earlier) {
+        const QString existing = findExistingPath(f);
+        if (existing.isEmpty() || !QFileInfo(existing).isFile())
+            continue;
+        QFile old(existing);
+        if (!old.remove()) {
+            *error = existing + QStringLiteral(": eski rapor silinemedi: ") + old.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                          const QList<StockLine>& stock, const QDateTime& now, QString* error,
                          const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets)
@@ -735,31 +762,11 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
         *error = why + QStringLiteral(" Hiçbir rapor yazılmadı.");
         return {};
     }
-    auto write = [&](const QString& path, const ReportText& t) {
-        QString why;
-        if (writeFileAtomically(path, t.bytes(), &why))
-            return true;
-        *error = path + QStringLiteral(": yazılamadı: ") + why;
-        return false;
-    };
+    auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
     if (!write(files.plan, planReport(s, now, planFile)))
         return {};
-    if (s.status != PlanSolution::Status::Solved) {
-        // An earlier run's formulas and batch sheets would stand beside this
-        // report as if they were its own.
-        const QStringList earlier = QStringList(files.products) << files.batches;
-        for (const QString& f : earlier) {
-            const QString existing = findExistingPath(f);
-            if (existing.isEmpty() || !QFileInfo(existing).isFile())
-                continue;
-            QFile old(existing);
-            if (!old.remove()) {
-                *error = existing + QStringLiteral(": eski rapor silinemedi: ") + old.errorString();
-                return {};
-            }
-        }
-        return files.plan;
-    }
+    if (s.status != PlanSolution::Status::Solved)
+        return removeEarlierReports(files, error) ? files.plan : QString();
     for (size_t p = 0; p < s.products.size(); ++p)
         if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile)))
             return {};

@@ -153,6 +153,13 @@ struct MaterialUse {
 };
 std::vector<MaterialUse> materialUse(const PlanSolution& s);
 
+// Writes one report through the atomic writer; FALSE with `error` ("FILE:
+// yazılamadı: why").
+bool writeReportFile(const QString& path, const report::ReportText& t, QString* error);
+// Removes the formulas and batch sheets of `files` an earlier run left (a
+// plan without optimum writes only its plan report); FALSE with `error`.
+bool removeEarlierReports(const PlanReportFiles& files, QString* error);
+
 // Writes the plan report, each product's report and the batch sheets beside
 // `planFile` (atomically). Nothing is written when a report file would be a
 // file the plan reads (planInputs with `moreInputs`): `error` says which.

@@ -2,6 +2,7 @@
 
 #include "core/pricelist.h"
 #include "planning/planlist.h"
+#include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
 #include "platform/dbf.h"
@@ -29,9 +30,25 @@ constexpr int kUsage = 2;
 constexpr int kNotWritten = 3;
 constexpr int kNoOptimum = 4;
 
-const QStringList kOptions = {QStringLiteral("--plan"), QStringLiteral("--stock"), QStringLiteral("--plan-csv"),
-                              QStringLiteral("--stock-csv"), QStringLiteral("--batch-csv"),
-                              QStringLiteral("--micro-step"), QStringLiteral("--bins")};
+// The options' places in kOptions and in the values given.
+enum PlanOptionIndex {
+    kPlanArg,
+    kStockArg,
+    kPlanCsvArg,
+    kStockCsvArg,
+    kBatchCsvArg,
+    kMicroStepArg,
+    kBinsArg,
+    kStoreArg,
+    kPeriodPricesArg,
+    kPurchasesCsvArg,
+    kOptionCount
+};
+const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral("--stock"),
+                              QStringLiteral("--plan-csv"),      QStringLiteral("--stock-csv"),
+                              QStringLiteral("--batch-csv"),     QStringLiteral("--micro-step"),
+                              QStringLiteral("--bins"),          QStringLiteral("--store"),
+                              QStringLiteral("--period-prices"), QStringLiteral("--purchases-csv")};
 
 int usage()
 {
@@ -47,6 +64,14 @@ bool readList(const QString& path, ListFile* rows)
         return true;
     std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
     return false;
+}
+
+// A list's reader's answer: its refusal told, nothing written.
+bool listTaken(bool taken, const QString& error)
+{
+    if (!taken)
+        std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+    return taken;
 }
 
 // The feeds of the plan's problems that can be read (the stock list's names
@@ -75,6 +100,69 @@ private:
     std::optional<FeedNameIndex> index_;
 };
 
+// No optimum: the message on one line, and the CSV files an earlier run left
+// under the names asked removed (they would stand beside the new report as if
+// they were current).
+int endWithoutOptimum(QString message, const QStringList& csvFiles)
+{
+    bool removed = true;
+    for (const QString& f : csvFiles) {
+        if (f.isEmpty() || !QFileInfo(f).isFile())
+            continue;
+        QFile old(f);
+        if (!old.remove()) {
+            std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
+            removed = false;
+        }
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return removed ? kNoOptimum : kNotWritten;
+}
+
+// A plan over periods: its reports, the plan, stock and purchases tables.
+int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const QDateTime& now)
+{
+    const QString& planPath = values[0];
+    const QFileInfo info(planPath);
+    const PeriodPlanSolution s = solvePeriodPlan(plan, info.absolutePath());
+    if (s.status == PeriodPlanSolution::Status::Refused) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.message));
+        return kRefused;
+    }
+    for (const QString& name : s.unmatched)
+        std::fprintf(stderr, "%s: hiçbir üründe yem maddesi değil\n", qPrintable(name));
+    const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
+    QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
+    for (const int k : {kStockArg, kStoreArg, kPeriodPricesArg})
+        if (!values[k].isEmpty())
+            more.append({kOptions.at(k), values[k]});
+    QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
+    for (const int k : {kPlanCsvArg, kPurchasesCsvArg})
+        if (!values[k].isEmpty())
+            outputs.append({kOptions.at(k), values[k]});
+    if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
+        std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
+        return kUsage;
+    }
+    QString error;
+    if (writePeriodPlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more).isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return kNotWritten;
+    }
+    if (s.status == PeriodPlanSolution::Status::NoOptimum)
+        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg]});
+    bool written = true;
+    if (!values[kPlanCsvArg].isEmpty())
+        written = writeToolTable(values[kPlanCsvArg], form, QStringLiteral("Plan"),
+                                 [&](CsvForm f) { return periodPlanCsv(s, f); })
+                  && written;
+    if (!values[kPurchasesCsvArg].isEmpty())
+        written = writeToolTable(values[kPurchasesCsvArg], form, QStringLiteral("Alımlar"),
+                                 [&](CsvForm f) { return purchasesCsv(s, f); })
+                  && written;
+    return written ? kWritten : kNotWritten;
+}
+
 }  // namespace
 
 int runPlanOption(const QStringList& args)
@@ -84,7 +172,7 @@ int runPlanOption(const QStringList& args)
         any = any || kOptions.contains(a);
     if (!any)
         return -1;
-    QString values[7];
+    QString values[kOptionCount];
     bool csvTr = false;
     BatchOptions batches;
     for (int i = 1; i < args.size(); ++i) {
@@ -159,6 +247,34 @@ int runPlanOption(const QStringList& args)
         }
     }
 
+    // The store and the period prices: names of the plan's feeds, as the stock.
+    PlanFeeds feeds(plan.lines, planFolder);
+    const KnownName knownFeed = [&](const QString& name) { return feeds.knows(name); };
+    if (!values[kStoreArg].isEmpty()
+        && !(readList(values[kStoreArg], &rows)
+             && listTaken(readStoreList(rows, values[kStoreArg], &plan.store, &error, knownFeed), error)))
+        return kUsage;
+    if (!values[kPeriodPricesArg].isEmpty()
+        && !(readList(values[kPeriodPricesArg], &rows)
+             && listTaken(readPeriodPriceList(rows, values[kPeriodPricesArg], &plan.periodPrices, &error, knownFeed),
+                          error)))
+        return kUsage;
+    if (!values[kStockCsvArg].isEmpty() && plan.overPeriods()) {
+        std::fprintf(stderr, "--stock-csv dönemli bir planda yazılmaz: dönem dönem stok --purchases-csv ile "
+                             "yazılır. Hiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
+    if (plan.overPeriods() && (batches.exact || !values[kBatchCsvArg].isEmpty())) {
+        std::fprintf(stderr, "--exact-batches ve --batch-csv dönemli bir planda kullanılamaz: tam harmanlar tek "
+                             "dönemlik planda hesaplanır. Hiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
+    if (!values[kPurchasesCsvArg].isEmpty() && !plan.overPeriods()) {
+        std::fprintf(stderr, "--purchases-csv yalnızca dönemli bir planda yazılır (dönem hücresi, --store ya da "
+                             "--period-prices). Hiçbir dosya yazılmadı.\n");
+        return kUsage;
+    }
+
     QDateTime now = QDateTime::currentDateTime();
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (!epoch.isEmpty()) {
@@ -172,6 +288,8 @@ int runPlanOption(const QStringList& args)
     }
 
     const QFileInfo info(planPath);
+    if (plan.overPeriods())
+        return runPeriodPlan(plan, values, form, now);
     const PlanSolution s = solvePlan(plan, info.absolutePath());
     if (s.status == PlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));
@@ -210,23 +328,8 @@ int runPlanOption(const QStringList& args)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
-    if (s.status == PlanSolution::Status::NoOptimum) {
-        // An earlier run's CSV files would stand beside the new report as if
-        // they were current.
-        bool removed = true;
-        for (const QString& f : {values[2], values[3], values[4]}) {
-            if (f.isEmpty() || !QFileInfo(f).isFile())
-                continue;
-            QFile old(f);
-            if (!old.remove()) {
-                std::fprintf(stderr, "%s: eski dosya silinemedi: %s\n", qPrintable(f), qPrintable(old.errorString()));
-                removed = false;
-            }
-        }
-        QString text = s.message;
-        std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));
-        return removed ? kNoOptimum : kNotWritten;
-    }
+    if (s.status == PlanSolution::Status::NoOptimum)
+        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kStockCsvArg], values[kBatchCsvArg]});
     bool written = true;
     if (!values[2].isEmpty())
         written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return planCsv(s, f); })

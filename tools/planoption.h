@@ -18,6 +18,12 @@
 //   --bins N              the most bins of the macro scale an exact batch draws from
 //   --batch-csv FILE      the weighings: product, batch (from 1), feed, weight
 //   --csv-tr              the CSV files in the Turkish form
+// A plan over periods (a line's fourth cell, the period, past 1, or either
+// list below) is solved as planning/periodplan.h says:
+//   --store STORE.csv     lines "name;opening stock;capacity;holding cost"
+//   --period-prices FILE  lines "name;period;price"
+//   --purchases-csv FILE  per raw material and period: bought, used, stock at
+//                         the period's end, price, capacity shadow price
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
 // workbook for a name ending .xlsx or .ods). The plan report (<PLAN>_PLAN.TXT,
 // with the purchase list), each product's formula (<PLAN>_<PRODUCT>.TXT) and
@@ -31,10 +37,12 @@
 namespace zeva {
 
 inline constexpr const char* kPlanUsage =
-    "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--plan-csv FILE] [--stock-csv FILE] [--csv-tr]\n"
+    "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--store STORE.csv] [--period-prices PRICES.csv]\n"
+    "                  [--plan-csv FILE] [--stock-csv FILE] [--purchases-csv FILE] [--csv-tr]\n"
     "                  [--exact-batches [--micro-step KG] [--bins N]] [--batch-csv FILE]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
-    "                       (an optional third cell: mixer capacity), paths relative to PLAN's folder\n"
+    "                       (an optional third cell: mixer capacity; a fourth: the period, 1, 2, ...),\n"
+    "                       paths relative to PLAN's folder\n"
     "  --stock STOCK.csv    the shared stock: lines \"name;available;least\" (an optional fourth\n"
     "                       cell: weighing step of the batch sheets; a fifth: least weighing, kg),\n"
     "                       empty cells allowed\n"
@@ -44,9 +52,17 @@ inline constexpr const char* kPlanUsage =
     "                       they are added by hand at their exact weight)\n"
     "  --bins N             an exact batch draws from at most N of the macro scale's bins\n"
     "  --batch-csv FILE     write the weighings: product, batch number (from 1), feed, weight\n"
-    "  --plan-csv FILE      write the plan as CSV: product, feed, amount\n"
+    "  --store STORE.csv    a plan over periods: lines \"name;opening stock;capacity;holding cost\"\n"
+    "                       (capacity empty: no limit; holding cost per unit and period, empty: 0)\n"
+    "  --period-prices PRICES.csv  lines \"name;period;price\"; a feed without a line keeps the\n"
+    "                       price its problems give (they must agree)\n"
+    "  --plan-csv FILE      write the plan as CSV: product, feed, amount (over periods: product,\n"
+    "                       period, feed, amount)\n"
     "  --stock-csv FILE     write the stock rows as CSV: name, used, available, least, signed shadow\n"
     "                       price, lowest and highest stock over which it holds\n"
+    "  --purchases-csv FILE  a plan over periods: per feed and period, bought, used, stock at the\n"
+    "                       period's end, price, signed shadow price of the capacity (when binding)\n"
+    "                       (--stock-csv is for a plan of one period)\n"
     "  --csv-tr             the CSV files in the Turkish form (';', a decimal comma, a BOM); a FILE\n"
     "                       named .xlsx or .ods gets a workbook, numbers as numbers\n"
     "                       The plan report, the formulas and the batch sheets go beside PLAN\n"

@@ -1,5 +1,7 @@
 #include "core/ui/sweepwindow.h"
 
+#include "core/ui/chartfile.h"
+
 #include "core/axisticks.h"
 #include "core/helpers.h"
 #include "core/messages.h"
@@ -57,7 +59,6 @@ const DialogTemplate kTaramaTemplate{
 namespace {
 
 const QString kChartNotWritten = QStringLiteral("Grafik dosyası yazılamadı:");
-const QString kNotPrinted = QStringLiteral("Grafik yazdırılamıyor...");
 
 SweepWindow::TableSaver& tableSaver()
 {
@@ -432,45 +433,8 @@ void SweepWindow::render(QPainter& painter, const QRectF& target)
 
 bool SweepWindow::saveChart(const QString& file)
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QSize size(1000, 700);
-    bool drawn = true;
-    if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(sweepWindowCaption(result_));
-        QPainter painter;
-        drawn = painter.begin(&svg);
-        if (drawn)
-            render(painter, QRectF(QPointF(0, 0), size));
-    } else if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(&out);
-        pdf.setTitle(sweepWindowCaption(result_));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter;
-        drawn = painter.begin(&pdf);
-        if (drawn)
-            render(painter, QRectF(painter.viewport()));
-    } else {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            render(painter, QRectF(image.rect()));
-        }
-        QImageWriter writer(&out, "png");
-        drawn = writer.write(image);
-    }
-    if (!drawn) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writeChartFile(file, QSize(1000, 700), sweepWindowCaption(result_),
+                          [this](QPainter& painter, const QRectF& target) { render(painter, target); });
 }
 
 void SweepWindow::SAVECHART()
@@ -501,38 +465,12 @@ void SweepWindow::SAVETABLE()
 
 void SweepWindow::PRINTCHART()
 {
-    if (!printing_.printer || !printing_.askPrint)
-        return;
-    QPrinter& printer = printing_.printer();
-    // The chart goes across the page; the printer's own set-up, which the
-    // report pad shares, is given back afterwards.
-    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-    struct Restore {
-        QPrinter& p;
-        QPageLayout::Orientation o;
-        ~Restore() { p.setPageOrientation(o); }
-    } restore{printer, orientation};
-    printer.setDocName(sweepWindowCaption(result_));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString base = PROBFILEBASE();
-        if (!base.isEmpty())
-            printer.setOutputFileName(base + QStringLiteral("_TARAMA.pdf"));
-    }
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(1, 1);
-    printer.setCopyCount(1);
-    if (!printing_.askPrint(this, printer))
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ERRMESS(port_, printer.outputFileName().isEmpty()
-                           ? kNotPrinted
-                           : printer.outputFileName() + QStringLiteral(" dosyasına yazdırılamıyor..."));
-        return;
-    }
-    render(painter, QRectF(painter.viewport()));
-    painter.end();
+    const QString base = PROBFILEBASE();
+    QString error;
+    if (!printChart(printing_, this, sweepWindowCaption(result_),
+                    base.isEmpty() ? QString() : base + QStringLiteral("_TARAMA.pdf"),
+                    [this](QPainter& painter, const QRectF& target) { render(painter, target); }, &error))
+        ERRMESS(port_, error);
 }
 
 }  // namespace zeva

@@ -7,6 +7,7 @@
 //     where the formula changes marked, the steps without optimum marked on
 //     the value axis; saved as PNG, SVG or PDF and printed.
 
+#include "core/ui/chartfile.h"
 #include "core/sweep.h"
 #include "platform/ui/dialogtemplate.h"
 
@@ -64,13 +65,8 @@ private:
     int steps_ = 0;
 };
 
-// How the window prints: the printer (its set-up stays for the run) and the
-// print dialog; both come from the program's printing layer.
-struct SweepPrinting {
-    std::function<QPrinter&()> printer;
-    // FALSE when cancelled.
-    std::function<bool(QWidget* owner, QPrinter& printer)> askPrint;
-};
+// How the window prints (core/ui/chartfile.h).
+using SweepPrinting = ChartPrinting;
 
 // The topic the chart window's help key (F2) asks for.
 inline const QString kSweepHelpTopic = QStringLiteral("Fiyat / Limit Taraması");

@@ -2,11 +2,13 @@
 
 #include "core/activeproblem.h"
 #include "planning/ui/planwindow.h"
+#include "reports/ui/reportpads.h"
 #include "platform/dbf.h"
 #include "shell/ui/standardshellwindow.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QPrinter>
 
 namespace zeva {
 
@@ -14,6 +16,14 @@ QMdiSubWindow* COKLUKARISIM(STANDARDSHELLWINDOW& w)
 {
     const QString data = pathForWriting(QDir(G().CDATAPATH).filePath(QStringLiteral("Data")));
     auto* window = new planning::PlanWindow(w.port(), data);
+    if (ReportPads* pads = reportPadsOf(w)) {
+        ChartPrinting printing;
+        printing.printer = [pads]() -> QPrinter& { return pads->padPrinter(); };
+        printing.askPrint = [pads](QWidget* owner, QPrinter& printer) {
+            return pads->padDialogs().askPrint(owner, printer, {1, false, printer.outputFileName()});
+        };
+        window->setChartPrinting(std::move(printing));
+    }
     auto* sub = new QMdiSubWindow;
     sub->setWidget(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);

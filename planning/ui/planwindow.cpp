@@ -2,7 +2,10 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "core/ui/chartfile.h"
+#include "exchange/gridsheet.h"
 #include "exchange/tablesheet.h"
+#include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
@@ -12,7 +15,10 @@
 #include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QAction>
 #include <QChartView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QCheckBox>
@@ -20,12 +26,15 @@
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineSeries>
+#include <QTabWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,6 +45,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeva::planning {
 
@@ -53,10 +63,9 @@ QString numberText(const OptNum& v)
 }
 
 // A number typed into a grid cell: decimal comma or point; empty: none.
-bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
+bool textNumber(QString text, OptNum* out)
 {
-    const QTableWidgetItem* item = grid->item(row, col);
-    QString text = item ? item->text().trimmed() : QString();
+    text = text.trimmed();
     out->reset();
     if (text.isEmpty())
         return true;
@@ -66,6 +75,12 @@ bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
         return false;
     *out = text.toDouble();
     return true;
+}
+
+bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return textNumber(item ? item->text() : QString(), out);
 }
 
 QString cellText(const QTableWidget* grid, int row, int col)
@@ -86,6 +101,15 @@ QString stockFileOf(const QString& planFile)
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZST");
 }
 
+// The store and period-price files beside a plan file: its name with .ZDP
+// and .ZDF.
+QString periodFileOf(const QString& planFile, const char* suffix)
+{
+    const QFileInfo info(planFile);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
+           + QString::fromLatin1(suffix);
+}
+
 QTableWidget* makeGrid(const QStringList& headers, QWidget* parent)
 {
     auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -102,7 +126,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Çoklu Karışım"));
     planGrid_ = makeGrid({QStringLiteral("Problem Dosyası"), QStringLiteral("Miktar"),
-                          QStringLiteral("Karıştırıcı Kapasitesi")},
+                          QStringLiteral("Karıştırıcı Kapasitesi"), QStringLiteral("Dönem")},
                          this);
     planGrid_->setObjectName(QStringLiteral("PlanGrid"));
     stockGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Mevcut"), QStringLiteral("En Az"),
@@ -134,6 +158,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     stockButtons->addWidget(exactBatches_);
     stockButtons->addWidget(solve_);
     stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
+    stockButtons->addWidget(button(QStringLiteral("Grafiği Yazdı&r..."), &PlanWindow::PRINTCHART));
     stockButtons->addWidget(button(QStringLiteral("&Tabloları Kaydet..."), &PlanWindow::SAVETABLES));
 
     auto* left = new QWidget(this);
@@ -145,6 +170,50 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addWidget(new QLabel(QStringLiteral("Ortak stok:"), left));
     leftLayout->addWidget(stockGrid_);
     leftLayout->addLayout(stockButtons);
+    // A plan over periods: the store and the period prices.
+    storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
+                           QStringLiteral("Elde Tutma Maliyeti")},
+                          left);
+    storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
+    priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
+    priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
+    auto* periodTabs = new QTabWidget(left);
+    auto tab = [&](QTableWidget* grid, const QString& add, void (PlanWindow::*addSlot)(), const QString& remove,
+                   void (PlanWindow::*removeSlot)()) {
+        auto* page = new QWidget(periodTabs);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        grid->setParent(page);
+        pageLayout->addWidget(grid);
+        auto* row = new QHBoxLayout;
+        row->addWidget(button(add, addSlot));
+        row->addWidget(button(remove, removeSlot));
+        row->addStretch();
+        pageLayout->addLayout(row);
+        return page;
+    };
+    periodTabs->addTab(tab(storeGrid_, QStringLiteral("Depo Satırı Ekle"), &PlanWindow::ADDSTORE,
+                           QStringLiteral("Depo Satırı Sil"), &PlanWindow::REMOVESTORE),
+                       QStringLiteral("Depo"));
+    periodTabs->addTab(tab(priceGrid_, QStringLiteral("Fiyat Satırı Ekle"), &PlanWindow::ADDPRICE,
+                           QStringLiteral("Fiyat Satırı Sil"), &PlanWindow::REMOVEPRICE),
+                       QStringLiteral("Dönem Fiyatları"));
+    leftLayout->addWidget(new QLabel(QStringLiteral("Haftalara yayılan plan (dönem sütunu, depo, dönem fiyatları):"),
+                                     left));
+    leftLayout->addWidget(periodTabs);
+    // Block paste on the grids of lines a spreadsheet may hold.
+    for (QTableWidget* grid : {planGrid_, storeGrid_, priceGrid_}) {
+        auto* paste = new QAction(QStringLiteral("B&lok Yapıştır"), grid);
+        paste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+        paste->setShortcutContext(Qt::WidgetShortcut);
+        grid->addAction(paste);
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(paste, &QAction::triggered, this, [this, grid] {
+            QString error;
+            if (!pasteBlock(grid, QGuiApplication::clipboard()->text(), &error))
+                ERRMESS(port_, error);
+        });
+    }
     summary_ = new QLabel(left);
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -169,7 +238,7 @@ QStringList PlanWindow::gridTexts() const
 {
     // Trailing blank rows hold nothing a save would keep.
     QStringList texts;
-    for (const QTableWidget* grid : {planGrid_, stockGrid_}) {
+    for (const QTableWidget* grid : {planGrid_, stockGrid_, storeGrid_, priceGrid_}) {
         QStringList rows;
         for (int r = 0; r < grid->rowCount(); ++r) {
             QStringList cells;
@@ -232,11 +301,20 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         PlanLine l;
         l.problemFile = cellText(planGrid_, r, 0);
         OptNum amount;
-        if (!cellNumber(planGrid_, r, 1, &amount) || !cellNumber(planGrid_, r, 2, &l.capacity)) {
+        OptNum period;
+        if (!cellNumber(planGrid_, r, 1, &amount) || !cellNumber(planGrid_, r, 2, &l.capacity)
+            || !cellNumber(planGrid_, r, 3, &period)) {
             ERRMESS(port_, QStringLiteral("Plan, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
-        if (l.problemFile.isEmpty() && !amount && !l.capacity)
+        if (period && (*period < 1 || *period > kMaxPlanPeriods || *period != std::floor(*period))) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: dönem 1 ile %2 arasında bir tam sayı olmalı.")
+                               .arg(r + 1)
+                               .arg(kMaxPlanPeriods));
+            return false;
+        }
+        l.period = period ? static_cast<int>(*period) : 0;
+        if (l.problemFile.isEmpty() && !amount && !l.capacity && !period)
             continue;
         l.amount = amount.value_or(0.0);
         p.lines << l;
@@ -255,6 +333,41 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         p.stock << s;
         stockLineRows << r;
     }
+    for (int r = 0; r < storeGrid_->rowCount(); ++r) {
+        StoreLine s;
+        s.name = cellText(storeGrid_, r, 0);
+        s.line = r + 1;
+        OptNum opening, holding;
+        if (!cellNumber(storeGrid_, r, 1, &opening) || !cellNumber(storeGrid_, r, 2, &s.capacity)
+            || !cellNumber(storeGrid_, r, 3, &holding)) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+            continue;
+        s.opening = opening.value_or(0.0);
+        s.holding = holding.value_or(0.0);
+        p.store << s;
+    }
+    for (int r = 0; r < priceGrid_->rowCount(); ++r) {
+        PeriodPrice pr;
+        pr.name = cellText(priceGrid_, r, 0);
+        pr.line = r + 1;
+        OptNum period, price;
+        if (!cellNumber(priceGrid_, r, 1, &period) || !cellNumber(priceGrid_, r, 2, &price)) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: sayı okunamadı.").arg(r + 1));
+            return false;
+        }
+        if (pr.name.isEmpty() && !period && !price)
+            continue;
+        if (!period || !price || *period != std::floor(*period)) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: dönem (tam sayı) ve fiyat verilmeli.").arg(r + 1));
+            return false;
+        }
+        pr.period = static_cast<int>(std::min(*period, double(kMaxPlanPeriods + 1)));
+        pr.price = *price;
+        p.periodPrices << pr;
+    }
     *plan = p;
     if (planRows)
         *planRows = lineRows;
@@ -271,6 +384,22 @@ void PlanWindow::setPlan(const Plan& plan)
         setCell(planGrid_, r, 0, l.problemFile);
         setCell(planGrid_, r, 1, QString::number(l.amount, 'g', 12));
         setCell(planGrid_, r, 2, numberText(l.capacity));
+        setCell(planGrid_, r, 3, l.period > 0 ? QString::number(l.period) : QString());
+    }
+    storeGrid_->setRowCount(static_cast<int>(plan.store.size()));
+    for (int r = 0; r < plan.store.size(); ++r) {
+        const StoreLine& s = plan.store.at(r);
+        setCell(storeGrid_, r, 0, s.name);
+        setCell(storeGrid_, r, 1, QString::number(s.opening, 'g', 12));
+        setCell(storeGrid_, r, 2, numberText(s.capacity));
+        setCell(storeGrid_, r, 3, QString::number(s.holding, 'g', 12));
+    }
+    priceGrid_->setRowCount(static_cast<int>(plan.periodPrices.size()));
+    for (int r = 0; r < plan.periodPrices.size(); ++r) {
+        const PeriodPrice& pr = plan.periodPrices.at(r);
+        setCell(priceGrid_, r, 0, pr.name);
+        setCell(priceGrid_, r, 1, QString::number(pr.period));
+        setCell(priceGrid_, r, 2, QString::number(pr.price, 'g', 12));
     }
     stockGrid_->setRowCount(static_cast<int>(plan.stock.size()));
     for (int r = 0; r < plan.stock.size(); ++r) {
@@ -321,6 +450,69 @@ void PlanWindow::REMOVESTOCK()
         stockGrid_->removeRow(r);
 }
 
+bool PlanWindow::pasteBlock(QTableWidget* grid, const QString& text, QString* error)
+{
+    const QList<QStringList> block = tabBlock(text);
+    if (block.isEmpty()) {
+        *error = QStringLiteral("Panoda yapıştırılacak bir blok yok.");
+        return false;
+    }
+    const int top = std::max(0, grid->currentRow());
+    const int left = std::max(0, grid->currentColumn());
+    // The number columns: all but the first (a name or a problem file).
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size(); ++c) {
+            const QString cell = block[r][c].trimmed();
+            if (left + c >= grid->columnCount()) {
+                if (cell.isEmpty())
+                    continue;
+                *error = QStringLiteral("Blok tabloya sığmıyor: %1 sütun var.").arg(grid->columnCount());
+                return false;
+            }
+            if (left + c == 0 || cell.isEmpty())
+                continue;
+            OptNum v;
+            if (!textNumber(cell, &v)) {
+                *error = QStringLiteral("Blok, %1. satır %2. sütun: \"%3\" bir sayı değil; hiçbir şey yapıştırılmadı.")
+                             .arg(r + 1)
+                             .arg(c + 1)
+                             .arg(cell);
+                return false;
+            }
+        }
+    if (grid->rowCount() < top + block.size())
+        grid->setRowCount(top + static_cast<int>(block.size()));
+    for (int r = 0; r < block.size(); ++r)
+        for (int c = 0; c < block[r].size() && left + c < grid->columnCount(); ++c)
+            if (!block[r][c].trimmed().isEmpty())
+                setCell(grid, top + r, left + c, block[r][c].trimmed());
+    return true;
+}
+
+void PlanWindow::ADDSTORE()
+{
+    storeGrid_->insertRow(storeGrid_->rowCount());
+}
+
+void PlanWindow::REMOVESTORE()
+{
+    const int r = storeGrid_->currentRow();
+    if (r >= 0)
+        storeGrid_->removeRow(r);
+}
+
+void PlanWindow::ADDPRICE()
+{
+    priceGrid_->insertRow(priceGrid_->rowCount());
+}
+
+void PlanWindow::REMOVEPRICE()
+{
+    const int r = priceGrid_->currentRow();
+    if (r >= 0)
+        priceGrid_->removeRow(r);
+}
+
 void PlanWindow::OPENPLAN()
 {
     if (!mayLeave())
@@ -340,6 +532,17 @@ void PlanWindow::OPENPLAN()
     if (existing.isEmpty())
         stockPrint = FileFingerprint::unread(stock);
     else if (!readStockFile(existing, &plan.stock, &error, &stockPrint)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    // A plan over periods: its store and period prices beside it.
+    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDP")); !f.isEmpty()
+        && !readStoreFile(f, &plan.store, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDF")); !f.isEmpty()
+        && !readPeriodPriceFile(f, &plan.periodPrices, &error)) {
         ERRMESS(port_, error);
         return;
     }
@@ -378,6 +581,18 @@ bool PlanWindow::savePlan()
             return false;
         }
     }
+    for (int i = 0; i < plan.store.size(); ++i)
+        if (const QString bad = fieldFault(plan.store.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: ").arg(plan.store.at(i).line) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
+    for (int i = 0; i < plan.periodPrices.size(); ++i)
+        if (const QString bad = fieldFault(plan.periodPrices.at(i)); !bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: ").arg(plan.periodPrices.at(i).line) + bad
+                               + QStringLiteral("\nPlan kaydedilmedi."));
+            return false;
+        }
     QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
                                            planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
     if (chosen.isEmpty())
@@ -433,6 +648,23 @@ bool PlanWindow::savePlan()
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
         return false;
     }
+    // The store and the period prices beside it when the plan has them; an
+    // earlier plan's of that name are removed, so that none comes back with it.
+    const QString storeFile = periodFileOf(chosen, "ZDP");
+    const QString priceFile = periodFileOf(chosen, "ZDF");
+    bool periodWritten = true;
+    if (!plan.store.isEmpty())
+        periodWritten = writeStoreFile(storeFile, plan.store, &error);
+    else if (const QString f = findExistingPath(storeFile); !f.isEmpty() && !QFile::remove(f))
+        periodWritten = false, error = f + QStringLiteral(": eski depo dosyası silinemedi.");
+    if (periodWritten && !plan.periodPrices.isEmpty())
+        periodWritten = writePeriodPriceFile(priceFile, plan.periodPrices, &error);
+    else if (const QString f = findExistingPath(priceFile); periodWritten && !f.isEmpty() && !QFile::remove(f))
+        periodWritten = false, error = f + QStringLiteral(": eski dönem fiyatları dosyası silinemedi.");
+    if (!periodWritten) {
+        ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
+        return false;
+    }
     QByteArray bytes;
     if (!FileFingerprint::read(chosen, &bytes, &planPrint_))
         planPrint_ = FileFingerprint::unread(chosen);
@@ -454,6 +686,12 @@ void PlanWindow::SOLVE()
     const QString planFile =
         planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
     const QString folder = QFileInfo(planFile).absolutePath();
+    periodSolution_ = PeriodPlanSolution();
+    if (plan.overPeriods()) {
+        solution_ = PlanSolution();
+        solvePeriods(plan, planFile);
+        return;
+    }
     port_.waitOpen();
     solution_ = solvePlan(plan, folder);
     batchSheets_.clear();
@@ -523,8 +761,130 @@ void PlanWindow::SOLVE()
     buildChart();
 }
 
+void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile)
+{
+    port_.waitOpen();
+    periodSolution_ = solvePeriodPlan(plan, QFileInfo(planFile).absolutePath());
+    port_.waitClose();
+    solvedPlan_ = plan;
+    solvedPlanFile_ = planFile;
+    const PeriodPlanSolution& s = periodSolution_;
+    if (s.status == PeriodPlanSolution::Status::Refused) {
+        ERRBEEP(port_);
+        ERRMESS(port_, s.message);
+        summary_->setText(s.message);
+        buildPeriodChart();
+        return;
+    }
+    QString error;
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
+    const QString report = writePeriodPlanReports(s, planFile, plan.lines, plan.stock, QDateTime::currentDateTime(),
+                                                  &error, more);
+    if (report.isEmpty())
+        ERRMESS(port_, error);
+    else
+        G().CREPORTFILE = report;
+    QStringList lines;
+    if (s.status == PeriodPlanSolution::Status::NoOptimum) {
+        lines << s.message.split(QLatin1Char('\n'));
+        ERRBEEP(port_);
+        ERRMESS(port_, s.message);
+    } else {
+        const QString cur = s.products.front().currency;
+        lines << QStringLiteral("Toplam maliyet (%1 dönem): %2 %3")
+                     .arg(s.periods)
+                     .arg(QString::number(s.cost, 'f', 3), cur);
+        if (s.weekByWeekCost)
+            lines << QStringLiteral("Her dönem kendi başına: %1 %2 (%3)")
+                         .arg(QString::number(*s.weekByWeekCost, 'f', 3), cur, periodSavingText(s));
+        else
+            lines << s.weekByWeekNote;
+        for (const MaterialPlan& m : s.materials)
+            for (size_t k = 0; k < m.periods.size(); ++k)
+                if (m.periods[k].capacityShadow && *m.periods[k].capacityShadow != 0.0)
+                    lines << QStringLiteral("%1, %2. dönem: kapasite gölge fiyatı %3 %4/%5")
+                                 .arg(m.name)
+                                 .arg(k + 1)
+                                 .arg(QString::number(*m.periods[k].capacityShadow, 'f', 4), cur,
+                                      s.products.front().weight);
+        if (!s.unmatched.isEmpty())
+            lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan satırlar: ") + s.unmatched.join(QStringLiteral(", "));
+        if (!report.isEmpty())
+            lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
+    }
+    summary_->setText(lines.join(QLatin1Char('\n')));
+    buildPeriodChart();
+}
+
+void PlanWindow::buildPeriodChart()
+{
+    chart_->removeAllSeries();
+    for (QAbstractAxis* a : chart_->axes())
+        chart_->removeAxis(a);
+    view_->setMinimumHeight(kPlanChartHeight);
+    const PeriodPlanSolution& s = periodSolution_;
+    if (s.status != PeriodPlanSolution::Status::Solved)
+        return;
+    chart_->setTitle(QStringLiteral("Alımlar ve dönem sonu stok"));
+    // The raw materials the store holds; without any, the eight bought most.
+    std::vector<const MaterialPlan*> shown;
+    for (const MaterialPlan& m : s.materials)
+        if (m.capacity || m.holding > 0.0 || m.opening > 0.0)
+            shown.push_back(&m);
+    if (shown.empty()) {
+        for (const MaterialPlan& m : s.materials)
+            shown.push_back(&m);
+        auto bought = [](const MaterialPlan* m) {
+            double b = 0.0;
+            for (const MaterialPeriod& p : m->periods)
+                b += p.bought;
+            return b;
+        };
+        std::sort(shown.begin(), shown.end(), [&](auto* a, auto* b) { return bought(a) > bought(b); });
+        if (shown.size() > 8)
+            shown.resize(8);
+    }
+    auto* periods = new QValueAxis;
+    periods->setRange(0.0, s.periods);
+    periods->setTickCount(s.periods + 1);
+    periods->setLabelFormat(QStringLiteral("%d"));
+    periods->setTitleText(QStringLiteral("Dönem"));
+    auto* amounts = new QValueAxis;
+    amounts->setTitleText(s.products.front().weight);
+    chart_->addAxis(periods, Qt::AlignBottom);
+    chart_->addAxis(amounts, Qt::AlignLeft);
+    double top = 0.0;
+    for (const MaterialPlan* m : shown) {
+        auto* stock = new QLineSeries;
+        stock->setName(m->name + QStringLiteral(" stok"));
+        auto* bought = new QLineSeries;
+        bought->setName(m->name + QStringLiteral(" alım"));
+        stock->append(0.0, m->opening);
+        top = std::max(top, m->opening);
+        for (int t = 0; t < s.periods; ++t) {
+            const MaterialPeriod& p = m->periods[static_cast<size_t>(t)];
+            stock->append(t + 1.0, p.stockEnd);
+            bought->append(t + 1.0, p.bought);
+            top = std::max({top, p.stockEnd, p.bought});
+        }
+        QPen dashed = bought->pen();
+        dashed.setStyle(Qt::DashLine);
+        bought->setPen(dashed);
+        for (QLineSeries* series : {stock, bought}) {
+            chart_->addSeries(series);
+            series->attachAxis(periods);
+            series->attachAxis(amounts);
+        }
+        bought->setColor(stock->color());
+    }
+    amounts->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+}
+
 void PlanWindow::buildChart()
 {
+    chart_->setTitle(QStringLiteral("Ham madde kullanımı ve stok"));
     chart_->removeAllSeries();
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
@@ -579,35 +939,46 @@ void PlanWindow::buildChart()
     series->attachAxis(amounts);
 }
 
+namespace {
+
+// The plan window's chart drawn into `target` at the size of a saved file.
+void renderPlanChart(QChart* chart, QPainter& painter, const QRectF& target)
+{
+    const QSizeF size(1000, 700);
+    const QSizeF own = chart->size();
+    chart->resize(size);
+    if (chart->layout())
+        chart->layout()->activate();
+    chart->scene()->render(&painter, target, QRectF(chart->scenePos(), size), Qt::KeepAspectRatio);
+    chart->resize(own);
+}
+
+}  // namespace
+
 bool PlanWindow::saveChart(const QString& file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QImage image(QSize(1000, 700), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        const QSizeF own = chart_->size();
-        chart_->resize(QSizeF(image.size()));
-        if (chart_->layout())
-            chart_->layout()->activate();
-        chart_->scene()->render(&painter, QRectF(image.rect()), QRectF(chart_->scenePos(), QSizeF(image.size())));
-        chart_->resize(own);
-    }
-    QImageWriter writer(&out, "png");
-    if (!writer.write(image)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writeChartFile(file, QSize(1000, 700), chart_->title(),
+                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); });
+}
+
+void PlanWindow::PRINTCHART()
+{
+    const QString base = planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN")) : planFile_;
+    const QFileInfo info(base);
+    QString error;
+    if (!printChart(printing_, this, chart_->title(),
+                    info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_GRAFIK.pdf"),
+                    [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); },
+                    &error))
+        ERRMESS(port_, error);
 }
 
 void PlanWindow::SAVECHART()
 {
     const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
     QString file = port_.askSaveFileName(QStringLiteral("Grafiği Kaydet"), folder,
-                                         {QStringLiteral("PNG resmi (*.png)")});
+                                         {QStringLiteral("PNG resmi (*.png)"), QStringLiteral("SVG çizimi (*.svg)"),
+                                          QStringLiteral("PDF belgesi (*.pdf)")});
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -15,8 +15,10 @@
 // since it was read or saved here, and refuses a value the files' fields
 // cannot hold before anything is written.
 
+#include "core/ui/chartfile.h"
 #include "planning/jointsolve.h"
 #include "planning/planreport.h"
+#include "planning/periodplan.h"
 
 #include <QWidget>
 
@@ -44,6 +46,14 @@ public:
 
     QTableWidget* planGrid() const { return planGrid_; }
     QTableWidget* stockGrid() const { return stockGrid_; }
+    // A plan over periods: the plan grid's fourth column is the period; the
+    // store (raw material, opening stock, capacity, holding cost) and the
+    // period prices (raw material, period, price).
+    QTableWidget* storeGrid() const { return storeGrid_; }
+    QTableWidget* periodPriceGrid() const { return priceGrid_; }
+    // The last solve of a plan over periods (Refused when the last solve was
+    // of one period).
+    const PeriodPlanSolution& periodSolution() const { return periodSolution_; }
     QPushButton* solveButton() const { return solve_; }
     // Exact batch sheets (planning/exactbatch.h) instead of rounded ones.
     QCheckBox* exactBatchesBox() const { return exactBatches_; }
@@ -59,15 +69,27 @@ public:
     bool readGrids(Plan* plan);
     void setPlan(const Plan& plan);
 
+    // "Blok Yapıştır" (Ctrl+Shift+V) on the plan, store and period-price
+    // grids: a tab-separated block (a spreadsheet's copy) from the current
+    // cell, rows added as it needs. Checked whole first: a block wider than
+    // the grid, or with a cell that does not read as a number where one
+    // belongs, is refused with its row and column and nothing changes. An
+    // empty cell of the block leaves its grid cell as it is.
+    bool pasteBlock(QTableWidget* grid, const QString& text, QString* error);
+
     // The grids differ from the plan and stock last opened or saved.
     bool changed() const;
     // Asks whether to save a changed plan before it is left: TRUE when it
     // may be left (nothing changed, saved, or Hayır).
     bool mayLeave();
 
-    // Writes the chart to `file` as PNG (through a temporary file); FALSE
-    // when it cannot be written.
+    // Writes the chart to `file` (through a temporary file): SVG for a name
+    // ending .svg, PDF for .pdf, else PNG; FALSE when it cannot be written.
     bool saveChart(const QString& file);
+
+    // How "Grafiği Yazdı&r..." prints the chart (the program's printing
+    // layer; without it the button does nothing).
+    void setChartPrinting(ChartPrinting printing) { printing_ = std::move(printing); }
 
     // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
     // of four sheets: "Plan" (each product's amounts), "Stok" (the stock
@@ -82,11 +104,16 @@ public slots:
     void REMOVEPROBLEM();  // "Problem Çıkar"
     void ADDSTOCK();       // "Stok Satırı Ekle"
     void REMOVESTOCK();    // "Stok Satırı Sil"
+    void ADDSTORE();       // "Depo Satırı Ekle"
+    void REMOVESTORE();    // "Depo Satırı Sil"
+    void ADDPRICE();       // "Fiyat Satırı Ekle"
+    void REMOVEPRICE();    // "Fiyat Satırı Sil"
     void OPENPLAN();       // "Planı Aç..." (the stock file of the same name comes with it)
     void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
     bool savePlan();       // the same; TRUE when the plan was written
     void SOLVE();          // "Çöz"
     void SAVECHART();      // "Grafiği Kaydet..."
+    void PRINTCHART();     // "Grafiği Yazdır...": the chart across a landscape page
     void SAVETABLES();     // "&Tabloları Kaydet...": the solved plan as a workbook (.xlsx or .ods)
 
 protected:
@@ -94,6 +121,10 @@ protected:
 
 private:
     void buildChart();
+    // The chart of a plan over periods: each raw material's purchases and its
+    // stock at each period's end.
+    void buildPeriodChart();
+    void solvePeriods(const Plan& plan, const QString& planFile);
     // readGrids, with the grid row of every plan and stock line.
     bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
     QStringList gridTexts() const;
@@ -105,6 +136,10 @@ private:
     QString stockFile_;
     QTableWidget* planGrid_ = nullptr;
     QTableWidget* stockGrid_ = nullptr;
+    QTableWidget* storeGrid_ = nullptr;
+    QTableWidget* priceGrid_ = nullptr;
+    PeriodPlanSolution periodSolution_;
+    ChartPrinting printing_;
     QPushButton* solve_ = nullptr;
     QCheckBox* exactBatches_ = nullptr;
     QLabel* summary_ = nullptr;

@@ -57,6 +57,18 @@ const QList<ListRoute>& listRoutes()
              return QStringList{dir + QStringLiteral("/problemler/BROYLER.ZVF"), QStringLiteral("--sd"), list};
          },
          {"Yem", "Besin", "SS"}, {"Mısır", "HP", "0,5"}, {"MISIR", "HP", "yarım"}},
+        {ListKind::Store, "--store",
+         [](const QString& dir, const QString& list) {
+             return QStringList{QStringLiteral("--plan"), dir + QStringLiteral("/PLAN.csv"), QStringLiteral("--store"),
+                                list};
+         },
+         {"Ham madde", "Açılış stoğu", "Kapasite"}, {"MISIR", "700", "2000"}, {"BUĞDAY", "yedi yüz", ""}},
+        {ListKind::PeriodPrices, "--period-prices",
+         [](const QString& dir, const QString& list) {
+             return QStringList{QStringLiteral("--plan"), dir + QStringLiteral("/PLAN.csv"),
+                                QStringLiteral("--period-prices"), list};
+         },
+         {"Ham madde", "Dönem", "Fiyat"}, {"MISIR", "1", "12"}, {"BUĞDAY", "1", "on bir"}},
     };
     return all;
 }

@@ -30,8 +30,8 @@ namespace {
 
 const QString kPlans = QStringLiteral(ZEVA_SOURCE_DIR "/data/plans/");
 
-// The three problem files built from data/plans, and its two lists, in `tmp`.
-void buildWeek(const TempDir& tmp)
+// The three problems of data/plans as problem files in `tmp`.
+void writeWeekProblems(TempDir& tmp)
 {
     for (const char* name : {"BROYLER", "BITIRME", "YUMURTA"}) {
         QString error;
@@ -42,6 +42,14 @@ void buildWeek(const TempDir& tmp)
             << error.toStdString();
         G().reset();
     }
+}
+
+// The three problem files built from data/plans, and its two lists, in `tmp`.
+void buildWeek(TempDir& tmp)
+{
+    writeWeekProblems(tmp);
+    if (::testing::Test::HasFatalFailure())
+        return;
     for (const char* name : {"HAFTA.csv", "STOK.csv"})
         ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
 }
@@ -49,7 +57,11 @@ void buildWeek(const TempDir& tmp)
 TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
 {
     TempDir tmp;
-    ASSERT_NO_FATAL_FAILURE(buildWeek(tmp));
+    writeWeekProblems(tmp);
+    if (HasFatalFailure())
+        return;
+    for (const char* name : {"HAFTA.csv", "STOK.csv"})
+        ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
 
     QProcess p;
     p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
@@ -157,6 +169,50 @@ TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
         EXPECT_TRUE(shown.match(manual).hasMatch()) << cells.join(QLatin1Char(',')).toStdString();
     }
     EXPECT_EQ(feeds, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The three weeks of the README and the manual: maize dearer every week,
+// the new crop's soybean meal cheaper in the third. Planned together they
+// cost the figures the two documents give, less than week by week; maize is
+// bought ahead to the full silo, whose capacity binds.
+TEST(WeekPlan, ThreeWeeksBuyMaizeAheadToTheFullSilo)
+{
+    TempDir tmp;
+    writeWeekProblems(tmp);
+    if (HasFatalFailure())
+        return;
+    for (const char* name : {"HAFTALAR.csv", "STOK.csv", "DEPO.csv", "FIYATLAR.csv"})
+        ASSERT_TRUE(QFile::copy(kPlans + QString::fromLatin1(name), tmp.file(QString::fromLatin1(name))));
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+            {QStringLiteral("--plan"), QStringLiteral("HAFTALAR.csv"), QStringLiteral("--stock"),
+             QStringLiteral("STOK.csv"), QStringLiteral("--store"), QStringLiteral("DEPO.csv"),
+             QStringLiteral("--period-prices"), QStringLiteral("FIYATLAR.csv"), QStringLiteral("--purchases-csv"),
+             QStringLiteral("alim.csv")});
+    ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTALAR_PLAN.TXT"))));
+    const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/README.md")));
+    const QString manual =
+        QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/help/manual/coklu-karisim.html")));
+    for (const QString& figure : {QStringLiteral("1697122.656"), QStringLiteral("1749096.358"), QStringLiteral("%2.97")}) {
+        EXPECT_TRUE(report.contains(figure)) << figure.toStdString();
+        EXPECT_TRUE(readme.contains(figure.mid(figure.startsWith(QLatin1Char('%')) ? 1 : 0))) << figure.toStdString();
+        EXPECT_TRUE(manual.contains(figure)) << figure.toStdString();
+    }
+    bool aheadToTheFullSilo = false;
+    for (const QString& line : QString::fromUtf8(fileBytes(tmp.file(QStringLiteral("alim.csv")))).split(QStringLiteral("\r\n"))) {
+        const QStringList c = line.split(QLatin1Char(','));
+        if (c.value(0) == QStringLiteral("MISIR") && c.value(1) == QStringLiteral("1"))
+            aheadToTheFullSilo = c.value(2).toDouble() > c.value(3).toDouble() + 1000.0
+                                 && std::fabs(c.value(4).toDouble() - 40000.0) < 1e-6 && c.value(6).toDouble() > 0.0;
+    }
+    EXPECT_TRUE(aheadToTheFullSilo);
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ protected:
         ASSERT_TRUE(outputGuardWrite(data("SAPMA_İZ.csv"), "MISIR;HP;0,3\n"));
         ASSERT_TRUE(outputGuardWrite(data("HAFTA.csv"), "BROYLER.ZVF;1000\n"));
         ASSERT_TRUE(outputGuardWrite(data("STOK_İ.csv"), "MISIR;100000;\n"));
+        ASSERT_TRUE(outputGuardWrite(data("DEPO_İ.csv"), "MISIR;0;;0,01\n"));
+        ASSERT_TRUE(outputGuardWrite(data("FİYAT_DÖNEM.csv"), "MISIR;1;12\n"));
     }
 
     QString data(const char* name) const { return tmp_.file(QStringLiteral("Data/") + QString::fromUtf8(name)); }
@@ -138,6 +140,13 @@ protected:
              {plan, stock, problem},
              {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT")},
              {QStringLiteral("--batch-csv"), QStringLiteral("--plan-csv")},
+             {0}},
+            {"plan over periods",
+             {QStringLiteral("--plan"), plan, QStringLiteral("--store"), data("DEPO_İ.csv"),
+              QStringLiteral("--period-prices"), data("FİYAT_DÖNEM.csv")},
+             {plan, data("DEPO_İ.csv"), data("FİYAT_DÖNEM.csv"), problem},
+             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER_1.TXT"), data("HAFTA_HARMAN.TXT")},
+             {QStringLiteral("--plan-csv"), QStringLiteral("--purchases-csv")},
              {0}},
         };
     }

@@ -1,0 +1,91 @@
+#include "core/ui/chartfile.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace zeva {
+
+bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    bool drawn = true;
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title);
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn)
+            render(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    } else if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(title);
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        drawn = painter.begin(&pdf);
+        if (drawn)
+            render(painter, QRectF(painter.viewport()));
+    } else {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            render(painter, QRectF(image.rect()));
+        }
+        QImageWriter writer(&out, "png");
+        drawn = writer.write(image);
+    }
+    if (!drawn) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool printChart(const ChartPrinting& printing, QWidget* owner, const QString& docName, const QString& pdfFile,
+                const ChartRenderer& render, QString* error)
+{
+    if (!printing.printer || !printing.askPrint)
+        return true;
+    QPrinter& printer = printing.printer();
+    // The chart goes across the page; the printer's own set-up, which the
+    // report pad shares, is given back afterwards.
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    struct Restore {
+        QPrinter& p;
+        QPageLayout::Orientation o;
+        ~Restore() { p.setPageOrientation(o); }
+    } restore{printer, orientation};
+    printer.setDocName(docName);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !pdfFile.isEmpty())
+        printer.setOutputFileName(pdfFile);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, 1);
+    printer.setCopyCount(1);
+    if (!printing.askPrint(owner, printer))
+        return true;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        *error = printer.outputFileName().isEmpty()
+                     ? QStringLiteral("Grafik yazdırılamıyor...")
+                     : printer.outputFileName() + QStringLiteral(" dosyasına yazdırılamıyor...");
+        return false;
+    }
+    render(painter, QRectF(painter.viewport()));
+    painter.end();
+    return true;
+}
+
+}  // namespace zeva

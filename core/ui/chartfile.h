@@ -1,0 +1,42 @@
+#pragma once
+// A chart written to a file, or printed, as the chart windows do it: SVG for a
+// name ending .svg, PDF (landscape) for .pdf, else PNG; through a temporary
+// file, so that a failed write leaves the old file.
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace zeva {
+
+// Draws the chart into `target` of the painter's device.
+using ChartRenderer = std::function<void(QPainter& painter, const QRectF& target)>;
+
+// Writes the chart `render` draws to `file` at `size` (SVG and PNG) or on a
+// landscape page (PDF), with `title` in the document's title; FALSE when it
+// could not be written.
+bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render);
+
+// How a chart window prints: the printer (its set-up stays for the run) and
+// the print dialog; both come from the program's printing layer.
+struct ChartPrinting {
+    std::function<QPrinter&()> printer;
+    // FALSE when cancelled.
+    std::function<bool(QWidget* owner, QPrinter& printer)> askPrint;
+};
+
+// Prints the chart across one landscape page named `docName` (to `pdfFile`
+// when the printer writes PDF and a name is given), after the print dialog;
+// the printer's own orientation is given back. FALSE with `error` when the
+// printer could not be opened; TRUE when printed or cancelled (or there is
+// no printer).
+bool printChart(const ChartPrinting& printing, QWidget* owner, const QString& docName, const QString& pdfFile,
+                const ChartRenderer& render, QString* error);
+
+}  // namespace zeva

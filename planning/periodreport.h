@@ -1,0 +1,54 @@
+#pragma once
+// What a plan over periods gives the mill: the plan report (per period each
+// product's cost, the purchases, the stock at each end, what each binding
+// capacity and stock line is worth and over which range; the week-by-week
+// cost and the saving on it; the purchase list week by week), each product's
+// formula in its period and the batch sheets per period, in the files of a
+// one-period plan (planning/planreport.h): <PLAN>_PLAN.TXT,
+// <PLAN>_<PRODUCT>_<PERIOD>.TXT, <PLAN>_HARMAN.TXT. And the purchases table
+// for scripts.
+
+#include "core/csvfile.h"
+#include "core/reporttext.h"
+#include "planning/periodplan.h"
+#include "planning/planreport.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace zeva::planning {
+
+// "fark D CUR, %P": the saving of the joint plan on the week-by-week cost;
+// empty without one.
+QString periodSavingText(const PeriodPlanSolution& s);
+
+// The products of period `t` as a one-period plan's solution (their feeds at
+// that period's prices), for the formulas and batch sheets; `index` gets each
+// one's place in `s.products`.
+PlanSolution periodView(const PeriodPlanSolution& s, int t, std::vector<int>* index = nullptr);
+
+report::ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile);
+
+// The purchases table (core/csvfile, numbers unrounded): one line per raw
+// material and period: Ham Madde, Dönem, Alınan, Kullanılan, Dönem Sonu Stok,
+// Fiyat, Kapasite Gölge Fiyatı (empty when the capacity does not bind or there
+// is none).
+QByteArray purchasesCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+
+// The plan's amounts (core/csvfile, numbers unrounded): Ürün, Dönem, Yem
+// Maddesi, Miktar (the amounts above 0).
+QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+
+// The report files of a plan over periods; product formulas named
+// <PRODUCT>_<PERIOD>.
+PlanReportFiles periodReportFiles(const QString& planFile, const PeriodPlanSolution& s);
+
+// Writes the reports beside `planFile` as writePlanReports does (the output
+// guard first; without an optimum only the plan report, earlier formulas and
+// batch sheets removed). The plan report's path, or empty with `error`.
+QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
+                               const QList<StockLine>& stock, const QDateTime& now, QString* error,
+                               const QList<RunFile>& moreInputs = {});
+
+}  // namespace zeva::planning

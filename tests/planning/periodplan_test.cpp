@@ -1,0 +1,272 @@
+// A plan over periods against an independent reference (periodfixture.h),
+// solved whole and period by period. Cost, purchases, use, stock, the shadow
+// prices of the capacity and stock lines, the week-by-week cost; buying ahead
+// that pays and a capacity that binds; prices the problems disagree on; a plan
+// with no optimum and its conflicting period and lines.
+
+#include "planning/periodplan.h"
+#include "planning/planlist.h"
+
+#include "periodfixture.h"
+#include "support/glpkref.h"
+#include "support/qstringprint.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace zeva;
+using namespace zeva::planning;
+using namespace zeva::test;
+
+namespace {
+
+const MaterialPlan* materialNamed(const PeriodPlanSolution& s, const QString& name)
+{
+    for (const MaterialPlan& m : s.materials)
+        if (keyOf(m.name) == keyOf(name))
+            return &m;
+    return nullptr;
+}
+
+class PeriodPlan : public ::testing::Test {
+protected:
+    PeriodPlanSolution solve(const PeriodCase& c)
+    {
+        for (const ProductFixture& s : c.specs)
+            EXPECT_TRUE(writeProduct(tmp_.path(), s)) << s.file.toStdString();
+        return solvePeriodPlan(planOfCase(c), tmp_.path());
+    }
+
+    void expectSameAsReference(const PeriodPlanSolution& got, const PeriodCase& c)
+    {
+        const PeriodReference ref = wholeReference(c);
+        ASSERT_TRUE(ref.optimal);
+        ASSERT_TRUE(ref.unique);  // else purchases could differ and both be right
+        ASSERT_EQ(got.status, PeriodPlanSolution::Status::Solved) << got.message.toStdString();
+        ASSERT_EQ(got.periods, c.periods);
+        EXPECT_TRUE(near(got.cost, ref.cost)) << got.cost << " vs " << ref.cost;
+        for (size_t l = 0; l < c.lines.size(); ++l)
+            for (size_t j = 0; j < ref.x[l].size(); ++j)
+                EXPECT_TRUE(near(got.feedUse[l][j], ref.x[l][j])) << l << "/" << j;
+        for (const auto& [key, buys] : ref.buy) {
+            const MaterialPlan* m = materialNamed(got, key);
+            ASSERT_NE(m, nullptr) << key.toStdString();
+            for (int t = 0; t < c.periods; ++t) {
+                SCOPED_TRACE(key.toStdString() + " period " + std::to_string(t + 1));
+                const MaterialPeriod& mt = m->periods[t];
+                EXPECT_TRUE(near(mt.bought, buys[t])) << mt.bought << " vs " << buys[t];
+                EXPECT_TRUE(near(mt.used, ref.use.at(key)[t]));
+                EXPECT_TRUE(near(mt.stockEnd, ref.stockEnd.at(key)[t])) << mt.stockEnd;
+                EXPECT_TRUE(near(mt.capacityShadow.value_or(0.0), ref.capacityShadow.at(key)[t]))
+                    << mt.capacityShadow.value_or(0.0) << " vs " << ref.capacityShadow.at(key)[t];
+                EXPECT_TRUE(near(mt.availableShadow.value_or(0.0), ref.availableShadow.at(key)[t]))
+                    << mt.availableShadow.value_or(0.0) << " vs " << ref.availableShadow.at(key)[t];
+            }
+        }
+        const std::optional<double> weekly = weekByWeekReference(c);
+        ASSERT_TRUE(weekly.has_value());
+        ASSERT_TRUE(got.weekByWeekCost.has_value()) << got.weekByWeekNote.toStdString();
+        EXPECT_TRUE(near(*got.weekByWeekCost, *weekly)) << *got.weekByWeekCost << " vs " << *weekly;
+    }
+
+    TempDir tmp_;
+};
+
+// Maize bought ahead to a full store, soybean meal waited for: the figures
+// equal the reference's, the store's capacity binds with the worth the
+// reference gives it, and the joint plan beats the week-by-week one.
+TEST_F(PeriodPlan, BuyingAheadAndABindingCapacityMatchTheReference)
+{
+    const PeriodCase c = seasonCase();
+    const PeriodPlanSolution got = solve(c);
+    expectSameAsReference(got, c);
+    const MaterialPlan* maize = materialNamed(got, QStringLiteral("Mısır"));
+    ASSERT_NE(maize, nullptr);
+    // Bought ahead: more than week 1 uses, the rest held to the store's full room.
+    EXPECT_GT(maize->periods[0].bought, maize->periods[0].used + 1.0);
+    ASSERT_TRUE(maize->periods[0].capacityShadow.has_value());
+    EXPECT_GT(*maize->periods[0].capacityShadow, 0.1);
+    EXPECT_TRUE(near(maize->periods[0].stockEnd, 1000.0));
+    ASSERT_TRUE(got.weekByWeekCost.has_value());
+    EXPECT_GT(*got.weekByWeekCost, got.cost + 1.0);
+}
+
+// The same plan with room to spare and holding dearer than the price rise:
+// nothing is bought ahead, the capacity does not bind, and the week-by-week
+// cost is the joint one.
+TEST_F(PeriodPlan, NoBuyingAheadWhenHoldingCostsMore)
+{
+    PeriodCase c = seasonCase();
+    c.store = {{QStringLiteral("MISIR"), 0.0, 1500.0, 5.0}, {QStringLiteral("soya küspesi"), 0.0, 800.0, 5.0}};
+    const PeriodPlanSolution got = solve(c);
+    expectSameAsReference(got, c);
+    for (const MaterialPlan& m : got.materials)
+        for (const MaterialPeriod& mt : m.periods) {
+            EXPECT_TRUE(near(mt.stockEnd, 0.0)) << m.name.toStdString();
+            EXPECT_FALSE(mt.capacityShadow.has_value()) << m.name.toStdString();
+        }
+    EXPECT_TRUE(near(*got.weekByWeekCost, got.cost));
+}
+
+// A raw material without a period price takes its problems' price; where the
+// problems disagree the plan is refused naming it and both files, unless every
+// period has its price.
+TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
+{
+    PeriodCase c = seasonCase();
+    c.specs[1].feeds[3].price = 9.75;  // Arpa: 9.5 in the broiler feed
+    const struct {
+        const char* what;
+        std::map<std::pair<QString, int>, double> more;
+        bool refused;
+    } cases[] = {
+        {"no period price", {}, true},
+        {"some periods priced", {{{QStringLiteral("ARPA"), 1}, 9.6}}, true},
+        {"every period priced",
+         {{{QStringLiteral("ARPA"), 1}, 9.6}, {{QStringLiteral("ARPA"), 2}, 9.6}, {{QStringLiteral("arpa"), 3}, 9.6}},
+         false},
+        // A price list running past the plan's last week: the plan keeps its
+        // three weeks and that price is not used.
+        {"a price past the last period",
+         {{{QStringLiteral("ARPA"), 1}, 9.6}, {{QStringLiteral("ARPA"), 2}, 9.6}, {{QStringLiteral("arpa"), 3}, 9.6},
+          {{QStringLiteral("Mısır"), 7}, 1.0}},
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        PeriodCase d = c;
+        for (const auto& e : k.more)
+            d.prices.insert(e);
+        const PeriodPlanSolution got = solve(d);
+        if (k.refused) {
+            ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+            EXPECT_TRUE(got.message.contains(QStringLiteral("Arpa"))) << got.message.toStdString();
+            EXPECT_TRUE(got.message.contains(QStringLiteral("BROYLER.ZVF"))) << got.message.toStdString();
+            EXPECT_TRUE(got.message.contains(QStringLiteral("YUMURTA.ZVF"))) << got.message.toStdString();
+        } else {
+            expectSameAsReference(got, d);
+        }
+    }
+}
+
+// Products of different weight units or currencies cannot share a store:
+// refused naming each product with its units, in whichever period.
+TEST_F(PeriodPlan, MixedUnitsAreRefused)
+{
+    for (const char* unit : {"weight", "currency"}) {
+        SCOPED_TRACE(unit);
+        PeriodCase c = seasonCase();
+        if (QLatin1String(unit) == QLatin1String("weight"))
+            c.specs[1].weight = QStringLiteral("Ton");
+        else
+            c.specs[1].currency = QStringLiteral("USD");
+        const PeriodPlanSolution got = solve(c);
+        ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+        EXPECT_TRUE(got.message.contains(QStringLiteral("YUMURTA: ")) && got.message.contains(QStringLiteral("BROYLER: ")))
+            << got.message.toStdString();
+    }
+}
+
+// No optimum: the first period the plan cannot reach and the line whose
+// removal makes it solvable. Soybean meal may be bought 600 a week; the
+// third week's layer feed needs more than that and the store's 800 can hold.
+TEST_F(PeriodPlan, NoOptimumNamesThePeriodAndTheLines)
+{
+    PeriodCase c = seasonCase();
+    c.lines = {{0, 500.0, 1}, {0, 500.0, 2}, {1, 9000.0, 3}};
+    c.stock = {{QStringLiteral("Soya küspesi"), 600.0, {}}};
+    c.store = {{QStringLiteral("Soya küspesi"), 0.0, 300.0, 0.2}};
+    ASSERT_FALSE(wholeReference(c).optimal);
+    // Each line alone removed: the stock line makes it solvable, and the
+    // store's capacity does too (week 1 and 2 could buy ahead without it).
+    PeriodCase noStock = c;
+    noStock.stock.clear();
+    ASSERT_TRUE(wholeReference(noStock).optimal);
+    PeriodCase noCapacity = c;
+    noCapacity.store[0].capacity.reset();
+    ASSERT_TRUE(wholeReference(noCapacity).optimal);
+    PeriodCase twoWeeks = c;
+    twoWeeks.lines.pop_back();
+    twoWeeks.periods = 2;
+    ASSERT_TRUE(wholeReference(twoWeeks).optimal);
+
+    const PeriodPlanSolution got = solve(c);
+    ASSERT_EQ(got.status, PeriodPlanSolution::Status::NoOptimum);
+    EXPECT_EQ(got.firstFailingPeriod, 3);
+    EXPECT_EQ(got.conflictingLines,
+              QStringList({QStringLiteral("Stok, 1. satır (Soya küspesi)"), QStringLiteral("Depo, 1. satır (Soya küspesi)")}));
+    EXPECT_TRUE(got.message.contains(QStringLiteral("3. dönemde"))) << got.message.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The lists of a plan over periods: each bad line refused with its line of
+// the file (the header counted), nothing taken.
+TEST(PeriodLists, BadLinesAreRefusedWithTheirLine)
+{
+    enum Kind { PlanList, StoreList, PriceList };
+    const struct {
+        const char* what;
+        Kind kind;
+        QByteArray bytes;
+        const char* says;  // "": taken
+    } cases[] = {
+        {"plan: a period", PlanList, "Problem;Miktar;Kapasite;Hafta\nA.ZVF;1000;;2\n", ""},
+        {"plan: period 0", PlanList, "Problem;Miktar;Kapasite;Hafta\nA.ZVF;1000;;1\nA.ZVF;1000;;0\n", ":3: "},
+        {"plan: a period in parts", PlanList, "A.ZVF;1000;;1,5\n", ":1: "},
+        {"plan: past the last period", PlanList, "A.ZVF;1000;;521\n", ":1: "},
+        {"store: taken", StoreList, "Ham madde;Açılış;Kapasite;Maliyet\nMISIR;100;;0,02\n", ""},
+        {"store: below 0", StoreList, "Ham madde;Açılış;Kapasite;Maliyet\nMISIR;100;;0,02\nSOYA;-5;;\n", ":3: "},
+        {"store: holding not a number", StoreList, "MISIR;100;500;iki\n", ":1: "},
+        {"store: five cells", StoreList, "MISIR;100;500;1;2\n", ":1: "},
+        {"prices: taken", PriceList, "Ham madde;Hafta;Fiyat\nMISIR;1;10,5\nMISIR;2;11\n", ""},
+        {"prices: no period", PriceList, "Ham madde;Hafta;Fiyat\nMISIR;;10,5\n", ":2: "},
+        {"prices: no price", PriceList, "MISIR;1;\n", ":1: "},
+        {"prices: a period twice", PriceList, "Ham madde;Hafta;Fiyat\n\nMISIR;1;10,5\nmısır;1;11\n", ":4: "},
+        {"prices: two cells", PriceList, "MISIR;10,5\n", ":1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("L.csv");
+        const ListFile file = readListFile(c.bytes, name);
+        QString error;
+        bool ok = false;
+        qsizetype taken = 0;
+        if (c.kind == PlanList) {
+            QList<PlanLine> lines;
+            ok = readPlanList(file, name, &lines, &error);
+            taken = lines.size();
+            if (ok)
+                EXPECT_EQ(lines.last().period, 2);
+        } else if (c.kind == StoreList) {
+            QList<StoreLine> store;
+            ok = readStoreList(file, name, &store, &error);
+            taken = store.size();
+            if (ok) {
+                EXPECT_EQ(store.first().line, 2);
+                EXPECT_FALSE(store.first().capacity.has_value());
+                EXPECT_DOUBLE_EQ(store.first().holding, 0.02);
+            }
+        } else {
+            QList<PeriodPrice> prices;
+            ok = readPeriodPriceList(file, name, &prices, &error);
+            taken = prices.size();
+            if (ok)
+                EXPECT_EQ(prices.last().period, 2);
+        }
+        if (*c.says) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(taken, 0);
+            EXPECT_TRUE(error.startsWith(name + QString::fromLatin1(c.says))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(ok) << error.toStdString();
+        }
+    }
+}
+
+}  // namespace

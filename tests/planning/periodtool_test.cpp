@@ -1,0 +1,169 @@
+// zeva-solve on a plan over periods: the plan's fourth cell, --store and
+// --period-prices as a Turkish spreadsheet saves them, the purchases table
+// (unrounded, against the independent reference; a workbook for .xlsx), the
+// reports per period, and the output guard over the new files.
+
+#include "core/problemtestutil.h"
+#include "periodfixture.h"
+#include "support/tempdir.h"
+#include "support/toolrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zeva;
+using namespace zeva::test;
+
+namespace {
+
+struct PeriodToolResult {
+    int exitCode = -1;
+    QString err;
+};
+
+PeriodToolResult periodTool(const QStringList& args)
+{
+    const ToolRun r = runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args, {}, 1767600000);
+    return {r.exitCode, r.err};
+}
+
+class PeriodTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        case_ = seasonCase();
+        for (const ProductFixture& s : case_.specs)
+            ASSERT_TRUE(writeProduct(tmp_.path(), s));
+        // The season's case as three lists with headers and decimal commas.
+        QByteArray plan = "Problem;Miktar;Kapasite;Hafta\r\n";
+        for (const PeriodLineFixture& l : case_.lines)
+            plan += case_.specs[l.product].file.toUtf8() + ';' + QByteArray::number(l.amount) + ";500;"
+                    + QByteArray::number(l.period) + "\r\n";
+        write("PLAN.csv", plan);
+        QByteArray store = "Ham madde;Açılış;Kapasite;Elde tutma\r\n";
+        for (const StoreFixture& s : case_.store)
+            store += s.name.toUtf8() + ';' + comma(s.opening) + ';' + (s.capacity ? comma(*s.capacity) : QByteArray())
+                     + ';' + comma(s.holding) + "\r\n";
+        write("DEPO.csv", store);
+        QByteArray prices = "Ham madde;Hafta;Fiyat\r\n";
+        for (const auto& [at, price] : case_.prices)
+            prices += at.first.toUtf8() + ';' + QByteArray::number(at.second) + ';' + comma(price) + "\r\n";
+        write("FIYAT.csv", prices);
+        QByteArray stock = "Ham madde;Mevcut;En az\r\n";
+        for (const StockFixture& s : case_.stock)
+            stock += s.name.toUtf8() + ';' + comma(*s.available) + ";\r\n";
+        write("STOK.csv", stock);
+    }
+    static QByteArray comma(double v) { return QByteArray::number(v, 'g', 17).replace('.', ','); }
+    QString file(const char* name) const { return tmp_.file(QString::fromUtf8(name)); }
+    void write(const char* name, const QByteArray& bytes)
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList args(const QString& purchases) const
+    {
+        return {QStringLiteral("--plan"),  file("PLAN.csv"),  QStringLiteral("--stock"),          file("STOK.csv"),
+                QStringLiteral("--store"), file("DEPO.csv"),  QStringLiteral("--period-prices"), file("FIYAT.csv"),
+                QStringLiteral("--purchases-csv"), purchases};
+    }
+
+    TempDir tmp_;
+    PeriodCase case_;
+};
+
+// The purchases table: one line per raw material and period in the order the
+// option names, its numbers those of the reference and unrounded; the
+// capacity's shadow price only where the capacity binds.
+TEST_F(PeriodTool, PurchasesTableMatchesTheReference)
+{
+    const PeriodToolResult r =
+        periodTool(args(file("alim.csv")) << QStringLiteral("--plan-csv") << file("miktarlar.csv"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* name : {"PLAN_PLAN.TXT", "PLAN_BROYLER_1.TXT", "PLAN_BROYLER_3.TXT", "PLAN_YUMURTA_3.TXT",
+                             "PLAN_HARMAN.TXT"})
+        EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
+    const PeriodReference ref = wholeReference(case_);
+    ASSERT_TRUE(ref.optimal && ref.unique);
+    const QStringList lines =
+        QString::fromUtf8(fileBytes(file("alim.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("Ham Madde,Dönem,Alınan,Kullanılan,Dönem Sonu Stok,Fiyat,"
+                                            "Kapasite Gölge Fiyatı"));
+    int compared = 0, binding = 0, unrounded = 0;
+    for (const QString& line : lines.mid(1)) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList cells = line.split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 7);
+        const QString key = keyOf(cells[0]);
+        const int t = cells[1].toInt() - 1;
+        ASSERT_TRUE(ref.buy.count(key) && t >= 0 && t < case_.periods);
+        EXPECT_TRUE(near(cells[2].toDouble(), ref.buy.at(key)[t]));
+        EXPECT_TRUE(near(cells[3].toDouble(), ref.use.at(key)[t]));
+        EXPECT_TRUE(near(cells[4].toDouble(), ref.stockEnd.at(key)[t]));
+        const double shadow = ref.capacityShadow.at(key)[t];
+        if (std::fabs(shadow) > 1e-9) {
+            ++binding;
+            EXPECT_TRUE(near(cells[6].toDouble(), shadow));
+        } else {
+            EXPECT_TRUE(cells[6].isEmpty() || std::fabs(cells[6].toDouble()) < 1e-9);
+        }
+        for (int k = 2; k <= 4; ++k)
+            if (cells[k].section(QLatin1Char('.'), 1).size() > 4)
+                ++unrounded;
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(ref.buy.size()) * case_.periods);
+    // The plan's amounts, each line's product in its period.
+    const QStringList plan =
+        QString::fromUtf8(fileBytes(file("miktarlar.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_EQ(plan.first(), QStringLiteral("Ürün,Dönem,Yem Maddesi,Miktar"));
+    int amounts = 0;
+    for (const QString& line : plan.mid(1)) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        ASSERT_EQ(cells.size(), 4) << line.toStdString();
+        for (size_t l = 0; l < case_.lines.size(); ++l) {
+            const ProductFixture& spec = case_.specs[case_.lines[l].product];
+            if (QFileInfo(spec.file).completeBaseName() != cells[0] || cells[1].toInt() != case_.lines[l].period)
+                continue;
+            for (size_t j = 0; j < spec.feeds.size(); ++j)
+                if (spec.feeds[j].name == cells[2]) {
+                    EXPECT_TRUE(near(cells[3].toDouble(), ref.x[l][j])) << line.toStdString();
+                    ++amounts;
+                }
+        }
+    }
+    EXPECT_GT(amounts, 5);
+    EXPECT_GT(binding, 0);
+    EXPECT_GT(unrounded, 0);
+}
+
+// A workbook for a name ending .xlsx; an output that is an input, or the
+// one-period stock table asked of a plan over periods, refused before anything
+// is written.
+TEST_F(PeriodTool, WorkbookAndRefusedOutputs)
+{
+    PeriodToolResult r = periodTool(args(file("alim.xlsx")));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(fileBytes(file("alim.xlsx")).startsWith("PK"));
+
+    const QByteArray store = fileBytes(file("DEPO.csv"));
+    QFile::remove(file("PLAN_PLAN.TXT"));
+    r = periodTool(args(file("DEPO.csv")));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--store"))) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(file("DEPO.csv")), store);
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+
+    r = periodTool(args(file("alim.csv")) << QStringLiteral("--stock-csv") << file("stok.csv"));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("stok.csv")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+}
+
+}  // namespace
