@@ -37,20 +37,6 @@ QString periodRange(const OptNum& v)
     return v ? numberField(*v, 14, 4) : R(QStringLiteral("-Sınırsız-"), 14);
 }
 
-void periodHeading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile)
-{
-    t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
-    t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
-    t.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
-                + now.time().toString(QStringLiteral("hh:mm:ss")),
-            kLineWidth));
-    t.blank();
-    t.add(C(QStringLiteral("ÇOKLU KARIŞIM PLANI (DÖNEMLER)"), kLineWidth));
-    t.blank();
-    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ") + QFileInfo(planFile).fileName());
-    t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
-    t.blank();
-}
 
 void addPeriodWarnings(ReportText& t, const PeriodPlanSolution& s)
 {
@@ -118,7 +104,8 @@ PlanReportFiles periodReportFiles(const QString& planFile, const PeriodPlanSolut
 ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile)
 {
     ReportText t;
-    periodHeading(t, now, planFile, QDir::toNativeSeparators(periodReportFiles(planFile, s).plan));
+    planReportHeading(t, now, planFile, QDir::toNativeSeparators(periodReportFiles(planFile, s).plan),
+                      QStringLiteral("ÇOKLU KARIŞIM PLANI (DÖNEMLER)"));
     const QString cur = periodCurrency(s);
     const QString wu = periodWeight(s);
     if (s.status != PeriodPlanSolution::Status::Solved) {

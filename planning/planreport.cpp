@@ -32,22 +32,6 @@ QString weightOf(const PlanSolution& s)
     return s.products.empty() ? QString() : s.products.front().weight;
 }
 
-void heading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile,
-             const QString& title)
-{
-    t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
-    t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
-    t.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
-                + now.time().toString(QStringLiteral("hh:mm:ss")),
-            kLineWidth));
-    t.blank();
-    t.add(C(title, kLineWidth));
-    t.blank();
-    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ") + QFileInfo(planFile).fileName());
-    if (!reportFile.isEmpty())
-        t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
-    t.blank();
-}
 
 QString optText(const OptNum& v, int w, int d)
 {
@@ -116,6 +100,23 @@ void addWarnings(ReportText& t, const PlanSolution& s)
 }
 
 }  // namespace
+
+void planReportHeading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile,
+                       const QString& title)
+{
+    t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
+    t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
+    t.add(C(QStringLiteral("Tarih: ") + DateText(now.date()) + b(2) + QStringLiteral("Saat: ")
+                + now.time().toString(QStringLiteral("hh:mm:ss")),
+            kLineWidth));
+    t.blank();
+    t.add(C(title, kLineWidth));
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ") + QFileInfo(planFile).fileName());
+    if (!reportFile.isEmpty())
+        t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
+    t.blank();
+}
 
 bool BatchSheet::anyBroken() const
 {
@@ -313,7 +314,7 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
 {
     ReportText t;
     const QString reportFile = QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).plan);
-    heading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"));
+    planReportHeading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"));
     const QString cur = currencyOf(s);
     const QString wu = weightOf(s);
     if (s.status != PlanSolution::Status::Solved) {
@@ -443,7 +444,7 @@ ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, con
 {
     ReportText t;
     const Product& pr = s.products[static_cast<size_t>(p)];
-    heading(t, now, planFile,
+    planReportHeading(t, now, planFile,
             QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).products.value(p)),
             QStringLiteral("PLANDAKİ FORMÜL: ") + pr.name);
     const double amount = s.amounts[static_cast<size_t>(p)];
@@ -521,7 +522,7 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                        const QString& planFile)
 {
     ReportText t;
-    heading(t, now, planFile, QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).batches),
+    planReportHeading(t, now, planFile, QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).batches),
             QStringLiteral("HARMAN FÖYLERİ"));
     const QString wu = weightOf(s);
     bool first = true;

@@ -95,6 +95,10 @@ QStringList planWarnings(const PlanSolution& s);
 
 // The reports; `planFile` is named in their heading.
 report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile);
+// The heading every plan report begins with: the program's lines, the date
+// and time, `title`, the plan file and (when given) the report's own file.
+void planReportHeading(report::ReportText& t, const QDateTime& now, const QString& planFile,
+                       const QString& reportFile, const QString& title);
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);
