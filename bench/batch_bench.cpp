@@ -29,6 +29,7 @@
 #include "core/quietport.h"
 #include "planning/planreport.h"
 #include "tools/exampleproblem.h"
+#include "benchpool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
+#include <tuple>
 #include <cstdio>
 #include <random>
 
@@ -58,13 +61,9 @@ std::vector<Product> generate(int productCount, unsigned seed, int feedCount = 0
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     auto uniformInt = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
     const int poolFeeds = 85, poolNutrients = 30;
-    std::vector<double> price(poolFeeds);
-    std::vector<std::vector<double>> cell(poolNutrients, std::vector<double>(poolFeeds));
-    for (int j = 0; j < poolFeeds; ++j) {
-        price[j] = uniform(0.5, 30.0);
-        for (int i = 0; i < poolNutrients; ++i)
-            cell[i][j] = uniform(0.0, 1.0) < 0.3 ? 0.0 : uniform(0.0, 10.0);
-    }
+    const zeva::bench::FeedPool pool = zeva::bench::makeFeedPool(rng, poolFeeds, poolNutrients);
+    const std::vector<double>& price = pool.price;
+    const std::vector<std::vector<double>>& cell = pool.cell;
     std::vector<Product> out;
     for (int p = 0; p < productCount; ++p) {
         Product pr;
@@ -208,7 +207,8 @@ QList<StockLine> millScales(const std::vector<Product>& products)
         for (const QString& f : p.feeds)
             if (!seen.contains(f)) {
                 seen.insert(f);
-                StockLine l{f, {}, {}, {}};
+                StockLine l;
+                l.name = f;
                 l.leastWeighing = 10.0;
                 out << l;
             }
@@ -246,11 +246,19 @@ int main(int argc, char** argv)
         plan.lines[0].amount = 10000;
         plan.lines[1].amount = 15000;
         plan.lines[2].amount = 20000;
-        plan.stock = {{QStringLiteral("BUĞDAY"), 5500.0, {}, 1.0},
-                      {QStringLiteral("SOYA KÜSPESİ 48"), 9000.0, {}, 1.0},
-                      {QStringLiteral("SOYA YAĞI"), {}, {}, 0.1},
-                      {QStringLiteral("TUZ"), {}, {}, 0.01},
-                      {QStringLiteral("DL-METİYONİN"), {}, {}, 0.01}};
+        plan.stock.clear();
+        for (const auto& [name, available, step] : std::initializer_list<std::tuple<QString, OptNum, double>>{
+                 {QStringLiteral("BUĞDAY"), 5500.0, 1.0},
+                 {QStringLiteral("SOYA KÜSPESİ 48"), 9000.0, 1.0},
+                 {QStringLiteral("SOYA YAĞI"), std::nullopt, 0.1},
+                 {QStringLiteral("TUZ"), std::nullopt, 0.01},
+                 {QStringLiteral("DL-METİYONİN"), std::nullopt, 0.01}}) {
+            StockLine l;
+            l.name = name;
+            l.available = available;
+            l.step = step;
+            plan.stock << l;
+        }
         if (built) {
             const auto a = std::chrono::steady_clock::now();
             const PlanSolution s = solvePlan(plan, dir.path());

@@ -10,6 +10,7 @@
 
 #include "planning/jointsolve.h"
 #include "planning/periodplan.h"
+#include "benchpool.h"
 
 #include <glpk.h>
 
@@ -41,13 +42,9 @@ Generated generate(int productCount, unsigned seed)
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     auto uniformInt = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
     const int poolFeeds = 85, poolNutrients = 40;
-    std::vector<double> price(poolFeeds);
-    std::vector<std::vector<double>> cell(poolNutrients, std::vector<double>(poolFeeds));
-    for (int j = 0; j < poolFeeds; ++j) {
-        price[j] = uniform(0.5, 30.0);
-        for (int i = 0; i < poolNutrients; ++i)
-            cell[i][j] = uniform(0.0, 1.0) < 0.3 ? 0.0 : uniform(0.0, 10.0);
-    }
+    const zeva::bench::FeedPool pool = zeva::bench::makeFeedPool(rng, poolFeeds, poolNutrients);
+    const std::vector<double>& price = pool.price;
+    const std::vector<std::vector<double>>& cell = pool.cell;
     Generated g;
     std::vector<double> use(poolFeeds, 0.0);
     for (int p = 0; p < productCount; ++p) {
@@ -105,7 +102,10 @@ Generated generate(int productCount, unsigned seed)
     std::shuffle(order.begin(), order.end(), rng);
     for (int s = 0; s < 20; ++s) {
         const int j = order[s];
-        g.stock << StockLine{QStringLiteral("HAMMADDE%1").arg(j + 1), use[j] * uniform(1.0, 1.3), {}, {}};
+        StockLine line;
+        line.name = QStringLiteral("HAMMADDE%1").arg(j + 1);
+        line.available = use[j] * uniform(1.0, 1.3);
+        g.stock << line;
     }
     return g;
 }
@@ -158,14 +158,7 @@ double planSolveWithGlpk(const Generated& g)
         glp_set_row_bnds(lp, i, GLP_UP, 0, *s.available);
         glp_set_mat_row(lp, i, k, ind.data(), val.data());
     }
-    glp_scale_prob(lp, GLP_SF_AUTO);
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    const double cost = glp_get_status(lp) == GLP_OPT ? glp_get_obj_val(lp) : -1.0;
-    glp_delete_prob(lp);
-    return cost;
+    return zeva::bench::glpkOptimumCost(lp);
 }
 
 // A plan over `periods` periods of the generated products: every product
@@ -198,7 +191,10 @@ PeriodPlanInput periodInput(const Generated& g, int periods, unsigned seed)
         }
     }
     for (const StockLine& s : g.stock) {
-        in.stock << StockLine{s.name, *s.available, {}, {}};
+        StockLine line;
+        line.name = s.name;
+        line.available = *s.available;
+        in.stock << line;
         in.store << StoreLine{s.name, 0.0, *s.available * 2.0, uniform(0.01, 0.2)};
     }
     return in;
@@ -290,14 +286,7 @@ double periodSolveWithGlpk(const PeriodPlanInput& in, int periods)
             glp_set_mat_row(lp, i, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
         }
     }
-    glp_scale_prob(lp, GLP_SF_AUTO);
-    glp_smcp parm;
-    glp_init_smcp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    glp_simplex(lp, &parm);
-    const double cost = glp_get_status(lp) == GLP_OPT ? glp_get_obj_val(lp) : -1.0;
-    glp_delete_prob(lp);
-    return cost;
+    return zeva::bench::glpkOptimumCost(lp);
 }
 
 template <typename F>
