@@ -3,6 +3,8 @@
 
 #include "exchange/sheet.h"
 
+#include <QRegularExpression>
+
 namespace zeva::fuzz {
 
 QString checkSheet(const QByteArray& bytes)
@@ -26,7 +28,10 @@ QString checkSheet(const QByteArray& bytes)
     const QString name = QString::fromLatin1(kNames[which]);
     const SheetRead r = readSheetBytes(bytes.mid(1), kFormats[which], name, QString(), limits);
     if (!r.ok()) {
-        if (!r.error.startsWith(name + QStringLiteral(": ")))
+        // "NAME: why", or a list line's "NAME:LINE: why".
+        static const QRegularExpression named(QStringLiteral("^([^:]+)(:[0-9]+)?: "));
+        const QRegularExpressionMatch m = named.match(r.error);
+        if (!m.hasMatch() || m.captured(1) != name)
             return QStringLiteral("a refusal that does not name the file: ") + r.error;
         if (!r.sheet.rows.isEmpty())
             return QStringLiteral("rows kept of a refused file");
