@@ -27,12 +27,12 @@ QString matrixRowLabel(int i)
 
 FieldSpecs activeMatrixFieldSpecs()
 {
-    FieldSpecs specs{FieldSpec{QStringLiteral("MATFNAMEUNIT"), QStringLiteral("C"), kLabelLength, 0}};
+    FieldSpecs fields{FieldSpec{QStringLiteral("MATFNAMEUNIT"), QStringLiteral("C"), kLabelLength, 0}};
     const int feeds = static_cast<int>(G().AYMNAMES.size());
     for (int n = 1; n <= feeds; ++n)
-        specs.append(FieldSpec{QStringLiteral("MATYMNAME") + AllTrim(Str(n, 3, 0)), QStringLiteral("C"),
+        fields.append(FieldSpec{QStringLiteral("MATYMNAME") + AllTrim(Str(n, 3, 0)), QStringLiteral("C"),
                                kCellWidth, 0});
-    return specs;
+    return fields;
 }
 
 Table activeMatrixRows()

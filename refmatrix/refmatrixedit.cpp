@@ -13,10 +13,10 @@ namespace {
 
 FieldSpecs fieldSpecs(const DbfTable& table)
 {
-    FieldSpecs specs;
+    FieldSpecs fields;
     for (const DbfField& f : table.fields())
-        specs.append({f.name, QStringLiteral("C"), f.length, 0});
-    return specs;
+        fields.append({f.name, QStringLiteral("C"), f.length, 0});
+    return fields;
 }
 
 Table liveRows(const DbfTable& table)

@@ -17,12 +17,12 @@ using namespace zeva::test;
 
 namespace {
 
-Plan planOf(const std::vector<ProductFixture>& specs, const std::vector<double>& amounts,
+Plan planOf(const std::vector<ProductFixture>& fixtures, const std::vector<double>& amounts,
             const std::vector<StockFixture>& stock, const QStringList& stockNames = {})
 {
     Plan plan;
-    for (size_t p = 0; p < specs.size(); ++p)
-        plan.lines << PlanLine{specs[p].file, amounts[p], {}};
+    for (size_t p = 0; p < fixtures.size(); ++p)
+        plan.lines << PlanLine{fixtures[p].file, amounts[p], {}};
     for (size_t s = 0; s < stock.size(); ++s)
         plan.stock << StockLine{stockNames.isEmpty() ? stock[s].name : stockNames.at(static_cast<int>(s)),
                                 stock[s].available, stock[s].least, {}};
@@ -31,25 +31,25 @@ Plan planOf(const std::vector<ProductFixture>& specs, const std::vector<double>&
 
 class JointSolve : public ::testing::Test {
 protected:
-    void write(const std::vector<ProductFixture>& specs)
+    void write(const std::vector<ProductFixture>& fixtures)
     {
-        for (const ProductFixture& s : specs)
+        for (const ProductFixture& s : fixtures)
             ASSERT_TRUE(writeProduct(tmp_.path(), s)) << s.file.toStdString();
     }
 
     // The plan's numbers against the reference, stock line by stock line.
-    void expectSameAsReference(const PlanSolution& got, const std::vector<ProductFixture>& specs,
+    void expectSameAsReference(const PlanSolution& got, const std::vector<ProductFixture>& fixtures,
                                const std::vector<double>& amounts, const std::vector<StockFixture>& stock)
     {
-        const Reference ref = referenceSolve(specs, amounts, stock);
+        const Reference ref = referenceSolve(fixtures, amounts, stock);
         ASSERT_TRUE(ref.optimal);
         ASSERT_TRUE(ref.unique);  // else the amounts could differ and both be right
         ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
         EXPECT_TRUE(near(got.cost, ref.cost)) << got.cost << " vs " << ref.cost;
         double sum = 0;
-        for (size_t p = 0; p < specs.size(); ++p) {
-            ASSERT_EQ(got.feedUse[p].size(), specs[p].feeds.size());
-            for (size_t j = 0; j < specs[p].feeds.size(); ++j)
+        for (size_t p = 0; p < fixtures.size(); ++p) {
+            ASSERT_EQ(got.feedUse[p].size(), fixtures[p].feeds.size());
+            for (size_t j = 0; j < fixtures[p].feeds.size(); ++j)
                 EXPECT_TRUE(near(got.feedUse[p][j], ref.x[p][j])) << p << "/" << j << ": " << got.feedUse[p][j]
                                                                   << " vs " << ref.x[p][j];
             sum += got.productCost[p];
@@ -68,16 +68,16 @@ TEST_F(JointSolve, TwoProductsMatchTheReferenceAndBeatOneAtATime)
 {
     // The broiler feed first: alone, it takes some of the scarce wheat, which
     // the layer feed (fibre held low) needs more.
-    const auto specs = twoFeeds();
-    write(specs);
+    const auto fixtures = twoFeeds();
+    write(fixtures);
     const std::vector<double> amounts = {1000.0, 2000.0};
     const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 700.0, {}},
                                           {QStringLiteral("Soya küspesi"), 1500.0, {}}};
     // Names in another letter case still match, by the Turkish rules.
-    const PlanSolution got = solvePlan(planOf(specs, amounts, stock, {QStringLiteral("BUĞDAY"),
+    const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock, {QStringLiteral("BUĞDAY"),
                                                                       QStringLiteral("soya KÜSPESİ")}),
                                        tmp_.path());
-    expectSameAsReference(got, specs, amounts, stock);
+    expectSameAsReference(got, fixtures, amounts, stock);
     EXPECT_TRUE(got.stock[0].matched);
     EXPECT_TRUE(got.stock[1].matched);
     EXPECT_EQ(got.feedUse[0][0], 0.0);  // the broiler feed leaves the wheat to the layer feed
@@ -95,12 +95,12 @@ TEST_F(JointSolve, TwoProductsMatchTheReferenceAndBeatOneAtATime)
     for (double level : {*got.stock[0].rangeLow + 1e-3, *got.stock[0].rangeHigh - 1e-3}) {
         std::vector<StockFixture> moved = stock;
         moved[0].available = level;
-        const Reference r = referenceSolve(specs, amounts, moved);
+        const Reference r = referenceSolve(fixtures, amounts, moved);
         ASSERT_TRUE(r.optimal);
         EXPECT_TRUE(near(r.cost, got.cost - got.stock[0].shadow * (level - 700.0), 1e-7)) << level;
     }
 
-    const std::optional<double> seq = referenceSequential(specs, amounts, stock);
+    const std::optional<double> seq = referenceSequential(fixtures, amounts, stock);
     ASSERT_TRUE(seq.has_value());
     ASSERT_TRUE(got.sequentialCost.has_value()) << got.sequentialNote.toStdString();
     EXPECT_TRUE(near(*got.sequentialCost, *seq)) << *got.sequentialCost << " vs " << *seq;
@@ -111,35 +111,35 @@ TEST_F(JointSolve, OnlyTheJointPlanExistsAtThisStockLevel)
 {
     // The broiler feed must hold 4 % wheat; the layer feed, solved first,
     // takes the wheat it would need.
-    auto specs = twoFeeds();
-    std::swap(specs[0], specs[1]);
-    specs[1].feeds[0].low = 0.04;
-    write(specs);
+    auto fixtures = twoFeeds();
+    std::swap(fixtures[0], fixtures[1]);
+    fixtures[1].feeds[0].low = 0.04;
+    write(fixtures);
     const std::vector<double> amounts = {2000.0, 1000.0};
     const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 990.0, {}}};
-    ASSERT_FALSE(referenceSequential(specs, amounts, stock).has_value());
+    ASSERT_FALSE(referenceSequential(fixtures, amounts, stock).has_value());
 
-    const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
-    expectSameAsReference(got, specs, amounts, stock);
+    const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock), tmp_.path());
+    expectSameAsReference(got, fixtures, amounts, stock);
     EXPECT_FALSE(got.sequentialCost.has_value());
     EXPECT_TRUE(got.sequentialNote.contains(QStringLiteral("BROYLER"))) << got.sequentialNote.toStdString();
 }
 
 TEST_F(JointSolve, BindingLeastUseHasANegativeShadowPrice)
 {
-    auto specs = twoFeeds();
+    auto fixtures = twoFeeds();
     // Barley dear: the contract makes the mill use more of it than it would.
-    for (ProductFixture& s : specs)
+    for (ProductFixture& s : fixtures)
         s.feeds[3].price = 20.0;
-    write(specs);
+    write(fixtures);
     const std::vector<double> amounts = {1000.0, 2000.0};
     const std::vector<StockFixture> stock = {{QStringLiteral("Arpa"), 2000.0, 600.0},
                                           {QStringLiteral("Buğday"), {}, {}}};
-    const Reference free = referenceSolve(specs, amounts, {});
+    const Reference free = referenceSolve(fixtures, amounts, {});
     ASSERT_LT(free.x[0][3] + free.x[1][3], 500.0);
 
-    const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
-    expectSameAsReference(got, specs, amounts, stock);
+    const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock), tmp_.path());
+    expectSameAsReference(got, fixtures, amounts, stock);
     EXPECT_TRUE(got.stock[0].leastBinding);
     EXPECT_LT(got.stock[0].shadow, 0.0);
     EXPECT_NEAR(got.stock[0].used, 600.0, 1e-6);
@@ -152,16 +152,16 @@ TEST_F(JointSolve, BindingLeastUseHasANegativeShadowPrice)
 
 TEST_F(JointSolve, NoOptimumNamesTheStockLinesThatConflict)
 {
-    auto specs = twoFeeds();
-    write(specs);
+    auto fixtures = twoFeeds();
+    write(fixtures);
     const std::vector<double> amounts = {1000.0, 2000.0};
     // Too little of everything but wheat; no limit on corn: taking the soya
     // line away makes the plan solvable, taking the wheat line away does not.
     const std::vector<StockFixture> stock = {{QStringLiteral("Soya küspesi"), 10.0, {}},
                                           {QStringLiteral("Buğday"), 5000.0, {}},
                                           {QStringLiteral("Yulaf"), 100.0, {}}};
-    ASSERT_FALSE(referenceSolve(specs, amounts, stock).optimal);
-    const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+    ASSERT_FALSE(referenceSolve(fixtures, amounts, stock).optimal);
+    const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock), tmp_.path());
     EXPECT_EQ(got.status, PlanSolution::Status::NoOptimum);
     EXPECT_EQ(got.conflictingStock, QStringList{QStringLiteral("Soya küspesi")});
     EXPECT_TRUE(got.message.contains(QStringLiteral("Soya küspesi"))) << got.message.toStdString();
@@ -175,11 +175,11 @@ TEST_F(JointSolve, PlanOfMixedUnitsIsRefusedNamingThem)
     };
     for (const Case& c : {Case{QStringLiteral("TL"), QStringLiteral("Ton")},
                           Case{QStringLiteral("USD"), QStringLiteral("Kg")}}) {
-        auto specs = twoFeeds();
-        specs[1].currency = c.currency;
-        specs[1].weight = c.weight;
-        write(specs);
-        const PlanSolution got = solvePlan(planOf(specs, {1000.0, 1000.0}, {}), tmp_.path());
+        auto fixtures = twoFeeds();
+        fixtures[1].currency = c.currency;
+        fixtures[1].weight = c.weight;
+        write(fixtures);
+        const PlanSolution got = solvePlan(planOf(fixtures, {1000.0, 1000.0}, {}), tmp_.path());
         EXPECT_EQ(got.status, PlanSolution::Status::Refused);
         EXPECT_TRUE(got.message.contains(QStringLiteral("BROYLER: TL / Kg"))) << got.message.toStdString();
         EXPECT_TRUE(got.message.contains(QStringLiteral("YUMURTA: ") + c.currency + QStringLiteral(" / ") + c.weight))
@@ -189,19 +189,19 @@ TEST_F(JointSolve, PlanOfMixedUnitsIsRefusedNamingThem)
 
 TEST_F(JointSolve, BadPlansAreRefusedBeforeAnySolve)
 {
-    const auto specs = twoFeeds();
-    write(specs);
+    const auto fixtures = twoFeeds();
+    write(fixtures);
     struct Case {
         Plan plan;
         QString says;
     };
-    Plan zero = planOf(specs, {1000.0, 0.0}, {});
-    Plan twice = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Buğday"), 1.0, {}}, {QStringLiteral("BUĞDAY"), 2.0, {}}});
-    Plan least = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), 1.0, 2.0}});
-    Plan missing = planOf(specs, {1.0, 1.0}, {});
+    Plan zero = planOf(fixtures, {1000.0, 0.0}, {});
+    Plan twice = planOf(fixtures, {1.0, 1.0}, {{QStringLiteral("Buğday"), 1.0, {}}, {QStringLiteral("BUĞDAY"), 2.0, {}}});
+    Plan least = planOf(fixtures, {1.0, 1.0}, {{QStringLiteral("Arpa"), 1.0, 2.0}});
+    Plan missing = planOf(fixtures, {1.0, 1.0}, {});
     missing.lines[1].problemFile = QStringLiteral("YOK.ZVF");
-    Plan negativeAvailable = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), -5.0, {}}});
-    Plan negativeLeast = planOf(specs, {1.0, 1.0}, {{QStringLiteral("Arpa"), {}, -1.0}});
+    Plan negativeAvailable = planOf(fixtures, {1.0, 1.0}, {{QStringLiteral("Arpa"), -5.0, {}}});
+    Plan negativeLeast = planOf(fixtures, {1.0, 1.0}, {{QStringLiteral("Arpa"), {}, -1.0}});
     const Case cases[] = {{zero, QStringLiteral("2. satır")},
                           {twice, QStringLiteral("ikinci kez")},
                           {least, QStringLiteral("en az kullanım")},
@@ -223,15 +223,15 @@ namespace {
 // solved, the whole amount used, as the reference solves it.
 TEST_F(JointSolve, LeastUseEqualToTheAmountAvailableIsUsedExactly)
 {
-    auto specs = twoFeeds();
-    write(specs);
+    auto fixtures = twoFeeds();
+    write(fixtures);
     const std::vector<double> amounts = {1000.0, 2000.0};
     for (double amount : {150.0, 400.0}) {
         SCOPED_TRACE(amount);
         const std::vector<StockFixture> stock = {{QStringLiteral("Arpa"), amount, amount}};
-        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock), tmp_.path());
         ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
-        expectSameAsReference(got, specs, amounts, stock);
+        expectSameAsReference(got, fixtures, amounts, stock);
         EXPECT_NEAR(got.stock[0].used, amount, 1e-6);
         EXPECT_TRUE(got.stock[0].binding);
     }
@@ -255,15 +255,15 @@ TEST_F(JointSolve, RangeStopsAtTheLinesOtherLimit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto specs = twoFeeds();
-        for (ProductFixture& s : specs)
+        auto fixtures = twoFeeds();
+        for (ProductFixture& s : fixtures)
             s.feeds[3].price = c.barleyPrice;
-        write(specs);
+        write(fixtures);
         const std::vector<double> amounts = {1000.0, 2000.0};
         const std::vector<StockFixture> stock = {c.line};
-        const PlanSolution got = solvePlan(planOf(specs, amounts, stock), tmp_.path());
+        const PlanSolution got = solvePlan(planOf(fixtures, amounts, stock), tmp_.path());
         ASSERT_EQ(got.status, PlanSolution::Status::Solved) << got.message.toStdString();
-        expectSameAsReference(got, specs, amounts, stock);
+        expectSameAsReference(got, fixtures, amounts, stock);
         const StockResult& r = got.stock[0];
         ASSERT_TRUE(r.binding);
         ASSERT_EQ(r.leastBinding, c.leastBinds);
@@ -280,7 +280,7 @@ TEST_F(JointSolve, RangeStopsAtTheLinesOtherLimit)
         for (double level : {*r.rangeLow + 1e-3, *r.rangeHigh - 1e-3}) {
             std::vector<StockFixture> moved = stock;
             (c.leastBinds ? moved[0].least : moved[0].available) = level;
-            const Reference ref = referenceSolve(specs, amounts, moved);
+            const Reference ref = referenceSolve(fixtures, amounts, moved);
             ASSERT_TRUE(ref.optimal) << level;
             EXPECT_TRUE(near(ref.cost, got.cost - r.shadow * (level - bound), 1e-7)) << level;
         }

@@ -24,7 +24,7 @@ using planning::StoreLine;
 using planning::PeriodPrice;
 
 struct PeriodLineFixture {
-    int product;  // index into the specs
+    int product;  // index into the fixtures
     double amount;
     int period;
 };
@@ -37,7 +37,7 @@ struct StoreFixture {
 };
 
 struct PeriodCase {
-    std::vector<ProductFixture> specs;
+    std::vector<ProductFixture> fixtures;
     std::vector<PeriodLineFixture> lines;
     std::vector<StockFixture> stock;
     std::vector<StoreFixture> store;
@@ -60,7 +60,7 @@ struct PeriodReference {
 inline std::map<QString, double> materialsOf(const PeriodCase& c)
 {
     std::map<QString, double> out;
-    for (const ProductFixture& p : c.specs)
+    for (const ProductFixture& p : c.fixtures)
         for (const FeedFixture& f : p.feeds)
             out.emplace(keyOf(f.name), f.price);
     return out;
@@ -107,8 +107,8 @@ inline PeriodReference periodReference(const PeriodCase& c, int first, int last,
         const PeriodLineFixture& line = c.lines[l];
         if (line.period < first || line.period > last)
             continue;
-        const ProductFixture& spec = c.specs[line.product];
-        for (const FeedFixture& f : spec.feeds) {
+        const ProductFixture& fixture = c.fixtures[line.product];
+        for (const FeedFixture& f : fixture.feeds) {
             const int col = glp_add_cols(lp, 1);
             glp_set_col_bnds(lp, col, GLP_LO, 0.0, 0.0);
             glp_set_obj_coef(lp, col, -holdingOf(keyOf(f.name)) * (last - line.period + 1));
@@ -136,19 +136,19 @@ inline PeriodReference periodReference(const PeriodCase& c, int first, int last,
                 }
             glp_set_mat_row(lp, r, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
         };
-        for (const NutrientFixture& n : spec.nutrients)
+        for (const NutrientFixture& n : fixture.nutrients)
             row(n.cells, n.fix, n.low, n.upp);
-        for (size_t j = 0; j < spec.feeds.size(); ++j) {
-            std::vector<double> unit(spec.feeds.size(), 0.0);
+        for (size_t j = 0; j < fixture.feeds.size(); ++j) {
+            std::vector<double> unit(fixture.feeds.size(), 0.0);
             unit[j] = 1.0;
-            row(unit, {}, spec.feeds[j].low, spec.feeds[j].upp);
+            row(unit, {}, fixture.feeds[j].low, fixture.feeds[j].upp);
         }
     }
     auto useTerms = [&](const QString& key, int t, double sign, std::vector<int>& ind, std::vector<double>& val) {
         for (size_t l = 0; l < c.lines.size(); ++l)
             if (c.lines[l].period == t)
-                for (size_t j = 0; j < c.specs[c.lines[l].product].feeds.size(); ++j)
-                    if (keyOf(c.specs[c.lines[l].product].feeds[j].name) == key) {
+                for (size_t j = 0; j < c.fixtures[c.lines[l].product].feeds.size(); ++j)
+                    if (keyOf(c.fixtures[c.lines[l].product].feeds[j].name) == key) {
                         ind.push_back(x[l][j]);
                         val.push_back(sign);
                     }
@@ -258,7 +258,7 @@ inline PeriodReference wholeReference(const PeriodCase& c)
 inline PeriodCase seasonCase()
 {
     PeriodCase c;
-    c.specs = twoFeeds();
+    c.fixtures = twoFeeds();
     c.periods = 3;
     c.lines = {{0, 1000.0, 1}, {1, 2000.0, 1}, {0, 1200.0, 2}, {0, 1000.0, 3}, {1, 1800.0, 3}};
     c.stock = {{QStringLiteral("BUĞDAY"), 700.0, {}}};
@@ -275,7 +275,7 @@ inline Plan planOfCase(const PeriodCase& c)
 {
     Plan plan;
     for (const PeriodLineFixture& l : c.lines) {
-        PlanLine line{c.specs[l.product].file, l.amount, {}};
+        PlanLine line{c.fixtures[l.product].file, l.amount, {}};
         line.period = l.period;
         plan.lines << line;
     }

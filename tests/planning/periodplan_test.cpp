@@ -35,7 +35,7 @@ class PeriodPlan : public ::testing::Test {
 protected:
     PeriodPlanSolution solve(const PeriodCase& c)
     {
-        for (const ProductFixture& s : c.specs)
+        for (const ProductFixture& s : c.fixtures)
             EXPECT_TRUE(writeProduct(tmp_.path(), s)) << s.file.toStdString();
         return solvePeriodPlan(planOfCase(c), tmp_.path());
     }
@@ -117,7 +117,7 @@ TEST_F(PeriodPlan, NoBuyingAheadWhenHoldingCostsMore)
 TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
 {
     PeriodCase c = seasonCase();
-    c.specs[1].feeds[3].price = 9.75;  // Arpa: 9.5 in the broiler feed
+    c.fixtures[1].feeds[3].price = 9.75;  // Arpa: 9.5 in the broiler feed
     const struct {
         const char* what;
         std::map<std::pair<QString, int>, double> more;
@@ -160,9 +160,9 @@ TEST_F(PeriodPlan, MixedUnitsAreRefused)
         SCOPED_TRACE(unit);
         PeriodCase c = seasonCase();
         if (QLatin1String(unit) == QLatin1String("weight"))
-            c.specs[1].weight = QStringLiteral("Ton");
+            c.fixtures[1].weight = QStringLiteral("Ton");
         else
-            c.specs[1].currency = QStringLiteral("USD");
+            c.fixtures[1].currency = QStringLiteral("USD");
         const PeriodPlanSolution got = solve(c);
         ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
         EXPECT_TRUE(got.message.contains(QStringLiteral("YUMURTA: ")) && got.message.contains(QStringLiteral("BROYLER: ")))

@@ -35,12 +35,12 @@ protected:
     void SetUp() override
     {
         case_ = seasonCase();
-        for (const ProductFixture& s : case_.specs)
+        for (const ProductFixture& s : case_.fixtures)
             ASSERT_TRUE(writeProduct(tmp_.path(), s));
         // The season's case as three lists with headers and decimal commas.
         QByteArray plan = "Problem;Miktar;Kapasite;Hafta\r\n";
         for (const PeriodLineFixture& l : case_.lines)
-            plan += case_.specs[l.product].file.toUtf8() + ';' + QByteArray::number(l.amount) + ";500;"
+            plan += case_.fixtures[l.product].file.toUtf8() + ';' + QByteArray::number(l.amount) + ";500;"
                     + QByteArray::number(l.period) + "\r\n";
         write("PLAN.csv", plan);
         QByteArray store = "Ham madde;Açılış;Kapasite;Elde tutma\r\n";
@@ -128,11 +128,11 @@ TEST_F(PeriodTool, PurchasesTableMatchesTheReference)
         const QStringList cells = line.split(QLatin1Char(','));
         ASSERT_EQ(cells.size(), 4) << line.toStdString();
         for (size_t l = 0; l < case_.lines.size(); ++l) {
-            const ProductFixture& spec = case_.specs[case_.lines[l].product];
-            if (QFileInfo(spec.file).completeBaseName() != cells[0] || cells[1].toInt() != case_.lines[l].period)
+            const ProductFixture& fixture = case_.fixtures[case_.lines[l].product];
+            if (QFileInfo(fixture.file).completeBaseName() != cells[0] || cells[1].toInt() != case_.lines[l].period)
                 continue;
-            for (size_t j = 0; j < spec.feeds.size(); ++j)
-                if (spec.feeds[j].name == cells[2]) {
+            for (size_t j = 0; j < fixture.feeds.size(); ++j)
+                if (fixture.feeds[j].name == cells[2]) {
                     EXPECT_TRUE(near(cells[3].toDouble(), ref.x[l][j])) << line.toStdString();
                     ++amounts;
                 }

@@ -46,12 +46,12 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
 {
     TempDir tmp;
     const PeriodCase c = seasonCase();
-    for (const ProductFixture& s : c.specs)
+    for (const ProductFixture& s : c.fixtures)
         ASSERT_TRUE(writeProduct(tmp.path(), s));
     FakePort port;
     planning::PlanWindow p(port, tmp.path());
     for (size_t i = 0; i < c.lines.size(); ++i) {
-        port.fileNames << tmp.file(c.specs[c.lines[i].product].file);
+        port.fileNames << tmp.file(c.fixtures[c.lines[i].product].file);
         p.ADDPROBLEM();
         periodWindowType(p.planGrid(), static_cast<int>(i), 1, periodWindowComma(c.lines[i].amount));
         periodWindowType(p.planGrid(), static_cast<int>(i), 3, QString::number(c.lines[i].period));
@@ -150,13 +150,13 @@ TEST(PeriodWindow, APeriodThatDoesNotReadIsRefused)
 {
     TempDir tmp;
     const PeriodCase c = seasonCase();
-    for (const ProductFixture& s : c.specs)
+    for (const ProductFixture& s : c.fixtures)
         ASSERT_TRUE(writeProduct(tmp.path(), s));
     for (const char* bad : {"0", "1,5", "iki"}) {
         SCOPED_TRACE(bad);
         FakePort port;
         planning::PlanWindow p(port, tmp.path());
-        port.fileNames << tmp.file(c.specs[0].file) << tmp.file(c.specs[0].file);
+        port.fileNames << tmp.file(c.fixtures[0].file) << tmp.file(c.fixtures[0].file);
         p.ADDPROBLEM();
         p.ADDPROBLEM();
         periodWindowType(p.planGrid(), 0, 1, QStringLiteral("1000"));

@@ -95,22 +95,22 @@ struct Reference {
     bool unique = false;
 };
 
-// The joint programme written from the specs: x[p][j] >= 0, each nutrient
+// The joint programme written from the fixtures: x[p][j] >= 0, each nutrient
 // limit times the product's amount, each feed limit likewise, and per stock
 // line a row over the feeds of that name. `products` selects which take part;
 // `available` overrides the stock amounts; `least` keeps the least uses.
-inline Reference referenceSolve(const std::vector<ProductFixture>& specs, const std::vector<double>& amounts,
+inline Reference referenceSolve(const std::vector<ProductFixture>& fixtures, const std::vector<double>& amounts,
                                 const std::vector<StockFixture>& stock, std::vector<int> products = {},
                                 std::optional<std::vector<Num>> available = std::nullopt, bool least = true)
 {
     if (products.empty())
-        for (size_t p = 0; p < specs.size(); ++p)
+        for (size_t p = 0; p < fixtures.size(); ++p)
             products.push_back(static_cast<int>(p));
     glp_term_out(GLP_OFF);
     glp_prob* lp = glp_create_prob();
-    std::vector<std::vector<int>> col(specs.size());
+    std::vector<std::vector<int>> col(fixtures.size());
     for (int p : products)
-        for (const FeedFixture& f : specs[p].feeds) {
+        for (const FeedFixture& f : fixtures[p].feeds) {
             const int c = glp_add_cols(lp, 1);
             glp_set_col_bnds(lp, c, GLP_LO, 0, 0);
             glp_set_obj_coef(lp, c, f.price);
@@ -141,21 +141,21 @@ inline Reference referenceSolve(const std::vector<ProductFixture>& specs, const 
     auto times = [](Num v, double a) { return v ? Num(*v * a) : Num(); };
     for (int p : products) {
         const double a = amounts[p];
-        for (const NutrientFixture& n : specs[p].nutrients) {
+        for (const NutrientFixture& n : fixtures[p].nutrients) {
             std::vector<std::pair<int, double>> t;
             for (size_t j = 0; j < n.cells.size(); ++j)
                 t.push_back({col[p][j], n.cells[j]});
             addRow(t, times(n.fix, a), times(n.low, a), times(n.upp, a));
         }
-        for (size_t j = 0; j < specs[p].feeds.size(); ++j)
-            addRow({{col[p][j], 1.0}}, {}, times(specs[p].feeds[j].low, a), times(specs[p].feeds[j].upp, a));
+        for (size_t j = 0; j < fixtures[p].feeds.size(); ++j)
+            addRow({{col[p][j], 1.0}}, {}, times(fixtures[p].feeds[j].low, a), times(fixtures[p].feeds[j].upp, a));
     }
     std::vector<int> stockRow;
     for (size_t s = 0; s < stock.size(); ++s) {
         std::vector<std::pair<int, double>> t;
         for (int p : products)
-            for (size_t j = 0; j < specs[p].feeds.size(); ++j)
-                if (keyOf(specs[p].feeds[j].name) == keyOf(stock[s].name))
+            for (size_t j = 0; j < fixtures[p].feeds.size(); ++j)
+                if (keyOf(fixtures[p].feeds[j].name) == keyOf(stock[s].name))
                     t.push_back({col[p][j], 1.0});
         const Num avail = available ? (*available)[s] : stock[s].available;
         stockRow.push_back(t.empty() ? 0 : addRow(t, {}, least ? stock[s].least : Num(), avail));
@@ -169,7 +169,7 @@ inline Reference referenceSolve(const std::vector<ProductFixture>& specs, const 
     r.optimal = glp_get_status(lp) == GLP_OPT;
     if (r.optimal) {
         r.cost = glp_get_obj_val(lp);
-        r.x.resize(specs.size());
+        r.x.resize(fixtures.size());
         for (int p : products)
             for (int c : col[p])
                 r.x[p].push_back(glp_get_col_prim(lp, c));
@@ -190,7 +190,7 @@ inline Reference referenceSolve(const std::vector<ProductFixture>& specs, const 
 
 // One-at-a-time in the given order, each from what the earlier left (least
 // uses checked at the end): the total cost, or none.
-inline std::optional<double> referenceSequential(const std::vector<ProductFixture>& specs,
+inline std::optional<double> referenceSequential(const std::vector<ProductFixture>& fixtures,
                                                  const std::vector<double>& amounts,
                                                  const std::vector<StockFixture>& stock)
 {
@@ -199,14 +199,14 @@ inline std::optional<double> referenceSequential(const std::vector<ProductFixtur
         left.push_back(s.available);
     std::vector<double> used(stock.size(), 0.0);
     double total = 0;
-    for (size_t p = 0; p < specs.size(); ++p) {
-        const Reference r = referenceSolve(specs, amounts, stock, {static_cast<int>(p)}, left, false);
+    for (size_t p = 0; p < fixtures.size(); ++p) {
+        const Reference r = referenceSolve(fixtures, amounts, stock, {static_cast<int>(p)}, left, false);
         if (!r.optimal)
             return std::nullopt;
         total += r.cost;
         for (size_t s = 0; s < stock.size(); ++s)
-            for (size_t j = 0; j < specs[p].feeds.size(); ++j)
-                if (keyOf(specs[p].feeds[j].name) == keyOf(stock[s].name)) {
+            for (size_t j = 0; j < fixtures[p].feeds.size(); ++j)
+                if (keyOf(fixtures[p].feeds[j].name) == keyOf(stock[s].name)) {
                     used[s] += r.x[p][j];
                     if (left[s])
                         left[s] = *left[s] - r.x[p][j];

@@ -133,11 +133,11 @@ TEST(BatchSheets, BatchesNeverExceedTheMixer)
 TEST(PlanReports, GoldenPlanReportAndCsv)
 {
     TempDir tmp;
-    const auto specs = twoFeeds();
-    for (const ProductFixture& p : specs)
+    const auto fixtures = twoFeeds();
+    for (const ProductFixture& p : fixtures)
         ASSERT_TRUE(writeProduct(tmp.path(), p));
     Plan plan;
-    plan.lines << PlanLine{specs[0].file, 1000.0, {}} << PlanLine{specs[1].file, 2000.0, 1500.0};
+    plan.lines << PlanLine{fixtures[0].file, 1000.0, {}} << PlanLine{fixtures[1].file, 2000.0, 1500.0};
     plan.stock << StockLine{QStringLiteral("Buğday"), 700.0, {}, {}}
                << StockLine{QStringLiteral("Soya küspesi"), 1500.0, {}, {}}
                << StockLine{QStringLiteral("Yulaf"), 50.0, {}, {}};
