@@ -223,7 +223,7 @@ TEST_F(ProgramMenusTest, EveryChildWindowOpenedAndClosedLeavesTheAddedItemsByThe
         SCOPED_TRACE("BROYLER.ZVF open");
         walk(w, true);
     }
-    // What the issue saw: the pad opened and closed, the safety items are
+    // The case that once went wrong: the pad opened and closed, the safety items are
     // back with the solve item.
     EXPECT_TRUE(w.mainMenu()->isEnabled(3620));
     EXPECT_TRUE(w.mainMenu()->isEnabled(3621));
