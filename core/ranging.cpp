@@ -305,6 +305,11 @@ public:
         for (int a = 0; a < n_; ++a)
             for (int b = 0; b < n_; ++b)
                 kernel[static_cast<size_t>(a) * n_ + b] = p.coef(kernelRows_[a], basis[structural_[b]]);
+        unitCoef_.resize(units_.size() * static_cast<size_t>(n_));
+        double* u = unitCoef_.data();
+        for (int k : units_)
+            for (int b = 0; b < n_; ++b)
+                *u++ = p.coef(unitRow_[k], basis[structural_[b]]);
         return lu_.factor(std::move(kernel), n_);
     }
 
@@ -318,11 +323,12 @@ public:
         std::vector<double> x(m_, 0.0);
         for (int b = 0; b < n_; ++b)
             x[structural_[b]] = xs[b];
+        const double* u = unitCoef_.data();
         for (int k : units_) {
-            const int row = unitRow_[k];
-            double v = rhs[row];
+            double v = rhs[unitRow_[k]];
             for (int b = 0; b < n_; ++b)
-                v -= p_->coef(row, basis_[structural_[b]]) * xs[b];
+                v -= u[b] * xs[b];
+            u += n_;
             x[k] = v / sign_[k];
         }
         return x;
@@ -332,15 +338,16 @@ public:
     std::vector<double> solveTransposed(const std::vector<double>& rhs) const
     {
         std::vector<double> y(m_, 0.0);
-        for (int k : units_)
-            y[unitRow_[k]] = rhs[k] / sign_[k];
         std::vector<double> r(n_);
-        for (int b = 0; b < n_; ++b) {
-            const int col = basis_[structural_[b]];
-            double v = rhs[structural_[b]];
-            for (int k : units_)
-                v -= p_->coef(unitRow_[k], col) * y[unitRow_[k]];
-            r[b] = v;
+        for (int b = 0; b < n_; ++b)
+            r[b] = rhs[structural_[b]];
+        const double* u = unitCoef_.data();
+        for (int k : units_) {
+            const double yk = rhs[k] / sign_[k];
+            y[unitRow_[k]] = yk;
+            for (int b = 0; b < n_; ++b)
+                r[b] -= u[b] * yk;
+            u += n_;
         }
         const std::vector<double> ys = lu_.solveTransposed(r);
         for (int a = 0; a < n_; ++a)
@@ -354,6 +361,9 @@ private:
     int m_ = 0, n_ = 0;
     std::vector<int> structural_, units_, kernelRows_, unitRow_;
     std::vector<double> sign_;
+    // Per unit column, in the order of units_: the entries of the basic feed
+    // columns (in the order of structural_) in the unit column's row.
+    std::vector<double> unitCoef_;
     DenseLu lu_;
 };
 
@@ -403,24 +413,18 @@ public:
         if (!o.optimumFound || !buildProblem(o, &p_))
             return;
         m_ = p_.m;
-        basis_ = o.ABASIS;
-        if (!lu_.factor(p_, basis_))
-            return;
-        rowOfBasic_.assign(p_.cols, -1);
-        for (int k = 0; k < m_; ++k)
-            rowOfBasic_[basis_[k]] = k;
-        values();
-        valid_ = true;
+        valid_ = factorise();
     }
 
     // The same optimiser after a warm re-solve that moved one price or one
-    // nutrient or feed limit and kept the basis: the costs and right-hand
-    // sides are read again and the factorisation is kept. FALSE (and
-    // nothing changed) where it cannot be kept: another basis, no optimum, a
-    // ratio's limit moved (its row's coefficients with it).
+    // nutrient or feed limit: the costs and right-hand sides are read again;
+    // the factorisation is kept where the basis is, else the new basis is
+    // factorised over the same rows. FALSE (and nothing of use left) where
+    // the rows cannot serve: no optimum, a ratio's limit moved (its row's
+    // coefficients with it).
     bool refresh()
     {
-        if (!valid_ || !o_.optimumFound || o_.ABASIS != basis_)
+        if (!valid_ || !o_.optimumFound)
             return false;
         const std::vector<double>& cost = o_.simplexCost();
         if (static_cast<int>(cost.size()) != p_.cols)
@@ -436,6 +440,12 @@ public:
                 return false;
             else
                 b[i] = 0.0;
+        }
+        if (o_.ABASIS != basis_) {
+            p_.b = std::move(b);
+            p_.c = cost;
+            valid_ = factorise();
+            return valid_;
         }
         // A price moves the dual values only, a limit the basic values only.
         const bool newB = b != p_.b;
@@ -516,9 +526,11 @@ public:
             f.inMix = true;
             f.amount = x_[k];
             // Row k of B^-1 A: how the reduced costs move with this cost.
-            std::vector<double> unit(m_, 0.0);
-            unit[k] = 1.0;
-            const std::vector<double> rhoA = p_.dots(lu_.solveTransposed(unit));
+            const std::vector<double>& rhoA = kept(tableauRows_, k, [&] {
+                std::vector<double> unit(m_, 0.0);
+                unit[k] = 1.0;
+                return p_.dots(lu_.solveTransposed(unit));
+            });
             double down = -kInf, up = kInf;
             for (int col = 0; col < p_.cols; ++col) {
                 if (!candidate_[col])
@@ -542,9 +554,12 @@ public:
             }
         } else {
             f.lowPrice = f.price - asEntered(o_, j, d_[j]);
-            std::vector<double> alpha = lu_.solve(p_.column(j));
-            for (double& a : alpha)
-                a = -a;  // entering by t moves the basic values by -t * alpha
+            const std::vector<double>& alpha = kept(enteringColumns_, j, [&] {
+                std::vector<double> a = lu_.solve(p_.column(j));
+                for (double& v : a)
+                    v = -v;  // entering by t moves the basic values by -t * alpha
+                return a;
+            });
             double down = 0.0, up = 0.0;
             stepLimits(alpha, &down, &up);
             f.enterAmount = finite(up);
@@ -588,9 +603,11 @@ public:
             return l;
         }
         l.binding = true;
-        std::vector<double> unit(m_, 0.0);
-        unit[i] = 1.0;
-        const std::vector<double> beta = lu_.solve(unit);
+        const std::vector<double>& beta = kept(basisColumns_, i, [&] {
+            std::vector<double> unit(m_, 0.0);
+            unit[i] = 1.0;
+            return lu_.solve(unit);
+        });
         double down = 0.0, up = 0.0;
         stepLimits(beta, &down, &up);
         l.lowRhs = finite(rhs + down);
@@ -667,6 +684,27 @@ public:
     int constraintRow(int i) const { return p_.constraintRow[i]; }
 
 private:
+    // The optimiser's basis factorised, and its values.
+    bool factorise()
+    {
+        basis_ = o_.ABASIS;
+        if (static_cast<int>(basis_.size()) != m_)
+            return false;
+        for (int col : basis_)
+            if (col < 0 || col >= p_.cols)
+                return false;
+        if (!lu_.factor(p_, basis_))
+            return false;
+        rowOfBasic_.assign(p_.cols, -1);
+        for (int k = 0; k < m_; ++k)
+            rowOfBasic_[basis_[k]] = k;
+        for (auto* cache : {&tableauRows_, &enteringColumns_, &basisColumns_})
+            for (std::vector<double>& v : *cache)
+                v.clear();
+        values();
+        return true;
+    }
+
     // The basic values, dual values and cost of the factorised basis; the
     // reduced costs are worked out again on first use.
     void values(bool basic = true, bool dual = true)
@@ -699,10 +737,27 @@ private:
         }
     }
 
+    // What depends on the basis alone, worked out once per factorisation:
+    // entry `index` of `cache`, made by `make` on first use.
+    template <class Make>
+    const std::vector<double>& kept(std::vector<std::vector<double>>& cache, int index, Make make)
+    {
+        if (cache.empty())
+            cache.resize(static_cast<size_t>(std::max(p_.cols, m_)));
+        std::vector<double>& v = cache[static_cast<size_t>(index)];
+        if (v.empty())
+            v = make();
+        return v;
+    }
+
     const Optimizer& o_;
     std::vector<int> basis_;
     Problem p_;
     KernelLu lu_;
+    // Kept while the factorisation is (refresh keeps both): per basis
+    // position, its row of B^-1 A; per column left out, B^-1 times it
+    // (negated); per tableau row, B^-1 times its unit vector.
+    std::vector<std::vector<double>> tableauRows_, enteringColumns_, basisColumns_;
     int m_ = 0;
     bool valid_ = false;
     double cost_ = 0.0;
@@ -771,7 +826,7 @@ void RangeTracker::forget()
     s_->optimizer = nullptr;
 }
 
-// The kept factorisation where it serves `o` still, else a new one.
+// The kept rows where they serve `o` still, else new ones.
 static RangingBasis* rangingBasisFor(RangeTracker::State& s, const Optimizer& o)
 {
     if (!(s.basis && s.optimizer == &o && s.basis->refresh())) {
