@@ -1,10 +1,12 @@
 // The joint solve of generated plans (10, 30 and 60 products of 40-85 feeds
-// and 20-40 nutrients, 20 stock lines) against GLPK's simplex on the same
-// programme built here, in the same run; then the same products planned over
-// 4 and 13 periods (each made every period, prices moving per period, a store
-// of 20 raw materials with capacity and holding cost) against GLPK's simplex
-// on that programme written here in its cumulative form. Prints each size's
-// median times, their ratio and the process's peak memory.
+// and 20-40 nutrients, 20 stock lines) against CLP's simplex on the same
+// programme built here, in the same run (the plan is solved by GLPK, so the
+// reference is the other solver); then the same products planned over 4 and
+// 13 periods (each made every period, prices moving per period, a store of 20
+// raw materials with capacity and holding cost) against GLPK's simplex on
+// that programme written here in its cumulative form (the plan over periods
+// is solved by CLP). Prints each size's median times, their ratio and the
+// process's peak memory.
 //
 //   bench_plan [repeats] [largest products over periods, 60 by default]
 
@@ -13,6 +15,8 @@
 #include "benchpool.h"
 
 #include <glpk.h>
+#include <coin/ClpSimplex.hpp>
+#include <coin/CoinPackedMatrix.hpp>
 
 #include <sys/resource.h>
 
@@ -110,55 +114,60 @@ Generated generate(int productCount, unsigned seed)
     return g;
 }
 
-// The same programme written for GLPK directly.
-double planSolveWithGlpk(const Generated& g)
+// The same programme written for CLP directly, row by row, and solved by its
+// default simplex: the optimum's cost, or -1 when there is none.
+double planSolveWithClp(const Generated& g)
 {
-    glp_prob* lp = glp_create_prob();
-    glp_set_obj_dir(lp, GLP_MIN);
     std::vector<int> first;
     int cols = 0;
     for (const Product& p : g.products) {
-        first.push_back(cols + 1);
+        first.push_back(cols);
         cols += static_cast<int>(p.feeds.size());
     }
-    glp_add_cols(lp, cols);
-    std::vector<int> ind(cols + 1);
-    std::vector<double> val(cols + 1);
+    std::vector<double> colLow(cols, 0.0), colUp(cols, COIN_DBL_MAX), cost(cols), rowLow, rowUp;
+    std::vector<int> rowIndex, colIndex;
+    std::vector<double> value;
+    auto addRow = [&](double low, double up) {
+        rowLow.push_back(low);
+        rowUp.push_back(up);
+        return static_cast<int>(rowLow.size()) - 1;
+    };
     for (size_t p = 0; p < g.products.size(); ++p) {
         const Product& pr = g.products[p];
-        for (int j = 0; j < pr.feeds.size(); ++j) {
-            glp_set_col_bnds(lp, first[p] + j, GLP_LO, 0, 0);
-            glp_set_obj_coef(lp, first[p] + j, pr.prices[j]);
-        }
+        for (int j = 0; j < pr.feeds.size(); ++j)
+            cost[first[p] + j] = pr.prices[j];
         for (const ProductRow& r : pr.rows) {
-            const int i = glp_add_rows(lp, 1);
             const double b = r.rhs * g.amounts[p];
-            glp_set_row_bnds(lp, i, r.sense == ProductRow::Fixed ? GLP_FX : r.sense == ProductRow::Lower ? GLP_LO : GLP_UP,
-                             b, b);
-            int k = 0;
+            const int i = r.sense == ProductRow::Fixed   ? addRow(b, b)
+                          : r.sense == ProductRow::Lower ? addRow(b, COIN_DBL_MAX)
+                                                         : addRow(-COIN_DBL_MAX, b);
             for (size_t j = 0; j < r.coef.size(); ++j)
                 if (r.coef[j] != 0.0) {
-                    ind[++k] = first[p] + static_cast<int>(j);
-                    val[k] = r.coef[j];
+                    rowIndex.push_back(i);
+                    colIndex.push_back(first[p] + static_cast<int>(j));
+                    value.push_back(r.coef[j]);
                 }
-            glp_set_mat_row(lp, i, k, ind.data(), val.data());
         }
     }
     for (const StockLine& s : g.stock) {
-        int k = 0;
+        int i = -1;
         for (size_t p = 0; p < g.products.size(); ++p)
             for (int j = 0; j < g.products[p].feeds.size(); ++j)
                 if (g.products[p].feeds.at(j) == s.name) {
-                    ind[++k] = first[p] + j;
-                    val[k] = 1.0;
+                    if (i < 0)
+                        i = addRow(-COIN_DBL_MAX, *s.available);
+                    rowIndex.push_back(i);
+                    colIndex.push_back(first[p] + j);
+                    value.push_back(1.0);
                 }
-        if (k == 0)
-            continue;
-        const int i = glp_add_rows(lp, 1);
-        glp_set_row_bnds(lp, i, GLP_UP, 0, *s.available);
-        glp_set_mat_row(lp, i, k, ind.data(), val.data());
     }
-    return zeva::bench::glpkOptimumCost(lp);
+    const CoinPackedMatrix matrix(true, rowIndex.data(), colIndex.data(), value.data(),
+                                  static_cast<CoinBigIndex>(value.size()));
+    ClpSimplex clp;
+    clp.setLogLevel(0);
+    clp.loadProblem(matrix, colLow.data(), colUp.data(), cost.data(), rowLow.data(), rowUp.data());
+    clp.initialSolve();
+    return clp.status() == 0 ? clp.objectiveValue() : -1.0;
 }
 
 // A plan over `periods` periods of the generated products: every product
@@ -308,7 +317,7 @@ int main(int argc, char** argv)
 {
     glp_term_out(GLP_OFF);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    std::printf("%-9s %8s %8s %10s %10s %7s %14s\n", "products", "columns", "rows", "plan s", "GLPK s", "ratio",
+    std::printf("%-9s %8s %8s %10s %10s %7s %14s\n", "products", "columns", "rows", "plan s", "CLP s", "ratio",
                 "cost (same?)");
     bool allSame = true;
     for (int n : {10, 30, 60}) {
@@ -321,12 +330,12 @@ int main(int argc, char** argv)
         PlanSolution s;
         const double ours = medianSeconds(repeats, [&] { s = solveProducts(g.products, g.amounts, g.stock, false); });
         double ref = 0.0;
-        const double glpk = medianSeconds(repeats, [&] { ref = planSolveWithGlpk(g); });
+        const double clp = medianSeconds(repeats, [&] { ref = planSolveWithClp(g); });
         const bool same = s.status == PlanSolution::Status::Solved && ref >= 0
                           && std::fabs(s.cost - ref) <= 1e-6 * std::max(1.0, std::fabs(ref));
         allSame = allSame && same;
-        std::printf("%-9d %8d %8d %10.4f %10.4f %7.3f %14s\n", n, cols, rows + static_cast<int>(g.stock.size()), ours, glpk,
-                    ours / glpk, same ? "yes" : "NO");
+        std::printf("%-9d %8d %8d %10.4f %10.4f %7.3f %14s\n", n, cols, rows + static_cast<int>(g.stock.size()), ours, clp,
+                    ours / clp, same ? "yes" : "NO");
     }
     const int largest = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
     std::printf("\n%-9s %7s %8s %10s %10s %7s %14s\n", "products", "periods", "columns", "plan s", "GLPK s", "ratio",
