@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace zeva {
@@ -76,22 +77,28 @@ OptReal numberOf(const QString& cell)
     const char16_t* c = reinterpret_cast<const char16_t*>(cell.constData());
     const qsizetype n = cell.size();
     qsizetype i = 0;
+    // A cell is right-aligned in its width: its blanks four at a time.
+    while (n - i >= 4) {
+        std::uint64_t four;
+        std::memcpy(&four, c + i, sizeof four);
+        if (four != 0x0020002000200020ull)
+            break;
+        i += 4;
+    }
     while (i < n && c[i] == u' ')
         ++i;
     if (i == n)
         return std::nullopt;
-    long long digits = 0;
+    std::uint64_t digits = 0;
     int count = 0;
     int decimals = -1;
     for (; i < n; ++i) {
-        const char16_t u = c[i];
-        if (u >= u'0' && u <= u'9') {
-            if (++count > 15)
-                return Val(cell);
-            digits = digits * 10 + (u - u'0');
-            if (decimals >= 0)
-                ++decimals;
-        } else if (u == u'.' && decimals < 0) {
+        const unsigned d = static_cast<unsigned>(c[i]) - u'0';
+        if (d < 10) {
+            digits = digits * 10 + d;  // past 15 digits it no longer counts
+            ++count;
+            decimals += decimals >= 0;
+        } else if (c[i] == u'.' && decimals < 0) {
             decimals = 0;
         } else {
             break;
@@ -99,7 +106,7 @@ OptReal numberOf(const QString& cell)
     }
     while (i < n && c[i] == u' ')
         ++i;
-    if (i < n || count == 0 || decimals > 12)
+    if (i < n || count == 0 || count > 15 || decimals > 12)
         return Val(cell);
     const double v = static_cast<double>(digits);
     return decimals > 0 ? v / kPow10[decimals] : v;

@@ -1,4 +1,5 @@
 #include "core/optimizer.h"
+#include "platform/runtime.h"
 
 #include "lpgen.h"
 #include "problembuilder.h"
@@ -345,6 +346,35 @@ TEST(OptimizerIntake, RaggedMatrixRowsCountMissingCellsAsZero)
     EXPECT_EQ(s.opt->ABMMATRIX[1], (std::vector<double>{20, 0}));
     EXPECT_TRUE(s.opt->optimumFound);
     EXPECT_NEAR(s.x(0), 0.5, 1e-9);
+}
+
+TEST(OptimizerIntake, MatrixCellsReadAsValReadsThem)
+{
+    // Cells as the windows right-align them and as files and pastes bring
+    // them: every one is the number Val reads from its text (a blank one 0),
+    // to the last bit.
+    const QStringList cells = {
+        QStringLiteral("    12.3456"), QStringLiteral("12.5"), QStringLiteral("   7"),
+        QStringLiteral("        0.5"), QStringLiteral("  3."), QStringLiteral("   .25"),
+        QStringLiteral(" 12.5  "), QStringLiteral("0.000000000001"), QStringLiteral("1234567.89012"),
+        QStringLiteral("123456789012345"), QStringLiteral("1234567890123456"),
+        QStringLiteral("12345678901234567890123"), QStringLiteral("1.0000000000001"),
+        QStringLiteral("0.1000000000000000055511151231257827"), QStringLiteral("1,5"), QStringLiteral("-3"),
+        QStringLiteral("1e3"), QStringLiteral("12.5x"), QStringLiteral("1.2.3"), QStringLiteral("           "),
+        QStringLiteral(""), QStringLiteral("    \t8"), QStringLiteral("00042.100")};
+    ProblemBuilder b;
+    std::vector<double> weight(cells.size(), 1.0);
+    for (int j = 0; j < cells.size(); ++j)
+        b.feed(QStringLiteral("Y%1").arg(j + 1), 1);
+    b.nutrient("AGIRLIK", 1, none, none, weight).nutrient("HP", none, 0, none, weight).apply();
+    for (int j = 0; j < cells.size(); ++j)
+        G().AMATRIX[1][j] = cells.at(j);
+    Solve s(false, 0);
+    ASSERT_EQ(s.opt->ABMMATRIX[1].size(), static_cast<size_t>(cells.size()));
+    for (int j = 0; j < cells.size(); ++j) {
+        const double want = cells.at(j).trimmed().isEmpty() ? 0.0 : Val(cells.at(j));
+        EXPECT_EQ(s.opt->ABMMATRIX[1][j], want) << "cell \"" << cells.at(j).toStdString() << "\"";
+    }
 }
 
 // ---------------------------------------------------------------------------
