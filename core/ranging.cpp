@@ -603,11 +603,7 @@ public:
             return l;
         }
         l.binding = true;
-        const std::vector<double>& beta = kept(basisColumns_, i, [&] {
-            std::vector<double> unit(m_, 0.0);
-            unit[i] = 1.0;
-            return lu_.solve(unit);
-        });
+        const std::vector<double>& beta = basisColumn(i);
         double down = 0.0, up = 0.0;
         stepLimits(beta, &down, &up);
         l.lowRhs = finite(rhs + down);
@@ -701,6 +697,7 @@ private:
         for (auto* cache : {&tableauRows_, &enteringColumns_, &basisColumns_})
             for (std::vector<double>& v : *cache)
                 v.clear();
+        solvedB_.clear();
         values();
         return true;
     }
@@ -710,7 +707,30 @@ private:
     void values(bool basic = true, bool dual = true)
     {
         if (basic) {
-            x_ = lu_.solve(p_.b);
+            // A sweep of a limit moves one right-hand side: the basic values
+            // move along that row's column of B^-1 from those the basis was
+            // solved with (exact but for rounding, and never drifting);
+            // any other change is solved afresh.
+            int moved = -1;
+            int count = solvedB_.empty() ? -1 : 0;
+            for (int i = 0; count >= 0 && i < m_; ++i)
+                if (p_.b[i] != solvedB_[i]) {
+                    moved = i;
+                    ++count;
+                }
+            if (count == 0) {
+                x_ = solvedX_;
+            } else if (count == 1) {
+                const std::vector<double>& beta = basisColumn(moved);
+                const double delta = p_.b[moved] - solvedB_[moved];
+                x_.resize(m_);
+                for (int k = 0; k < m_; ++k)
+                    x_[k] = solvedX_[k] + delta * beta[k];
+            } else {
+                solvedX_ = lu_.solve(p_.b);
+                solvedB_ = p_.b;
+                x_ = solvedX_;
+            }
             for (double& v : x_)
                 if (std::fabs(v) <= kZero)
                     v = 0.0;
@@ -761,7 +781,20 @@ private:
     int m_ = 0;
     bool valid_ = false;
     double cost_ = 0.0;
+    // B^-1 e_i, kept.
+    const std::vector<double>& basisColumn(int i)
+    {
+        return kept(basisColumns_, i, [&] {
+            std::vector<double> unit(m_, 0.0);
+            unit[i] = 1.0;
+            return lu_.solve(unit);
+        });
+    }
+
     std::vector<double> x_, cb_, y_, share_, d_;
+    // The basic values solved afresh for the basis and the right-hand sides
+    // they were solved from (none yet: empty).
+    std::vector<double> solvedX_, solvedB_;
     std::vector<int> rowOfBasic_;
     std::vector<char> candidate_;
     bool degenerateCost_ = false;
