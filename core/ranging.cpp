@@ -471,7 +471,16 @@ public:
         if (d_.empty()) {
             d_.assign(p_.cols, 0.0);
             candidate_.assign(p_.cols, 0);
-            const std::vector<double> yA = p_.dots(y_);
+            // y A: from the dual values solved afresh, moved along the
+            // moved cost's row of B^-1 A where a price moved (values).
+            if (solvedYA_.empty())
+                solvedYA_ = p_.dots(solvedY_);
+            std::vector<double> yA = solvedYA_;
+            if (dualMoved_ >= 0) {
+                const std::vector<double>& rhoA = tableauRow(dualMoved_);
+                for (int j = 0; j < p_.cols; ++j)
+                    yA[j] += dualDelta_ * rhoA[j];
+            }
             for (int j = 0; j < p_.cols; ++j) {
                 if (rowOfBasic_[j] >= 0 || p_.artificial[j])
                     continue;
@@ -526,11 +535,7 @@ public:
             f.inMix = true;
             f.amount = x_[k];
             // Row k of B^-1 A: how the reduced costs move with this cost.
-            const std::vector<double>& rhoA = kept(tableauRows_, k, [&] {
-                std::vector<double> unit(m_, 0.0);
-                unit[k] = 1.0;
-                return p_.dots(lu_.solveTransposed(unit));
-            });
+            const std::vector<double>& rhoA = tableauRow(k);
             double down = -kInf, up = kInf;
             for (int col = 0; col < p_.cols; ++col) {
                 if (!candidate_[col])
@@ -694,10 +699,11 @@ private:
         rowOfBasic_.assign(p_.cols, -1);
         for (int k = 0; k < m_; ++k)
             rowOfBasic_[basis_[k]] = k;
-        for (auto* cache : {&tableauRows_, &enteringColumns_, &basisColumns_})
+        for (auto* cache : {&tableauRows_, &enteringColumns_, &basisColumns_, &inverseRows_})
             for (std::vector<double>& v : *cache)
                 v.clear();
         solvedB_.clear();
+        solvedCb_.clear();
         values();
         return true;
     }
@@ -739,7 +745,33 @@ private:
             cb_.resize(m_);
             for (int k = 0; k < m_; ++k)
                 cb_[k] = p_.c[basis_[k]];
-            y_ = lu_.solveTransposed(cb_);
+            // A sweep of a price moves one basic cost (or none, the feed
+            // left out): the dual values move along that basis position's
+            // row of B^-1 from those solved afresh; any other change is
+            // solved afresh.
+            int moved = -1;
+            int count = solvedCb_.empty() ? -1 : 0;
+            for (int k = 0; count >= 0 && k < m_; ++k)
+                if (cb_[k] != solvedCb_[k]) {
+                    moved = k;
+                    ++count;
+                }
+            dualMoved_ = -1;
+            if (count == 0) {
+                y_ = solvedY_;
+            } else if (count == 1) {
+                const std::vector<double>& rho = inverseRow(moved);
+                dualMoved_ = moved;
+                dualDelta_ = cb_[moved] - solvedCb_[moved];
+                y_.resize(m_);
+                for (int i = 0; i < m_; ++i)
+                    y_[i] = solvedY_[i] + dualDelta_ * rho[i];
+            } else {
+                solvedY_ = lu_.solveTransposed(cb_);
+                solvedCb_ = cb_;
+                solvedYA_.clear();
+                y_ = solvedY_;
+            }
         } else if (!basic) {
             return;
         }
@@ -776,11 +808,26 @@ private:
     KernelLu lu_;
     // Kept while the factorisation is (refresh keeps both): per basis
     // position, its row of B^-1 A; per column left out, B^-1 times it
-    // (negated); per tableau row, B^-1 times its unit vector.
-    std::vector<std::vector<double>> tableauRows_, enteringColumns_, basisColumns_;
+    // (negated); per tableau row, B^-1 times its unit vector; per basis
+    // position, its row of B^-1.
+    std::vector<std::vector<double>> tableauRows_, enteringColumns_, basisColumns_, inverseRows_;
     int m_ = 0;
     bool valid_ = false;
     double cost_ = 0.0;
+    // Row k of B^-1 (B^-T e_k) and of B^-1 A, kept.
+    const std::vector<double>& inverseRow(int k)
+    {
+        return kept(inverseRows_, k, [&] {
+            std::vector<double> unit(m_, 0.0);
+            unit[k] = 1.0;
+            return lu_.solveTransposed(unit);
+        });
+    }
+    const std::vector<double>& tableauRow(int k)
+    {
+        return kept(tableauRows_, k, [&] { return p_.dots(inverseRow(k)); });
+    }
+
     // B^-1 e_i, kept.
     const std::vector<double>& basisColumn(int i)
     {
@@ -795,6 +842,11 @@ private:
     // The basic values solved afresh for the basis and the right-hand sides
     // they were solved from (none yet: empty).
     std::vector<double> solvedX_, solvedB_;
+    // The same for the dual values, the basic costs and y A; the basis
+    // position whose cost moved since (-1: none) and by how much.
+    std::vector<double> solvedY_, solvedCb_, solvedYA_;
+    int dualMoved_ = -1;
+    double dualDelta_ = 0.0;
     std::vector<int> rowOfBasic_;
     std::vector<char> candidate_;
     bool degenerateCost_ = false;
