@@ -403,6 +403,33 @@ std::vector<OptReal> reachedValues(const Optimizer& o, const std::vector<double>
 }
 
 
+// The one entry in which `now` differs from `solved`; kNoneMoved where none
+// does, kManyMoved where more do or nothing was solved yet (`solved` empty).
+constexpr int kNoneMoved = -1;
+constexpr int kManyMoved = -2;
+int movedEntry(const std::vector<double>& now, const std::vector<double>& solved)
+{
+    if (solved.size() != now.size())
+        return kManyMoved;
+    int moved = kNoneMoved;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i] != solved[i]) {
+            if (moved != kNoneMoved)
+                return kManyMoved;
+            moved = static_cast<int>(i);
+        }
+    return moved;
+}
+
+// from + delta * along.
+std::vector<double> movedAlong(const std::vector<double>& from, double delta, const std::vector<double>& along)
+{
+    std::vector<double> out(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        out[i] = from[i] + delta * along[i];
+    return out;
+}
+
 // The optimal basis of a solve, factorised afresh from the problem's own
 // rows, and what every range is read from: the basic values, the dual
 // values and (when asked) the reduced costs.
@@ -475,12 +502,8 @@ public:
             // moved cost's row of B^-1 A where a price moved (values).
             if (solvedYA_.empty())
                 solvedYA_ = p_.dots(solvedY_);
-            std::vector<double> yA = solvedYA_;
-            if (dualMoved_ >= 0) {
-                const std::vector<double>& rhoA = tableauRow(dualMoved_);
-                for (int j = 0; j < p_.cols; ++j)
-                    yA[j] += dualDelta_ * rhoA[j];
-            }
+            const std::vector<double> yA =
+                dualMoved_ >= 0 ? movedAlong(solvedYA_, dualDelta_, tableauRow(dualMoved_)) : solvedYA_;
             for (int j = 0; j < p_.cols; ++j) {
                 if (rowOfBasic_[j] >= 0 || p_.artificial[j])
                     continue;
@@ -717,21 +740,11 @@ private:
             // move along that row's column of B^-1 from those the basis was
             // solved with (exact but for rounding, and never drifting);
             // any other change is solved afresh.
-            int moved = -1;
-            int count = solvedB_.empty() ? -1 : 0;
-            for (int i = 0; count >= 0 && i < m_; ++i)
-                if (p_.b[i] != solvedB_[i]) {
-                    moved = i;
-                    ++count;
-                }
-            if (count == 0) {
+            const int moved = movedEntry(p_.b, solvedB_);
+            if (moved == kNoneMoved) {
                 x_ = solvedX_;
-            } else if (count == 1) {
-                const std::vector<double>& beta = basisColumn(moved);
-                const double delta = p_.b[moved] - solvedB_[moved];
-                x_.resize(m_);
-                for (int k = 0; k < m_; ++k)
-                    x_[k] = solvedX_[k] + delta * beta[k];
+            } else if (moved >= 0) {
+                x_ = movedAlong(solvedX_, p_.b[moved] - solvedB_[moved], basisColumn(moved));
             } else {
                 solvedX_ = lu_.solve(p_.b);
                 solvedB_ = p_.b;
@@ -749,23 +762,14 @@ private:
             // left out): the dual values move along that basis position's
             // row of B^-1 from those solved afresh; any other change is
             // solved afresh.
-            int moved = -1;
-            int count = solvedCb_.empty() ? -1 : 0;
-            for (int k = 0; count >= 0 && k < m_; ++k)
-                if (cb_[k] != solvedCb_[k]) {
-                    moved = k;
-                    ++count;
-                }
+            const int moved = movedEntry(cb_, solvedCb_);
             dualMoved_ = -1;
-            if (count == 0) {
+            if (moved == kNoneMoved) {
                 y_ = solvedY_;
-            } else if (count == 1) {
-                const std::vector<double>& rho = inverseRow(moved);
+            } else if (moved >= 0) {
                 dualMoved_ = moved;
                 dualDelta_ = cb_[moved] - solvedCb_[moved];
-                y_.resize(m_);
-                for (int i = 0; i < m_; ++i)
-                    y_[i] = solvedY_[i] + dualDelta_ * rho[i];
+                y_ = movedAlong(solvedY_, dualDelta_, inverseRow(moved));
             } else {
                 solvedY_ = lu_.solveTransposed(cb_);
                 solvedCb_ = cb_;

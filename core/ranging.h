@@ -87,8 +87,10 @@ std::optional<FeedRange> priceRange(const Optimizer& o, int column);
 std::optional<LimitRange> limitRange(const Optimizer& o, int tableauRow);
 
 // The same ranges over the warm re-solves of one optimiser, as a sweep makes
-// them: while a re-solve keeps the basis, the basis's factorisation is kept
-// and only the moved price or limit is read again. forget() when the
+// them: while a re-solve keeps the basis, its factorisation and what depends
+// on it alone are kept, and the values move with the one moved price or
+// limit from those solved afresh for the basis (the same but for rounding);
+// a new basis is factorised over the rows already read. forget() when the
 // optimiser is replaced by another (a solve afresh), before asking again.
 class RangeTracker {
 public:
