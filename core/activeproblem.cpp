@@ -48,6 +48,17 @@ EngineScope::~EngineScope()
     tSlipReported = outerReported_;
 }
 
+CallerTurn::CallerTurn() : engine_(tEngine), reported_(tSlipReported)
+{
+    tEngine = nullptr;
+}
+
+CallerTurn::~CallerTurn()
+{
+    tEngine = engine_;
+    tSlipReported = reported_;
+}
+
 ActiveProblemSlipHook setActiveProblemSlipHook(ActiveProblemSlipHook hook)
 {
     return gSlipHook.exchange(hook);

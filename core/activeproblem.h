@@ -118,6 +118,21 @@ private:
     bool outerReported_;
 };
 
+// The caller's own code run from inside an engine, such as a progress
+// callback that lets the windows draw: while it lives, G() is the windows'
+// again and reaching it is no fault; the engine's scope goes on after it.
+class CallerTurn {
+public:
+    CallerTurn();
+    ~CallerTurn();
+    CallerTurn(const CallerTurn&) = delete;
+    CallerTurn& operator=(const CallerTurn&) = delete;
+
+private:
+    const char* engine_;
+    bool reported_;
+};
+
 // Called (once per scope) with the engine's name when G() is reached inside
 // an EngineScope; none: only the log line.
 using ActiveProblemSlipHook = void (*)(const char* engine);

@@ -682,8 +682,11 @@ SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const
             warmOwner.clear();
         }
         markColumns();
-        if (options.progress && !options.progress(res.passes, options.passCap))
-            stopped = true;
+        if (options.progress) {
+            const CallerTurn caller;
+            if (!options.progress(res.passes, options.passCap))
+                stopped = true;
+        }
     }
 
     for (Limit& l : limits) {

@@ -91,35 +91,23 @@ QString ratioName(const Row& r)
     return AllTrim(r.value(BMONAME1)) + QLatin1Char('/') + AllTrim(r.value(BMONAME2));
 }
 
-// The problem-table cell of a sweep, its own text given back at the end.
-class CellGuard {
+// The target cell of the sweep's own copy of the problem, which takes each
+// value solved.
+class SweptCell {
 public:
-    explicit CellGuard(const SweepTarget& t) : t_(t)
+    SweptCell(ActiveProblem& p, const SweepTarget& t) : cell_(nullptr)
     {
-        Row& r = tableOf(G(), t.table)[t.tableRow];
-        saved_ = r;
+        Row& r = tableOf(p, t.table)[t.tableRow];
         while (r.size() <= t.cell)
             r << blankCell();
+        cell_ = &r[t.cell];
     }
-    ~CellGuard()
-    {
-        Table& table = tableOf(G(), t_.table);
-        if (t_.tableRow < table.size())
-            table[t_.tableRow] = saved_;
-    }
-    void set(double v)
-    {
-        tableOf(G(), t_.table)[t_.tableRow][t_.cell] = QString::number(v, 'f', 6);
-    }
+    void set(double v) { *cell_ = QString::number(v, 'f', 6); }
     // A value between the steps, to the last digit a double holds.
-    void setExact(double v)
-    {
-        tableOf(G(), t_.table)[t_.tableRow][t_.cell] = QString::number(v, 'f', 12);
-    }
+    void setExact(double v) { *cell_ = QString::number(v, 'f', 12); }
 
 private:
-    SweepTarget t_;
-    Row saved_;
+    QString* cell_;
 };
 
 // Where a solved optimiser keeps the target: a feed column for a price, a
@@ -158,10 +146,11 @@ int warmHandle(const Optimizer& o, const SweepTarget& t)
     return -1;
 }
 
-std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily)
+std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily, const ActiveProblem& problem)
 {
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
+    options.problem = &problem;
     if (daily)
         return std::make_unique<GR_OPTIMIZER>(port, options);
     return std::make_unique<KY_OPTIMIZER>(port, options);
@@ -655,19 +644,29 @@ std::vector<int> SweepResult::feedsThatEnter() const
 
 SweepResult runSweep(const SweepTarget& target, double from, double to, int steps, const SweepOptions& options)
 {
+    return runSweep(G(), target, from, to, steps, options);
+}
+
+SweepResult runSweep(const ActiveProblem& source, const SweepTarget& target, double from, double to, int steps,
+                     const SweepOptions& options)
+{
+    // The sweep's own copy of the problem takes the values; the problem it
+    // was given is not touched.
+    ActiveProblem problem = source;
+    const EngineScope engine("runSweep");
     SweepResult r;
     r.target = target;
     r.from = from;
     r.to = to;
     r.stepCount = steps;
-    r.dailyRation = G().APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    r.dailyRation = problem.APARAMS.value(PRM_TYPE) == QLatin1String("G");
     if (!checkSweepRange(from, to, steps).isEmpty() || target.tableRow < 0
-        || target.tableRow >= tableOf(G(), target.table).size())
+        || target.tableRow >= tableOf(problem, target.table).size())
         return r;
 
     // Amounts per feed-table row while solving; the columns are laid out at
     // the end.
-    const int feedRows = static_cast<int>(G().AYMTABLE.size());
+    const int feedRows = static_cast<int>(problem.AYMTABLE.size());
     std::vector<std::vector<double>> amounts;
     amounts.reserve(steps + 1);
     r.steps.reserve(steps + 1);
@@ -675,7 +674,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
     std::vector<Node> nodes;
     nodes.reserve(steps + 1);
 
-    CellGuard cell(target);
+    SweptCell cell(problem, target);
     QuietPort port;
     std::unique_ptr<Optimizer> opt;
     int handle = -1;
@@ -692,7 +691,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
                                                             : opt->resolveWithLimit(handle, v);
         if (!warm) {
             ranger.forget();
-            opt = coldSolve(port, r.dailyRation);
+            opt = coldSolve(port, r.dailyRation, problem);
             handle = warmHandle(*opt, target);
         }
         return warm;
@@ -733,9 +732,12 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
                 --last;
             fillGaps(nodes, last, axis, between, budget);
         }
-        if (options.progress && !options.progress(k + 1, steps + 1) && k < steps) {
-            r.cancelled = true;
-            break;
+        if (options.progress) {
+            const CallerTurn caller;
+            if (!options.progress(k + 1, steps + 1) && k < steps) {
+                r.cancelled = true;
+                break;
+            }
         }
     }
 
@@ -747,7 +749,7 @@ SweepResult runSweep(const SweepTarget& target, double from, double to, int step
 
     for (int row = 0; row < feedRows; ++row)
         if (hasColumn[row]) {
-            r.feeds << AllTrim(G().AYMTABLE.at(row).value(YMNAME));
+            r.feeds << AllTrim(problem.AYMTABLE.at(row).value(YMNAME));
             r.feedTableRows.push_back(row);
         }
     const SweepStep* previous = nullptr;

@@ -146,9 +146,12 @@ struct SweepOptions {
     bool exactChanges = true;
 };
 
-// Runs the sweep on G(). The target cell takes each step's value while that
-// step is solved and gets its own text back at the end; nothing else of the
-// problem changes (no changed flag, no report).
+// Runs the sweep on problem `source`: a copy of it whose target cell takes
+// each value solved. `source` itself is not touched (no value, no changed
+// flag, no report), also while the progress callback lets the windows run.
+SweepResult runSweep(const ActiveProblem& source, const SweepTarget& target, double from, double to, int steps,
+                     const SweepOptions& options = {});
+// The same on the active problem G().
 SweepResult runSweep(const SweepTarget& target, double from, double to, int steps,
                      const SweepOptions& options = {});
 

@@ -164,6 +164,22 @@ TEST_F(ActiveProblemTest, ReachingTheActiveProblemInsideAnEngineIsTold)
     {
         const EngineScope clean("worklist");
     }
+    {
+        // The caller's turn inside an engine (its progress callback) may
+        // reach G()...
+        const EngineScope sweep("sweep");
+        const CallerTurn caller;
+        G();
+    }
+    {
+        // ...and the engine's own code after the turn may not.
+        const EngineScope after("after");
+        {
+            const CallerTurn caller;
+        }
+        G();
+    }
     setActiveProblemSlipHook(previous);
-    EXPECT_EQ(gActiveProblemSlips, (QStringList{QStringLiteral("cuts"), QStringLiteral("plan")}));
+    EXPECT_EQ(gActiveProblemSlips,
+              (QStringList{QStringLiteral("cuts"), QStringLiteral("plan"), QStringLiteral("after")}));
 }

@@ -299,6 +299,51 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
     EXPECT_EQ(lines[3], QStringLiteral("2,20,5,Optimum,0,1"));
 }
 
+// The open problem is the windows' while a sweep runs: its progress lets
+// them draw, and they must show the problem as the user left it, never a
+// step's value. A sweep on a given problem leaves that one as it was too.
+TEST(Sweep, TheProblemSweptIsNotTouched)
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .apply();
+    const ActiveProblem before = G();
+    for (const SweepTarget::Kind kind : {SweepTarget::Kind::Price, SweepTarget::Kind::Limit}) {
+        QString error;
+        const auto target =
+            findSweepTarget(kind, kind == SweepTarget::Kind::Price ? QStringLiteral("B") : QStringLiteral("BM"), &error);
+        ASSERT_TRUE(target) << error.toStdString();
+        SweepOptions options;
+        int seen = 0;
+        options.progress = [&](int, int) {
+            ++seen;
+            EXPECT_EQ(G().AYMTABLE, before.AYMTABLE);
+            EXPECT_EQ(G().ABMTABLE, before.ABMTABLE);
+            return true;
+        };
+        const SweepResult r = runSweep(*target, 1.0, 30.0, 6, options);
+        EXPECT_EQ(seen, 7);
+        EXPECT_EQ(r.steps.size(), 7u);
+        EXPECT_EQ(G().AYMTABLE, before.AYMTABLE);
+        EXPECT_EQ(G().ABMTABLE, before.ABMTABLE);
+
+        // The same sweep on a copy: the copy stays as it was, the steps are
+        // the same.
+        ActiveProblem copy = before;
+        const SweepResult again = runSweep(copy, *target, 1.0, 30.0, 6);
+        EXPECT_EQ(copy.AYMTABLE, before.AYMTABLE);
+        EXPECT_EQ(copy.ABMTABLE, before.ABMTABLE);
+        ASSERT_EQ(again.steps.size(), r.steps.size());
+        for (size_t k = 0; k < r.steps.size(); ++k) {
+            EXPECT_EQ(again.steps[k].optimum, r.steps[k].optimum) << k;
+            EXPECT_EQ(again.steps[k].cost, r.steps[k].cost) << k;
+        }
+    }
+}
+
 TEST(Sweep, RangeAndTargetChecks)
 {
     struct Case {
