@@ -54,9 +54,14 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { treeItemChanged(item); });
 
     auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton(QStringLiteral("Uygula"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    // Enter in the layout's fields (a header row typed in) presses neither
+    // button: only Uygula itself writes the table (an accept role would make
+    // it the default), only Vazgeç itself throws the choices away.
+    apply_ = buttons->addButton(QStringLiteral("Uygula"), QDialogButtonBox::ActionRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    for (QPushButton* b : {apply_, cancel})
+        b->setAutoDefault(false);
+    connect(apply_, &QPushButton::clicked, this, [this] {
         if (pending_)
             remake();
         if (preview_.error.isEmpty())

@@ -167,6 +167,32 @@ TEST_F(ImportProgram, APriceListUpdatesTheAsFedTableAfterThePreview)
     EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
 }
 
+// Enter in the layout's fields (the header row typed in) is no Uygula: the
+// preview stays open and nothing is written until the button is pressed.
+TEST_F(ImportProgram, EnterInTheLayoutAppliesNothing)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nmısır;11,25\nsoya küspesi 48;22,40\n");
+    const QByteArray before = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+    fileNames_ = {list};
+    bool stayedOpen = false;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        auto* header = p.findChild<QSpinBox*>();
+        ASSERT_NE(header, nullptr);
+        header->setFocus();
+        QTest::keyClick(header, Qt::Key_Return);
+        QTest::keyClick(header, Qt::Key_Enter);
+        stayedOpen = p.isVisible() && p.result() != QDialog::Accepted;
+        button(p, QStringLiteral("Vazgeç"))->click();
+    };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF"))), before);
+}
+
 // A workbook's read shows its progress in a box with İptal (once it takes
 // over a second); İptal stops the read and the import: no preview, no box,
 // the table as it was.
