@@ -30,7 +30,9 @@ bool SheetReadProgress::tell(qint64 done, qint64 total)
         box_->setValue(0);
     }
     box_->setValue(int(qBound<qint64>(0, total > 0 ? done * 1000 / total : 0, qint64(999))));
-    QCoreApplication::processEvents();
+    // Until the window-modal box shows, the windows draw but take no keys or
+    // clicks: nothing may close the table read into or start a second read.
+    QCoreApplication::processEvents(box_->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     cancelled_ = box_->wasCanceled();
     return !cancelled_;
 }
