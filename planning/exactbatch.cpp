@@ -1,9 +1,11 @@
 #include "planning/exactbatch.h"
 
 #include "core/activeproblem.h"
+#include "planning/glpksimplex.h"
 
 #include <glpk.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -14,11 +16,6 @@
 namespace zeva::planning {
 
 namespace {
-
-struct ExactBatchLpDelete {
-    void operator()(glp_prob* p) const { glp_delete_prob(p); }
-};
-using ExactBatchLp = std::unique_ptr<glp_prob, ExactBatchLpDelete>;
 
 // A fixed nutrient or ratio is met as the batch sheet shows it: to 4 decimals.
 constexpr double kShownTolerance = 0.00005;
@@ -145,7 +142,7 @@ void exactBatchCallback(glp_tree* tree, void* info)
 // `elastic` every limit may give way (a column per side), the give-way's
 // size in proportion to the limit's the only cost.
 struct ExactBatchModel {
-    ExactBatchLp lp;
+    GlpkLp lp;
     std::vector<double> factor;          // weight per unit of the feed's column
     std::vector<int> weightColumn;       // 1-based
     std::vector<std::pair<int, int>> elasticColumns;  // per limit: (lo side, hi side), 0: none
@@ -337,6 +334,8 @@ std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& opt
 ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOptions& options)
 {
     const EngineScope engine("solveExactBatch");
+    QElapsedTimer clock;
+    clock.start();
     ExactBatch out;
     out.place = weighPlaces(m, options);
     const size_t n = out.place.size();
@@ -371,10 +370,14 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
     }
     if (out.status == ExactBatch::Status::NoneInTime)
         return out;
-    // Which limits give way in the least such batch.
+    // Which limits give way in the least such batch, in what is left of the
+    // product's time.
+    const double left = options.timeLimit - clock.elapsed() / 1000.0;
+    if (left <= 0.0)
+        return out;
     ExactBatchModel relaxed = buildExactBatch(pr, m, options, out.place, limits, true);
     ExactBatchWatch ignored;
-    const ExactBatch::Status st = solveModel(relaxed.lp.get(), options.timeLimit, &ignored);
+    const ExactBatch::Status st = solveModel(relaxed.lp.get(), left, &ignored);
     if (st != ExactBatch::Status::Optimal && st != ExactBatch::Status::TimeLimit)
         return out;
     {

@@ -33,7 +33,7 @@ struct BatchOptions {
     bool exact = false;     // solve the batch sheets' weights (else rounded)
     OptNum maxBins;         // most feeds drawn from the macro scale's bins
     OptNum microStep;       // the micro scale's step; none: by hand
-    double timeLimit = 10.0;  // seconds per product
+    double timeLimit = 10.0;  // seconds per product, the search for the limits that give way included
     QString modelFile;        // the bench: the model written here (free MPS) before it is solved
 };
 

@@ -26,7 +26,6 @@ using report::N;
 
 namespace {
 
-using PeriodLp = GlpkLp;
 
 // The raw materials of the products and what the lists give for them.
 struct Materials {
@@ -47,7 +46,7 @@ struct PeriodShape {
 };
 
 struct PeriodModel {
-    PeriodLp lp;
+    GlpkLp lp;
     std::vector<int> firstColumn;            // per product, 0 when left out
     // per material, per period in the model (t - first): columns and rows, 0 none
     std::vector<std::vector<int>> buy, hold, balance, availableRow, leastRow, capacityRow;
