@@ -145,7 +145,18 @@ std::vector<MaterialUse> materialUse(const PlanSolution& s)
             out[static_cast<size_t>(*it)].total += x;
         }
     }
+    // A stock line reaches its raw materials as in the plan's solve
+    // (FeedNameIndex); one that reaches none has a line of its own.
+    QStringList names;
+    for (const MaterialUse& u : out)
+        names << u.name;
+    const FeedNameIndex index(names);
     for (size_t k = 0; k < s.stock.size(); ++k) {
+        const QList<int> reached = index.find(s.stock[k].name);
+        for (int i : reached)
+            out[static_cast<size_t>(i)].stockLine = static_cast<int>(k);
+        if (!reached.isEmpty())
+            continue;
         const QString key = nameKey(s.stock[k].name);
         auto it = at.find(key);
         if (it == at.end()) {
@@ -229,33 +240,32 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
     sheet.capacity = capacity;
     sheet.batches = std::max(1, static_cast<int>(std::ceil(sheet.amount / capacity - 1e-9)));
     sheet.batchSize = sheet.amount / sheet.batches;
-    QHash<QString, double> steps, leastWeighings;
-    for (const StockLine& l : stock) {
-        if (l.step)
-            steps.insert(nameKey(l.name), *l.step);
-        if (l.leastWeighing)
-            leastWeighings.insert(nameKey(l.name), *l.leastWeighing);
-    }
     const size_t n = static_cast<size_t>(pr.feeds.size());
     BatchModel model;
     model.batchSize = sheet.batchSize;
-    // The stock lines reach the feeds as in the plan's solve.
+    // The stock lines reach the feeds as in the plan's solve: their limits,
+    // weighing steps and least weighings.
     model.stockMost.assign(n, 0);
     model.stockLeast.assign(n, 0);
+    std::vector<OptNum> stepOf(n), leastWeighingOf(n);
     const FeedNameIndex index(pr.feeds);
     for (const StockLine& l : stock)
         for (int j : index.find(l.name)) {
-            model.stockMost[static_cast<size_t>(j)] |= l.available.has_value();
-            model.stockLeast[static_cast<size_t>(j)] |= l.least && *l.least > 0;
+            const size_t f = static_cast<size_t>(j);
+            model.stockMost[f] |= l.available.has_value();
+            model.stockLeast[f] |= l.least && *l.least > 0;
+            if (l.step)
+                stepOf[f] = l.step;
+            if (l.leastWeighing)
+                leastWeighingOf[f] = l.leastWeighing;
         }
     std::vector<double> rounded(n, 0.0);
     for (size_t j = 0; j < n; ++j) {
         const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
-        const QString key = nameKey(pr.feeds.at(static_cast<int>(j)));
-        const double step = steps.value(key, exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
+        const double step = stepOf[j].value_or(exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
         model.planAmount.push_back(std::max(0.0, exact));
         model.step.push_back(step);
-        model.leastWeighing.push_back(leastWeighings.value(key, 0.0));
+        model.leastWeighing.push_back(leastWeighingOf[j].value_or(0.0));
         sheet.planCost += pr.prices[j] * std::max(0.0, exact);
         if (exact <= 0.0)
             continue;

@@ -89,6 +89,37 @@ TEST(BatchSheets, RoundingThatBreaksALimitIsMarked)
     }
 }
 
+// A stock line whose name is longer than the 15 characters a problem keeps
+// reaches the feed stored under them everywhere the plan's solve does: the
+// raw materials' use and purchases, and the batch sheet's weighing step.
+TEST(BatchSheets, ALongStockNameReachesTheCutFeedInTheReports)
+{
+    TempDir tmp;
+    ProductFixture salt = premixFeed();
+    salt.feeds[2].name = QStringLiteral("SODYUM BİKARBON");
+    ASSERT_TRUE(writeProduct(tmp.path(), salt));
+    Plan plan;
+    plan.lines << PlanLine{QStringLiteral("PREMIKSLI.ZVF"), 2000.0, 1000.0};
+    plan.stock << StockLine{QStringLiteral("Sodyum Bikarbonat"), 100.0, {}, 0.5};
+    const PlanSolution s = solvePlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved) << s.message.toStdString();
+
+    const std::vector<MaterialUse> uses = materialUse(s);
+    ASSERT_EQ(uses.size(), 3u);  // no line of its own for the stock line
+    for (const MaterialUse& u : uses)
+        EXPECT_EQ(u.stockLine, u.name == QStringLiteral("SODYUM BİKARBON") ? 0 : -1) << u.name.toStdString();
+
+    const BatchSheet sh = batchSheet(s, 0, 1000.0, plan.stock);
+    bool found = false;
+    for (const BatchLine& l : sh.feeds)
+        if (l.feed == QStringLiteral("SODYUM BİKARBON")) {
+            found = true;
+            EXPECT_DOUBLE_EQ(l.step, 0.5);
+            EXPECT_NEAR(l.rounded, 2.5, 1e-9);
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST(BatchSheets, DefaultStepsFollowTheShareOfTheBatch)
 {
     TempDir tmp;
