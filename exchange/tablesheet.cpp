@@ -14,10 +14,12 @@ bool isWorkbookPath(const QString& path)
     return format == SheetFormat::Xlsx || format == SheetFormat::Ods;
 }
 
-Sheet tableSheet(const QByteArray& plainCsv, const QString& name)
+Sheet tableSheet(const QByteArray& plainCsv, const QString& name, QString* error)
 {
     static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
     const ListFile list = readListFile(plainCsv, name);
+    if (error)
+        *error = list.error;
     Sheet sheet;
     sheet.name = name;
     for (const ListLine& line : list.lines) {
@@ -34,14 +36,6 @@ Sheet tableSheet(const QByteArray& plainCsv, const QString& name)
         sheet.rows.append(row);
     }
     return sheet;
-}
-
-QByteArray tableFileBytes(const QString& path, const QByteArray& plainCsv, const QByteArray& csv,
-                          const QString& sheetName)
-{
-    if (!isWorkbookPath(path))
-        return csv;
-    return sheetFileBytes(tableSheet(plainCsv, sheetName), sheetFormatOf(path));
 }
 
 }  // namespace zeva

@@ -11,16 +11,11 @@
 
 namespace zeva {
 
-// The sheet named `name` holding the rows of `plainCsv`.
-Sheet tableSheet(const QByteArray& plainCsv, const QString& name);
+// The sheet named `name` holding the rows of `plainCsv`; `error` (when
+// given) the reader's refusal of the table, empty when it read it whole.
+Sheet tableSheet(const QByteArray& plainCsv, const QString& name, QString* error = nullptr);
 
 // Whether `path` is named as a workbook (.xlsx or .ods).
 bool isWorkbookPath(const QString& path);
-
-// The bytes to write at `path`: a workbook of one sheet when `path` is named
-// .xlsx or .ods (made from `plainCsv`), else `csv`, the table as CSV in the
-// form the caller asked for.
-QByteArray tableFileBytes(const QString& path, const QByteArray& plainCsv, const QByteArray& csv,
-                          const QString& sheetName);
 
 }  // namespace zeva

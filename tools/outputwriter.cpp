@@ -7,21 +7,33 @@
 
 namespace zeva {
 
-bool writeToolFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+bool toolCannotWrite(const QString& path, const QString& error)
 {
-    QString error;
-    if (writeFileAtomically(path, bytes, &error))
-        return true;
     const QByteArray text = (path + QStringLiteral(": yazılamadı: ") + error + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     return false;
 }
 
+}  // namespace
+
+bool writeToolFile(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    return writeFileAtomically(path, bytes, &error) || toolCannotWrite(path, error);
+}
+
 bool writeToolTable(const QString& path, CsvForm form, const QString& sheetName, const TableCsv& csv)
 {
     // A workbook is made from the plain form; a CSV file takes the asked one.
-    if (isWorkbookPath(path))
-        return writeToolFile(path, tableFileBytes(path, csv(CsvForm::Plain), {}, sheetName));
+    if (isWorkbookPath(path)) {
+        QString error;
+        const Sheet sheet = tableSheet(csv(CsvForm::Plain), sheetName, &error);
+        if (!error.isEmpty())
+            return toolCannotWrite(path, error);  // never a workbook short of rows
+        return writeToolFile(path, sheetFileBytes(sheet, sheetFormatOf(path)));
+    }
     return writeToolFile(path, csv(form));
 }
 
