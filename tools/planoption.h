@@ -21,12 +21,13 @@
 // A plan over periods (a line's fourth cell, the period, past 1, or either
 // list below) is solved as planning/periodplan.h says:
 //   --store STORE.csv     lines "name;opening stock;capacity;holding cost"
-//   --period-prices FILE  lines "name;period;price"
+//   --period-prices PRICES.csv  lines "name;period;price"
 //   --purchases-csv FILE  per raw material and period: bought, used, stock at
 //                         the period's end, price, capacity shadow price
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
 // workbook for a name ending .xlsx or .ods). The plan report (<PLAN>_PLAN.TXT,
-// with the purchase list), each product's formula (<PLAN>_<PRODUCT>.TXT) and
+// with the purchase list), each product's formula (<PLAN>_<PRODUCT>.TXT; over
+// periods <PLAN>_<PRODUCT>_<PERIOD>.TXT) and
 // the batch sheets (<PLAN>_HARMAN.TXT) go beside the plan file, named as
 // planning/planreport.h says. Every output passes the output guard
 // (platform/outputguard.h) before anything is written. The problem files are
@@ -66,7 +67,8 @@ inline constexpr const char* kPlanUsage =
     "  --csv-tr             the CSV files in the Turkish form (';', a decimal comma, a BOM); a FILE\n"
     "                       named .xlsx or .ods gets a workbook, numbers as numbers\n"
     "                       The plan report, the formulas and the batch sheets go beside PLAN\n"
-    "                       (PLAN_PLAN.TXT, PLAN_<PRODUCT>.TXT, PLAN_HARMAN.TXT; a product named PLAN,\n"
+    "                       (PLAN_PLAN.TXT, PLAN_<PRODUCT>.TXT or over periods PLAN_<PRODUCT>_<PERIOD>.TXT,\n"
+    "                       PLAN_HARMAN.TXT; a product named PLAN,\n"
     "                       HARMAN or as one before it gets _2, _3, ...). With no optimum only the\n"
     "                       plan report is written, and earlier formulas, batch sheets and CSV files\n"
     "                       of those names are removed.\n";
