@@ -11,9 +11,25 @@
 
 namespace zeva {
 
+namespace {
+
+bool isChartSuffix(const QString& suffix)
+{
+    return suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("pdf");
+}
+
+}  // namespace
+
+QString chartFileName(const QString& chosen)
+{
+    return isChartSuffix(QFileInfo(chosen).suffix().toLower()) ? chosen : chosen + QStringLiteral(".png");
+}
+
 bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
+    if (!isChartSuffix(suffix))
+        return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;

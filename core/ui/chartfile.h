@@ -1,7 +1,7 @@
 #pragma once
 // A chart written to a file, or printed, as the chart windows do it: SVG for a
-// name ending .svg, PDF (landscape) for .pdf, else PNG; through a temporary
-// file, so that a failed write leaves the old file.
+// name ending .svg, PDF (landscape) for .pdf, PNG for .png; through a
+// temporary file, so that a failed write leaves the old file.
 
 #include <QRectF>
 #include <QSize>
@@ -18,9 +18,14 @@ namespace zeva {
 // Draws the chart into `target` of the painter's device.
 using ChartRenderer = std::function<void(QPainter& painter, const QRectF& target)>;
 
+// The chart file for the name a save dialog gave: the name itself when it
+// ends .png, .svg or .pdf, else the name with ".png" added, so that a chart
+// never takes the place of a file of another kind (a problem or a plan).
+QString chartFileName(const QString& chosen);
+
 // Writes the chart `render` draws to `file` at `size` (SVG and PNG) or on a
 // landscape page (PDF), with `title` in the document's title; FALSE when it
-// could not be written.
+// could not be written, or `file` does not end .png, .svg or .pdf.
 bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render);
 
 // How a chart window prints: the printer (its set-up stays for the run) and

@@ -446,8 +446,7 @@ void SweepWindow::SAVECHART()
                                           QStringLiteral("PDF belgesi (*.pdf)")});
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".png");
+    file = chartFileName(file);
     if (!saveChart(file))
         ERRMESS(port_, kChartNotWritten + QLatin1Char('\n') + file);
 }

@@ -981,8 +981,7 @@ void PlanWindow::SAVECHART()
                                           QStringLiteral("PDF belgesi (*.pdf)")});
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".png");
+    file = chartFileName(file);
     if (!saveChart(file))
         ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
 }

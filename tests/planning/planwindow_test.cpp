@@ -15,6 +15,7 @@
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "support/chartimage.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,6 +134,14 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(coloursInPlotArea(image), 3);
+    // A name of another kind (the plan's own) is never the chart's: the
+    // chart goes beside it as a PNG and the plan stays as it was.
+    const QString plan = tmp_.file(QStringLiteral("grafik.ZPL"));
+    test::writeAll(plan, "plan");
+    port_.fileNames << plan;
+    p->SAVECHART();
+    EXPECT_EQ(bytes(plan), QByteArray("plan"));
+    EXPECT_FALSE(QImage(plan + QStringLiteral(".png")).isNull());
 }
 
 // Tam harmanlar ticked: the batch sheets are exact (every weight on its
