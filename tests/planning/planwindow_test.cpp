@@ -94,6 +94,33 @@ protected:
         type(p->stockGrid(), 0, 0, QStringLiteral("BUĞDAY"));
         type(p->stockGrid(), 0, 1, QStringLiteral("700"));
     }
+
+    // "Hepsini Kapat" is a menu item of the report pad: the pad opened on a
+    // report of its own.
+    void openReportPad()
+    {
+        const QString report = data(QStringLiteral("NOT.TXT"));
+        writeBytes(report, "not\r\n");
+        G().CREPORTFILE = report;
+        pads().REPORTPAD();
+    }
+
+    // The next round starts from an empty main window and no HAFTA plan.
+    void closeAllPlans()
+    {
+        port_.replies.clear();
+        for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
+            if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
+                port_.replies << REPLY_NO;
+                sub->close();
+            }
+        window_->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        port_.replies.clear();
+        port_.fileNames.clear();
+        QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
+        QFile::remove(data(QStringLiteral("HAFTA.ZST")));
+    }
 };
 
 TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
@@ -299,10 +326,7 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
             if (name == QLatin1String("close box")) {
                 frameOf(p)->close();
             } else if (name == QLatin1String("Hepsini Kapat")) {
-                const QString report = data(QStringLiteral("NOT.TXT"));
-                writeBytes(report, "not\r\n");
-                G().CREPORTFILE = report;
-                pads().REPORTPAD();
+                openReportPad();
                 ASSERT_TRUE(inPadMode());
                 padItem(5174);
             } else if (name == QStringLiteral("Planı Aç")) {
@@ -334,18 +358,7 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
                 EXPECT_FALSE(p->changed());  // the plan opened from its file
             }
             // The next round starts from an empty main window.
-            port_.replies.clear();
-            for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
-                if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
-                    port_.replies << REPLY_NO;
-                    sub->close();
-                }
-            window_->mdiArea()->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            port_.replies.clear();
-            port_.fileNames.clear();
-            QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
-            QFile::remove(data(QStringLiteral("HAFTA.ZST")));
+            closeAllPlans();
         }
 }
 
@@ -387,10 +400,7 @@ TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
             if (name == QLatin1String("close box")) {
                 frameOf(p)->close();
             } else {
-                const QString report = data(QStringLiteral("NOT.TXT"));
-                writeBytes(report, "not\r\n");
-                G().CREPORTFILE = report;
-                pads().REPORTPAD();
+                openReportPad();
                 ASSERT_TRUE(inPadMode());
                 padItem(5174);
             }
@@ -404,18 +414,7 @@ TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
         QString error;
         ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("HAFTA.ZST")), &back.stock, &error));
         EXPECT_EQ(back.stock.value(0).available.value_or(0), 650.0);
-        port_.replies.clear();
-        for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
-            if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
-                port_.replies << REPLY_NO;
-                sub->close();
-            }
-        window_->mdiArea()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        port_.replies.clear();
-        port_.fileNames.clear();
-        QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
-        QFile::remove(data(QStringLiteral("HAFTA.ZST")));
+        closeAllPlans();
     }
 }
 
