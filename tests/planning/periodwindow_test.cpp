@@ -18,7 +18,6 @@
 #include "support/tempdir.h"
 
 #include <QChart>
-#include <QCheckBox>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -389,9 +388,7 @@ TEST(PeriodWindow, ExactBatchesOverPeriodsAreRefused)
     FakePort port;
     planning::PlanWindow p(port, tmp.path());
     periodWindowFill(p);
-    auto* exact = p.findChild<QCheckBox*>(QStringLiteral("ExactBatches"));
-    ASSERT_NE(exact, nullptr);
-    exact->setChecked(true);
+    p.exactBatchesBox()->setChecked(true);
     const QString summary = p.summary()->text();
     p.solveButton()->click();
     ASSERT_EQ(port.boxes.size(), 1) << port.log.join(QLatin1Char('\n')).toStdString();

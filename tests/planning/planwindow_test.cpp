@@ -363,10 +363,10 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
 }
 
 // A value typed into a cell whose editor is still open counts: leaving the
-// window asks about it and Evet writes it; Kaydet writes it.
+// window asks about it and Evet writes it; Kaydet writes it; Çöz solves it.
 TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
 {
-    for (const char* way : {"close box", "Hepsini Kapat", "Kaydet"}) {
+    for (const char* way : {"close box", "Hepsini Kapat", "Kaydet", "Çöz"}) {
         SCOPED_TRACE(way);
         window_->show();
         planning::PlanWindow* p = openFromMenu();
@@ -390,6 +390,14 @@ TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
         port_.boxes.clear();
         port_.replies.clear();
         const QString name = QString::fromUtf8(way);
+        if (name == QStringLiteral("Çöz")) {
+            p->solveButton()->click();
+            ASSERT_FALSE(p->solution().stock.empty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(p->solution().stock.front().available.value_or(0), 650.0);
+            EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("650"));
+            closeAllPlans();
+            continue;
+        }
         if (name == QLatin1String("Kaydet")) {
             port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
             EXPECT_TRUE(p->savePlan());
