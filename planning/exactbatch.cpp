@@ -419,4 +419,9 @@ QString exactBatchNote(const ExactBatch& b)
     return QStringLiteral("Tam harman yok: çelişen sınırlıklar: ") + b.conflicts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
+QString exactBatchesOverPeriodsRefusal(const QString& what)
+{
+    return what + QStringLiteral(" dönemli bir planda kullanılamaz: tam harmanlar tek dönemlik planda hesaplanır.");
+}
+
 }  // namespace zeva::planning

@@ -469,11 +469,11 @@ bool Plan::overPeriods() const
     return false;
 }
 
-bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error)
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error, FileFingerprint* fingerprint)
 {
     DbfTable t;
     QString why;
-    if (!readTable(path, &t, &why, nullptr)) {
+    if (!readTable(path, &t, &why, fingerprint)) {
         *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
         return false;
     }
@@ -554,11 +554,12 @@ bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString*
     return writeDbfFile(path, t, error);
 }
 
-bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error)
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error,
+                         FileFingerprint* fingerprint)
 {
     DbfTable t;
     QString why;
-    if (!readTable(path, &t, &why, nullptr)) {
+    if (!readTable(path, &t, &why, fingerprint)) {
         *error = QFileInfo(path).fileName() + QStringLiteral(": okunamadı: ") + why;
         return false;
     }

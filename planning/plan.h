@@ -166,9 +166,12 @@ bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
                    FileFingerprint* fingerprint = nullptr);
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
 
-bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error);
+// The store and period prices files, fingerprinted as the plan and stock.
+bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error,
+                   FileFingerprint* fingerprint = nullptr);
 bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error);
-bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error);
+bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QString* error,
+                         FileFingerprint* fingerprint = nullptr);
 bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error);
 
 // The number fields of the two files.

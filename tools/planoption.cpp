@@ -1,6 +1,7 @@
 #include "tools/planoption.h"
 
 #include "core/pricelist.h"
+#include "planning/exactbatch.h"
 #include "planning/planlist.h"
 #include "planning/periodreport.h"
 #include "planning/planreport.h"
@@ -265,8 +266,8 @@ int runPlanOption(const QStringList& args)
         return kUsage;
     }
     if (plan.overPeriods() && (batches.exact || !values[kBatchCsvArg].isEmpty())) {
-        std::fprintf(stderr, "--exact-batches ve --batch-csv dönemli bir planda kullanılamaz: tam harmanlar tek "
-                             "dönemlik planda hesaplanır. Hiçbir dosya yazılmadı.\n");
+        const QString refusal = exactBatchesOverPeriodsRefusal(QStringLiteral("--exact-batches ve --batch-csv"));
+        std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", refusal.toUtf8().constData());
         return kUsage;
     }
     if (!values[kPurchasesCsvArg].isEmpty() && !plan.overPeriods()) {

@@ -10,6 +10,7 @@
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
+#include "platform/ui/openeditor.h"
 
 #include <QBarCategoryAxis>
 #include <QHorizontalBarSeries>
@@ -258,8 +259,15 @@ void PlanWindow::markSaved()
     savedTexts_ = gridTexts();
 }
 
-bool PlanWindow::changed() const
+void PlanWindow::commitEdits()
 {
+    for (QTableWidget* grid : {planGrid_, stockGrid_, storeGrid_, priceGrid_})
+        commitOpenEditor(*grid);
+}
+
+bool PlanWindow::changed()
+{
+    commitEdits();
     return gridTexts() != savedTexts_;
 }
 
@@ -328,7 +336,7 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
             ERRMESS(port_, QStringLiteral("Stok, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
-        if (s.name.isEmpty() && !s.available && !s.least && !s.step)
+        if (s.name.isEmpty() && !s.available && !s.least && !s.step && !s.leastWeighing)
             continue;
         p.stock << s;
         stockLineRows << r;
@@ -536,13 +544,18 @@ void PlanWindow::OPENPLAN()
         return;
     }
     // A plan over periods: its store and period prices beside it.
-    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDP")); !f.isEmpty()
-        && !readStoreFile(f, &plan.store, &error)) {
+    FileFingerprint storePrint, pricePrint;
+    const QString storeFile = periodFileOf(chosen, "ZDP");
+    if (const QString f = findExistingPath(storeFile); f.isEmpty())
+        storePrint = FileFingerprint::unread(storeFile);
+    else if (!readStoreFile(f, &plan.store, &error, &storePrint)) {
         ERRMESS(port_, error);
         return;
     }
-    if (const QString f = findExistingPath(periodFileOf(chosen, "ZDF")); !f.isEmpty()
-        && !readPeriodPriceFile(f, &plan.periodPrices, &error)) {
+    const QString priceFile = periodFileOf(chosen, "ZDF");
+    if (const QString f = findExistingPath(priceFile); f.isEmpty())
+        pricePrint = FileFingerprint::unread(priceFile);
+    else if (!readPeriodPriceFile(f, &plan.periodPrices, &error, &pricePrint)) {
         ERRMESS(port_, error);
         return;
     }
@@ -550,6 +563,8 @@ void PlanWindow::OPENPLAN()
     stockFile_ = existing.isEmpty() ? stock : existing;
     planPrint_ = planPrint;
     stockPrint_ = stockPrint;
+    storePrint_ = storePrint;
+    pricePrint_ = pricePrint;
     setPlan(plan);
     markSaved();
     setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
@@ -563,6 +578,7 @@ void PlanWindow::SAVEPLAN()
 bool PlanWindow::savePlan()
 {
     // A value the files cannot hold is refused before the name is asked.
+    commitEdits();
     Plan plan;
     QList<int> planRows, stockRows;
     if (!readGridRows(&plan, &planRows, &stockRows))
@@ -608,39 +624,58 @@ bool PlanWindow::savePlan()
     QString stock = stockFileOf(chosen);
     if (const QString existing = findExistingPath(stock); !existing.isEmpty())
         stock = existing;
+    // The store and the period prices beside it: written when the plan has
+    // them, else an earlier plan's of that name removed, so that none comes
+    // back with it. Either way they pass the checks the plan and stock pass.
+    QString storeFile = periodFileOf(chosen, "ZDP");
+    if (const QString existing = findExistingPath(storeFile); !existing.isEmpty())
+        storeFile = existing;
+    QString priceFile = periodFileOf(chosen, "ZDF");
+    if (const QString existing = findExistingPath(priceFile); !existing.isEmpty())
+        priceFile = existing;
+    struct Target {
+        QString file;
+        const char* kind;
+        FileFingerprint* print;
+    };
+    const Target targets[] = {{chosen, "üretim planı", &planPrint_},
+                              {stock, "stok", &stockPrint_},
+                              {storeFile, "depo", &storePrint_},
+                              {priceFile, "dönem fiyatları", &pricePrint_}};
 
     // Nothing is written over a file of another kind.
     QString error;
-    QList<PlanLine> planThere;
-    QList<StockLine> stockThere;
-    for (const QString& f : {chosen, stock}) {
-        const bool isPlan = f == chosen;
-        if (!QFileInfo::exists(f))
+    for (const Target& t : targets) {
+        if (!QFileInfo::exists(t.file))
             continue;
-        if (isPlan ? !readPlanFile(f, &planThere, &error) : !readStockFile(f, &stockThere, &error)) {
+        Plan there;
+        const bool read = t.print == &planPrint_    ? readPlanFile(t.file, &there.lines, &error)
+                          : t.print == &stockPrint_ ? readStockFile(t.file, &there.stock, &error)
+                          : t.print == &storePrint_ ? readStoreFile(t.file, &there.store, &error)
+                                                    : readPeriodPriceFile(t.file, &there.periodPrices, &error);
+        if (!read) {
             ERRMESS(port_, QStringLiteral("%1 bir %2 dosyası değil veya okunamıyor; üzerine yazılmadı.\n\n%3")
-                               .arg(QDir::toNativeSeparators(f),
-                                    isPlan ? QStringLiteral("üretim planı") : QStringLiteral("stok"), error));
+                               .arg(QDir::toNativeSeparators(t.file), QString::fromUtf8(t.kind), error));
             return false;
         }
     }
 
     // Files of that name that are not the plan this window opened or saved
-    // are written over only when the user says so; this window's own only
-    // when no other program changed them since.
+    // are written over (or removed) only when the user says so; this
+    // window's own only when no other program changed them since. Nothing is
+    // written before every file has passed.
     const bool ours = !planFile_.isEmpty() && QFileInfo(findExistingPath(planFile_)) == QFileInfo(chosen);
-    for (const QString& f : {chosen, stock}) {
+    for (const Target& t : targets) {
         if (ours) {
-            const FileFingerprint& print = f == chosen ? planPrint_ : stockPrint_;
-            const QString changedText = QDir::toNativeSeparators(f)
+            const QString changedText = QDir::toNativeSeparators(t.file)
                 + QStringLiteral(" Dosyası açıldıktan veya son kaydedildikten sonra diskte değiştirilmiş.");
-            if (!mayWriteOver(port_, print, changedText))
+            if (!mayWriteOver(port_, *t.print, changedText))
                 return false;
             continue;
         }
-        if (findExistingPath(f).isEmpty())
+        if (findExistingPath(t.file).isEmpty())
             continue;
-        const QString question = f + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
+        const QString question = t.file + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
             return false;
     }
@@ -648,10 +683,6 @@ bool PlanWindow::savePlan()
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
         return false;
     }
-    // The store and the period prices beside it when the plan has them; an
-    // earlier plan's of that name are removed, so that none comes back with it.
-    const QString storeFile = periodFileOf(chosen, "ZDP");
-    const QString priceFile = periodFileOf(chosen, "ZDF");
     bool periodWritten = true;
     if (!plan.store.isEmpty())
         periodWritten = writeStoreFile(storeFile, plan.store, &error);
@@ -666,10 +697,9 @@ bool PlanWindow::savePlan()
         return false;
     }
     QByteArray bytes;
-    if (!FileFingerprint::read(chosen, &bytes, &planPrint_))
-        planPrint_ = FileFingerprint::unread(chosen);
-    if (!FileFingerprint::read(stock, &bytes, &stockPrint_))
-        stockPrint_ = FileFingerprint::unread(stock);
+    for (const Target& t : targets)
+        if (!FileFingerprint::read(t.file, &bytes, t.print))
+            *t.print = FileFingerprint::unread(t.file);
     planFile_ = chosen;
     stockFile_ = stock;
     markSaved();
@@ -680,9 +710,16 @@ bool PlanWindow::savePlan()
 
 void PlanWindow::SOLVE()
 {
+    commitEdits();
     Plan plan;
     if (!readGrids(&plan))
         return;
+    // Exact batches are solved for a plan of one period only: refused, the
+    // last solution kept.
+    if (plan.overPeriods() && exactBatches_->isChecked()) {
+        ERRMESS(port_, exactBatchesOverPeriodsRefusal(QStringLiteral("\"Tam harmanlar\"")));
+        return;
+    }
     const QString planFile =
         planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
     const QString folder = QFileInfo(planFile).absolutePath();

@@ -77,8 +77,9 @@ public:
     // empty cell of the block leaves its grid cell as it is.
     bool pasteBlock(QTableWidget* grid, const QString& text, QString* error);
 
-    // The grids differ from the plan and stock last opened or saved.
-    bool changed() const;
+    // The grids differ from the plan and stock last opened or saved; a cell
+    // still being edited is committed first.
+    bool changed();
     // Asks whether to save a changed plan before it is left: TRUE when it
     // may be left (nothing changed, saved, or Hayır).
     bool mayLeave();
@@ -129,6 +130,8 @@ private:
     bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
     QStringList gridTexts() const;
     void markSaved();
+    // Commits a cell still being edited in any of the grids.
+    void commitEdits();
 
     UserPort& port_;
     QString dataFolder_;
@@ -147,8 +150,10 @@ private:
     QChartView* view_ = nullptr;
     PlanSolution solution_;
     QStringList savedTexts_;           // the grids as last opened or saved
-    FileFingerprint planPrint_;        // the plan and stock files as read or written here
-    FileFingerprint stockPrint_;
+    FileFingerprint planPrint_;        // the plan, stock, store and period prices files
+    FileFingerprint stockPrint_;       // as read or written here
+    FileFingerprint storePrint_;
+    FileFingerprint pricePrint_;
     bool leaving_ = false;             // the close was agreed: no second question
     Plan solvedPlan_;  // the plan of solution_ (its batch sheets)
     std::vector<BatchSheet> batchSheets_;  // of solution_, as written

@@ -166,4 +166,22 @@ TEST_F(PeriodTool, WorkbookAndRefusedOutputs)
     EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
 }
 
+// Exact batches over periods: refused with the reason the plan window gives
+// too, before anything is written.
+TEST_F(PeriodTool, ExactBatchesOverPeriodsAreRefused)
+{
+    for (const char* option : {"--exact-batches", "--batch-csv"}) {
+        SCOPED_TRACE(option);
+        QStringList a = args(file("alim.csv")) << QString::fromUtf8(option);
+        if (QByteArray(option) == "--batch-csv")
+            a << file("harman.csv");
+        const PeriodToolResult r = periodTool(a);
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("--exact-batches ve --batch-csv dönemli bir planda kullanılamaz: tam "
+                                        "harmanlar tek dönemlik planda hesaplanır. Hiçbir dosya yazılmadı.\n"));
+        EXPECT_TRUE(QDir(tmp_.path()).entryList({QStringLiteral("*.TXT"), QStringLiteral("alim.csv"),
+                                                 QStringLiteral("harman.csv")}, QDir::Files).isEmpty());
+    }
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "planning/ui/planwindow.h"
 
+#include "planning/exactbatch.h"
+#include "planning/plan.h"
+
 #include "core/activeproblem.h"
 #include "core/problemtestutil.h"
 #include "periodfixture.h"
@@ -15,6 +18,7 @@
 #include "support/tempdir.h"
 
 #include <QChart>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -246,6 +250,153 @@ TEST(PeriodWindow, ALineTheFilesCannotHoldIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(port.fileNames.size(), 1);  // the name was not asked
         EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
     }
+}
+
+// A plan over periods as typed: a line in week 2, a store and a price.
+void periodWindowFill(planning::PlanWindow& p)
+{
+    periodWindowType(p.planGrid(), 0, 0, QStringLiteral("BROYLER.ZVF"));
+    periodWindowType(p.planGrid(), 0, 1, QStringLiteral("1000"));
+    periodWindowType(p.planGrid(), 0, 3, QStringLiteral("2"));
+    periodWindowType(p.stockGrid(), 0, 0, QStringLiteral("MISIR"));
+    periodWindowType(p.stockGrid(), 0, 1, QStringLiteral("700"));
+    periodWindowType(p.storeGrid(), 0, 0, QStringLiteral("MISIR"));
+    periodWindowType(p.storeGrid(), 0, 1, QStringLiteral("10"));
+    periodWindowType(p.storeGrid(), 0, 3, QStringLiteral("0,5"));
+    periodWindowType(p.periodPriceGrid(), 0, 0, QStringLiteral("MISIR"));
+    periodWindowType(p.periodPriceGrid(), 0, 1, QStringLiteral("2"));
+    periodWindowType(p.periodPriceGrid(), 0, 2, QStringLiteral("5"));
+}
+
+QByteArray periodWindowBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The store and period prices files pass the plan's and stock's checks: one
+// another program changed since this window read or wrote it (about to be
+// written or removed) is asked about, one this window never read is the
+// overwrite question; Hayır leaves all four files as they were.
+TEST(PeriodWindow, PeriodFilesAreNotWrittenOverUnasked)
+{
+    enum Way { SavedThenChanged, OpenedThenChanged, RemovedAfterChange, NeverRead };
+    const struct {
+        const char* what;
+        const char* suffix;  // the file another program writes
+        Way way;
+    } cases[] = {
+        {"store changed after the save", "ZDP", SavedThenChanged},
+        {"prices changed after the save", "ZDF", SavedThenChanged},
+        {"store changed after the open", "ZDP", OpenedThenChanged},
+        {"prices changed after the open", "ZDF", OpenedThenChanged},
+        {"changed store that the save would remove", "ZDP", RemovedAfterChange},
+        {"changed prices that the save would remove", "ZDF", RemovedAfterChange},
+        {"a store this window never read", "ZDP", NeverRead},
+        {"prices this window never read", "ZDF", NeverRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const QString plan = tmp.file(QStringLiteral("HAFTA.ZPL"));
+        const QString theirs = tmp.file(QStringLiteral("HAFTA.") + QLatin1String(c.suffix));
+        FakePort port;
+        planning::PlanWindow saver(port, tmp.path());
+        periodWindowFill(saver);
+        if (c.way != NeverRead) {
+            port.fileNames << plan;
+            ASSERT_TRUE(saver.savePlan());
+            ASSERT_TRUE(QFileInfo::exists(theirs));
+        }
+        FakePort openPort;
+        planning::PlanWindow opener(openPort, tmp.path());
+        planning::PlanWindow* p = &saver;
+        if (c.way == OpenedThenChanged) {
+            openPort.fileNames << plan;
+            opener.OPENPLAN();
+            ASSERT_EQ(opener.storeGrid()->rowCount(), 1);
+            p = &opener;
+        }
+        FakePort& used = p == &opener ? openPort : port;
+        // Another program writes the file.
+        QString error;
+        if (QLatin1String(c.suffix) == QLatin1String("ZDP")) {
+            planning::StoreLine s;
+            s.name = QStringLiteral("ARPA");
+            s.opening = 77;
+            ASSERT_TRUE(planning::writeStoreFile(theirs, {s}, &error)) << error.toStdString();
+        } else {
+            planning::PeriodPrice pr;
+            pr.name = QStringLiteral("ARPA");
+            pr.period = 3;
+            pr.price = 77;
+            ASSERT_TRUE(planning::writePeriodPriceFile(theirs, {pr}, &error)) << error.toStdString();
+        }
+        periodWindowType(p->planGrid(), 0, 1, QStringLiteral("2500"));
+        if (c.way == RemovedAfterChange) {
+            p->storeGrid()->setRowCount(0);
+            p->periodPriceGrid()->setRowCount(0);
+        }
+        QMap<QString, QByteArray> before;
+        for (const char* ext : {"ZPL", "ZST", "ZDP", "ZDF"}) {
+            const QString f = tmp.file(QStringLiteral("HAFTA.") + QLatin1String(ext));
+            before[f] = periodWindowBytes(f);
+        }
+        const bool existedBefore = QFileInfo::exists(plan);
+        used.boxes.clear();
+        used.fileNames << plan;
+        used.replies << REPLY_NO;
+        EXPECT_FALSE(p->savePlan());
+        ASSERT_EQ(used.boxes.size(), 1) << used.log.join(QLatin1Char('\n')).toStdString();
+        const QString text = used.boxes[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("HAFTA.") + QLatin1String(c.suffix))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.way == NeverRead ? QStringLiteral("Dosyası mevcut!")
+                                                     : QStringLiteral("diskte değiştirilmiş")))
+            << text.toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(periodWindowBytes(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(QFileInfo::exists(plan), existedBefore);
+        EXPECT_TRUE(used.allAnswersUsed());
+        // Evet writes the window's plan over theirs, or removes theirs.
+        used.fileNames << plan;
+        used.replies << REPLY_YES;
+        EXPECT_TRUE(p->savePlan());
+        EXPECT_EQ(QFileInfo::exists(theirs), c.way != RemovedAfterChange);
+        planning::Plan back;
+        ASSERT_TRUE(planning::readPlanFile(plan, &back.lines, &error));
+        EXPECT_EQ(back.lines.value(0).amount, 2500.0);
+        if (c.way != RemovedAfterChange) {
+            ASSERT_TRUE(planning::readStoreFile(tmp.file(QStringLiteral("HAFTA.ZDP")), &back.store, &error));
+            ASSERT_TRUE(planning::readPeriodPriceFile(tmp.file(QStringLiteral("HAFTA.ZDF")), &back.periodPrices,
+                                                     &error));
+            EXPECT_EQ(back.store.value(0).opening, 10.0);
+            EXPECT_EQ(back.periodPrices.value(0).price, 5.0);
+        }
+        // Saved: the next save asks nothing.
+        used.boxes.clear();
+        used.fileNames << plan;
+        EXPECT_TRUE(p->savePlan());
+        EXPECT_TRUE(used.boxes.isEmpty());
+    }
+}
+
+// Tam harmanlar over periods: refused with the command line's reason, nothing
+// solved and nothing written.
+TEST(PeriodWindow, ExactBatchesOverPeriodsAreRefused)
+{
+    TempDir tmp;
+    FakePort port;
+    planning::PlanWindow p(port, tmp.path());
+    periodWindowFill(p);
+    p.exactBatchesBox()->setChecked(true);
+    const QString summary = p.summary()->text();
+    p.solveButton()->click();
+    ASSERT_EQ(port.boxes.size(), 1) << port.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port.boxes[0].text, planning::exactBatchesOverPeriodsRefusal(QStringLiteral("\"Tam harmanlar\"")));
+    EXPECT_TRUE(port.boxes[0].text.endsWith(QStringLiteral("tam harmanlar tek dönemlik planda hesaplanır.")));
+    EXPECT_TRUE(port.logLines(QStringLiteral("wait")).isEmpty());
+    EXPECT_EQ(p.summary()->text(), summary);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

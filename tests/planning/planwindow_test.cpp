@@ -26,12 +26,14 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTest>
 
 #include <map>
 
@@ -92,6 +94,33 @@ protected:
         p->ADDSTOCK();
         type(p->stockGrid(), 0, 0, QStringLiteral("BUĞDAY"));
         type(p->stockGrid(), 0, 1, QStringLiteral("700"));
+    }
+
+    // "Hepsini Kapat" is a menu item of the report pad: the pad opened on a
+    // report of its own.
+    void openReportPad()
+    {
+        const QString report = data(QStringLiteral("NOT.TXT"));
+        writeBytes(report, "not\r\n");
+        G().CREPORTFILE = report;
+        pads().REPORTPAD();
+    }
+
+    // The next round starts from an empty main window and no HAFTA plan.
+    void closeAllPlans()
+    {
+        port_.replies.clear();
+        for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
+            if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
+                port_.replies << REPLY_NO;
+                sub->close();
+            }
+        window_->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        port_.replies.clear();
+        port_.fileNames.clear();
+        QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
+        QFile::remove(data(QStringLiteral("HAFTA.ZST")));
     }
 };
 
@@ -306,10 +335,7 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
             if (name == QLatin1String("close box")) {
                 frameOf(p)->close();
             } else if (name == QLatin1String("Hepsini Kapat")) {
-                const QString report = data(QStringLiteral("NOT.TXT"));
-                writeBytes(report, "not\r\n");
-                G().CREPORTFILE = report;
-                pads().REPORTPAD();
+                openReportPad();
                 ASSERT_TRUE(inPadMode());
                 padItem(5174);
             } else if (name == QStringLiteral("Planı Aç")) {
@@ -341,19 +367,107 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
                 EXPECT_FALSE(p->changed());  // the plan opened from its file
             }
             // The next round starts from an empty main window.
-            port_.replies.clear();
-            for (QMdiSubWindow* sub : window_->mdiArea()->subWindowList())
-                if (qobject_cast<planning::PlanWindow*>(sub->widget())) {
-                    port_.replies << REPLY_NO;
-                    sub->close();
-                }
-            window_->mdiArea()->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            port_.replies.clear();
-            port_.fileNames.clear();
-            QFile::remove(data(QStringLiteral("HAFTA.ZPL")));
-            QFile::remove(data(QStringLiteral("HAFTA.ZST")));
+            closeAllPlans();
         }
+}
+
+// A value typed into a cell whose editor is still open counts: leaving the
+// window asks about it and Evet writes it; Kaydet writes it; Çöz solves it.
+TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
+{
+    for (const char* way : {"close box", "Hepsini Kapat", "Kaydet", "Çöz"}) {
+        SCOPED_TRACE(way);
+        window_->show();
+        planning::PlanWindow* p = openFromMenu();
+        ASSERT_NE(p, nullptr);
+        fill(p);
+        port_.fileNames << QStringLiteral("HAFTA");
+        ASSERT_TRUE(p->savePlan());
+        // Typed as a user types: the editor opened on the cell, keys into it,
+        // no Enter.
+        QTableWidget* grid = p->stockGrid();
+        grid->setCurrentCell(0, 1);
+        grid->edit(grid->model()->index(0, 1));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("650"));
+        ASSERT_EQ(grid->item(0, 1)->text(), QStringLiteral("700"));  // not yet in the grid
+        port_.boxes.clear();
+        port_.replies.clear();
+        const QString name = QString::fromUtf8(way);
+        if (name == QStringLiteral("Çöz")) {
+            p->solveButton()->click();
+            ASSERT_FALSE(p->solution().stock.empty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(p->solution().stock.front().available.value_or(0), 650.0);
+            EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("650"));
+            closeAllPlans();
+            continue;
+        }
+        if (name == QLatin1String("Kaydet")) {
+            port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+            EXPECT_TRUE(p->savePlan());
+            EXPECT_TRUE(port_.boxes.isEmpty());
+        } else {
+            port_.replies << REPLY_YES;
+            port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+            if (name == QLatin1String("close box")) {
+                frameOf(p)->close();
+            } else {
+                openReportPad();
+                ASSERT_TRUE(inPadMode());
+                padItem(5174);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(port_.boxTexts(BOX_YESNOCANCEL_QUESTION),
+                      QStringList{QStringLiteral("Değişiklikler kaydedilsin mi?")})
+                << port_.log.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_TRUE(port_.allAnswersUsed());
+        planning::Plan back;
+        QString error;
+        ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("HAFTA.ZST")), &back.stock, &error));
+        EXPECT_EQ(back.stock.value(0).available.value_or(0), 650.0);
+        closeAllPlans();
+    }
+}
+
+// A stock row with any one cell filled is a line of the stock: saved and
+// read back, not dropped as empty.
+TEST_F(PlanWindowTest, AStockRowWithOneCellIsSaved)
+{
+    const struct {
+        int col;
+        const char* typed;
+    } cases[] = {{0, "ARPA"}, {1, "12"}, {2, "3"}, {3, "0,5"}, {4, "0,25"}};
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    p->ADDSTOCK();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        for (int col = 0; col < p->stockGrid()->columnCount(); ++col)
+            type(p->stockGrid(), 1, col, col == c.col ? QString::fromUtf8(c.typed) : QString());
+        port_.boxes.clear();
+        port_.log.clear();
+        port_.fileNames << data(QStringLiteral("TEK.ZPL"));
+        ASSERT_TRUE(p->savePlan());
+        EXPECT_TRUE(port_.boxes.isEmpty());
+        EXPECT_EQ(port_.logLines(QStringLiteral("status:")), QStringList{QStringLiteral("status: Plan kaydedildi...")});
+        QList<planning::StockLine> back;
+        QString error;
+        ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("TEK.ZST")), &back, &error)) << error.toStdString();
+        ASSERT_EQ(back.size(), 2);
+        const planning::StockLine& s = back[1];
+        const double v = QString::fromUtf8(c.typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        const planning::OptNum cells[] = {std::nullopt, s.available, s.least, s.step, s.leastWeighing};
+        EXPECT_EQ(s.name, c.col == 0 ? QStringLiteral("ARPA") : QString());
+        for (int col = 1; col < 5; ++col)
+            EXPECT_EQ(cells[col], col == c.col ? planning::OptNum(v) : std::nullopt) << col;
+    }
 }
 
 // The plan's saves: another program's change to the open plan is not
