@@ -1023,28 +1023,28 @@ void PlanWindow::SAVECHART()
         ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
 }
 
-bool PlanWindow::saveTables(const QString& file, QString* error)
+QString PlanWindow::tablesRefusal(const QString& file) const
 {
-    if (solution_.status != PlanSolution::Status::Solved) {
-        *error = QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın.");
-        return false;
-    }
+    if (solution_.status != PlanSolution::Status::Solved)
+        return QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın.");
     const SheetFormat format = sheetFormatOf(file);
-    if (format != SheetFormat::Xlsx && format != SheetFormat::Ods) {
-        *error = QStringLiteral("%1: dosya adı .xlsx ya da .ods ile bitmeli.").arg(QFileInfo(file).fileName());
-        return false;
-    }
+    if (format != SheetFormat::Xlsx && format != SheetFormat::Ods)
+        return QStringLiteral("%1: dosya adı .xlsx ya da .ods ile bitmeli.").arg(QFileInfo(file).fileName());
     // Never over a file the plan reads or one of its reports.
     QList<RunFile> more;
     if (!stockFile_.isEmpty())
         more.append({QStringLiteral("stok dosyası"), stockFile_});
     QList<RunFile> outputs = planOutputs(planReportFiles(solvedPlanFile_, productNames(solution_)));
     outputs.prepend({QStringLiteral("çalışma kitabı"), file});
-    if (const QString why = sameFileRefusal(planInputs(solvedPlanFile_, solvedPlan_.lines, more), outputs);
-        !why.isEmpty()) {
-        *error = why;
+    return sameFileRefusal(planInputs(solvedPlanFile_, solvedPlan_.lines, more), outputs);
+}
+
+bool PlanWindow::saveTables(const QString& file, QString* error)
+{
+    *error = tablesRefusal(file);
+    if (!error->isEmpty())
         return false;
-    }
+    const SheetFormat format = sheetFormatOf(file);
     const QList<Sheet> sheets{
         tableSheet(planCsv(solution_), QStringLiteral("Plan")),
         tableSheet(stockCsv(solution_), QStringLiteral("Stok")),
@@ -1080,6 +1080,11 @@ void PlanWindow::SAVETABLES()
         file = QDir(folder).filePath(file);
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".xlsx");
+    // A name the tables may not take is refused before any question.
+    if (const QString why = tablesRefusal(file); !why.isEmpty()) {
+        ERRMESS(port_, QStringLiteral("Tablolar kaydedilemedi:\n") + why);
+        return;
+    }
     if (!findExistingPath(file).isEmpty()) {
         const QString question = file + QStringLiteral(" Dosyası mevcut!\n\nÜzerine yazılsın mı?");
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)

@@ -99,6 +99,9 @@ public:
     // FALSE with `error` when there is no solved plan, the name is no
     // workbook's, it is a file the plan reads or writes, or the write fails.
     bool saveTables(const QString& file, QString* error);
+    // Why the tables may not go to `file` (no solution, not a workbook's
+    // name, a file the plan reads or writes); empty: they may.
+    QString tablesRefusal(const QString& file) const;
 
 public slots:
     void ADDPROBLEM();     // "Problem Ekle...": a problem file through the file dialog

@@ -670,6 +670,15 @@ TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
     ASSERT_EQ(port_.boxes.size(), 1);
     EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral(".xlsx ya da .ods"))) << port_.boxes[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("tablolar.txt"))));
+    // One that is there, of another kind (a problem the plan reads): refused
+    // at once, never asked whether to write over it, and left as it was.
+    port_.boxes.clear();
+    const QByteArray problem = test::readAll(data(QStringLiteral("BROYLER.ZVF")));
+    port_.fileNames << QStringLiteral("BROYLER.ZVF");
+    save->click();
+    ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(port_.boxes[0].text.contains(QStringLiteral("mevcut"))) << port_.boxes[0].text.toStdString();
+    EXPECT_EQ(test::readAll(data(QStringLiteral("BROYLER.ZVF"))), problem);
 }
 
 // A compound feed without an AGIRLIK row is warned of in the window as the
