@@ -113,3 +113,30 @@ TEST(TestWaits, EveryWaitOfTheTestsIsScaledByTheOneFactor)
     EXPECT_TRUE(bare.isEmpty()) << "waits without the time-out factor (zeva::test::scaledMs):\n"
                                 << bare.join(QLatin1Char('\n')).toStdString();
 }
+
+// A process asked to end ends; one that will not is killed; either way it has
+// ended when stopProcess returns, and only the refusal is answered false.
+TEST(TestWaits, StopProcessEndsAProcessThatIgnoresTheAsk)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        bool endsWhenAsked;
+    } const cases[] = {
+        {"a sleeper", "import time; print('ready', flush=True); time.sleep(1e6)", true},
+        {"a sleeper that ignores SIGTERM",
+         "import signal, time; signal.signal(signal.SIGTERM, signal.SIG_IGN); print('ready', flush=True); "
+         "time.sleep(1e6)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess p;
+        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(c.script)});
+        ASSERT_TRUE(p.waitForStarted(zeva::test::scaledMs(10000)));
+        while (!p.canReadLine())
+            ASSERT_TRUE(p.waitForReadyRead(zeva::test::scaledMs(10000)));
+        EXPECT_EQ(zeva::test::stopProcess(p, c.what, 500), c.endsWhenAsked);
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+    }
+}
