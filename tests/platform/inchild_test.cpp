@@ -48,38 +48,29 @@ TEST(InChild, TheChildsWordsComeBack)
 TEST(InChild, AChildThatNeverEndsFailsTheTestAndIsEnded)
 {
     ASSERT_EQ(::pipe(inChildTestPids), 0);
+    static bool closesItsPipe = false;
     static std::optional<QByteArray> said;
-    said = QByteArray("unset");
-    EXPECT_NONFATAL_FAILURE(said = zeva::test::inChild(
-                                [] {
-                                    inChildTestTellPid();
-                                    for (;;)
-                                        ::pause();
-                                    return QByteArray();
-                                },
-                                "a sleeping child", 200),
-                            "a sleeping child");
-    EXPECT_FALSE(said.has_value());
-    const pid_t sleeping = inChildTestToldPid();
-    ASSERT_GT(sleeping, 0);
-    EXPECT_TRUE(inChildTestGone(sleeping));
-
-    said = QByteArray("unset");
-    EXPECT_NONFATAL_FAILURE(said = zeva::test::inChild(
-                                [] {
-                                    inChildTestTellPid();
-                                    for (int fd = 3; fd < 1024; ++fd)
-                                        ::close(fd);
-                                    for (;;)
-                                        ::pause();
-                                    return QByteArray();
-                                },
-                                "a silent child", 200),
-                            "a silent child");
-    EXPECT_FALSE(said.has_value());
-    const pid_t silent = inChildTestToldPid();
-    ASSERT_GT(silent, 0);
-    EXPECT_TRUE(inChildTestGone(silent));
+    for (const bool closes : {false, true}) {
+        closesItsPipe = closes;
+        SCOPED_TRACE(closes ? "pipe closed" : "pipe open");
+        said = QByteArray("unset");
+        EXPECT_NONFATAL_FAILURE(said = zeva::test::inChild(
+                                    [] {
+                                        inChildTestTellPid();
+                                        if (closesItsPipe)
+                                            for (int fd = 3; fd < 1024; ++fd)
+                                                ::close(fd);
+                                        for (;;)
+                                            ::pause();
+                                        return QByteArray();
+                                    },
+                                    "a sleeping child", 200),
+                                "a sleeping child");
+        EXPECT_FALSE(said.has_value());
+        const pid_t child = inChildTestToldPid();
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(inChildTestGone(child));
+    }
     ::close(inChildTestPids[0]);
     ::close(inChildTestPids[1]);
 }
