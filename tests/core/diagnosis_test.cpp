@@ -588,7 +588,10 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
     Broiler{}.apply();
     G().ABMTABLE[1][BMLLIMIT] = QStringLiteral("     3250.0");
     G().LBMCHANGED = true;
-    G().CREPORTFILE = QStringLiteral("/tmp/ONCEKI.TXT");
+    // Its report in a folder of the test's own: an engine that wrongly wrote
+    // the open problem's report would write nowhere else.
+    const test::TempDir reportDir;
+    G().CREPORTFILE = reportDir.file(QStringLiteral("ONCEKI.TXT"));
     const ActiveProblem open = G();
 
     const Diagnosis d = diagnose(given);
@@ -611,4 +614,5 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
     const Diagnosis own = diagnose();
     EXPECT_EQ(own.outcome, Diagnosis::Outcome::Relaxed);
     EXPECT_EQ(problemState(G()), problemState(open));
+    EXPECT_TRUE(QDir(reportDir.path()).isEmpty()) << "the open problem's report was written";
 }

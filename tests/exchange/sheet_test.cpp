@@ -502,7 +502,7 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
             struct rusage after;
             getrusage(RUSAGE_SELF, &after);
             return QByteArray::number(refused ? qint64(after.ru_maxrss - before.ru_maxrss) : -1);
-        });
+        }, "the read of " + path.toStdString());
         ASSERT_TRUE(said.has_value()) << "the read ended the process";
         const long grownKb = said->toLong();
         ASSERT_GE(grownKb, 0) << "not refused";

@@ -150,7 +150,12 @@ TEST(SupplierSheet, AChosenLayoutIsTakenAndABadOneIsRefusedWithItsReason)
 
 // Whatever the rows and whatever the layout chosen, each line of the file is
 // the header, data, or left out, once; a blank line between data lines is
-// left out as empty; the preview made from it names only data lines.
+// left out as empty; the preview made from it names only data lines. Rows of
+// random cells come first (with the layout guessed, or one the user might
+// pick), then lists shaped as a supplier's are (a header, names with numbers,
+// blank lines between, a note after) with the layout guessed, so that most
+// rounds come to the preview's changes: a reader or a layout refusing all
+// would check nothing, and fails.
 TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
 {
     const char* tokens[] = {"", "", "MISIR", "Arpa", "Fiyat", "Birim", "11,25 ₺", "7", "9,5", "x", "TL",
@@ -162,23 +167,47 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
     table.rows = {{"BIRIM", "TL/Kg", "%"}, {"MISIR", "     10.500", "     8.5000"}, {"ARPA", "      9.100", ""}};
     const FeedNameIndex feeds({QStringLiteral("MISIR"), QStringLiteral("ARPA")});
     const KnownName known = [&feeds](const QString& n) { return feeds.knows(n); };
+    const char* names[] = {"MISIR", "Arpa", "BUGDAY", "Soya Küspesi"};
+    const char* numbers[] = {"11.25 ₺", "7", "9.5", "12", "0.75"};
+    const auto pick = [&](QRandomGenerator& r, const auto& from) {
+        return QString::fromUtf8(from[r.bounded(static_cast<int>(std::size(from)))]);
+    };
     QRandomGenerator random(68);
-    for (int round = 0; round < 3000; ++round) {
+    const int randomRounds = 3000;
+    const int rounds = 2 * randomRounds;
+    int checked = 0;  // rounds that came to the preview's changes
+    for (int round = 0; round < rounds; ++round) {
         QString text;
-        const int lineCount = static_cast<int>(random.bounded(12));
-        for (int l = 0; l < lineCount; ++l) {
-            const int cells = static_cast<int>(random.bounded(5));
-            QStringList line;
-            for (int c = 0; c < cells; ++c)
-                line << QString::fromUtf8(tokens[random.bounded(static_cast<int>(std::size(tokens)))]);
-            text += line.join(QLatin1Char(';')) + QLatin1Char('\n');
+        int lineCount = 0;
+        if (round < randomRounds) {
+            lineCount = static_cast<int>(random.bounded(12));
+            for (int l = 0; l < lineCount; ++l) {
+                const int cells = static_cast<int>(random.bounded(5));
+                QStringList line;
+                for (int c = 0; c < cells; ++c)
+                    line << pick(random, tokens);
+                text += line.join(QLatin1Char(';')) + QLatin1Char('\n');
+            }
+        } else {
+            QStringList lines{QStringLiteral("Yem;HP;Fiyat")};
+            const int data = 1 + static_cast<int>(random.bounded(6));
+            for (int d = 0; d < data; ++d) {
+                if (d > 0 && random.bounded(4) == 0)
+                    lines << QString();
+                lines << pick(random, names) + QLatin1Char(';') + pick(random, numbers) + QLatin1Char(';')
+                             + pick(random, numbers);
+            }
+            if (random.bounded(2))
+                lines << QStringLiteral("* dipnot");
+            lineCount = static_cast<int>(lines.size());
+            text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
         }
         const ListFile rows = readListFile(text.toUtf8(), QStringLiteral("r.csv"));
         if (!rows.error.isEmpty())
             continue;
         const ImportKind kind = round % 2 ? ImportKind::Prices : ImportKind::Analysis;
         ImportLayout layout = guessImportLayout(kind, rows);
-        if (round % 3 == 0) {  // a layout the user might pick, sound or not
+        if (round < randomRounds && round % 3 == 0) {  // a layout the user might pick, sound or not
             layout.headerLine = static_cast<int>(random.bounded(lineCount + 2));
             layout.nameColumn = static_cast<int>(random.bounded(6)) - 1;
             layout.valueColumns.clear();
@@ -231,6 +260,7 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
         }
         if (!laid.error.isEmpty())
             continue;
+        ++checked;
         for (const ImportChange& c : p.changes)
             EXPECT_TRUE(data.contains(c.line)) << text.toStdString();
         for (const ImportNewFeed& f : p.newFeeds) {
@@ -238,6 +268,7 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
             EXPECT_FALSE(f.take);
         }
     }
+    EXPECT_GT(checked, rounds / 2) << "rounds that came to the preview's changes, of " << rounds;
 }
 
 TEST(SupplierSheet, APriceWithACurrencyIsReadAndANameIsNot)

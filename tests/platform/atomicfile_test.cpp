@@ -81,7 +81,7 @@ TEST(AtomicFile, ASystemRefusalIsToldInTurkishAndKeepsTheOldFile)
         QString error;
         const bool written = writeFileAtomically(path, QByteArray(10000, 'x'), &error);
         return (written ? QStringLiteral("yazıldı") : error).toUtf8();
-    });
+    }, "the write under a 1000-byte file limit");
     ASSERT_TRUE(said.has_value());
     EXPECT_EQ(QString::fromUtf8(*said), QStringLiteral("dosya çok büyük"));
     EXPECT_EQ(readAll(path), QByteArray("eski"));

@@ -269,11 +269,7 @@ TEST(TonePlayer, ProgramEndsWhileThePlayerIsHeld)
     program.start(QStringLiteral(ZEVA_BIN_DIR "/zeva_tonestall"), {});
     ASSERT_TRUE(program.waitForStarted(zeva::test::scaledMs(30000)));
     // Only a guard against a hang: a sound program ends long before.
-    const bool ended = program.waitForFinished(zeva::test::scaledMs(60000));
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(zeva::test::scaledMs(30000));
-    }
+    const bool ended = zeva::test::waitForEnd(program, "the program whose player is held", 60000);
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

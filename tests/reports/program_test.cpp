@@ -324,7 +324,7 @@ TEST_F(TextReportProgramTest, AViewerThatCannotShowTheReportNamesTheReportsFile)
             EXPECT_TRUE(text.endsWith(report)) << text.toStdString();
         } else {
             // The watch ends at the viewer's end; nothing is told after it.
-            QTest::qWait(1000);
+            zeva::test::letTimePass(1000);
             EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
         }
     }

@@ -704,7 +704,7 @@ TEST_F(RequirementDialogsTest, AccessKeysOnTheDottedI)
     altKey(focus(), QStringLiteral("i"));
     settle();
     EXPECT_EQ(focus(), first);
-    QTest::qWait(300);  // a press would show by now
+    zeva::test::letTimePass(300);  // a press would show by now
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.EKI_RBUTTON->isChecked());
     EXPECT_TRUE(d.DBI_RBUTTON->isChecked());
@@ -752,7 +752,7 @@ TEST_F(RequirementDialogsTest, AltShiftLetterActsAsAltLetter)
     altShift(0x0130, QStringLiteral("İ"));
     EXPECT_TRUE(focus() == d.EKI_RBUTTON || focus() == d.pbIptal);
     EXPECT_NE(focus(), first);
-    QTest::qWait(300);  // a press would show by now
+    zeva::test::letTimePass(300);  // a press would show by now
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.EBI_RBUTTON->isChecked());
 

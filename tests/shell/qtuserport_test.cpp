@@ -446,7 +446,19 @@ TEST(QtUserPort, FileDialogColumnsReadTurkish)
         const QAbstractItemModel* model = view->model();
         const QModelIndex root = view->rootIndex();
         ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 3; }, zeva::test::scaledMs(5000)));
-        QTest::qWait(200);  // the types and sizes come in afterwards
+        // The types, sizes and dates come in afterwards.
+        const auto cell = [&](const char* name, int column) {
+            for (int r = 0; r < model->rowCount(root); ++r)
+                if (model->index(r, 0, root).data().toString() == QLatin1String(name))
+                    return model->index(r, column, root).data().toString();
+            return QString();
+        };
+        EXPECT_TRUE(zeva::test::waitFor(
+            [&] {
+                return !cell("Alt", 2).isEmpty() && !cell("ORNEK.ZVF", 1).isEmpty() && !cell("ORNEK.ZVF", 3).isEmpty()
+                    && !cell("NOT.xyz123", 2).isEmpty();
+            },
+            "the file dialog's types, sizes and dates"));
         for (int r = 0; r < model->rowCount(root); ++r) {
             QStringList cells;
             for (int c = 1; c < 4; ++c)

@@ -224,7 +224,7 @@ public:
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(zeva::test::scaledMs(10000));
+            zeva::test::waitForEnd(process_, "the killed lock holder", 10000);
         }
     }
     // "HELD" or "RUNNING"; empty when the helper said nothing.
@@ -233,14 +233,14 @@ public:
         if (!process_.waitForStarted(zeva::test::scaledMs(10000)))
             return QStringLiteral("<not started>");
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000))
+            if (!process_.waitForReadyRead(zeva::test::scaledMs(10000)))
                 break;
         return QString::fromLatin1(process_.readLine()).trimmed();
     }
     void killHard()
     {
         process_.kill();  // SIGKILL: no chance to clean up
-        process_.waitForFinished(zeva::test::scaledMs(10000));
+        EXPECT_TRUE(zeva::test::waitForEnd(process_, "the killed lock holder", 10000));
     }
     QProcess& process() { return process_; }
 

@@ -137,7 +137,7 @@ LocalPrintQueue::LocalPrintQueue()
     missing = start();
     if (!missing.isEmpty() && scheduler_.state() != QProcess::NotRunning) {
         scheduler_.kill();
-        scheduler_.waitForFinished(zeva::test::scaledMs(5000));
+        zeva::test::waitForEnd(scheduler_, "the killed print scheduler", 5000);
     }
 }
 
@@ -150,13 +150,7 @@ LocalPrintQueue::~LocalPrintQueue()
             qunsetenv("CUPS_SERVER");
         tellPrintLibrary(nullptr);  // back to what the environment says
     }
-    if (scheduler_.state() != QProcess::NotRunning) {
-        scheduler_.terminate();
-        if (!scheduler_.waitForFinished(zeva::test::scaledMs(10000))) {
-            scheduler_.kill();
-            scheduler_.waitForFinished(zeva::test::scaledMs(5000));
-        }
-    }
+    zeva::test::stopProcess(scheduler_, "the print scheduler", 10000);
 }
 
 QString LocalPrintQueue::name()

@@ -68,4 +68,30 @@ inline bool waitForEnd(QProcess& p, const std::string& what, int base = 60000)
     return false;
 }
 
+// Ends a started process: asks it to end (SIGTERM), and where it does not
+// within BASE ms times the factor, kills it (SIGKILL); either way waits for its
+// end. Answers whether it ended when asked; when even the kill leaves it
+// running, the test fails naming WHAT.
+inline bool stopProcess(QProcess& p, const std::string& what, int base = 5000)
+{
+    if (p.state() == QProcess::NotRunning)
+        return true;
+    p.terminate();
+    if (p.waitForFinished(scaledMs(base)))
+        return true;
+    p.kill();
+    if (!p.waitForFinished(scaledMs(base)))
+        ADD_FAILURE() << "waited " << scaledMs(base) << " ms for " << what << " to end after SIGKILL in vain";
+    return false;
+}
+
+// Lets BASE ms times the factor pass, processing events: only where a test
+// checks that nothing happens in that time (a press that must not come, a
+// call that must not be made), or counts what comes in it. Never a wait for
+// an event: that is waitFor.
+inline void letTimePass(int base)
+{
+    QTest::qWait(scaledMs(base));
+}
+
 }  // namespace zeva::test

@@ -36,13 +36,7 @@ public:
     X11Keyboard() = default;
     ~X11Keyboard()
     {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(zeva::test::scaledMs(5000))) {
-                server_.kill();
-                server_.waitForFinished(zeva::test::scaledMs(5000));
-            }
-        }
+        zeva::test::stopProcess(server_, "the X server");
     }
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
@@ -80,7 +74,7 @@ public:
             return QStringLiteral("Xvfb does not start");
         QByteArray number;
         while (!number.contains('\n')) {
-            if (!server_.waitForReadyRead(10000))
+            if (!server_.waitForReadyRead(zeva::test::scaledMs(10000)))
                 return QStringLiteral("Xvfb names no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
             number += server_.readAllStandardOutput();
         }
@@ -105,14 +99,12 @@ public:
         run.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=%1.%2")
                        .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-        const bool ended = run.waitForFinished(zeva::test::scaledMs(120000));
+        // A run that does not end is killed and waited for.
+        const bool ended = zeva::test::waitForEnd(run, "the run under X11", 120000);
         if (output)
             *output = QString::fromLocal8Bit(run.readAll());
-        if (!ended) {
-            run.kill();
-            run.waitForFinished(zeva::test::scaledMs(5000));
+        if (!ended)
             return QStringLiteral("the run under X11 does not end");
-        }
         if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
             return QStringLiteral("the run under X11 fails");
         if (output && !output->contains(QLatin1String("[  PASSED  ] 1 test")))

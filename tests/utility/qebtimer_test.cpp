@@ -1,5 +1,6 @@
 // The shortest period of the window timer: whatever shorter interval it
 // holds, a running timer fires at least 10 ms apart.
+#include "support/waits.h"
 #include "platform/windowmessage.h"
 #include "utility/qebtimer.h"
 
@@ -26,15 +27,15 @@ protected:
     }
 };
 
-// Ticks counted over about 200 ms of running, with bounds generous enough
-// for a loaded machine: at most one per 10 ms (and a few to spare), and at
-// least one.
+// Ticks counted over about 200 ms of running (times the time-out factor),
+// with bounds generous enough for a loaded machine: at most one per 10 ms of
+// the time that passed (and a few to spare), and at least one.
 void expectFloor(TickCounter& owner, QEBTIMER& timer, const char* name)
 {
     owner.ticks = 0;
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(200);
+    zeva::test::letTimePass(200);
     timer.STOP();
     const qint64 elapsed = clock.elapsed();
     EXPECT_LE(owner.ticks, elapsed / 10 + 5) << name << ": " << owner.ticks << " ticks in " << elapsed << " ms";

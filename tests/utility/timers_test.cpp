@@ -104,7 +104,7 @@ TEST(QebTimer, ADeletedOwnerIsNeverCalled)
 
     auto* stranger = new (place) Receiver;
     ASSERT_EQ(static_cast<QObject*>(stranger), static_cast<void*>(place));
-    QTest::qWait(100);
+    zeva::test::letTimePass(100);
     EXPECT_EQ(stranger->timerIds.size(), 0) << "calls after the owner went";
     EXPECT_EQ(timer.OWNER(), nullptr);
     stranger->~Receiver();
