@@ -79,6 +79,18 @@ GenProblem feasibleProblem(ProblemGenerator& gen, bool daily)
     }
 }
 
+// Two feeds for one nutrient: A holds 10 a kg at price 2, B 20 a kg at 5;
+// one kg of mix with at least 12.
+void applyTwoFeeds()
+{
+    ProblemBuilder("K")
+        .feed(QStringLiteral("A"), 2.0)
+        .feed(QStringLiteral("B"), 5.0)
+        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
+        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
+        .apply();
+}
+
 }  // namespace
 
 // Each step of a price sweep and of a limit sweep against the two
@@ -243,12 +255,7 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
     // Two feeds for one nutrient: A holds 10 a kg at price 2, B 20 a kg.
     // One kg of mix with at least 12: 0.8 A + 0.2 B costs 1.6 + 0.2 p, B
     // alone p, so B alone is the formula while B's price p is below 2.
-    ProblemBuilder("K")
-        .feed(QStringLiteral("A"), 2.0)
-        .feed(QStringLiteral("B"), 5.0)
-        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
-        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
-        .apply();
+    applyTwoFeeds();
     QString error;
     auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), &error);
     ASSERT_TRUE(target);
@@ -304,12 +311,7 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
 // step's value. A sweep on a given problem leaves that one as it was too.
 TEST(Sweep, TheProblemSweptIsNotTouched)
 {
-    ProblemBuilder("K")
-        .feed(QStringLiteral("A"), 2.0)
-        .feed(QStringLiteral("B"), 5.0)
-        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
-        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
-        .apply();
+    applyTwoFeeds();
     const ActiveProblem before = G();
     for (const SweepTarget::Kind kind : {SweepTarget::Kind::Price, SweepTarget::Kind::Limit}) {
         QString error;
@@ -537,12 +539,7 @@ TEST(Sweep, RatioAndFeedLimits)
 // becomes the current report.
 TEST(Sweep, ReportBesideTheProblemFile)
 {
-    ProblemBuilder("K")
-        .feed(QStringLiteral("A"), 2.0)
-        .feed(QStringLiteral("B"), 5.0)
-        .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0})
-        .nutrient(QStringLiteral("BM"), {}, 12.0, {}, {10.0, 20.0})
-        .apply();
+    applyTwoFeeds();
     const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
     ASSERT_TRUE(target);
     const SweepResult r = runSweep(*target, 1.0, 3.0, 4);
