@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace zeva {
@@ -170,6 +171,48 @@ ZEVA_WIDE_VECTORS void columnSubtract4(double* __restrict t0, double* __restrict
         t1[i] -= f * p1;
         t2[i] -= f * p2;
         t3[i] -= f * p3;
+    }
+}
+
+// The ratio test's quotients for one column a over the values b: where
+// a[i] > kEntryFloor, theta[i] = max(b[i], 0) / a[i] and reach[i] the same
+// with kOvershoot added to the value; elsewhere theta[i] = 0 and reach[i]
+// infinite. Every quotient is worked out and the unused ones masked away,
+// four rows at a time, so that the divisions run in vector units.
+ZEVA_WIDE_VECTORS void ratioQuotients(const double* __restrict a, const double* __restrict b,
+                                      double* __restrict theta, double* __restrict reach, size_t n)
+{
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    size_t i = 0;
+#if defined(__GNUC__)
+    using Lanes = double __attribute__((vector_size(32)));
+    using Masks = long long __attribute__((vector_size(32)));
+    const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+    const Lanes floor = {kEntryFloor, kEntryFloor, kEntryFloor, kEntryFloor};
+    const Lanes overshoot = {kOvershoot, kOvershoot, kOvershoot, kOvershoot};
+    const Lanes none = {kNone, kNone, kNone, kNone};
+    for (; i + 4 <= n; i += 4) {
+        Lanes av, bv;
+        std::memcpy(&av, a + i, sizeof av);
+        std::memcpy(&bv, b + i, sizeof bv);
+        const Masks negative = bv < zero;  // std::max(b, 0.0): b unless b < 0
+        bv = reinterpret_cast<Lanes>(reinterpret_cast<Masks>(bv) & ~negative);
+        const Lanes q = bv / av;
+        const Lanes qr = (bv + overshoot) / av;
+        const Masks skip = av <= floor;
+        const Lanes th = reinterpret_cast<Lanes>(reinterpret_cast<Masks>(q) & ~skip);
+        const Lanes rc = reinterpret_cast<Lanes>((reinterpret_cast<Masks>(qr) & ~skip) |
+                                                 (reinterpret_cast<Masks>(none) & skip));
+        std::memcpy(theta + i, &th, sizeof th);
+        std::memcpy(reach + i, &rc, sizeof rc);
+    }
+#endif
+    for (; i < n; ++i) {
+        const double ai = a[i];
+        const double bi = std::max(b[i], 0.0);
+        const bool counts = !(ai <= kEntryFloor);
+        theta[i] = counts ? bi / ai : 0.0;
+        reach[i] = counts ? (bi + kOvershoot) / ai : kNone;
     }
 }
 
@@ -905,10 +948,14 @@ bool Optimizer::GVEKTOR()
         count += tol::positive(AZC[j]);
     }
     int best = -1;
+    double bestValue = 0.0;
     for (int n = 0; n < count; ++n) {
         const int j = positive[n];
-        if (!barred[j] && (best < 0 || tol::gt(AZC[j], AZC[best])))
-            best = j;
+        const double v = AZC[j];
+        if (barred[j] || (best >= 0 && !tol::gt(v, bestValue)))
+            continue;
+        best = j;
+        bestValue = v;
     }
     if (best < 0)
         return false;
@@ -939,32 +986,40 @@ bool Optimizer::HESTETA()
 {
     const int k = NPIVCOL;
     const int rows = static_cast<int>(ATABLEAU.size());
-    std::fill(ATHETA.begin(), ATHETA.end(), 0.0);
     const double* column = columnMode_ ? colData_ + static_cast<size_t>(k) * colStride_ : nullptr;
     auto entry = [&](int i) { return column ? column[i] : ATABLEAU[i][k]; };
     NPIVROW = -1;
+    if (!column) {
+        pivotColumn_.resize(rows);
+        for (int i = 0; i < rows; ++i)
+            pivotColumn_[i] = ATABLEAU[i][k];
+        column = pivotColumn_.data();
+    }
 
     // How far the step may go before some value falls below 0 by more than
     // kOvershoot. Every row with a positive entry counts here, also one below
     // 0.0000001: contents run from thousandths to thousands, and a small entry
-    // of a large column still stops the step.
-    double thetaMax = 0.0;
+    // of a large column still stops the step. A value a hair below 0 stops
+    // the step at once, never backwards.
+    reach_.resize(rows);
+    if (ATHETA.size() < static_cast<size_t>(rows))
+        ATHETA.resize(rows);
+    std::fill(ATHETA.begin() + rows, ATHETA.end(), 0.0);
+    ratioQuotients(column, ARHS.data(), ATHETA.data(), reach_.data(), rows);
+    double thetaMax = std::numeric_limits<double>::infinity();
     bool anyRow = false;
     std::vector<int>& candidates = candidateRows_;
-    candidates.clear();
+    candidates.resize(rows);
+    int count = 0;
     for (int i = 0; i < rows; ++i) {
-        const double a = entry(i);
-        if (a <= kEntryFloor)
-            continue;
-        // A value a hair below 0 stops the step at once, never backwards.
-        ATHETA[i] = std::max(ARHS[i], 0.0) / a;
-        const double reach = (std::max(ARHS[i], 0.0) + kOvershoot) / a;
-        if (!anyRow || reach < thetaMax)
-            thetaMax = reach;
-        anyRow = true;
-        if (tol::positive(a))
-            candidates.push_back(i);
+        const double a = column[i];
+        const double reach = reach_[i];
+        thetaMax = reach < thetaMax ? reach : thetaMax;
+        anyRow |= !(a <= kEntryFloor);
+        candidates[count] = i;
+        count += tol::positive(a);
     }
+    candidates.resize(count);
     if (!anyRow)
         return false;
 
@@ -1111,68 +1166,83 @@ void Optimizer::pivotColumns()
     double* tab = colData_;
     double* colk = tab + k * ld;
     const double p = colk[r];
-    const bool divide = p != 1.0;
+    // With p == 1 the quotient is 1 exactly and multiplies nothing away.
     const double inv = 1.0 / p;
-    if (divide)
+    if (p != 1.0)
         ARHS[r] /= p;
     colk[r] = 1.0;
 
     // The pivot row divided by its pivot entry, and its entries that are
-    // not 0, in one pass.
+    // not 0, in one pass over the row. The row's cells are read here and
+    // written back below, while their column is updated; a cell at 0 keeps
+    // its 0 (and its sign, the pivot being positive).
     pivotRow_.resize(cols);
     nzIndex_.resize(cols);
     nzValue_.resize(cols);
+    const double* rowCell = tab + r;
     size_t nonZero = 0;
-    for (size_t j = 0; j < cols; ++j) {
-        double& cellRef = tab[j * ld + r];
-        if (divide && j != static_cast<size_t>(k))
-            cellRef *= inv;
-        const double v = cellRef;
-        pivotRow_[j] = v;
-        nzIndex_[nonZero] = static_cast<int>(j);
-        nzValue_[nonZero] = v;
-        nonZero += v != 0.0;
-    }
-    nzIndex_.resize(nonZero);
-    nzValue_.resize(nonZero);
-    const bool sparse = nonZero * 3 < cols;
+    auto gather = [&](size_t from, size_t to) {
+        for (size_t j = from; j < to; ++j) {
+            const double v = rowCell[j * ld] * inv;
+            pivotRow_[j] = v;
+            nzIndex_[nonZero] = static_cast<int>(j);
+            nzValue_[nonZero] = v;
+            nonZero += v != 0.0;
+        }
+    };
+    gather(0, static_cast<size_t>(k));
+    gather(static_cast<size_t>(k) + 1, cols);
+    if (p < 0.0)
+        for (size_t j = 0; j < cols; ++j)
+            if (j != static_cast<size_t>(k) && pivotRow_[j] == 0.0)
+                tab[j * ld + r] = pivotRow_[j];
+    pivotRow_[k] = 1.0;
+    const size_t count = nonZero;  // without the pivot column
+    nzIndex_.resize(count);
+    nzValue_.resize(count);
+    const bool sparse = (count + 1) * 3 < cols;
 
     // The multiplier of every row: its pivot-column entry; 0 for the pivot
     // row, which stays as it is.
     multipliers_.assign(colk, colk + rows);
     multipliers_[r] = 0.0;
     const double rhs = ARHS[r];
-    for (size_t i = 0; i < rows; ++i) {
-        const double f = multipliers_[i];
-        if (f != 0.0)
-            ARHS[i] -= f * rhs;
-    }
+    double* b = ARHS.data();
     const double* m = multipliers_.data();
-    if (sparse) {
-        for (size_t n = 0; n < nzIndex_.size(); ++n)
-            if (nzIndex_[n] != k)
-                columnSubtractPlain(tab + nzIndex_[n] * ld, m, rows, nzValue_[n]);
+    // Without branches: most rows change, in no order a guess could follow.
+    for (size_t i = 0; i < rows; ++i) {
+        const double moved = b[i] - m[i] * rhs;
+        b[i] = m[i] != 0.0 ? moved : b[i];
+    }
+    const int* idx = nzIndex_.data();
+    const double* val = nzValue_.data();
+    size_t n = 0;
+    if (!sparse) {
+        for (; n + 4 <= count; n += 4) {
+            double* t0 = tab + idx[n] * ld;
+            double* t1 = tab + idx[n + 1] * ld;
+            double* t2 = tab + idx[n + 2] * ld;
+            double* t3 = tab + idx[n + 3] * ld;
+            columnSubtract4(t0, t1, t2, t3, m, rows, val + n);
+            t0[r] = val[n];
+            t1[r] = val[n + 1];
+            t2[r] = val[n + 2];
+            t3[r] = val[n + 3];
+        }
+        for (; n < count; ++n) {
+            double* t = tab + idx[n] * ld;
+            columnSubtract(t, m, rows, val[n]);
+            t[r] = val[n];
+        }
     } else {
-        // The pivot column is set apart below: drop it from the list.
-        size_t count = 0;
-        for (size_t n = 0; n < nzIndex_.size(); ++n)
-            if (nzIndex_[n] != k) {
-                nzIndex_[count] = nzIndex_[n];
-                nzValue_[count] = nzValue_[n];
-                ++count;
-            }
-        size_t n = 0;
-        for (; n + 4 <= count; n += 4)
-            columnSubtract4(tab + nzIndex_[n] * ld, tab + nzIndex_[n + 1] * ld, tab + nzIndex_[n + 2] * ld,
-                            tab + nzIndex_[n + 3] * ld, m, rows, nzValue_.data() + n);
-        for (; n < count; ++n)
-            columnSubtract(tab + nzIndex_[n] * ld, m, rows, nzValue_[n]);
-        nzIndex_.resize(count);
-        nzValue_.resize(count);
+        for (; n < count; ++n) {
+            double* t = tab + idx[n] * ld;
+            columnSubtractPlain(t, m, rows, val[n]);
+            t[r] = val[n];
+        }
     }
     for (size_t i = 0; i < rows; ++i)
-        if (m[i] != 0.0)
-            colk[i] = 0.0;
+        colk[i] = m[i] != 0.0 ? 0.0 : colk[i];
 
     {
         const double d = AZC[k];

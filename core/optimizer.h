@@ -318,6 +318,8 @@ private:
     std::vector<int> candidateRows_;  // ratio test
     std::vector<int> tiedRows_;
     std::vector<int> positiveColumns_;  // entering column: those with a positive reduced cost
+    std::vector<double> reach_;       // ratio test: how far each row lets the step go
+    std::vector<double> pivotColumn_; // ratio test over the tableau held by rows
     std::vector<int> nzIndex_;        // pivot row's non-zero entries
     std::vector<double> nzValue_;
     // The cold iterations on a tableau of some size hold it by columns
