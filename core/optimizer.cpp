@@ -113,6 +113,17 @@ OptReal numberOf(const QString& cell)
     return decimals > 0 ? v / kPow10[decimals] : v;
 }
 
+// Cells read ahead of the one being read, and the asking.
+constexpr size_t kReadAhead = 8;
+inline void prefetchText(const QString& cell)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(cell.constData());
+#else
+    (void)cell;
+#endif
+}
+
 bool matrixColumnBlank(const Table& m, int col)
 {
     for (const Row& r : m)
@@ -545,7 +556,12 @@ void Optimizer::buildTableau()
     ATABLEAU.assign(nutrientRows_.size(), std::vector<double>(feedRows_.size(), 0.0));
     for (size_t r = 0; r < nutrientRows_.size(); ++r) {
         const Row& row = m.at(nutrientRows_[r]);
-        for (size_t c = 0; c < feedRows_.size(); ++c) {
+        const size_t feeds = feedRows_.size();
+        for (size_t c = 0; c < feeds; ++c) {
+            // Every cell's text lies apart in memory: the text of a cell a
+            // few places on is asked for while this one is read.
+            if (c + kReadAhead < feeds)
+                prefetchText(cellOf(row, feedRows_[c + kReadAhead]));
             ATABLEAU[r][c] = numberOf(cellOf(row, feedRows_[c])).value_or(0.0);
         }
     }
@@ -886,6 +902,13 @@ void Optimizer::KRITER()
                 a0 += cb[i] * t0[i];
             z[j] = a0;
         }
+        for (int h : twinColumns_) {
+            const double* t0 = colData_ + static_cast<size_t>(twinOf_[h]) * ld;
+            double a0 = 0.0;
+            for (int i : priced)
+                a0 += cb[i] * (0.0 - t0[i]);
+            z[h] = a0;
+        }
         for (size_t jj = 0; jj < cols; ++jj)
             AZC[jj] = AZROW[jj] - c[jj];
         return;
@@ -913,6 +936,13 @@ bool Optimizer::HEPSI() const
 bool Optimizer::hasPositiveEntry(int column) const
 {
     if (columnMode_) {
+        if (twinOf_[column] >= 0) {
+            const double* t = colData_ + static_cast<size_t>(twinOf_[column]) * colStride_;
+            for (int i = 0; i < colRows_; ++i)
+                if (0.0 - t[i] > kEntryFloor)
+                    return true;
+            return false;
+        }
         const double* t = colData_ + static_cast<size_t>(column) * colStride_;
         for (int i = 0; i < colRows_; ++i)
             if (t[i] > kEntryFloor)
@@ -1166,6 +1196,8 @@ void Optimizer::pivotColumns()
     double* tab = colData_;
     double* colk = tab + k * ld;
     const double p = colk[r];
+    if (p < 0.0)
+        mendTwins();  // a zero of the row divided by p would turn to -0
     // With p == 1 the quotient is 1 exactly and multiplies nothing away.
     const double inv = 1.0 / p;
     if (p != 1.0)
@@ -1179,7 +1211,10 @@ void Optimizer::pivotColumns()
     pivotRow_.resize(cols);
     nzIndex_.resize(cols);
     nzValue_.resize(cols);
+    // A column held as its twin's negative (twinOf_) is not updated; its
+    // entry of the row is its twin's, negated.
     const double* rowCell = tab + r;
+    const char* held = heldColumn_.data();
     size_t nonZero = 0;
     auto gather = [&](size_t from, size_t to) {
         for (size_t j = from; j < to; ++j) {
@@ -1187,11 +1222,16 @@ void Optimizer::pivotColumns()
             pivotRow_[j] = v;
             nzIndex_[nonZero] = static_cast<int>(j);
             nzValue_[nonZero] = v;
-            nonZero += v != 0.0;
+            nonZero += (v != 0.0) & held[j];
         }
     };
     gather(0, static_cast<size_t>(k));
     gather(static_cast<size_t>(k) + 1, cols);
+    size_t twinsMoved = 0;
+    for (int j : twinColumns_) {
+        pivotRow_[j] = 0.0 - pivotRow_[twinOf_[j]];
+        twinsMoved += pivotRow_[j] != 0.0;
+    }
     if (p < 0.0)
         for (size_t j = 0; j < cols; ++j)
             if (j != static_cast<size_t>(k) && pivotRow_[j] == 0.0)
@@ -1200,7 +1240,9 @@ void Optimizer::pivotColumns()
     const size_t count = nonZero;  // without the pivot column
     nzIndex_.resize(count);
     nzValue_.resize(count);
-    const bool sparse = (count + 1) * 3 < cols;
+    // The columns held as twins count as updated: the choice between the
+    // two ways of updating decides how the products are rounded.
+    const bool sparse = (count + twinsMoved + 1) * 3 < cols;
 
     // The multiplier of every row: its pivot-column entry; 0 for the pivot
     // row, which stays as it is.
@@ -1250,6 +1292,11 @@ void Optimizer::pivotColumns()
             if (sparse) {
                 scatterSubtract(AZC.data(), nzIndex_.data(), nzValue_.data(), nzIndex_.size(), d);
                 scatterSubtract(AZROW.data(), nzIndex_.data(), nzValue_.data(), nzIndex_.size(), d);
+                for (int j : twinColumns_)
+                    if (pivotRow_[j] != 0.0) {
+                        AZC[j] -= d * pivotRow_[j];
+                        AZROW[j] -= d * pivotRow_[j];
+                    }
             } else {
                 rowSubtract(AZC.data(), pivotRow_.data(), cols, d);
                 rowSubtract(AZROW.data(), pivotRow_.data(), cols, d);
@@ -1281,10 +1328,106 @@ void Optimizer::tableauToColumns()
         std::vector<double>().swap(ATABLEAU[i]);
     }
     columnMode_ = true;
+    findTwins();
+}
+
+// A row with a lower limit has a surplus column (-1 in the row) and an
+// artificial one (+1): while neither enters the basis, every pivot gives
+// the one the other's values negated, to the bit (rounding to nearest is
+// symmetric; a 0 comes out +0 in both). The artificial column is then held
+// as its twin's negative, 0.0 - t, and not updated: a fifth or so of a
+// pivot's work. Before either of the two enters, or a pivot on a negative
+// entry, the artificial one is written out and updated again.
+void Optimizer::findTwins()
+{
+    const size_t rows = static_cast<size_t>(colRows_);
+    const size_t cols = AZC.size();
+    const size_t ld = colStride_;
+    twinOf_.assign(cols, -1);
+    twinColumns_.clear();
+    heldColumn_.assign(cols, 1);
+    auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    // The one row a column is not 0 in, -1 for another column; no -0 in it.
+    auto unitRow = [&](size_t j) {
+        const double* t = colData_ + j * ld;
+        int row = -1;
+        for (size_t i = 0; i < rows; ++i) {
+            if (bits(t[i]) == 0)
+                continue;
+            if (row >= 0 || t[i] == 0.0)
+                return -1;
+            row = static_cast<int>(i);
+        }
+        return row;
+    };
+    std::vector<int> surplusOf(rows, -1);
+    for (size_t j = static_cast<size_t>(NFEEDCOLS); j < cols; ++j) {
+        if (artificial[j])
+            continue;
+        const int i = unitRow(j);
+        if (i >= 0 && colData_[j * ld + i] < 0.0 && surplusOf[i] < 0)
+            surplusOf[i] = static_cast<int>(j);
+    }
+    for (size_t j = static_cast<size_t>(NFEEDCOLS); j < cols; ++j) {
+        if (!artificial[j])
+            continue;
+        const int i = unitRow(j);
+        if (i < 0 || surplusOf[i] < 0)
+            continue;
+        const int twin = surplusOf[i];
+        if (bits(colData_[j * ld + i]) != bits(0.0 - colData_[twin * ld + i]))
+            continue;
+        twinOf_[j] = twin;
+        heldColumn_[j] = 0;
+        twinColumns_.push_back(static_cast<int>(j));
+        surplusOf[i] = -1;
+    }
+}
+
+// The column held as its twin's negative written out: from here on it is
+// updated as any other.
+void Optimizer::writeTwin(int j)
+{
+    const size_t ld = colStride_;
+    const double* t = colData_ + static_cast<size_t>(twinOf_[j]) * ld;
+    double* out = colData_ + static_cast<size_t>(j) * ld;
+    for (int i = 0; i < colRows_; ++i)
+        out[i] = 0.0 - t[i];
+    twinOf_[j] = -1;
+    heldColumn_[j] = 1;
+    eraseAt(twinColumns_, static_cast<int>(std::find(twinColumns_.begin(), twinColumns_.end(), j) -
+                                           twinColumns_.begin()));
+}
+
+// Before column j enters: it and its twin are parted.
+void Optimizer::partTwins(int j)
+{
+    if (twinColumns_.empty())
+        return;
+    if (twinOf_[j] >= 0) {
+        writeTwin(j);
+        return;
+    }
+    for (int h : twinColumns_)
+        if (twinOf_[h] == j) {
+            writeTwin(h);
+            return;
+        }
+}
+
+void Optimizer::mendTwins()
+{
+    while (!twinColumns_.empty())
+        writeTwin(twinColumns_.back());
 }
 
 void Optimizer::tableauToRows()
 {
+    mendTwins();
     const size_t rows = static_cast<size_t>(colRows_);
     const size_t cols = AZC.size();
     for (size_t i = 0; i < rows; ++i) {
@@ -1300,7 +1443,11 @@ void Optimizer::tableauToRows()
 
 double Optimizer::cell(int i, int j) const
 {
-    return columnMode_ ? colData_[static_cast<size_t>(j) * colStride_ + i] : ATABLEAU[i][j];
+    if (!columnMode_)
+        return ATABLEAU[i][j];
+    if (twinOf_[j] >= 0)
+        return 0.0 - colData_[static_cast<size_t>(twinOf_[j]) * colStride_ + i];
+    return colData_[static_cast<size_t>(j) * colStride_ + i];
 }
 
 // Pivots until no column can lower the cost, or until something stops it.
@@ -1337,6 +1484,8 @@ StopReason Optimizer::runPivots()
             tableauToColumns();
         if (!GVEKTOR())
             return StopReason::NoEnteringColumn;
+        if (columnMode_)
+            partTwins(NPIVCOL);
         if (!HESTETA())
             return StopReason::NoPivotRow;
         const bool degenerate = tol::isZero(ATHETA[NPIVROW]);
@@ -1519,7 +1668,7 @@ void Optimizer::iterate()
     crashStart();
     // A small tableau stays in the caches by rows as well: the copy by
     // columns would cost more than it saves.
-    byColumns_ = static_cast<size_t>(rows) * static_cast<size_t>(cols) >= kColumnsFrom;
+    byColumns_ = options_.byColumns.value_or(static_cast<size_t>(rows) * static_cast<size_t>(cols) >= kColumnsFrom);
     StopReason r = runLoop();
     if (r == StopReason::Optimal)
         r = afterBigM();

@@ -98,6 +98,10 @@ struct OptimizerOptions {
     // The problem to solve, read by the constructor only; none given: the
     // active problem G(). An engine passes its own copy.
     const ActiveProblem* problem = nullptr;
+    // How the cold iterations hold the tableau: by columns or by rows; none
+    // given: by columns from some size on, where that is faster. Both give
+    // the same values to the last bit.
+    std::optional<bool> byColumns;
 };
 
 class Optimizer {
@@ -273,6 +277,10 @@ private:
     StopReason runPivots();
     void pivotColumns();
     void tableauToColumns();
+    void findTwins();
+    void writeTwin(int j);
+    void partTwins(int j);
+    void mendTwins();
     void tableauToRows();
     // Entry (row i, column j) of the tableau, held by rows or by columns.
     double cell(int i, int j) const;
@@ -332,6 +340,9 @@ private:
     size_t colStride_ = 0;            // doubles from one column to the next
     std::vector<double> colTab_;
     double* colData_ = nullptr;       // column 0 in colTab_
+    std::vector<int> twinOf_;         // per column: the column it is held as the negative of, or -1
+    std::vector<int> twinColumns_;    // the columns so held
+    std::vector<char> heldColumn_;    // per column: 1 when its own values are kept up to date
     std::vector<double> multipliers_; // pivot column, 0 in the pivot row
     std::vector<double> pivotRow_;
     std::vector<OptReal> prices_;     // prices of the feed columns during intake

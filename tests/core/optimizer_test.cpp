@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -591,6 +593,62 @@ TEST(OptimizerSolve, LargeTableauEndsAsTheBasisInverseTimesTheStart)
         EXPECT_EQ(wrong, 0);
         return;
     }
+}
+
+TEST(OptimizerSolve, TableauHeldByColumnsOrByRowsGivesTheSameBits)
+{
+    // The cold iterations hold a large tableau by columns, and some of its
+    // columns as the negatives of others; every value they end with is the
+    // one the iterations by rows give, to the last bit. Compound feeds and
+    // rations, with ratios and feed limits, of a size that takes hundreds of
+    // pivots.
+    auto bitsOf = [](const std::vector<double>& v) {
+        std::vector<std::uint64_t> b(v.size());
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+        return b;
+    };
+    struct Case {
+        int feeds, rows;
+        bool daily;
+    } cases[] = {{60, 30, false}, {90, 45, false}, {140, 70, false}, {90, 45, true}, {140, 70, true}};
+    zeva::test::ProblemGenerator gen(31u);
+    int compared = 0;
+    for (const Case& c : cases) {
+        for (int attempt = 0, found = 0; found < 2 && attempt < 40; ++attempt) {
+            const zeva::test::GenProblem p = gen.next(c.feeds, c.feeds, c.rows, c.rows, c.daily, attempt % 2 == 0);
+            p.apply();
+            std::unique_ptr<Optimizer> solved[2];
+            for (int byColumns = 0; byColumns < 2; ++byColumns) {
+                OptimizerOptions o;
+                o.reportStep = [](Optimizer&) { return true; };
+                o.byColumns = byColumns == 1;
+                FakePort port;
+                if (c.daily)
+                    solved[byColumns] = std::make_unique<GR_OPTIMIZER>(port, o);
+                else
+                    solved[byColumns] = std::make_unique<KY_OPTIMIZER>(port, o);
+            }
+            const Optimizer& rows = *solved[0];
+            const Optimizer& cols = *solved[1];
+            if (!rows.optimumFound || rows.iterations < 40)
+                continue;
+            ++found;
+            ++compared;
+            SCOPED_TRACE(testing::Message() << c.feeds << "x" << c.rows << (c.daily ? " ration" : "") << " attempt "
+                                            << attempt);
+            EXPECT_EQ(cols.iterations, rows.iterations);
+            EXPECT_EQ(cols.ABASIS, rows.ABASIS);
+            ASSERT_EQ(cols.ATABLEAU.size(), rows.ATABLEAU.size());
+            int differing = 0;
+            for (size_t i = 0; i < rows.ATABLEAU.size(); ++i)
+                differing += bitsOf(cols.ATABLEAU[i]) != bitsOf(rows.ATABLEAU[i]);
+            EXPECT_EQ(differing, 0) << "tableau rows";
+            EXPECT_EQ(bitsOf(cols.ARHS), bitsOf(rows.ARHS));
+            EXPECT_EQ(bitsOf(cols.AZC), bitsOf(rows.AZC));
+            EXPECT_EQ(bitsOf(cols.AZROW), bitsOf(rows.AZROW));
+        }
+    }
+    EXPECT_GE(compared, 8);
 }
 
 TEST(OptimizerSolve, IterationCapEndsNotFoundWithTheBox)
