@@ -1216,17 +1216,45 @@ void Optimizer::pivotColumns()
     const double* rowCell = tab + r;
     const char* held = heldColumn_.data();
     size_t nonZero = 0;
-    auto gather = [&](size_t from, size_t to) {
-        for (size_t j = from; j < to; ++j) {
-            const double v = rowCell[j * ld] * inv;
+    if (listed_ && p > 0.0) {
+        // A basic column is a unit column: 0 in the row, but for the one
+        // leaving, whose 1 becomes 1 / p. Only the columns out of the basis
+        // are read.
+        const int leaving = ABASIS[r];
+        unlist(k);
+        std::fill(pivotRow_.begin(), pivotRow_.end(), 0.0);
+        for (int j : listedColumns_) {
+            const double v = rowCell[static_cast<size_t>(j) * ld] * inv;
             pivotRow_[j] = v;
-            nzIndex_[nonZero] = static_cast<int>(j);
+            nzIndex_[nonZero] = j;
             nzValue_[nonZero] = v;
-            nonZero += (v != 0.0) & held[j];
+            nonZero += v != 0.0;
         }
-    };
-    gather(0, static_cast<size_t>(k));
-    gather(static_cast<size_t>(k) + 1, cols);
+        pivotRow_[leaving] = inv;
+        if (held[leaving]) {
+            nzIndex_[nonZero] = leaving;
+            nzValue_[nonZero] = inv;
+            ++nonZero;
+            list(leaving);
+        }
+        basicColumn_[leaving] = 0;
+        basicColumn_[k] = 1;
+    } else {
+        auto gather = [&](size_t from, size_t to) {
+            for (size_t j = from; j < to; ++j) {
+                const double v = rowCell[j * ld] * inv;
+                pivotRow_[j] = v;
+                nzIndex_[nonZero] = static_cast<int>(j);
+                nzValue_[nonZero] = v;
+                nonZero += (v != 0.0) & held[j];
+            }
+        };
+        gather(0, static_cast<size_t>(k));
+        gather(static_cast<size_t>(k) + 1, cols);
+        // A negative pivot turns the zeros of the row to -0, those of the
+        // basic columns too.
+        listed_ = false;
+    }
     size_t twinsMoved = 0;
     for (int j : twinColumns_) {
         pivotRow_[j] = 0.0 - pivotRow_[twinOf_[j]];
@@ -1329,6 +1357,59 @@ void Optimizer::tableauToColumns()
     }
     columnMode_ = true;
     findTwins();
+    listColumns();
+}
+
+// The columns out of the basis and updated as themselves, when every basic
+// column is a unit column to the bit (+0 off its row); then a pivot reads
+// the row of these columns only.
+void Optimizer::listColumns()
+{
+    const size_t rows = static_cast<size_t>(colRows_);
+    const size_t cols = AZC.size();
+    basicColumn_.assign(cols, 0);
+    listedAt_.assign(cols, -1);
+    listedColumns_.clear();
+    listed_ = true;
+    for (size_t i = 0; i < rows && listed_; ++i) {
+        const int b = ABASIS[i];
+        if (basicColumn_[b]) {
+            listed_ = false;
+            break;
+        }
+        basicColumn_[b] = 1;
+        const double* t = colData_ + static_cast<size_t>(b) * colStride_;
+        for (size_t q = 0; q < rows; ++q) {
+            const double want = q == i ? 1.0 : 0.0;
+            if (std::memcmp(&t[q], &want, sizeof want) != 0) {
+                listed_ = false;
+                break;
+            }
+        }
+    }
+    if (!listed_)
+        return;
+    for (size_t j = 0; j < cols; ++j)
+        if (!basicColumn_[j] && heldColumn_[j])
+            list(static_cast<int>(j));
+}
+
+void Optimizer::list(int j)
+{
+    listedAt_[j] = static_cast<int>(listedColumns_.size());
+    listedColumns_.push_back(j);
+}
+
+void Optimizer::unlist(int j)
+{
+    const int at = listedAt_[j];
+    if (at < 0)
+        return;
+    const int last = listedColumns_.back();
+    listedColumns_[at] = last;
+    listedAt_[last] = at;
+    listedColumns_.pop_back();
+    listedAt_[j] = -1;
 }
 
 // A row with a lower limit has a surplus column (-1 in the row) and an
@@ -1399,6 +1480,8 @@ void Optimizer::writeTwin(int j)
         out[i] = 0.0 - t[i];
     twinOf_[j] = -1;
     heldColumn_[j] = 1;
+    if (listed_ && !basicColumn_[j])
+        list(j);
     eraseAt(twinColumns_, static_cast<int>(std::find(twinColumns_.begin(), twinColumns_.end(), j) -
                                            twinColumns_.begin()));
 }

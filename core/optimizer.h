@@ -281,6 +281,9 @@ private:
     void writeTwin(int j);
     void partTwins(int j);
     void mendTwins();
+    void listColumns();
+    void list(int j);
+    void unlist(int j);
     void tableauToRows();
     // Entry (row i, column j) of the tableau, held by rows or by columns.
     double cell(int i, int j) const;
@@ -343,6 +346,10 @@ private:
     std::vector<int> twinOf_;         // per column: the column it is held as the negative of, or -1
     std::vector<int> twinColumns_;    // the columns so held
     std::vector<char> heldColumn_;    // per column: 1 when its own values are kept up to date
+    bool listed_ = false;             // a pivot reads the row of listedColumns_ only
+    std::vector<int> listedColumns_;  // columns out of the basis and held, in no order
+    std::vector<int> listedAt_;       // per column: its place in listedColumns_, or -1
+    std::vector<char> basicColumn_;   // per column: in the basis
     std::vector<double> multipliers_; // pivot column, 0 in the pivot row
     std::vector<double> pivotRow_;
     std::vector<OptReal> prices_;     // prices of the feed columns during intake
