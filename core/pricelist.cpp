@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <vector>
 
 namespace zeva {
 
@@ -40,18 +41,20 @@ bool isGrouped(QStringView s)
     return true;
 }
 
-// The separator of a file: ";" when its first non-blank line holds one
-// outside quotes, else ",".
-QChar separatorOf(const QString& line)
+// Which separators a line holds outside quotes.
+void separatorsIn(QStringView line, bool* semicolon, bool* comma)
 {
     bool quoted = false;
+    *semicolon = false;
+    *comma = false;
     for (QChar ch : line) {
         if (ch == QLatin1Char('"'))
             quoted = !quoted;
-        else if (ch == QLatin1Char(';') && !quoted)
-            return QLatin1Char(';');
+        else if (!quoted && ch == QLatin1Char(';'))
+            *semicolon = true;
+        else if (!quoted && ch == QLatin1Char(','))
+            *comma = true;
     }
-    return QLatin1Char(',');
 }
 
 QString refusal(const QString& fileName, int line, const QString& why, const QString& text)
@@ -117,20 +120,34 @@ bool splitListLine(const QString& line, QChar separator, QStringList* cells)
     return true;
 }
 
+// The separator of a file is read off all its lines: ";" when at least as
+// many lines hold a ";" outside quotes as hold only a "," (and some do),
+// else ",". A title or a footnote above or below a ";" list ("Fiyat
+// listesi, Aralık 2026") does not turn the list into a "," one.
 ListFile readListFile(const QByteArray& bytes, const QString& fileName)
 {
     ListFile file;
     const QString text = decodeListText(bytes, &file.utf8);
-    bool separatorKnown = false;
+    struct Span {
+        qsizetype start, length;
+        int number;
+    };
+    std::vector<Span> spans;
+    int withSemicolon = 0;
+    int withCommaOnly = 0;
+    // The cells the lines so far hold at either separator: past the bound
+    // at both, the rest is not looked at (the bound refuses the file below).
+    qint64 cellsAtSemicolon = 0;
+    qint64 cellsAtComma = 0;
     int number = 0;
-    qint64 cells = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
         while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
             ++end;
-        const QString line = text.mid(start, end - start);
+        const QStringView line = QStringView(text).mid(start, end - start);
         ++number;
+        const Span span{start, end - start, number};
         if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size()
             && text.at(end + 1) == QLatin1Char('\n'))
             ++end;
@@ -138,34 +155,44 @@ ListFile readListFile(const QByteArray& bytes, const QString& fileName)
         if (line.contains(QChar(0))) {
             file.error = refusal(fileName, number, QStringLiteral("satırda NUL karakteri var"), QString());
             file.errorLine = number;
-            file.lines.clear();
             return file;
         }
         if (line.trimmed().isEmpty())
             continue;
-        if (!separatorKnown) {
-            file.separator = separatorOf(line);
-            separatorKnown = true;
-        }
+        if (cellsAtSemicolon > kMaxListCells && cellsAtComma > kMaxListCells)
+            continue;  // NULs are still looked for
+        bool semicolon = false, comma = false;
+        separatorsIn(line, &semicolon, &comma);
+        withSemicolon += semicolon;
+        withCommaOnly += comma && !semicolon;
+        cellsAtSemicolon += line.count(QLatin1Char(';')) + 1;
+        cellsAtComma += line.count(QLatin1Char(',')) + 1;
+        spans.push_back(span);
+    }
+    file.separator = withSemicolon > 0 && withSemicolon >= withCommaOnly ? QLatin1Char(';') : QLatin1Char(',');
+
+    qint64 cells = 0;
+    for (const Span& span : spans) {
+        const QString line = text.mid(span.start, span.length);
         // Bounded before the line is split: its separators count its cells
         // at most.
         cells += line.count(file.separator) + 1;
         if (cells > kMaxListCells) {
-            file.error = refusal(fileName, number,
+            file.error = refusal(fileName, span.number,
                                  QStringLiteral("dosyanın hücreleri (boş olanlar da) %1 milyonu aşıyor; bu kadar "
                                                 "büyük bir liste okunmaz")
                                      .arg(kMaxListCells / 1000000),
                                  QString());
-            file.errorLine = number;
+            file.errorLine = span.number;
             file.lines.clear();
             return file;
         }
         ListLine l;
-        l.number = number;
+        l.number = span.number;
         l.text = line;
         if (!splitListLine(line, file.separator, &l.cells)) {
-            file.error = refusal(fileName, number, QStringLiteral("tırnak hatası"), line);
-            file.errorLine = number;
+            file.error = refusal(fileName, span.number, QStringLiteral("tırnak hatası"), line);
+            file.errorLine = span.number;
             file.lines.clear();
             return file;
         }

@@ -4,8 +4,9 @@
 //
 // - the list file: bytes -> text (valid UTF-8, with or without a BOM, is read
 //   as UTF-8, anything else as Windows-1254), lines split at CR LF, LF or CR,
-//   each split into cells at the file's separator (";" when the first
-//   non-blank line holds one outside quotes, else ","), quoted cells
+//   each split into cells at the file's separator (";" when at least as
+//   many lines hold one outside quotes as hold only a ",", else ","; a
+//   title or a footnote does not decide it), quoted cells
 //   honoured; a NUL or a quote left open refuses the file at its line; every
 //   line keeps its 1-based number;
 // - a number in a list cell: digits with at most one decimal mark, a decimal

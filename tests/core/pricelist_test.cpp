@@ -108,6 +108,36 @@ TEST(ListFile, SeparatorOutsideQuotes)
     }
 }
 
+// The separator is read off the whole file: a title or a footnote with a
+// ',' or with no separator at all beside a ';' list leaves it a ';' list,
+// a footnote with a ';' under a ',' list leaves that a ',' list.
+TEST(ListFile, SeparatorOfTheLinesNotOfATitle)
+{
+    const struct {
+        QByteArray bytes;
+        char separator;
+        QList<QStringList> lines;
+    } cases[] = {
+        {"Yem Fiyatlar\xc4\xb1\nMISIR;0,75\nARPA;9,5\n", ';', {{"Yem Fiyatları"}, {"MISIR", "0,75"}, {"ARPA", "9,5"}}},
+        {"Fiyat listesi, Aral\xc4\xb1k 2026\nMISIR;0,75\n", ';', {{"Fiyat listesi, Aralık 2026"}, {"MISIR", "0,75"}}},
+        {"MISIR;0,75\nARPA;9,5\n* KDV dahil, nakliye hari\xc3\xa7\n", ';',
+         {{"MISIR", "0,75"}, {"ARPA", "9,5"}, {"* KDV dahil, nakliye hariç"}}},
+        {"MISIR,0.75\nARPA,9.5\nNot: KDV dahil; nakliye hari\xc3\xa7\n", ',',
+         {{"MISIR", "0.75"}, {"ARPA", "9.5"}, {"Not: KDV dahil; nakliye hariç"}}},
+        {"\"A;B\",1\nC,2\n", ',', {{"A;B", "1"}, {"C", "2"}}},
+        {"Yem Fiyatlar\xc4\xb1\nMISIR\n", ',', {{"Yem Fiyatları"}, {"MISIR"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const ListFile f = readListFile(c.bytes, kFile);
+        ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+        EXPECT_EQ(f.separator, QLatin1Char(c.separator));
+        ASSERT_EQ(f.lines.size(), c.lines.size());
+        for (int i = 0; i < f.lines.size(); ++i)
+            EXPECT_EQ(f.lines[i].cells, c.lines[i]) << i;
+    }
+}
+
 // A list cell's number: a decimal comma in ';' lists, never a thousands
 // point taken as a decimal one, nothing the reader cannot hold read as 0.
 TEST(ListNumberTest, ReadsCellsAsATurkishSpreadsheetWritesThem)

@@ -138,6 +138,12 @@ TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
          ":4: ", true},
         {"csv: no header, a known name first",
          csv(QStringLiteral("j.csv"), "ABC Yem - Fiyat Listesi;\nmısır;yok\nBUĞDAY;9,80\n"), ":2: ", true},
+        // A title typed without a ';' (or with a ',') does not make the ';'
+        // list a ',' one: the bad line is still found at its place.
+        {"csv: a title without a separator",
+         csv(QStringLiteral("k.csv"), "ABC Yem Fiyat Listesi\nYem;Fiyat\nMISIR;yok\nBUĞDAY;9,80\n"), ":3: ", true},
+        {"csv: a title with a comma",
+         csv(QStringLiteral("l.csv"), "ABC Yem, Aralık 2026\nYem;Fiyat\nMISIR;yok\nBUĞDAY;9,80\n"), ":3: ", true},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.route);
