@@ -604,7 +604,15 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
         EXPECT_EQ(d.limits[i].name, alone.limits[i].name);
         EXPECT_EQ(d.limits[i].shown, alone.limits[i].shown);
     }
-    EXPECT_EQ(d.relaxedText.lines(), alone.relaxedText.lines());
+    // The two reports alike but for the clock line: the two solves may fall
+    // in different seconds.
+    auto withoutClock = [](QStringList lines) {
+        for (QString& l : lines)
+            if (l.contains(QStringLiteral("Tarih:")) && l.contains(QStringLiteral("Saat:")))
+                l = QStringLiteral("(saat)");
+        return lines;
+    };
+    EXPECT_EQ(withoutClock(d.relaxedText.lines()), withoutClock(alone.relaxedText.lines()));
 
     // Tables, names, header, flags (the edit's among them), revision, report.
     EXPECT_EQ(problemState(G()), problemState(open));
