@@ -96,6 +96,18 @@ protected:
         type(p->stockGrid(), 0, 1, QStringLiteral("700"));
     }
 
+    // The window opened from the menu, filled and saved as HAFTA; null when
+    // it did not open or the save failed.
+    planning::PlanWindow* openFilledAndSaved()
+    {
+        planning::PlanWindow* p = openFromMenu();
+        if (!p)
+            return nullptr;
+        fill(p);
+        port_.fileNames << QStringLiteral("HAFTA");
+        return p->savePlan() ? p : nullptr;
+    }
+
     // "Hepsini Kapat" is a menu item of the report pad: the pad opened on a
     // report of its own.
     void openReportPad()
@@ -302,11 +314,8 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
         for (const int reply : {REPLY_CANCEL, REPLY_NO, REPLY_YES}) {
             SCOPED_TRACE(std::string(way.name) + " " + std::to_string(reply));
             window_->show();
-            planning::PlanWindow* p = openFromMenu();
+            planning::PlanWindow* p = openFilledAndSaved();
             ASSERT_NE(p, nullptr);
-            fill(p);
-            port_.fileNames << QStringLiteral("HAFTA");
-            ASSERT_TRUE(p->savePlan());
             const QByteArray saved = bytes(data(QStringLiteral("HAFTA.ZST")));
             // Unchanged: every way out is silent; the window is opened anew.
             if (QString(way.name) == QLatin1String("close box")) {
@@ -378,11 +387,8 @@ TEST_F(PlanWindowTest, ACellStillBeingEditedIsNotLost)
     for (const char* way : {"close box", "Hepsini Kapat", "Kaydet", "Çöz"}) {
         SCOPED_TRACE(way);
         window_->show();
-        planning::PlanWindow* p = openFromMenu();
+        planning::PlanWindow* p = openFilledAndSaved();
         ASSERT_NE(p, nullptr);
-        fill(p);
-        port_.fileNames << QStringLiteral("HAFTA");
-        ASSERT_TRUE(p->savePlan());
         // Typed as a user types: the editor opened on the cell, keys into it,
         // no Enter.
         QTableWidget* grid = p->stockGrid();
@@ -477,11 +483,8 @@ TEST_F(PlanWindowTest, AStockRowWithOneCellIsSaved)
 // its line.
 TEST_F(PlanWindowTest, SavesKeepOtherWritersAndOtherFiles)
 {
-    planning::PlanWindow* p = openFromMenu();
+    planning::PlanWindow* p = openFilledAndSaved();
     ASSERT_NE(p, nullptr);
-    fill(p);
-    port_.fileNames << QStringLiteral("HAFTA");
-    ASSERT_TRUE(p->savePlan());
 
     // Another program writes 7777 into the plan: Hayır keeps it, Evet writes.
     QList<planning::PlanLine> theirs;
