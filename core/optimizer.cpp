@@ -1016,8 +1016,9 @@ bool Optimizer::HESTETA()
 {
     const int k = NPIVCOL;
     const int rows = static_cast<int>(ATABLEAU.size());
+    // The entering column, copied out of the rows when the tableau is held
+    // by them.
     const double* column = columnMode_ ? colData_ + static_cast<size_t>(k) * colStride_ : nullptr;
-    auto entry = [&](int i) { return column ? column[i] : ATABLEAU[i][k]; };
     NPIVROW = -1;
     if (!column) {
         pivotColumn_.resize(rows);
@@ -1061,8 +1062,8 @@ bool Optimizer::HESTETA()
     // A row with a small entry stops the step first: of the rows that stop it
     // within the overshoot, the largest entry is the steadiest pivot.
     for (int i = 0; i < rows; ++i) {
-        const double a = entry(i);
-        if (a > kEntryFloor && ATHETA[i] <= thetaMax && (NPIVROW < 0 || a > entry(NPIVROW)))
+        const double a = column[i];
+        if (a > kEntryFloor && ATHETA[i] <= thetaMax && (NPIVROW < 0 || a > column[NPIVROW]))
             NPIVROW = i;
     }
     return true;
