@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zeva::planning {
 
@@ -633,27 +634,30 @@ bool PlanWindow::savePlan()
     QString priceFile = periodFileOf(chosen, "ZDF");
     if (const QString existing = findExistingPath(priceFile); !existing.isEmpty())
         priceFile = existing;
+    // Each with the reader that tells whether a file there is of its kind.
+    Plan there;
     struct Target {
         QString file;
         const char* kind;
         FileFingerprint* print;
+        std::function<bool(const QString&, QString*)> readsAsItsKind;
     };
-    const Target targets[] = {{chosen, "üretim planı", &planPrint_},
-                              {stock, "stok", &stockPrint_},
-                              {storeFile, "depo", &storePrint_},
-                              {priceFile, "dönem fiyatları", &pricePrint_}};
+    const Target targets[] = {
+        {chosen, "üretim planı", &planPrint_,
+         [&there](const QString& f, QString* e) { return readPlanFile(f, &there.lines, e); }},
+        {stock, "stok", &stockPrint_,
+         [&there](const QString& f, QString* e) { return readStockFile(f, &there.stock, e); }},
+        {storeFile, "depo", &storePrint_,
+         [&there](const QString& f, QString* e) { return readStoreFile(f, &there.store, e); }},
+        {priceFile, "dönem fiyatları", &pricePrint_,
+         [&there](const QString& f, QString* e) { return readPeriodPriceFile(f, &there.periodPrices, e); }}};
 
     // Nothing is written over a file of another kind.
     QString error;
     for (const Target& t : targets) {
         if (!QFileInfo::exists(t.file))
             continue;
-        Plan there;
-        const bool read = t.print == &planPrint_    ? readPlanFile(t.file, &there.lines, &error)
-                          : t.print == &stockPrint_ ? readStockFile(t.file, &there.stock, &error)
-                          : t.print == &storePrint_ ? readStoreFile(t.file, &there.store, &error)
-                                                    : readPeriodPriceFile(t.file, &there.periodPrices, &error);
-        if (!read) {
+        if (!t.readsAsItsKind(t.file, &error)) {
             ERRMESS(port_, QStringLiteral("%1 bir %2 dosyası değil veya okunamıyor; üzerine yazılmadı.\n\n%3")
                                .arg(QDir::toNativeSeparators(t.file), QString::fromUtf8(t.kind), error));
             return false;
