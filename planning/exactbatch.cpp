@@ -1,17 +1,13 @@
 #include "planning/exactbatch.h"
 
 #include "core/activeproblem.h"
-#include "planning/glpksimplex.h"
-
-#include <glpk.h>
+#include "lp/solve.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <memory>
 
 namespace zeva::planning {
 
@@ -107,46 +103,17 @@ void addStockLimits(std::vector<ExactBatchLimit>& limits, const Product& pr, con
     }
 }
 
-void setRowBounds(glp_prob* lp, int row, const OptNum& lo, const OptNum& hi)
-{
-    if (lo && hi)
-        glp_set_row_bnds(lp, row, *lo == *hi ? GLP_FX : GLP_DB, *lo, *hi);
-    else if (lo)
-        glp_set_row_bnds(lp, row, GLP_LO, *lo, 0.0);
-    else if (hi)
-        glp_set_row_bnds(lp, row, GLP_UP, 0.0, *hi);
-    else
-        glp_set_row_bnds(lp, row, GLP_FR, 0.0, 0.0);
-}
-
-struct ExactBatchWatch {
-    double gap = 0.0;
-    int nodes = 0;
-};
-
-void exactBatchCallback(glp_tree* tree, void* info)
-{
-    auto* w = static_cast<ExactBatchWatch*>(info);
-    const int reason = glp_ios_reason(tree);
-    if (reason != GLP_ISELECT && reason != GLP_IBINGO && reason != GLP_IPREPRO)
-        return;
-    int active = 0, current = 0, total = 0;
-    glp_ios_tree_size(tree, &active, &current, &total);
-    w->nodes = std::max(w->nodes, total);
-    w->gap = glp_ios_mip_gap(tree);
-}
-
 // The model: per feed its weight column (a count of steps on a scale, else
 // the weight), a presence column where a least weighing or the bins ask for
 // one; the limits, the batch's sum and the least weighings as rows. With
 // `elastic` every limit may give way (a column per side), the give-way's
 // size in proportion to the limit's the only cost.
 struct ExactBatchModel {
-    GlpkLp lp;
+    lp::Model lp;
     std::vector<double> factor;          // weight per unit of the feed's column
-    std::vector<int> weightColumn;       // 1-based
-    std::vector<std::pair<int, int>> elasticColumns;  // per limit: (lo side, hi side), 0: none
-    std::pair<int, int> sumElastic{0, 0};             // the batch size's
+    std::vector<int> weightColumn;
+    std::vector<std::pair<int, int>> elasticColumns;  // per limit: (lo side, hi side), -1: none
+    std::pair<int, int> sumElastic{-1, -1};           // the batch size's
 };
 
 ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const BatchOptions& o,
@@ -154,9 +121,7 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
                                 const std::vector<ExactBatchLimit>& limits, bool elastic)
 {
     ExactBatchModel out;
-    out.lp.reset(glp_create_prob());
-    glp_prob* lp = out.lp.get();
-    glp_set_obj_dir(lp, GLP_MIN);
+    lp::Model& lp = out.lp;
     const size_t n = place.size();
     double coarsest = 0.0;
     for (size_t j = 0; j < n; ++j) {
@@ -170,45 +135,26 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
     const double half = coarsest > 0 ? coarsest / 2 : 1e-9 * m.batchSize;
     const double top = m.batchSize + half;
     for (size_t j = 0; j < n; ++j) {
-        const int c = glp_add_cols(lp, 1);
-        out.weightColumn.push_back(c);
-        if (place[j] == WeighPlace::Hand) {
-            glp_set_col_kind(lp, c, GLP_CV);
-            glp_set_col_bnds(lp, c, GLP_DB, 0.0, top);
-        } else {
-            glp_set_col_kind(lp, c, GLP_IV);
-            glp_set_col_bnds(lp, c, GLP_DB, 0.0, std::floor(top / out.factor[j] + 1e-9));
-        }
-        if (!elastic)
-            glp_set_obj_coef(lp, c, pr.prices[j] * out.factor[j]);
+        const double cost = elastic ? 0.0 : pr.prices[j] * out.factor[j];
+        if (place[j] == WeighPlace::Hand)
+            out.weightColumn.push_back(lp.addColumn(cost, 0.0, top));
+        else
+            out.weightColumn.push_back(lp.addColumn(cost, 0.0, std::floor(top / out.factor[j] + 1e-9), true));
     }
-    std::vector<int> ind(n + 2);
-    std::vector<double> val(n + 2);
     // The weights add up to the batch size, within half the coarsest step
     // (what the scale with the coarsest step can hit); elastic, it may give
     // way too.
     {
-        const int r = glp_add_rows(lp, 1);
-        int k = static_cast<int>(n);
-        for (size_t j = 0; j < n; ++j) {
-            ind[j + 1] = out.weightColumn[j];
-            val[j + 1] = out.factor[j];
-        }
+        std::vector<lp::Entry> entries;
+        for (size_t j = 0; j < n; ++j)
+            entries.push_back({out.weightColumn[j], out.factor[j]});
         if (elastic) {
-            ind.resize(n + 3);
-            val.resize(n + 3);
-            for (int side = 0; side < 2; ++side) {
-                const int c = glp_add_cols(lp, 1);
-                glp_set_col_bnds(lp, c, GLP_LO, 0.0, 0.0);
-                glp_set_obj_coef(lp, c, 1.0 / m.batchSize);
-                ++k;
-                ind[static_cast<size_t>(k)] = c;
-                val[static_cast<size_t>(k)] = side == 0 ? 1.0 : -1.0;
-                (side == 0 ? out.sumElastic.first : out.sumElastic.second) = c;
-            }
+            out.sumElastic.first = lp.addColumn(1.0 / m.batchSize);
+            out.sumElastic.second = lp.addColumn(1.0 / m.batchSize);
+            entries.push_back({out.sumElastic.first, 1.0});
+            entries.push_back({out.sumElastic.second, -1.0});
         }
-        glp_set_mat_row(lp, r, k, ind.data(), val.data());
-        glp_set_row_bnds(lp, r, GLP_DB, m.batchSize - half, top);
+        lp.addRow(std::move(entries), m.batchSize - half, top);
     }
     // Absent or at least the least weighing; the bins.
     std::vector<int> bins;
@@ -219,96 +165,73 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
         const bool needsPresence = least > m.step[j] || o.maxBins;
         if (!needsPresence)
             continue;
-        const int y = glp_add_cols(lp, 1);
-        glp_set_col_kind(lp, y, GLP_BV);
+        const int y = lp.addColumn(0.0, 0.0, 1.0, true);
         bins.push_back(y);
         const double upper = std::floor(top / m.step[j] + 1e-9);
         const double lowest = std::max(1.0, std::ceil(least / m.step[j] - 1e-9));
         const int w = out.weightColumn[j];
-        int r = glp_add_rows(lp, 1);
-        ind[1] = w, val[1] = 1.0, ind[2] = y, val[2] = -lowest;
-        glp_set_mat_row(lp, r, 2, ind.data(), val.data());
-        glp_set_row_bnds(lp, r, GLP_LO, 0.0, 0.0);
-        r = glp_add_rows(lp, 1);
-        ind[1] = w, val[1] = 1.0, ind[2] = y, val[2] = -upper;
-        glp_set_mat_row(lp, r, 2, ind.data(), val.data());
-        glp_set_row_bnds(lp, r, GLP_UP, 0.0, 0.0);
+        lp.addRow({{w, 1.0}, {y, -lowest}}, 0.0, lp::kInfinity);
+        lp.addRow({{w, 1.0}, {y, -upper}}, -lp::kInfinity, 0.0);
     }
     if (o.maxBins && !bins.empty()) {
-        const int r = glp_add_rows(lp, 1);
-        std::vector<int> bi(bins.size() + 1);
-        std::vector<double> bv(bins.size() + 1, 1.0);
-        std::copy(bins.begin(), bins.end(), bi.begin() + 1);
-        glp_set_mat_row(lp, r, static_cast<int>(bins.size()), bi.data(), bv.data());
-        glp_set_row_bnds(lp, r, GLP_UP, 0.0, std::max(0.0, std::floor(*o.maxBins)));
+        std::vector<lp::Entry> entries;
+        for (int y : bins)
+            entries.push_back({y, 1.0});
+        lp.addRow(std::move(entries), -lp::kInfinity, std::max(0.0, std::floor(*o.maxBins)));
     }
     // The limits.
     for (const ExactBatchLimit& l : limits) {
-        const int r = glp_add_rows(lp, 1);
-        int k = 0;
+        std::vector<lp::Entry> entries;
         double largest = 0.0;
         for (size_t j = 0; j < n; ++j) {
             if (l.coef[j] == 0.0)
                 continue;
-            ++k;
-            ind[k] = out.weightColumn[j];
-            val[k] = l.coef[j] * out.factor[j];
+            entries.push_back({out.weightColumn[j], l.coef[j] * out.factor[j]});
             largest = std::max(largest, std::fabs(l.coef[j]));
         }
-        std::pair<int, int> e{0, 0};
+        std::pair<int, int> e{-1, -1};
         if (elastic) {
             // A give-way of 1 costs 1 / (the batch size x the row's size).
             const double cost = 1.0 / (m.batchSize * std::max(largest, 1e-9));
-            ind.resize(static_cast<size_t>(k) + 3);
-            val.resize(static_cast<size_t>(k) + 3);
-            for (int side = 0; side < 2; ++side) {
-                if (!(side == 0 ? l.lo : l.hi))
-                    continue;
-                const int c = glp_add_cols(lp, 1);
-                glp_set_col_bnds(lp, c, GLP_LO, 0.0, 0.0);
-                glp_set_obj_coef(lp, c, cost);
-                ++k;
-                ind[k] = c;
-                val[k] = side == 0 ? 1.0 : -1.0;
-                (side == 0 ? e.first : e.second) = c;
+            if (l.lo) {
+                e.first = lp.addColumn(cost);
+                entries.push_back({e.first, 1.0});
+            }
+            if (l.hi) {
+                e.second = lp.addColumn(cost);
+                entries.push_back({e.second, -1.0});
             }
         }
-        glp_set_mat_row(lp, r, k, ind.data(), val.data());
-        setRowBounds(lp, r, l.lo, l.hi);
+        lp.addRow(std::move(entries), l.lo ? *l.lo : -lp::kInfinity, l.hi ? *l.hi : lp::kInfinity);
         out.elasticColumns.push_back(e);
     }
     return out;
 }
 
-// Solves a model: the status of glp_intopt's answer.
-ExactBatch::Status solveModel(glp_prob* lp, double timeLimit, ExactBatchWatch* watch)
+// The model solved by GLPK's branch and cut (lp/solve.h).
+lp::Result solveModel(const ExactBatchModel& model, double timeLimit)
 {
-    glp_term_out(GLP_OFF);
-    glp_iocp parm;
-    glp_init_iocp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    parm.presolve = GLP_ON;
-    parm.gmi_cuts = GLP_ON;
-    parm.mir_cuts = GLP_ON;
-    parm.cov_cuts = GLP_ON;
-    parm.clq_cuts = GLP_ON;
-    // Pseudo-cost branching: on the bench's product of 85 feeds 181 nodes
-    // against 6787 with Driebeck-Tomlin's (0.11 s against 2 s).
-    parm.br_tech = GLP_BR_PCH;
-    parm.bt_tech = GLP_BT_BLB;
-    parm.mip_gap = 1e-9;
-    parm.tm_lim = static_cast<int>(std::min(timeLimit, 3600.0) * 1000.0);
-    parm.cb_func = exactBatchCallback;
-    parm.cb_info = watch;
-    const int rc = glp_intopt(lp, &parm);
-    const int st = glp_mip_status(lp);
-    if (rc == GLP_ENOPFS || st == GLP_NOFEAS)
-        return ExactBatch::Status::NoBatch;
-    if ((st == GLP_OPT && rc == 0) || (st == GLP_FEAS && rc == GLP_EMIPGAP))
+    lp::Options o;
+    o.solver = lp::Solver::GlpkIntopt;
+    o.timeLimit = std::max(0.0, timeLimit);
+    o.mipGap = 1e-9;
+    return lp::solve(model.lp, o);
+}
+
+ExactBatch::Status batchStatus(const lp::Result& r)
+{
+    switch (r.status) {
+    case lp::Status::Optimal:
         return ExactBatch::Status::Optimal;
-    if (st == GLP_FEAS || st == GLP_OPT)
-        return ExactBatch::Status::TimeLimit;
-    return rc == GLP_ETMLIM ? ExactBatch::Status::NoneInTime : ExactBatch::Status::NoBatch;
+    case lp::Status::Stopped:
+        return r.hasAnswer ? ExactBatch::Status::TimeLimit : ExactBatch::Status::NoneInTime;
+    case lp::Status::Infeasible:
+    case lp::Status::Unbounded:
+        return ExactBatch::Status::NoBatch;
+    case lp::Status::Failed:
+        break;
+    }
+    return ExactBatch::Status::Failed;
 }
 
 }  // namespace
@@ -347,50 +270,46 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
     std::vector<ExactBatchLimit> limits = batchLimits(pr, halfStep);
     addStockLimits(limits, pr, m);
     ExactBatchModel model = buildExactBatch(pr, m, options, out.place, limits, false);
-    if (!options.modelFile.isEmpty())
-        glp_write_mps(model.lp.get(), GLP_MPS_FILE, nullptr, QFile::encodeName(options.modelFile).constData());
-    ExactBatchWatch watch;
-    out.status = solveModel(model.lp.get(), options.timeLimit, &watch);
-    out.nodes = watch.nodes;
+    if (!options.modelFile.isEmpty()) {
+        QString why;
+        lp::writeFreeMps(model.lp, options.modelFile, &why);
+    }
+    const lp::Result r = solveModel(model, options.timeLimit);
+    out.status = batchStatus(r);
+    out.nodes = r.mip.nodes;
+    out.failure = r.message;
     out.weight.assign(n, 0.0);
     if (out.found()) {
-        glp_prob* lp = model.lp.get();
         for (size_t j = 0; j < n; ++j) {
-            const double v = glp_mip_col_val(lp, model.weightColumn[j]);
+            const double v = r.x[static_cast<size_t>(model.weightColumn[j])];
             // A whole number of steps, free of the product's floating-point
             // noise (9.6, not 9.600000000000001).
             out.weight[j] = out.place[j] == WeighPlace::Hand ? (v < 1e-9 ? 0.0 : v)
-                                                              : std::round(std::round(v) * model.factor[j] * 1e8) / 1e8;
+                                                              : std::round(v * model.factor[j] * 1e8) / 1e8;
             out.cost += pr.prices[j] * out.weight[j];
         }
         out.gap = out.status == ExactBatch::Status::Optimal ? 0.0
-                  : watch.gap == DBL_MAX                    ? 1.0
-                                                            : watch.gap;
+                  : r.mip.gap == DBL_MAX                    ? 1.0
+                                                            : r.mip.gap;
         return out;
     }
-    if (out.status == ExactBatch::Status::NoneInTime)
+    if (out.status != ExactBatch::Status::NoBatch)
         return out;
     // Which limits give way in the least such batch, in what is left of the
     // product's time.
     const double left = options.timeLimit - clock.elapsed() / 1000.0;
     if (left <= 0.0)
         return out;
-    ExactBatchModel relaxed = buildExactBatch(pr, m, options, out.place, limits, true);
-    ExactBatchWatch ignored;
-    const ExactBatch::Status st = solveModel(relaxed.lp.get(), left, &ignored);
-    if (st != ExactBatch::Status::Optimal && st != ExactBatch::Status::TimeLimit)
+    const ExactBatchModel relaxed = buildExactBatch(pr, m, options, out.place, limits, true);
+    const lp::Result give = solveModel(relaxed, left);
+    if (!give.hasAnswer)
         return out;
-    {
-        const auto [lo, hi] = relaxed.sumElastic;
-        if (glp_mip_col_val(relaxed.lp.get(), lo) + glp_mip_col_val(relaxed.lp.get(), hi) > 1e-7 * m.batchSize)
-            out.conflicts << QStringLiteral("Harman Büyüklüğü");
-    }
+    const auto valueOf = [&](int c) { return c >= 0 ? give.x[static_cast<size_t>(c)] : 0.0; };
+    if (valueOf(relaxed.sumElastic.first) + valueOf(relaxed.sumElastic.second) > 1e-7 * m.batchSize)
+        out.conflicts << QStringLiteral("Harman Büyüklüğü");
     for (size_t i = 0; i < limits.size(); ++i) {
         const auto [lo, hi] = relaxed.elasticColumns[i];
-        double moved = 0.0;
-        for (int c : {lo, hi})
-            if (c > 0)
-                moved += glp_mip_col_val(relaxed.lp.get(), c);
+        const double moved = valueOf(lo) + valueOf(hi);
         double largest = 0.0;
         for (double v : limits[i].coef)
             largest = std::max(largest, std::fabs(v));
@@ -411,6 +330,8 @@ QString exactBatchNote(const ExactBatch& b)
             .arg(b.nodes);
     case ExactBatch::Status::NoneInTime:
         return QStringLiteral("Tam harman: süre doldu, tartılabilen harman bulunamadı (%1 düğüm).").arg(b.nodes);
+    case ExactBatch::Status::Failed:
+        return QStringLiteral("Tam harman kurulamadı: %1").arg(b.failure);
     case ExactBatch::Status::NoBatch:
         break;
     }

@@ -58,6 +58,7 @@ struct ExactBatch {
         TimeLimit,    // the best batch found when the time ran out (gap)
         NoBatch,      // no batch meets the limits (conflicts)
         NoneInTime,   // the time ran out before any batch was found
+        Failed,       // the solver failed, or its answer broke a limit (failure says which)
     };
     Status status = Status::NoBatch;
     std::vector<double> weight;       // per feed, per batch
@@ -66,6 +67,7 @@ struct ExactBatch {
     double gap = 0.0;                 // relative, between the batch and the best bound
     int nodes = 0;                    // of the branch-and-bound tree
     QStringList conflicts;            // "HP Alt", ... (NoBatch)
+    QString failure;                  // Failed: why, in Turkish
     bool found() const { return status == Status::Optimal || status == Status::TimeLimit; }
 };
 

@@ -1,24 +1,18 @@
 #include "planning/jointsolve.h"
 
-#include "planning/glpksimplex.h"
-
 #include "core/activeproblem.h"
 #include "core/pricelist.h"
 
 #include <QFileInfo>
 #include <QHash>
 
-#include <glpk.h>
+#include "lp/solve.h"
 
-#include <cfloat>
 #include <cmath>
-#include <memory>
 
 namespace zeva::planning {
 
 namespace {
-
-using Lp = GlpkLp;
 
 // Which parts of the plan a model holds.
 struct ModelShape {
@@ -29,9 +23,9 @@ struct ModelShape {
 };
 
 struct Model {
-    Lp lp;
-    std::vector<int> firstColumn;  // per product: its first column (1-based), 0 when left out
-    std::vector<int> stockRow;     // per stock line: its row (1-based), 0 when none
+    lp::Model lp;
+    std::vector<int> firstColumn;  // per product: its first column, -1 when left out
+    std::vector<int> stockRow;     // per stock line: its row, -1 when none
 };
 
 // Per stock line, per product: the feeds that are that raw material.
@@ -52,109 +46,80 @@ Matches matchStock(const std::vector<Product>& products, const QList<StockLine>&
     return m;
 }
 
-void setBounds(glp_prob* lp, int row, ProductRow::Sense sense, double rhs)
+// A product's row's bounds: (lower, upper).
+std::pair<double, double> rowBounds(ProductRow::Sense sense, double rhs)
 {
     switch (sense) {
     case ProductRow::Fixed:
-        glp_set_row_bnds(lp, row, GLP_FX, rhs, rhs);
-        break;
+        return {rhs, rhs};
     case ProductRow::Lower:
-        glp_set_row_bnds(lp, row, GLP_LO, rhs, 0.0);
-        break;
+        return {rhs, lp::kInfinity};
     case ProductRow::Upper:
-        glp_set_row_bnds(lp, row, GLP_UP, 0.0, rhs);
         break;
     }
+    return {-lp::kInfinity, rhs};
 }
 
 Model buildModel(const std::vector<Product>& products, const std::vector<double>& amounts,
                  const QList<StockLine>& stock, const Matches& matches, const ModelShape& shape)
 {
     Model m;
-    m.lp.reset(glp_create_prob());
-    glp_prob* lp = m.lp.get();
-    glp_set_obj_dir(lp, GLP_MIN);
-    m.firstColumn.assign(products.size(), 0);
-    m.stockRow.assign(stock.size(), 0);
-    int columns = 0, rows = 0;
-    for (size_t p = 0; p < products.size(); ++p)
-        if (shape.products[p]) {
-            m.firstColumn[p] = columns + 1;
-            columns += static_cast<int>(products[p].feeds.size());
-            rows += static_cast<int>(products[p].rows.size());
-        }
-    if (columns > 0)
-        glp_add_cols(lp, columns);
+    m.firstColumn.assign(products.size(), -1);
+    m.stockRow.assign(stock.size(), -1);
     for (size_t p = 0; p < products.size(); ++p) {
         if (!shape.products[p])
             continue;
-        for (size_t j = 0; j < products[p].prices.size(); ++j) {
-            const int c = m.firstColumn[p] + static_cast<int>(j);
-            glp_set_col_bnds(lp, c, GLP_LO, 0.0, 0.0);
-            glp_set_obj_coef(lp, c, products[p].prices[j]);
-        }
+        m.firstColumn[p] = m.lp.columnCount();
+        for (double price : products[p].prices)
+            m.lp.addColumn(price);
     }
-    if (rows > 0)
-        glp_add_rows(lp, rows);
-    std::vector<int> ind(static_cast<size_t>(columns) + 1);
-    std::vector<double> val(static_cast<size_t>(columns) + 1);
-    int row = 0;
     for (size_t p = 0; p < products.size(); ++p) {
         if (!shape.products[p])
             continue;
         for (const ProductRow& r : products[p].rows) {
-            ++row;
-            setBounds(lp, row, r.sense, r.rhs * amounts[p]);
-            int k = 0;
+            std::vector<lp::Entry> entries;
             for (size_t j = 0; j < r.coef.size(); ++j)
-                if (r.coef[j] != 0.0) {
-                    ++k;
-                    ind[k] = m.firstColumn[p] + static_cast<int>(j);
-                    val[k] = r.coef[j];
-                }
-            glp_set_mat_row(lp, row, k, ind.data(), val.data());
+                if (r.coef[j] != 0.0)
+                    entries.push_back({m.firstColumn[p] + static_cast<int>(j), r.coef[j]});
+            const auto [lo, up] = rowBounds(r.sense, r.rhs * amounts[p]);
+            m.lp.addRow(std::move(entries), lo, up);
         }
     }
     for (int s = 0; s < stock.size(); ++s) {
         if (!shape.stockRows[s])
             continue;
-        int k = 0;
+        std::vector<lp::Entry> entries;
         for (size_t p = 0; p < products.size(); ++p)
             if (shape.products[p])
-                for (int j : matches[s][p]) {
-                    ++k;
-                    ind[k] = m.firstColumn[p] + j;
-                    val[k] = 1.0;
-                }
-        if (k == 0)
+                for (int j : matches[s][p])
+                    entries.push_back({m.firstColumn[p] + j, 1.0});
+        if (entries.empty())
             continue;
-        const bool hasUpp = shape.available[s].has_value();
         const bool hasLow = shape.least && stock.at(s).least.has_value();
-        const double upp = hasUpp ? *shape.available[s] : 0.0;
-        const double low = hasLow ? *stock.at(s).least : 0.0;
-        const int r = glp_add_rows(lp, 1);
-        m.stockRow[s] = r;
-        if (hasUpp && hasLow)
-            glp_set_row_bnds(lp, r, upp == low ? GLP_FX : GLP_DB, low, upp);
-        else if (hasUpp)
-            glp_set_row_bnds(lp, r, GLP_UP, 0.0, upp);
-        else if (hasLow)
-            glp_set_row_bnds(lp, r, GLP_LO, low, 0.0);
-        else
-            glp_set_row_bnds(lp, r, GLP_FR, 0.0, 0.0);
-        glp_set_mat_row(lp, r, k, ind.data(), val.data());
+        const double upp = shape.available[s] ? *shape.available[s] : lp::kInfinity;
+        const double low = hasLow ? *stock.at(s).least : -lp::kInfinity;
+        m.stockRow[s] = m.lp.addRow(std::move(entries), low, upp);
     }
     return m;
 }
 
-// TRUE when the model has an optimum.
-bool solve(glp_prob* lp)
+// The model's optimum, as the layer answers it; a model without a feed has
+// no formula.
+lp::Result solve(const Model& m)
 {
-    if (glp_get_num_cols(lp) == 0)
-        return false;
+    if (m.lp.columnCount() == 0) {
+        lp::Result none;
+        none.status = lp::Status::Infeasible;
+        return none;
+    }
     // Prices are not below 0, so the starting basis of the slack variables
     // is dual feasible: the dual simplex needs no first phase from it.
-    return glpkOptimum(lp, GLP_DUALP);
+    lp::Options o;
+    o.solver = lp::Solver::GlpkDual;
+    for (int r : m.stockRow)
+        if (r >= 0)
+            o.rangeRows.push_back(r);
+    return lp::solve(m.lp, o);
 }
 
 ModelShape fullShape(const std::vector<Product>& products, const QList<StockLine>& stock)
@@ -167,9 +132,9 @@ ModelShape fullShape(const std::vector<Product>& products, const QList<StockLine
     return s;
 }
 
-double columnValue(glp_prob* lp, int c)
+double columnValue(const lp::Result& r, int c)
 {
-    const double v = glp_get_col_prim(lp, c);
+    const double v = r.x[static_cast<size_t>(c)];
     return std::fabs(v) < 1e-12 ? 0.0 : v;
 }
 
@@ -187,18 +152,23 @@ void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches&
         shape.products[p] = 1;
         shape.available = left;
         shape.least = false;
-        Model m = buildModel(products, out.amounts, stock, matches, shape);
-        if (!solve(m.lp.get())) {
+        const Model m = buildModel(products, out.amounts, stock, matches, shape);
+        const lp::Result r = solve(m);
+        if (r.status == lp::Status::Failed) {
+            out.sequentialNote = QStringLiteral("Tek tek çözümde %1 çözülemedi: %2").arg(products[p].name, r.message);
+            return;
+        }
+        if (!r.optimal()) {
             out.sequentialNote =
                 QStringLiteral("Tek tek çözümde %1 için, öncekilerden kalan stokla çözüm bulunamadı.")
                     .arg(products[p].name);
             return;
         }
-        total += glp_get_obj_val(m.lp.get());
+        total += r.objective;
         for (int s = 0; s < stock.size(); ++s) {
             double u = 0.0;
             for (int j : matches[s][p])
-                u += columnValue(m.lp.get(), m.firstColumn[p] + j);
+                u += columnValue(r, m.firstColumn[p] + j);
             used[s] += u;
             if (left[s])
                 left[s] = std::max(0.0, *left[s] - u);
@@ -221,8 +191,8 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
         shape.products.assign(products.size(), 0);
         shape.products[p] = 1;
         shape.stockRows.assign(stock.size(), 0);
-        Model m = buildModel(products, out.amounts, stock, matches, shape);
-        if (!solve(m.lp.get()))
+        // A product the solver failed on is not named: it is not known to conflict.
+        if (solve(buildModel(products, out.amounts, stock, matches, shape)).status == lp::Status::Infeasible)
             out.conflictingProducts << products[p].name;
     }
     if (!out.conflictingProducts.isEmpty())
@@ -230,10 +200,25 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
     for (int s = 0; s < stock.size(); ++s) {
         ModelShape shape = fullShape(products, stock);
         shape.stockRows[s] = 0;
-        Model m = buildModel(products, out.amounts, stock, matches, shape);
-        if (solve(m.lp.get()))
+        if (solve(buildModel(products, out.amounts, stock, matches, shape)).optimal())
             out.conflictingStock << stock.at(s).name.trimmed();
     }
+}
+
+// The solved plan against every product's limits and every stock line.
+QString jointAnswerFault(const PlanSolution& s)
+{
+    for (size_t p = 0; p < s.products.size(); ++p)
+        if (const QString fault = productAnswerFault(s.products[p], s.amounts[p], s.feedUse[p]); !fault.isEmpty())
+            return fault;
+    for (const StockResult& r : s.stock) {
+        const auto off = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
+        if (r.available && r.used > *r.available + off(*r.available))
+            return QStringLiteral("%1: kullanılan %2, mevcut %3.").arg(r.name).arg(r.used).arg(*r.available);
+        if (r.least && r.used < *r.least - off(*r.least))
+            return QStringLiteral("%1: kullanılan %2, en az %3.").arg(r.name).arg(r.used).arg(*r.least);
+    }
+    return {};
 }
 
 }  // namespace
@@ -276,12 +261,17 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
             out.unmatchedStock << stock.at(s).name.trimmed();
     }
 
-    Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock));
-    glp_prob* lp = m.lp.get();
-    const bool optimum = solve(lp);
+    const Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock));
+    const lp::Result lp = solve(m);
+    if (lp.status == lp::Status::Failed) {
+        // Not "no optimum": the solver could not tell.
+        out.status = PlanSolution::Status::Refused;
+        out.message = QStringLiteral("Plan çözülemedi: %1").arg(lp.message);
+        return out;
+    }
     if (oneAtATime)
         sequential(out, stock, matches);
-    if (!optimum) {
+    if (!lp.optimal()) {
         out.status = PlanSolution::Status::NoOptimum;
         if (oneAtATime)
             findConflicts(out, stock, matches);
@@ -299,7 +289,7 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         return out;
     }
     out.status = PlanSolution::Status::Solved;
-    out.cost = glp_get_obj_val(lp);
+    out.cost = lp.objective;
     out.feedUse.resize(out.products.size());
     out.productCost.assign(out.products.size(), 0.0);
     for (size_t p = 0; p < out.products.size(); ++p) {
@@ -323,27 +313,25 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         for (double u : r.perProduct)
             r.used += u;
         const int row = m.stockRow[s];
-        r.matched = row > 0;
-        const int stat = row > 0 ? glp_get_row_stat(lp, row) : GLP_BS;
-        if (row > 0 && stat != GLP_BS) {
-            r.shadow = -glp_get_row_dual(lp, row);
+        r.matched = row >= 0;
+        const lp::BasisStatus stat = row >= 0 ? lp.rowBasis[static_cast<size_t>(row)] : lp::BasisStatus::Basic;
+        if (row >= 0 && stat != lp::BasisStatus::Basic) {
+            const size_t i = static_cast<size_t>(row);
+            r.shadow = -lp.rowDual[i];
             if (std::fabs(r.shadow) < 1e-9)
                 r.shadow = 0.0;
             r.binding = true;
-            r.leastBinding = stat == GLP_NL || (stat == GLP_NS && r.shadow < 0);
-            double v1 = 0, v2 = 0;
-            int var1 = 0, var2 = 0;
-            glp_analyze_bound(lp, row, &v1, &var1, &v2, &var2);
-            if (v1 > -DBL_MAX)
-                r.rangeLow = std::max(0.0, v1);
-            if (v2 < DBL_MAX)
-                r.rangeHigh = v2;
+            r.leastBinding = stat == lp::BasisStatus::AtLower || (stat == lp::BasisStatus::Fixed && r.shadow < 0);
+            if (std::isfinite(lp.rowRange[i].low))
+                r.rangeLow = std::max(0.0, lp.rowRange[i].low);
+            if (std::isfinite(lp.rowRange[i].high))
+                r.rangeHigh = lp.rowRange[i].high;
             // The bound in force cannot pass the line's other limit: a least
             // use above the amount available (or an amount available below
             // the least use) leaves no plan at all.
-            if (stat == GLP_NL && l.available)
+            if (stat == lp::BasisStatus::AtLower && l.available)
                 r.rangeHigh = std::min(r.rangeHigh.value_or(*l.available), *l.available);
-            if (stat == GLP_NU && l.least)
+            if (stat == lp::BasisStatus::AtUpper && l.least)
                 r.rangeLow = std::max(r.rangeLow.value_or(*l.least), *l.least);
         } else if (l.available) {
             r.rangeLow = r.used;
@@ -352,6 +340,11 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
             r.rangeHigh = r.used;
         }
         out.stock.push_back(r);
+    }
+    // The plan as it will be shown, against the limits the user wrote.
+    if (const QString fault = jointAnswerFault(out); !fault.isEmpty()) {
+        out.status = PlanSolution::Status::Refused;
+        out.message = QStringLiteral("Planın çözümü sınırlıkları karşılamıyor, gösterilmiyor: %1").arg(fault);
     }
     return out;
 }

@@ -1,7 +1,5 @@
 #include "planning/periodplan.h"
 
-#include "planning/glpksimplex.h"
-
 #include "core/activeproblem.h"
 #include "core/pricelist.h"
 #include "core/reporttext.h"
@@ -10,15 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <glpk.h>
+#include "lp/solve.h"
 
-#include <coin/ClpSimplex.hpp>
-#include <coin/ClpSolve.hpp>
-
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
-#include <memory>
-#include <optional>
 
 namespace zeva::planning {
 
@@ -46,9 +39,9 @@ struct PeriodShape {
 };
 
 struct PeriodModel {
-    GlpkLp lp;
-    std::vector<int> firstColumn;            // per product, 0 when left out
-    // per material, per period in the model (t - first): columns and rows, 0 none
+    lp::Model lp;
+    std::vector<int> firstColumn;            // per product, -1 when left out
+    // per material, per period in the model (t - first): columns and rows, -1 none
     std::vector<std::vector<int>> buy, hold, balance, availableRow, leastRow, capacityRow;
 };
 
@@ -60,49 +53,40 @@ int periodIndex(const PeriodShape& shape, int t)
 PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, const PeriodShape& shape)
 {
     PeriodModel m;
-    m.lp.reset(glp_create_prob());
-    glp_prob* lp = m.lp.get();
-    glp_set_obj_dir(lp, GLP_MIN);
+    lp::Model& lp = m.lp;
     const int nm = static_cast<int>(mat.names.size());
     const int np = shape.last - shape.first + 1;
-    const auto grid = [&] { return std::vector<std::vector<int>>(nm, std::vector<int>(np, 0)); };
+    const auto grid = [&] { return std::vector<std::vector<int>>(nm, std::vector<int>(np, -1)); };
     m.buy = grid();
     m.hold = grid();
     m.balance = grid();
     m.availableRow = grid();
     m.leastRow = grid();
     m.capacityRow = grid();
-    m.firstColumn.assign(in.products.size(), 0);
+    m.firstColumn.assign(in.products.size(), -1);
 
     // Product columns and their limit rows.
-    std::vector<int> ind, idx;
-    std::vector<double> val;
     for (size_t p = 0; p < in.products.size(); ++p) {
         if (!shape.products[p] || in.periods[p] < shape.first || in.periods[p] > shape.last)
             continue;
         const Product& pr = in.products[p];
         const int n = static_cast<int>(pr.feeds.size());
-        const int c0 = glp_add_cols(lp, n);
+        const int c0 = lp.columnCount();
         m.firstColumn[p] = c0;
         for (int j = 0; j < n; ++j)
-            glp_set_col_bnds(lp, c0 + j, GLP_LO, 0.0, 0.0);
+            lp.addColumn(0.0);
         for (const ProductRow& r : pr.rows) {
-            const int row = glp_add_rows(lp, 1);
             const double rhs = r.rhs * in.amounts[p];
-            if (r.sense == ProductRow::Fixed)
-                glp_set_row_bnds(lp, row, GLP_FX, rhs, rhs);
-            else if (r.sense == ProductRow::Lower)
-                glp_set_row_bnds(lp, row, GLP_LO, rhs, 0.0);
-            else
-                glp_set_row_bnds(lp, row, GLP_UP, 0.0, rhs);
-            ind.assign(1, 0);
-            val.assign(1, 0.0);
+            std::vector<lp::Entry> entries;
             for (size_t j = 0; j < r.coef.size(); ++j)
-                if (r.coef[j] != 0.0) {
-                    ind.push_back(c0 + static_cast<int>(j));
-                    val.push_back(r.coef[j]);
-                }
-            glp_set_mat_row(lp, row, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
+                if (r.coef[j] != 0.0)
+                    entries.push_back({c0 + static_cast<int>(j), r.coef[j]});
+            if (r.sense == ProductRow::Fixed)
+                lp.addRow(std::move(entries), rhs, rhs);
+            else if (r.sense == ProductRow::Lower)
+                lp.addRow(std::move(entries), rhs, lp::kInfinity);
+            else
+                lp.addRow(std::move(entries), -lp::kInfinity, rhs);
         }
     }
     // Per material and period: purchase, stock and their rows.
@@ -117,164 +101,69 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
         const double capacityValue = capacity ? *store->capacity : 0.0;
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
-            const int b = glp_add_cols(lp, 1);
-            glp_set_col_bnds(lp, b, GLP_LO, 0.0, 0.0);
-            glp_set_obj_coef(lp, b, mat.price[r][t - 1]);
-            m.buy[r][k] = b;
-            const int s = glp_add_cols(lp, 1);
-            glp_set_col_bnds(lp, s, GLP_LO, 0.0, 0.0);
-            glp_set_obj_coef(lp, s, store ? store->holding : 0.0);
-            m.hold[r][k] = s;
+            m.buy[r][k] = lp.addColumn(mat.price[r][t - 1]);
+            m.hold[r][k] = lp.addColumn(store ? store->holding : 0.0);
         }
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
             // The use of r in period t: the feeds of the period's products.
             std::vector<int> use;
             for (size_t p = 0; p < in.products.size(); ++p)
-                if (m.firstColumn[p] > 0 && in.periods[p] == t)
+                if (m.firstColumn[p] >= 0 && in.periods[p] == t)
                     for (size_t j = 0; j < mat.ofFeed[p].size(); ++j)
                         if (mat.ofFeed[p][j] == r)
                             use.push_back(m.firstColumn[p] + static_cast<int>(j));
             // Balance: s[t-1] + b[t] - use - s[t] = 0; the opening stock on the right.
-            ind.assign(1, 0);
-            val.assign(1, 0.0);
-            ind.push_back(m.buy[r][k]);
-            val.push_back(1.0);
-            ind.push_back(m.hold[r][k]);
-            val.push_back(-1.0);
-            if (k > 0) {
-                ind.push_back(m.hold[r][k - 1]);
-                val.push_back(1.0);
-            }
-            for (int c : use) {
-                ind.push_back(c);
-                val.push_back(-1.0);
-            }
+            std::vector<lp::Entry> entries{{m.buy[r][k], 1.0}, {m.hold[r][k], -1.0}};
+            if (k > 0)
+                entries.push_back({m.hold[r][k - 1], 1.0});
+            for (int c : use)
+                entries.push_back({c, -1.0});
             const double rhs = k == 0 ? -shape.opening[r] : 0.0;
-            int row = glp_add_rows(lp, 1);
-            glp_set_row_bnds(lp, row, GLP_FX, rhs, rhs);
-            glp_set_mat_row(lp, row, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
-            m.balance[r][k] = row;
-            if (stock && stock->available) {
-                row = glp_add_rows(lp, 1);
-                idx = {0, m.buy[r][k]};
-                val = {0.0, 1.0};
-                glp_set_row_bnds(lp, row, GLP_UP, 0.0, *stock->available);
-                glp_set_mat_row(lp, row, 1, idx.data(), val.data());
-                m.availableRow[r][k] = row;
-            }
+            m.balance[r][k] = lp.addRow(std::move(entries), rhs, rhs);
+            if (stock && stock->available)
+                m.availableRow[r][k] = lp.addRow({{m.buy[r][k], 1.0}}, -lp::kInfinity, *stock->available);
             if (stock && stock->least && !use.empty()) {
-                row = glp_add_rows(lp, 1);
-                ind.assign(1, 0);
-                val.assign(1, 0.0);
-                for (int c : use) {
-                    ind.push_back(c);
-                    val.push_back(1.0);
-                }
-                glp_set_row_bnds(lp, row, GLP_LO, *stock->least, 0.0);
-                glp_set_mat_row(lp, row, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
-                m.leastRow[r][k] = row;
+                std::vector<lp::Entry> least;
+                for (int c : use)
+                    least.push_back({c, 1.0});
+                m.leastRow[r][k] = lp.addRow(std::move(least), *stock->least, lp::kInfinity);
             }
             if (!store) {
-                glp_set_col_bnds(lp, m.hold[r][k], GLP_FX, 0.0, 0.0);
+                lp::Column& held = lp.columns[static_cast<size_t>(m.hold[r][k])];
+                held.lower = held.upper = 0.0;
             } else if (capacity) {
-                row = glp_add_rows(lp, 1);
-                idx = {0, m.hold[r][k]};
-                val = {0.0, 1.0};
-                glp_set_row_bnds(lp, row, GLP_UP, 0.0, capacityValue);
-                glp_set_mat_row(lp, row, 1, idx.data(), val.data());
-                m.capacityRow[r][k] = row;
+                m.capacityRow[r][k] = lp.addRow({{m.hold[r][k], 1.0}}, -lp::kInfinity, capacityValue);
             }
         }
     }
     return m;
 }
 
-// The programme solved by CLP's simplex from Debian (presolve, then the
-// primal simplex), its optimal basis handed to GLPK; FALSE when CLP finds no
-// feasible plan; none when CLP ends in any other way.
-std::optional<bool> solveWithClp(glp_prob* lp)
+// The programme's optimum: CLP's simplex from Debian (presolve, then the
+// primal simplex), its optimal basis handed to GLPK for the figures, the
+// shadow prices and their ranges (lp/solve.h). An empty programme (a shape
+// with nothing in it) is its own optimum.
+lp::Result solvePeriodModel(const PeriodModel& m)
 {
-    const int n = glp_get_num_cols(lp);
-    const int m = glp_get_num_rows(lp);
-    std::vector<CoinBigIndex> start(n + 1, 0);
-    std::vector<int> index;
-    std::vector<double> value, colLow(n), colUp(n), cost(n), rowLow(m), rowUp(m);
-    std::vector<int> ind(m + 1);
-    std::vector<double> val(m + 1);
-    const auto bounds = [](int type, double lb, double ub, double* low, double* up) {
-        *low = type == GLP_FR || type == GLP_UP ? -COIN_DBL_MAX : lb;
-        *up = type == GLP_FR || type == GLP_LO ? COIN_DBL_MAX : ub;
-    };
-    for (int j = 1; j <= n; ++j) {
-        const int len = glp_get_mat_col(lp, j, ind.data(), val.data());
-        for (int k = 1; k <= len; ++k) {
-            index.push_back(ind[k] - 1);
-            value.push_back(val[k]);
-        }
-        start[j] = static_cast<CoinBigIndex>(index.size());
-        bounds(glp_get_col_type(lp, j), glp_get_col_lb(lp, j), glp_get_col_ub(lp, j), &colLow[j - 1], &colUp[j - 1]);
-        cost[j - 1] = glp_get_obj_coef(lp, j);
+    if (m.lp.columnCount() == 0) {
+        lp::Result empty;
+        empty.status = lp::Status::Optimal;
+        empty.hasAnswer = true;
+        empty.activity.assign(m.lp.rows.size(), 0.0);
+        empty.rowDual.assign(m.lp.rows.size(), 0.0);
+        empty.rowBasis.assign(m.lp.rows.size(), lp::BasisStatus::Basic);
+        empty.rowRange.assign(m.lp.rows.size(), lp::Range{});
+        return empty;
     }
-    for (int i = 1; i <= m; ++i)
-        bounds(glp_get_row_type(lp, i), glp_get_row_lb(lp, i), glp_get_row_ub(lp, i), &rowLow[i - 1], &rowUp[i - 1]);
-    ClpSimplex clp;
-    clp.setLogLevel(0);
-    clp.loadProblem(n, m, start.data(), index.data(), value.data(), colLow.data(), colUp.data(), cost.data(),
-                    rowLow.data(), rowUp.data());
-    // The primal simplex after CLP's presolve: on plans over periods
-    // (bench/plan_bench.cpp) some three times faster than its dual simplex.
-    ClpSolve options;
-    options.setSolveType(ClpSolve::usePrimal);
-    options.setPresolveType(ClpSolve::presolveOn);
-    clp.initialSolve(options);
-    if (clp.status() == 1)
-        return false;
-    if (clp.status() != 0)
-        return std::nullopt;
-    // The basis: a non-basic variable at the bound its value is at.
-    const auto stat = [](bool basic, int type, double v, double lb, double ub) {
-        if (basic)
-            return GLP_BS;
-        switch (type) {
-        case GLP_FR:
-            return GLP_NF;
-        case GLP_LO:
-            return GLP_NL;
-        case GLP_UP:
-            return GLP_NU;
-        case GLP_FX:
-            return GLP_NS;
-        default:
-            return std::fabs(v - lb) <= std::fabs(v - ub) ? GLP_NL : GLP_NU;
-        }
-    };
-    const double* x = clp.primalColumnSolution();
-    const double* r = clp.primalRowSolution();
-    for (int j = 1; j <= n; ++j)
-        glp_set_col_stat(lp, j,
-                         stat(clp.getColumnStatus(j - 1) == ClpSimplex::basic, glp_get_col_type(lp, j), x[j - 1],
-                              glp_get_col_lb(lp, j), glp_get_col_ub(lp, j)));
-    for (int i = 1; i <= m; ++i)
-        glp_set_row_stat(lp, i,
-                         stat(clp.getRowStatus(i - 1) == ClpSimplex::basic, glp_get_row_type(lp, i), r[i - 1],
-                              glp_get_row_lb(lp, i), glp_get_row_ub(lp, i)));
-    return true;
-}
-
-bool solvePeriodModel(glp_prob* lp)
-{
-    if (glp_get_num_cols(lp) == 0)
-        return true;
-    // CLP finds the optimum; GLPK's simplex takes its basis (no steps when
-    // it is optimal) for the figures, the shadow prices and their ranges.
-    const std::optional<bool> clp = solveWithClp(lp);
-    if (clp && !*clp)
-        return false;
-    // From CLP's basis no step is needed; without it (CLP ended otherwise)
-    // the primal simplex, on plans over periods some three times faster
-    // than the dual simplex from the slack basis.
-    return glpkOptimum(lp, GLP_PRIMAL);
+    lp::Options o;
+    o.solver = lp::Solver::Clp;
+    for (const auto* rows : {&m.capacityRow, &m.availableRow, &m.leastRow})
+        for (const std::vector<int>& periods : *rows)
+            for (int r : periods)
+                if (r >= 0)
+                    o.rangeRows.push_back(r);
+    return lp::solve(m.lp, o);
 }
 
 double periodValue(double v)
@@ -282,27 +171,25 @@ double periodValue(double v)
     return std::fabs(v) < 1e-12 ? 0.0 : v;
 }
 
-double colValue(glp_prob* lp, int c)
+double colValue(const lp::Result& lp, int c)
 {
-    return c > 0 ? periodValue(glp_get_col_prim(lp, c)) : 0.0;
+    return c >= 0 ? periodValue(lp.x[static_cast<size_t>(c)]) : 0.0;
 }
 
 // A bound row's shadow price and range when it binds.
-void bindingRow(glp_prob* lp, int row, OptNum* shadow, OptNum* low, OptNum* high)
+void bindingRow(const lp::Result& lp, int row, OptNum* shadow, OptNum* low, OptNum* high)
 {
-    if (row <= 0 || glp_get_row_stat(lp, row) == GLP_BS)
+    if (row < 0 || lp.rowBasis[static_cast<size_t>(row)] == lp::BasisStatus::Basic)
         return;
-    double sh = -glp_get_row_dual(lp, row);
+    const size_t i = static_cast<size_t>(row);
+    double sh = -lp.rowDual[i];
     if (std::fabs(sh) < 1e-9)
         sh = 0.0;
     *shadow = sh;
-    double v1 = 0, v2 = 0;
-    int var1 = 0, var2 = 0;
-    glp_analyze_bound(lp, row, &v1, &var1, &v2, &var2);
-    if (v1 > -DBL_MAX)
-        *low = std::max(0.0, v1);
-    if (v2 < DBL_MAX)
-        *high = v2;
+    if (std::isfinite(lp.rowRange[i].low))
+        *low = std::max(0.0, lp.rowRange[i].low);
+    if (std::isfinite(lp.rowRange[i].high))
+        *high = lp.rowRange[i].high;
 }
 
 PeriodShape fullPeriodShape(const PeriodPlanSolution& out, const PeriodPlanInput& in, const Materials& mat)
@@ -324,15 +211,20 @@ void weekByWeek(PeriodPlanSolution& out, const PeriodPlanInput& in, const Materi
     double total = 0.0;
     for (int t = 1; t <= out.periods; ++t) {
         shape.first = shape.last = t;
-        PeriodModel m = buildPeriodModel(in, mat, shape);
-        if (!solvePeriodModel(m.lp.get())) {
+        const PeriodModel m = buildPeriodModel(in, mat, shape);
+        const lp::Result lp = solvePeriodModel(m);
+        if (lp.status == lp::Status::Failed) {
+            out.weekByWeekNote = QStringLiteral("Haftalık çözümde %1. dönem çözülemedi: %2").arg(t).arg(lp.message);
+            return;
+        }
+        if (!lp.optimal()) {
             out.weekByWeekNote =
                 QStringLiteral("Haftalık çözümde %1. dönem, öncekilerden kalan stokla çözülemedi.").arg(t);
             return;
         }
-        total += glp_get_obj_val(m.lp.get());
+        total += lp.objective;
         for (int r = 0; r < mat.names.size(); ++r)
-            shape.opening[r] = colValue(m.lp.get(), m.hold[r][0]);
+            shape.opening[r] = colValue(lp, m.hold[r][0]);
     }
     out.weekByWeekCost = total;
 }
@@ -351,8 +243,8 @@ void findPeriodConflicts(PeriodPlanSolution& out, const PeriodPlanInput& in, con
         shape.products.assign(in.products.size(), 0);
         shape.products[p] = 1;
         shape.lists = false;
-        PeriodModel m = buildPeriodModel(in, mat, shape);
-        if (!solvePeriodModel(m.lp.get()))
+        // A solve that failed names nothing: it is not known to conflict.
+        if (solvePeriodModel(buildPeriodModel(in, mat, shape)).status == lp::Status::Infeasible)
             out.conflictingProducts << QStringLiteral("%1 (%2. dönem)").arg(in.products[p].name).arg(in.periods[p]);
     }
     if (!out.conflictingProducts.isEmpty())
@@ -361,16 +253,14 @@ void findPeriodConflicts(PeriodPlanSolution& out, const PeriodPlanInput& in, con
     for (int t = 1; t <= out.periods && out.firstFailingPeriod == 0; ++t) {
         PeriodShape shape = fullPeriodShape(out, in, mat);
         shape.last = t;
-        PeriodModel m = buildPeriodModel(in, mat, shape);
-        if (!solvePeriodModel(m.lp.get()))
+        if (solvePeriodModel(buildPeriodModel(in, mat, shape)).status == lp::Status::Infeasible)
             out.firstFailingPeriod = t;
     }
     // The lines whose removal makes the plan solvable.
     for (int s = 0; s < in.stock.size(); ++s) {
         PeriodShape shape = fullPeriodShape(out, in, mat);
         shape.dropStock = s;
-        PeriodModel m = buildPeriodModel(in, mat, shape);
-        if (solvePeriodModel(m.lp.get()))
+        if (solvePeriodModel(buildPeriodModel(in, mat, shape)).optimal())
             out.conflictingLines << lineName(QStringLiteral("Stok"), in.stock.at(s).line > 0 ? in.stock.at(s).line : s + 1,
                                              in.stock.at(s).name);
     }
@@ -379,8 +269,7 @@ void findPeriodConflicts(PeriodPlanSolution& out, const PeriodPlanInput& in, con
             continue;
         PeriodShape shape = fullPeriodShape(out, in, mat);
         shape.dropStore = s;
-        PeriodModel m = buildPeriodModel(in, mat, shape);
-        if (solvePeriodModel(m.lp.get()))
+        if (solvePeriodModel(buildPeriodModel(in, mat, shape)).optimal())
             out.conflictingLines << lineName(QStringLiteral("Depo"), in.store.at(s).line > 0 ? in.store.at(s).line : s + 1,
                                              in.store.at(s).name);
     }
@@ -414,6 +303,58 @@ bool matchLines(const QList<Line>& lines, const FeedNameIndex& index, const QStr
         of->push_back(r);
     }
     return true;
+}
+
+// The solved plan against every product's limits, every raw material's
+// balance from week to week, its store, stock line and price, and the cost.
+QString periodAnswerFault(const PeriodPlanSolution& s, const PeriodPlanInput& in, const Materials& mat)
+{
+    const auto off = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
+    for (size_t p = 0; p < s.products.size(); ++p)
+        if (const QString fault = productAnswerFault(s.products[p], s.amounts[p], s.feedUse[p]); !fault.isEmpty())
+            return QStringLiteral("%1. dönem, %2").arg(s.periodOf[p]).arg(fault);
+    long double cost = 0.0L;
+    for (size_t r = 0; r < s.materials.size(); ++r) {
+        const MaterialPlan& mp = s.materials[r];
+        double before = mp.opening;
+        for (int t = 1; t <= s.periods; ++t) {
+            const MaterialPeriod& mt = mp.periods[static_cast<size_t>(t - 1)];
+            const QString at = QStringLiteral("%1, %2. dönem: ").arg(mp.name).arg(t);
+            double used = 0.0;
+            bool usedInPeriod = false;
+            for (size_t p = 0; p < in.products.size(); ++p)
+                if (in.periods[p] == t)
+                    for (size_t j = 0; j < mat.ofFeed[p].size(); ++j)
+                        if (mat.ofFeed[p][j] == static_cast<int>(r)) {
+                            used += s.feedUse[p][j];
+                            usedInPeriod = true;
+                        }
+            const double balance = before + mt.bought - used - mt.stockEnd;
+            if (std::fabs(balance) > off(std::max({before, mt.bought, used})))
+                return at + QStringLiteral("eldeki %1 + alınan %2 - kullanılan %3 - kalan %4 sıfır değil.")
+                                .arg(before)
+                                .arg(mt.bought)
+                                .arg(used)
+                                .arg(mt.stockEnd);
+            if (mt.bought < -off(0.0) || mt.stockEnd < -off(0.0))
+                return at + QStringLiteral("alınan %1, kalan %2.").arg(mt.bought).arg(mt.stockEnd);
+            if (mat.storeLine[r] < 0 && mt.stockEnd > off(0.0))
+                return at + QStringLiteral("depoda yeri yok, kalan %1.").arg(mt.stockEnd);
+            if (mp.capacity && mt.stockEnd > *mp.capacity + off(*mp.capacity))
+                return at + QStringLiteral("kalan %1, depo %2.").arg(mt.stockEnd).arg(*mp.capacity);
+            if (mp.available && mt.bought > *mp.available + off(*mp.available))
+                return at + QStringLiteral("alınan %1, mevcut %2.").arg(mt.bought).arg(*mp.available);
+            if (mp.least && usedInPeriod && used < *mp.least - off(*mp.least))
+                return at + QStringLiteral("kullanılan %1, en az %2.").arg(used).arg(*mp.least);
+            cost += static_cast<long double>(mt.price) * mt.bought + static_cast<long double>(mp.holding) * mt.stockEnd;
+            before = mt.stockEnd;
+        }
+    }
+    if (std::fabs(static_cast<double>(cost) - s.cost) > 1e-6 * std::max(1.0, std::fabs(s.cost)))
+        return QStringLiteral("plan maliyeti %1, alımlar ve tutma maliyetiyle %2.")
+            .arg(s.cost, 0, 'f', 4)
+            .arg(static_cast<double>(cost), 0, 'f', 4);
+    return {};
 }
 
 }  // namespace
@@ -512,12 +453,17 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     }
 
     const PeriodShape shape = fullPeriodShape(out, in, mat);
-    PeriodModel m = buildPeriodModel(in, mat, shape);
-    glp_prob* lp = m.lp.get();
-    const bool optimum = solvePeriodModel(lp);
+    const PeriodModel m = buildPeriodModel(in, mat, shape);
+    const lp::Result lp = solvePeriodModel(m);
+    if (lp.status == lp::Status::Failed) {
+        // Not "no optimum": the solver could not tell.
+        out.status = PeriodPlanSolution::Status::Refused;
+        out.message = QStringLiteral("Plan çözülemedi: %1").arg(lp.message);
+        return out;
+    }
     if (weekByWeekToo)
         weekByWeek(out, in, mat);
-    if (!optimum) {
+    if (!lp.optimal()) {
         out.status = PeriodPlanSolution::Status::NoOptimum;
         if (weekByWeekToo)
             findPeriodConflicts(out, in, mat);
@@ -541,7 +487,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
         return out;
     }
     out.status = PeriodPlanSolution::Status::Solved;
-    out.cost = glp_get_obj_val(lp);
+    out.cost = lp.objective;
     out.feedUse.resize(in.products.size());
     out.productCost.assign(in.products.size(), 0.0);
     for (size_t p = 0; p < in.products.size(); ++p)
@@ -574,7 +520,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
                     for (size_t j = 0; j < mat.ofFeed[p].size(); ++j)
                         if (mat.ofFeed[p][j] == r)
                             mt.used += out.feedUse[p][j];
-            mt.value = glp_get_row_dual(lp, m.balance[r][k]);
+            mt.value = lp.rowDual[static_cast<size_t>(m.balance[r][k])];
             if (std::fabs(mt.value) < 1e-9)
                 mt.value = 0.0;
             bindingRow(lp, m.capacityRow[r][k], &mt.capacityShadow, &mt.capacityLow, &mt.capacityHigh);
@@ -584,6 +530,11 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             mp.periods.push_back(mt);
         }
         out.materials.push_back(mp);
+    }
+    // The plan as it will be shown, against the limits the user wrote.
+    if (const QString fault = periodAnswerFault(out, in, mat); !fault.isEmpty()) {
+        out.status = PeriodPlanSolution::Status::Refused;
+        out.message = QStringLiteral("Planın çözümü sınırlıkları karşılamıyor, gösterilmiyor: %1").arg(fault);
     }
     return out;
 }

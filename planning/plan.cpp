@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zeva::planning {
@@ -248,6 +249,59 @@ bool loadProduct(const QString& path, Product* product, QString* error)
     }
     *product = std::move(p);
     return true;
+}
+
+QString productAnswerFault(const Product& product, double amount, const std::vector<double>& use, double tolerance)
+{
+    const auto shown = [](double v) { return QString::number(v, 'g', 10).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    const auto outside = [&](const QString& what, double v, const OptNum& fix, const OptNum& low,
+                             const OptNum& upp) -> QString {
+        const auto off = [&](double limit) { return tolerance * std::max(1.0, std::fabs(limit)); };
+        if (fix && std::fabs(v - *fix) > off(*fix))
+            return QStringLiteral("%1 %2, sabit %3").arg(what, shown(v), shown(*fix));
+        if (low && v < *low - off(*low))
+            return QStringLiteral("%1 %2, alt sınır %3").arg(what, shown(v), shown(*low));
+        if (upp && v > *upp + off(*upp))
+            return QStringLiteral("%1 %2, üst sınır %3").arg(what, shown(v), shown(*upp));
+        return {};
+    };
+    QString fault;
+    const size_t n = static_cast<size_t>(product.feeds.size());
+    if (use.size() != n)
+        fault = QStringLiteral("%1 yem maddesinin %2 miktarı var").arg(n).arg(use.size());
+    for (size_t j = 0; fault.isEmpty() && j < n; ++j) {
+        if (!(use[j] >= -tolerance * std::max(1.0, amount)))
+            fault = QStringLiteral("%1 miktarı %2").arg(product.feeds.at(static_cast<int>(j)), shown(use[j]));
+        else if (amount > 0)
+            fault = outside(product.feeds.at(static_cast<int>(j)), use[j] / amount, product.feedFix[j],
+                            product.feedLow[j], product.feedUpp[j]);
+    }
+    const auto content = [&](const std::vector<double>& cells) {
+        long double sum = 0.0L;
+        for (size_t j = 0; j < n && j < cells.size(); ++j)
+            sum += static_cast<long double>(cells[j]) * use[j];
+        return static_cast<double>(sum);
+    };
+    for (size_t i = 0; fault.isEmpty() && amount > 0 && i < product.nutrients.size(); ++i) {
+        const ProductNutrient& nu = product.nutrients[i];
+        fault = outside(nu.name, content(nu.cells) / amount, nu.fix, nu.low, nu.upp);
+    }
+    for (size_t i = 0; fault.isEmpty() && i < product.ratios.size(); ++i) {
+        const ProductRatio& ra = product.ratios[i];
+        const double a = content(product.nutrients[static_cast<size_t>(ra.dividend)].cells);
+        const double b = content(product.nutrients[static_cast<size_t>(ra.divisor)].cells);
+        // The ratio as a row, a - r b against 0, so that a divisor of 0 is
+        // judged too; to the tolerance of the dividend's size.
+        const auto off = [&](double r) { return tolerance * std::max({1.0, std::fabs(a), std::fabs(r * b)}); };
+        const QString shownRatio = b != 0.0 ? shown(a / b) : QStringLiteral("-");
+        if (ra.fix && std::fabs(a - *ra.fix * b) > off(*ra.fix))
+            fault = QStringLiteral("%1 %2, sabit %3").arg(ra.name, shownRatio, shown(*ra.fix));
+        else if (ra.low && a - *ra.low * b < -off(*ra.low))
+            fault = QStringLiteral("%1 %2, alt sınır %3").arg(ra.name, shownRatio, shown(*ra.low));
+        else if (ra.upp && a - *ra.upp * b > off(*ra.upp))
+            fault = QStringLiteral("%1 %2, üst sınır %3").arg(ra.name, shownRatio, shown(*ra.upp));
+    }
+    return fault.isEmpty() ? fault : product.name + QStringLiteral(": ") + fault + QLatin1Char('.');
 }
 
 QString resolvePlanPath(const QString& planFolder, const QString& given)

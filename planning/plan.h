@@ -147,6 +147,14 @@ struct Product {
 // limit).
 bool loadProduct(const QString& path, Product* product, QString* error);
 
+// What in a product's planned amounts `use` (per priced feed, for `amount`
+// of the product) breaks a limit the user wrote: a nutrient's content, a
+// ratio, a feed's share (each per unit of the product, as the tables give
+// them), or an amount below 0; each to `tolerance` relative to the limit's
+// size. "BROYLER: HP 21,9993, alt sınır 22." Empty when none does.
+QString productAnswerFault(const Product& product, double amount, const std::vector<double>& use,
+                           double tolerance = 1e-6);
+
 // The problem file of a plan line as a full path: relative to `planFolder`.
 QString resolvePlanPath(const QString& planFolder, const QString& given);
 

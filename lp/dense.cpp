@@ -1,9 +1,9 @@
-#include "core/diagnosislp.h"
+#include "lp/dense.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace zeva::diagnosis {
+namespace zeva::lp::dense {
 
 namespace {
 
@@ -415,4 +415,4 @@ bool feasible(const LpProblem& p, std::vector<char>* certificate)
     return s.status == LpStatus::Optimal;
 }
 
-}  // namespace zeva::diagnosis
+}  // namespace zeva::lp::dense
