@@ -61,9 +61,14 @@ def batch_result(results, name):
     failed_names, skipped_names = [], []
     for suite in data.get("testsuites", []):
         for test in suite.get("testsuite", []):
-            if test.get("status", "RUN") != "RUN":
-                continue
             full = "%s.%s" % (suite.get("name", "?"), test.get("name", "?"))
+            if test.get("status", "RUN") != "RUN":
+                # A disabled test (DISABLED_) the batch named but the
+                # framework did not run: skipped, as CTest counts it in a
+                # tree of single tests.
+                skipped += 1
+                skipped_names.append(full + " (disabled)")
+                continue
             if test.get("failures"):
                 failed += 1
                 failed_names.append(full)

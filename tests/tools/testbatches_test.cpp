@@ -120,15 +120,15 @@ namespace {
 
 // A stand-in for a test program run in batches: it lists kAll, runs the tests
 // its filter names and writes GoogleTest's JSON result where it is told.
-// Alpha.Two fails and Alpha.Three skips itself; with "exit-fails" in the
+// Alpha.Two fails, Alpha.Three skips itself and Alpha.DISABLED_Four is
+// listed but, disabled, not run; with "exit-fails" in the
 // environment every test passes but the process ends in failure, as one
 // whose leak check finds a leak.
 const char* const kRunner = R"(#!/usr/bin/env python3
 import json, os, sys
-tests = ["Alpha.One", "Alpha.Two", "Alpha.Three", "Targets/Beta.Reads/0", "Targets/Beta.Reads/1",
-         "Typed/0.Works", "Gamma.Last"]
 if sys.argv[1:] == ["--gtest_list_tests"]:
-    print("Alpha.\n  One\n  Two\n  Three\nTargets/Beta.\n  Reads/0\n  Reads/1\nTyped/0.\n  Works\nGamma.\n  Last")
+    print("Alpha.\n  One\n  Two\n  Three\n  DISABLED_Four\nTargets/Beta.\n  Reads/0\n  Reads/1\nTyped/0.\n  Works\n"
+          "Gamma.\n  Last")
     sys.exit(0)
 chosen = [a[len("--gtest_filter="):].split(":") for a in sys.argv[1:] if a.startswith("--gtest_filter=")][0]
 out = [a[len("--gtest_output=json:"):] for a in sys.argv[1:] if a.startswith("--gtest_output=json:")][0]
@@ -137,7 +137,10 @@ suites, failed = {}, False
 for t in chosen:
     suite, name = t.rsplit(".", 1)
     entry = {"name": name, "status": "RUN", "result": "COMPLETED"}
-    if t == "Alpha.Two" and not atexit:
+    if name.startswith("DISABLED_"):
+        entry = {"name": name, "status": "NOTRUN", "result": "SUPPRESSED"}
+        print("[ DISABLED ] " + t)
+    elif t == "Alpha.Two" and not atexit:
         entry["failures"] = [{"failure": "x.cpp:1 Failure", "type": ""}]
         failed = True
         print("[  FAILED  ] " + t)
@@ -158,7 +161,9 @@ sys.exit(1 if failed or atexit else 0)
 // A batch's result is its exit status, and its tests are counted one by one
 // from the framework's own result: a skipped test beside a failed one in the
 // same batch neither hides the failure nor makes the batch a skip, and a
-// process that fails after all its tests passed counts them as failed.
+// process that fails after all its tests passed counts them as failed; a
+// disabled test the batch names counts as skipped, as in a tree of single
+// tests, not as a test without a result.
 TEST(TestBatches, ABatchIsJudgedByItsExitStatusAndCountedTestByTest)
 {
     zeva::test::TempDir dir;
@@ -190,8 +195,9 @@ TEST(TestBatches, ABatchIsJudgedByItsExitStatusAndCountedTestByTest)
         const char* line;
         const char* shown;
     } const cases[] = {
-        {"", "5 passed, 1 failed, 1 skipped", "failed: Alpha.Two in test_fake 1/1: Alpha.One .. Gamma.Last (7 tests)"},
-        {"exit-fails", "0 passed, 6 failed, 1 skipped", "failed at the end of its process"},
+        {"", "5 passed, 1 failed, 2 skipped", "failed: Alpha.Two in test_fake 1/1: Alpha.One .. Gamma.Last (8 tests)"},
+        {"", "5 passed, 1 failed, 2 skipped", "skipped: Alpha.DISABLED_Four (disabled)"},
+        {"exit-fails", "0 passed, 6 failed, 2 skipped", "failed at the end of its process"},
     };
     for (const Case& c : cases) {
         QDir(dir.path() + QStringLiteral("/test-results")).removeRecursively();
