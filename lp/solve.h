@@ -11,6 +11,10 @@
 //   - an Optimal answer has been checked against the model's rows (lp/check.h)
 //     and an Infeasible one confirmed by a second method; an answer that fails
 //     either comes back Failed, saying why.
+// After a failure inside GLPK its environment is freed, and with it every
+// GLPK problem of the thread: the program makes none outside this folder, and
+// a test that keeps a GLPK problem of its own as a reference must not hold it
+// across a call that may fail.
 
 #include "lp/model.h"
 
