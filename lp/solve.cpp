@@ -684,6 +684,27 @@ void checkAnswer(const Model& m, const Options& o, Result& r)
     r.message = QStringLiteral("Çözücünün cevabı programın satırlarını karşılamıyor: %1").arg(fault);
 }
 
+// CLP by `way`, its optimal basis handed to GLPK's primal simplex (no steps
+// when it is optimal) for the figures, the duals and their ranges. When CLP
+// ends otherwise: GLPK's primal simplex alone, or with `glpkAlone` false a
+// failure saying so.
+Result clpThenGlpk(const Model& m, const Options& o, ClpWay way, bool glpkAlone)
+{
+    const ClpAnswer clp = runClp(m, way);
+    Result out;
+    if (clp.status == 1) {
+        out.status = Status::Infeasible;
+        return out;
+    }
+    if (clp.status == 0)
+        return glpkSimplexResult(m, o, GLP_PRIMAL, &clp.rowStat, &clp.colStat);
+    if (glpkAlone)
+        return glpkSimplexResult(m, o, GLP_PRIMAL);
+    out.message = QStringLiteral("Çözümsüzlük ikinci bir yöntemle doğrulanamadı (CLP: %1).")
+                      .arg(clp.words.isEmpty() ? QStringLiteral("durum %1").arg(clp.status) : clp.words);
+    return out;
+}
+
 Result solveOnce(const Model& m, const Options& o)
 {
     switch (o.solver) {
@@ -691,20 +712,8 @@ Result solveOnce(const Model& m, const Options& o)
         return glpkSimplexResult(m, o, GLP_PRIMAL);
     case Solver::GlpkDual:
         return glpkSimplexResult(m, o, GLP_DUALP);
-    case Solver::Clp: {
-        // CLP finds the optimum; GLPK's simplex takes its basis (no steps
-        // when it is optimal) for the figures, the duals and their ranges.
-        const ClpAnswer clp = runClp(m, ClpWay::PrimalAfterPresolve);
-        if (clp.status == 1) {
-            Result out;
-            out.status = Status::Infeasible;
-            return out;
-        }
-        if (clp.status == 0)
-            return glpkSimplexResult(m, o, GLP_PRIMAL, &clp.rowStat, &clp.colStat);
-        // CLP ended otherwise: GLPK's primal simplex alone.
-        return glpkSimplexResult(m, o, GLP_PRIMAL);
-    }
+    case Solver::Clp:
+        return clpThenGlpk(m, o, ClpWay::PrimalAfterPresolve, true);
     case Solver::GlpkIntopt:
         return intoptResult(m, o, true, o.timeLimit);
     case Solver::Dense:
@@ -714,37 +723,18 @@ Result solveOnce(const Model& m, const Options& o)
 }
 
 // A second method's word on a model the first found infeasible: its answer
-// when it finds one, else Infeasible confirmed.
+// when it finds one, else Infeasible confirmed: CLP's dual simplex without
+// its presolver after GLPK or the dense solver, and after CLP's primal
+// simplex; the branch and cut without GLPK's presolver.
 Result confirmInfeasible(const Model& m, const Options& o)
 {
     switch (o.solver) {
     case Solver::GlpkPrimal:
     case Solver::GlpkDual:
-    case Solver::Dense: {
-        const ClpAnswer clp = runClp(m, ClpWay::DualNoPresolve);
-        if (clp.status == 1) {
-            Result out;
-            out.status = Status::Infeasible;
-            return out;
-        }
-        if (clp.status == 0)
-            return glpkSimplexResult(m, o, GLP_PRIMAL, &clp.rowStat, &clp.colStat);
-        Result out;
-        out.message = QStringLiteral("Çözümsüzlük ikinci bir yöntemle doğrulanamadı (CLP: %1).")
-                          .arg(clp.words.isEmpty() ? QStringLiteral("durum %1").arg(clp.status) : clp.words);
-        return out;
-    }
-    case Solver::Clp: {
-        const ClpAnswer clp = runClp(m, ClpWay::DualNoPresolve);
-        if (clp.status == 1) {
-            Result out;
-            out.status = Status::Infeasible;
-            return out;
-        }
-        if (clp.status == 0)
-            return glpkSimplexResult(m, o, GLP_PRIMAL, &clp.rowStat, &clp.colStat);
-        return glpkSimplexResult(m, o, GLP_PRIMAL);
-    }
+    case Solver::Dense:
+        return clpThenGlpk(m, o, ClpWay::DualNoPresolve, false);
+    case Solver::Clp:
+        return clpThenGlpk(m, o, ClpWay::DualNoPresolve, true);
     case Solver::GlpkIntopt:
         return intoptResult(m, o, false, o.timeLimit);
     }
