@@ -396,8 +396,8 @@ bool ratioSearchTypedBackSolves(const GenProblem& p, const std::vector<RatioSear
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
     if (p.daily)
-        return GR_OPTIMIZER(port, options).optimumFound;
-    return KY_OPTIMIZER(port, options).optimumFound;
+        return GR_OPTIMIZER(port, G(), options).optimumFound;
+    return KY_OPTIMIZER(port, G(), options).optimumFound;
 }
 
 TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
@@ -414,7 +414,7 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
         if (c.p.ratios.empty())
             continue;
         c.p.apply();
-        c.d = diagnose();
+        c.d = diagnose(G());
         if (c.d.outcome != Diagnosis::Outcome::Relaxed)
             continue;
         // Only problems where a ratio is in play: one it moved, or one met

@@ -87,9 +87,9 @@ TEST(OptimizerAgainstGlpk, GeneratedProblems)
         options.reportStep = [](Optimizer&) { return true; };
         std::unique_ptr<Optimizer> opt;
         if (daily)
-            opt = std::make_unique<GR_OPTIMIZER>(port, options);
+            opt = std::make_unique<GR_OPTIMIZER>(port, G(), options);
         else
-            opt = std::make_unique<KY_OPTIMIZER>(port, options);
+            opt = std::make_unique<KY_OPTIMIZER>(port, G(), options);
         const Optimizer& o = *opt;
         SCOPED_TRACE("problem " + std::to_string(t));
         ASSERT_EQ(o.NFEEDCOLS, static_cast<int>(cols.size()));

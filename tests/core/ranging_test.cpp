@@ -28,8 +28,8 @@ std::unique_ptr<Optimizer> solve(bool daily, FakePort& port)
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, G(), options);
+    return std::make_unique<KY_OPTIMIZER>(port, G(), options);
 }
 
 bool rangingClose(double a, double b, double rel = 1e-6)
