@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -902,7 +903,7 @@ Ranges computeRanges(const Optimizer& o)
 }
 
 struct RangeTracker::State {
-    const Optimizer* optimizer = nullptr;
+    std::uint64_t solve = 0;  // Optimizer::solveId of the solve the rows were read from; 0: none
     std::unique_ptr<RangingBasis> basis;
 };
 
@@ -912,15 +913,17 @@ RangeTracker::~RangeTracker() = default;
 void RangeTracker::forget()
 {
     s_->basis.reset();
-    s_->optimizer = nullptr;
+    s_->solve = 0;
 }
 
-// The kept rows where they serve `o` still, else new ones.
+// The kept rows where they serve `o` still, else new ones. The rows belong
+// to one solve: another optimiser, even one at the address of a gone one,
+// reads its own.
 static RangingBasis* rangingBasisFor(RangeTracker::State& s, const Optimizer& o)
 {
-    if (!(s.basis && s.optimizer == &o && s.basis->refresh())) {
+    if (!(s.basis && s.solve == o.solveId() && s.basis->refresh())) {
         s.basis = std::make_unique<RangingBasis>(o);
-        s.optimizer = &o;
+        s.solve = o.solveId();
     }
     return s.basis->valid() ? s.basis.get() : nullptr;
 }

@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <set>
 
 using namespace zeva;
@@ -552,4 +553,60 @@ TEST(Ranging, ATrackerOverWarmResolvesGivesTheFreshRanges)
     std::printf("compared %d ranges: %d with the basis kept, %d after a change\n", compared, kept, changed);
     EXPECT_GE(kept, 100);
     EXPECT_GE(changed, 20);
+}
+
+// What a tracker keeps belongs to the solve it read: an optimiser of another
+// problem made where a gone one lived (same address, same shape, same basis)
+// gets the ranges of its own rows, not those kept from the first.
+TEST(Ranging, ATrackerTellsANewSolveFromAGoneOneAtItsAddress)
+{
+    // Two feeds, the weight held at 1 and HP at least 12: A and B both in the
+    // mix, HP binding. The second problem has another HP content of B, so its
+    // HP range and shadow price differ while the basis is the same.
+    auto build = [](double hpOfB) {
+        ProblemBuilder b;
+        b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+        b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+        b.nutrient(QStringLiteral("HP"), {}, 12.0, {}, {10.0, hpOfB});
+        b.apply();
+    };
+    alignas(KY_OPTIMIZER) unsigned char place[sizeof(KY_OPTIMIZER)];
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    RangeTracker tracker;
+    FakePort port;
+
+    build(20.0);
+    auto* first = new (place) KY_OPTIMIZER(port, G(), options);
+    ASSERT_TRUE(first->optimumFound);
+    const std::uint64_t firstSolve = first->solveId();
+    const int hp = 1;  // tableau row of HP
+    const std::optional<LimitRange> before = tracker.limit(*first, hp);
+    ASSERT_TRUE(before && before->highLimit);
+    EXPECT_NEAR(*before->highLimit, 20.0, 1e-9);
+    EXPECT_NEAR(before->shadow, 0.1, 1e-12);
+    const std::vector<int> firstBasis = first->ABASIS;
+    first->~KY_OPTIMIZER();
+
+    build(30.0);
+    auto* second = new (place) KY_OPTIMIZER(port, G(), options);
+    ASSERT_TRUE(second->optimumFound);
+    ASSERT_EQ(static_cast<const void*>(second), static_cast<const void*>(place));
+    EXPECT_NE(second->solveId(), firstSolve);
+    EXPECT_EQ(second->ABASIS, firstBasis);  // the case in which kept rows would pass for new ones
+    const std::optional<LimitRange> fresh = limitRange(*second, hp);
+    const std::optional<LimitRange> tracked = tracker.limit(*second, hp);
+    const std::optional<FeedRange> freshPrice = priceRange(*second, 0);
+    const std::optional<FeedRange> trackedPrice = tracker.price(*second, 0);
+    second->~KY_OPTIMIZER();
+    ASSERT_TRUE(fresh && tracked && freshPrice && trackedPrice);
+    // B alone gives 30: HP may rise to 30, each point costs 1/20.
+    ASSERT_TRUE(fresh->highLimit);
+    EXPECT_NEAR(*fresh->highLimit, 30.0, 1e-9);
+    EXPECT_NEAR(fresh->shadow, 0.05, 1e-12);
+    ASSERT_TRUE(tracked->highLimit);
+    EXPECT_NEAR(*tracked->highLimit, *fresh->highLimit, 1e-9);
+    EXPECT_NEAR(tracked->shadow, fresh->shadow, 1e-12);
+    EXPECT_TRUE(sameEnd(trackedPrice->highPrice, freshPrice->highPrice.value_or(DBL_MAX)));
+    EXPECT_TRUE(sameEnd(trackedPrice->lowPrice, freshPrice->lowPrice.value_or(DBL_MAX)));
 }
