@@ -514,7 +514,9 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
         double level = 0.0;
         for (size_t j = 0; j < c.d.amounts.size(); ++j)
             level += c.p.nutrients[2].cells[j] * c.d.amounts[j];
-        EXPECT_NEAR(level, k.divisorLevel, 1e-9);
+        // The relaxed problem's moved limits are eased by a hair (1e-9 of
+        // the limit): its formula may stand that far off the corner.
+        EXPECT_NEAR(level, k.divisorLevel, 1e-7);
         ratioSearchAt(c);
         cases.push_back(std::move(c));
     }

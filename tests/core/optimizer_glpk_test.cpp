@@ -321,7 +321,7 @@ TEST(OptimizerAgainstGlpk, RatioTestTiesGiveTheReferenceOptimum)
             options.reportStep = [](Optimizer&) { return true; };
             options.iterationCap = 1;
             KY_OPTIMIZER first(port, G(), options);
-            ASSERT_EQ(first.iterations, 1);
+            EXPECT_EQ(first.iterations, 1);
             double least = INFINITY;
             for (double q : first.ATHETA)
                 if (q > 0.0)
