@@ -37,14 +37,14 @@ int main(int argc, char** argv)
             QuietPort port;
             OptimizerOptions options;
             options.reportStep = [](Optimizer&) { return true; };
-            KY_OPTIMIZER o(port, options);
+            KY_OPTIMIZER o(port, G(), options);
             if (o.stopReason == StopReason::NotRun)
                 continue;
             optimum = o.optimumFound;
         }
         if (optimum)
             continue;
-        const Diagnosis d = diagnose();
+        const Diagnosis d = diagnose(G());
         if (d.outcome == Diagnosis::Outcome::Failed) {
             std::fprintf(stderr, "the diagnosis did not settle on problem %d\n", attempt);
             return 1;
@@ -59,9 +59,9 @@ int main(int argc, char** argv)
                 QuietPort port;
                 OptimizerOptions options;
                 options.reportStep = [](Optimizer&) { return true; };
-                KY_OPTIMIZER o(port, options);
+                KY_OPTIMIZER o(port, G(), options);
             }));
-            diagnosis.push_back(timeOnce([] { diagnose(); }));
+            diagnosis.push_back(timeOnce([] { diagnose(G()); }));
         }
     }
     if (made == 0) {

@@ -48,7 +48,7 @@ OurResult solveWithOptimizer()
     QuietPort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    KY_OPTIMIZER opt(port, options);
+    KY_OPTIMIZER opt(port, G(), options);
     OurResult r;
     r.found = opt.optimumFound;
     r.iterations = opt.iterations;

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
             data.setProbability(n.name, QStringLiteral("Üst"), 0.95);
         }
         // Only problems whose safe version has an optimum are timed.
-        const SafeResult probe = solveSafe(data);
+        const SafeResult probe = solveSafe(G(), data);
         if (!probe.optimum || !probe.converged)
             continue;
         ++made;
@@ -61,11 +61,11 @@ int main(int argc, char** argv)
                 QuietPort port;
                 OptimizerOptions options;
                 options.reportStep = [](Optimizer&) { return true; };
-                KY_OPTIMIZER o(port, options);
+                KY_OPTIMIZER o(port, G(), options);
             }
             m.push_back(microseconds(t0));
             t0 = std::chrono::steady_clock::now();
-            const SafeResult res = solveSafe(data);
+            const SafeResult res = solveSafe(G(), data);
             s.push_back(microseconds(t0));
             if (r == 0) {
                 passes += res.passes;

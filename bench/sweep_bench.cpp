@@ -104,9 +104,9 @@ int main(int argc, char** argv)
 
             const double price = *c.p.feeds[c.feed].price;
             const double low = *c.p.nutrients[c.nutrient].low;
-            const auto priceTarget = findSweepTarget(SweepTarget::Kind::Price, c.p.feeds[c.feed].name, nullptr);
+            const auto priceTarget = findSweepTarget(SweepTarget::Kind::Price, c.p.feeds[c.feed].name, nullptr, G());
             const auto limitTarget = findSweepTarget(
-                SweepTarget::Kind::Limit, c.p.nutrients[c.nutrient].name + QStringLiteral("#Alt"), nullptr);
+                SweepTarget::Kind::Limit, c.p.nutrients[c.nutrient].name + QStringLiteral("#Alt"), nullptr, G());
             if (!priceTarget || !limitTarget) {
                 std::fprintf(stderr, "target not found\n");
                 return 1;
@@ -115,8 +115,8 @@ int main(int argc, char** argv)
             const double lFrom = low * 0.8, lTo = low * 1.2;
 
             // The answers must agree before the times mean anything.
-            SweepResult pr = runSweep(*priceTarget, pFrom, pTo, kSteps);
-            SweepResult lr = runSweep(*limitTarget, lFrom, lTo, kSteps);
+            SweepResult pr = runSweep(G(), *priceTarget, pFrom, pTo, kSteps);
+            SweepResult lr = runSweep(G(), *limitTarget, lFrom, lTo, kSteps);
             {
                 std::vector<int> rows;
                 glp_prob* check = buildGlpk(c.p, &rows);
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
             solvesLimit += kSteps + 1;
 
             for (int r = 0; r < reps; ++r) {
-                oursPrice.push_back(timeOnce([&] { runSweep(*priceTarget, pFrom, pTo, kSteps); }));
+                oursPrice.push_back(timeOnce([&] { runSweep(G(), *priceTarget, pFrom, pTo, kSteps); }));
                 glpkPrice.push_back(timeOnce([&] {
                     std::vector<int> rows;
                     glp_prob* w = buildGlpk(c.p, &rows);
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
                     }
                     glp_delete_prob(w);
                 }));
-                oursLimit.push_back(timeOnce([&] { runSweep(*limitTarget, lFrom, lTo, kSteps); }));
+                oursLimit.push_back(timeOnce([&] { runSweep(G(), *limitTarget, lFrom, lTo, kSteps); }));
                 glpkLimit.push_back(timeOnce([&] {
                     std::vector<int> rows;
                     glp_prob* w = buildGlpk(c.p, &rows);
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
                     QuietPort port;
                     OptimizerOptions options;
                     options.reportStep = [](Optimizer&) { return true; };
-                    KY_OPTIMIZER opt(port, options);
+                    KY_OPTIMIZER opt(port, G(), options);
                 }));
                 glpkOne.push_back(timeOnce([&] {
                     std::vector<int> rows;

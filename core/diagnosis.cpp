@@ -4,6 +4,7 @@
 #include "core/diagnosislp.h"
 #include "core/helpers.h"
 #include "core/messages.h"
+#include "core/problemfile.h"
 #include "core/quietport.h"
 #include "core/solutionreport.h"
 #include "platform/atomicfile.h"
@@ -79,12 +80,11 @@ std::unique_ptr<Optimizer> quietSolve(const ActiveProblem& problem, QuietPort& p
                                       std::function<bool(Optimizer&)> step = {}, std::vector<double> start = {})
 {
     OptimizerOptions options;
-    options.problem = &problem;
     options.startFormula = std::move(start);
     options.reportStep = step ? std::move(step) : [](Optimizer&) { return true; };
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, problem, options);
+    return std::make_unique<KY_OPTIMIZER>(port, problem, options);
 }
 
 void buildModel(const Optimizer& o, const DiagnosisOptions& options, Model* m, std::vector<DiagnosisLimit>* limits)
@@ -657,13 +657,9 @@ QString diagnosisKey(const QString& name, const QString& kind)
     return name + QLatin1Char('#') + kind;
 }
 
-Diagnosis diagnose(const DiagnosisOptions& options)
-{
-    return diagnose(G(), options);
-}
-
 Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options)
 {
+    const EngineScope engine("diagnose");
     Diagnosis d;
     const QString type = problem.APARAMS.value(PRM_TYPE);
     d.dailyRation = type == QLatin1String("G");
@@ -880,13 +876,16 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
         if (movedProblem(eased, std::vector<int>(limitRows.size(), 10), &relaxedProblem)) {
             QuietPort relaxedPort;
             ReportText text;
+            // The heading (which the report leaves out) names the
+            // diagnosed problem's file.
+            const QString base = problem.OPROBSERVER ? SFILEBASE(problem.OPROBSERVER->path()) : QString();
             std::shared_ptr<Optimizer> o = quietSolve(relaxedProblem, relaxedPort, d.dailyRation,
-                                                      [&text, &relaxedProblem](Optimizer& s) {
+                                                      [&text, &relaxedProblem, &base](Optimizer& s) {
                 s.CAMOUNT = relaxedProblem.APARAMS.value(PRM_AMOUNT);
                 s.CCURRENCY = relaxedProblem.APARAMS.value(PRM_CURRENCY);
                 s.CWEIGHTUNIT = relaxedProblem.APARAMS.value(PRM_WEIGHT);
                 if (s.optimumFound)
-                    text = solutionReportText(s, QString());
+                    text = solutionReportText(s, base, QString());
                 return true;
             }, x);
             d.relaxedText = text;
@@ -970,9 +969,10 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
     return d;
 }
 
-std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options, QString* refusal)
+std::vector<DiagnosisLimit> relaxableLimits(const ActiveProblem& problem, const DiagnosisOptions& options,
+                                            QString* refusal)
 {
-    const QString type = G().APARAMS.value(PRM_TYPE);
+    const QString type = problem.APARAMS.value(PRM_TYPE);
     const bool daily = type == QLatin1String("G");
     if (!daily && type != QLatin1String("K")) {
         if (refusal)
@@ -980,7 +980,7 @@ std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options, QSt
         return {};
     }
     QuietPort port;
-    const std::unique_ptr<Optimizer> o = quietSolve(G(), port, daily);
+    const std::unique_ptr<Optimizer> o = quietSolve(problem, port, daily);
     if (o->stopReason == StopReason::NotRun) {
         if (refusal)
             *refusal = port.firstText;
@@ -1125,7 +1125,7 @@ QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options, const QD
     if (!G().isOpen())
         return {};
     AALERT(port);
-    const Diagnosis d = diagnose(options);
+    const Diagnosis d = diagnose(G(), options);
     port.waitClose();
     switch (d.outcome) {
     case Diagnosis::Outcome::NotRun:
@@ -1146,13 +1146,13 @@ QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options, const QD
     return writeDiagnosisReport(port, d, when.isValid() ? when : QDateTime::currentDateTime());
 }
 
-bool lacksOptimum()
+bool lacksOptimum(const ActiveProblem& problem)
 {
-    const bool daily = G().APARAMS.value(PRM_TYPE) == QLatin1String("G");
-    if (!daily && G().APARAMS.value(PRM_TYPE) != QLatin1String("K"))
+    const bool daily = problem.APARAMS.value(PRM_TYPE) == QLatin1String("G");
+    if (!daily && problem.APARAMS.value(PRM_TYPE) != QLatin1String("K"))
         return false;
     QuietPort port;
-    const std::unique_ptr<Optimizer> o = quietSolve(G(), port, daily);
+    const std::unique_ptr<Optimizer> o = quietSolve(problem, port, daily);
     return o->stopReason != StopReason::NotRun && !o->optimumFound;
 }
 

@@ -107,14 +107,13 @@ QString diagnosisKey(const QString& name, const QString& kind);
 // Diagnoses `problem` (compound feed or daily ration), which it reads only:
 // the relaxed problem is a copy of it.
 Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options = {});
-// Diagnoses the active problem G().
-Diagnosis diagnose(const DiagnosisOptions& options = {});
 
-// The limits of the active problem the diagnosis may move (the nutrient and
-// ratio limits), in row order, named as its report names them, each with its
-// weight in `options`. Empty, with the reason in `refusal` when given, when
-// the solve is refused.
-std::vector<DiagnosisLimit> relaxableLimits(const DiagnosisOptions& options = {}, QString* refusal = nullptr);
+// The limits of `problem` the diagnosis may move (the nutrient and ratio
+// limits), in row order, named as its report names them, each with its weight
+// in `options`. Empty, with the reason in `refusal` when given, when the solve
+// is refused.
+std::vector<DiagnosisLimit> relaxableLimits(const ActiveProblem& problem, const DiagnosisOptions& options = {},
+                                            QString* refusal = nullptr);
 
 // Parses "NAME=W" (NAME may be "NAME#Kind"; W a number > 0, point or comma
 // as the decimal separator) into `options`; on failure the Turkish reason.
@@ -144,9 +143,9 @@ QString writeDiagnosisReport(UserPort& port, const Diagnosis& d, const QDateTime
 // Answers the report's path; empty when none was written.
 QString GEVSETMERAPORU(UserPort& port, const DiagnosisOptions& options = {}, const QDateTime& when = {});
 
-// Whether the active problem is one the diagnosis is for: its solve is not
-// refused and finds no optimum. Shows nothing.
-bool lacksOptimum();
+// Whether `problem` is one the diagnosis is for: its solve is not refused and
+// finds no optimum. Shows nothing.
+bool lacksOptimum(const ActiveProblem& problem);
 
 namespace diagnosis_text {
 extern const QString kHasOptimum;

@@ -8,6 +8,7 @@
 #include "platform/tolerance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -240,14 +241,20 @@ void eraseAt(std::vector<T>& v, int i)
     v.erase(v.begin() + i);
 }
 
+// A new solve's id: 1, 2, ... in the order of the solves, over every thread.
+std::uint64_t nextSolveId()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Ratios the solve cannot use
 
-QStringList unusedRatioLines()
+QStringList unusedRatioLines(const ActiveProblem& p)
 {
-    const ActiveProblem& p = G();
     QStringList nutrients;
     for (const Row& r : p.ABMTABLE) {
         const QString name = AllTrim(cellOf(r, BMNAME));
@@ -303,18 +310,17 @@ bool hasWeightRow(const Table& feeds, const Table& nutrients, const Table& matri
     return false;
 }
 
-QString missingWeightRowText()
+QString missingWeightRowText(const ActiveProblem& p)
 {
-    const ActiveProblem& p = G();
     if (!ExactEqual(p.APARAMS.value(PRM_TYPE), QStringLiteral("K")) || p.AYMTABLE.isEmpty())
         return {};
     return hasWeightRow(p.AYMTABLE, p.ABMTABLE, p.AMATRIX) ? QString() : optimizer_text::kNoWeightRow;
 }
 
-void warnUnusedRatios(UserPort& port)
+void warnUnusedRatios(UserPort& port, const ActiveProblem& problem)
 {
-    QStringList lines = unusedRatioLines();
-    if (const QString weight = missingWeightRowText(); !weight.isEmpty())
+    QStringList lines = unusedRatioLines(problem);
+    if (const QString weight = missingWeightRowText(problem); !weight.isEmpty())
         lines.prepend(weight);
     if (!lines.isEmpty())
         UYARI(port, lines.join(QLatin1Char('\n')));
@@ -323,30 +329,30 @@ void warnUnusedRatios(UserPort& port)
 // ---------------------------------------------------------------------------
 // Construction and the order of the solve
 
-KY_OPTIMIZER::KY_OPTIMIZER(UserPort& port, OptimizerOptions options)
-    : Optimizer(port, ProblemKind::CompoundFeed, std::move(options))
+KY_OPTIMIZER::KY_OPTIMIZER(UserPort& port, const ActiveProblem& problem, OptimizerOptions options)
+    : Optimizer(port, problem, ProblemKind::CompoundFeed, std::move(options))
 {
 }
 
-GR_OPTIMIZER::GR_OPTIMIZER(UserPort& port, OptimizerOptions options)
-    : Optimizer(port, ProblemKind::DailyRation, std::move(options))
+GR_OPTIMIZER::GR_OPTIMIZER(UserPort& port, const ActiveProblem& problem, OptimizerOptions options)
+    : Optimizer(port, problem, ProblemKind::DailyRation, std::move(options))
 {
 }
 
-Optimizer::Optimizer(UserPort& port, ProblemKind k, OptimizerOptions options)
-    : OOWNER(&port), kind(k), options_(std::move(options))
+Optimizer::Optimizer(UserPort& port, const ActiveProblem& problem, ProblemKind k, OptimizerOptions options)
+    : OOWNER(&port), kind(k), options_(std::move(options)), solveId_(nextSolveId())
 {
     using namespace optimizer_text;
     LRESULT = false;
 
     // Intake; a matrix out of step with its tables is refused here.
-    if (!SINDIZOLUSUMU())
+    if (!SINDIZOLUSUMU(problem))
         return;
     if (HFVERILMEDI()) {
         refuse(kNoPrice);
         return;
     }
-    buildTableau();
+    buildTableau(problem);
     FIATSIZYEM();
 
     // The penalty of the artificial columns, from the prices as entered.
@@ -471,14 +477,8 @@ void Optimizer::DESTROY_OLDS()
 // ---------------------------------------------------------------------------
 // Intake
 
-const ActiveProblem& Optimizer::source() const
+bool Optimizer::SINDIZOLUSUMU(const ActiveProblem& p)
 {
-    return options_.problem ? *options_.problem : G();
-}
-
-bool Optimizer::SINDIZOLUSUMU()
-{
-    const ActiveProblem& p = source();
     const Table& m = p.AMATRIX;
     const int matRows = static_cast<int>(m.size());
     int matCols = 0;
@@ -550,9 +550,9 @@ bool Optimizer::HFVERILMEDI() const
     return std::none_of(prices_.begin(), prices_.end(), [](const OptReal& p) { return p.has_value(); });
 }
 
-void Optimizer::buildTableau()
+void Optimizer::buildTableau(const ActiveProblem& p)
 {
-    const Table& m = source().AMATRIX;
+    const Table& m = p.AMATRIX;
     ATABLEAU.assign(nutrientRows_.size(), std::vector<double>(feedRows_.size(), 0.0));
     for (size_t r = 0; r < nutrientRows_.size(); ++r) {
         const Row& row = m.at(nutrientRows_[r]);

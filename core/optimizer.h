@@ -1,9 +1,9 @@
 #pragma once
 // The least-cost optimisers: KY_OPTIMIZER (compound feed, as-fed basis) and
 // GR_OPTIMIZER (daily ration, dry-matter basis). Both are the one engine below,
-// run by the constructor on the problem the options give (else the active
-// problem G()): intake, refusals, the Big-M tableau, the simplex iterations,
-// then the report step.
+// run by the constructor on the problem its caller gives (the commands and the
+// windows pass the active problem, an engine its own copy): intake, refusals,
+// the Big-M tableau, the simplex iterations, then the report step.
 //
 // Every field the report reads is public. Positions are 0-based throughout:
 // columns, tableau rows, constraint rows (AROWNAMES), ABASIS, AINITBASIS,
@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -95,9 +96,6 @@ struct OptimizerOptions {
     // that leaves some value below 0 is dropped: the iterations start from
     // the Big-M basis. Empty: the Big-M basis.
     std::vector<double> startFormula;
-    // The problem to solve, read by the constructor only; none given: the
-    // active problem G(). An engine passes its own copy.
-    const ActiveProblem* problem = nullptr;
     // How the cold iterations hold the tableau: by columns or by rows; none
     // given: by columns from some size on, where that is faster. Both give
     // the same values to the last bit.
@@ -247,18 +245,23 @@ public:
     // when there is none.
     int feedTableRow(int column) const;
     int nutrientTableRow(int row) const;
+    // The solve afresh this object holds, unique in the process (the warm
+    // re-solves keep it): what is kept for one solve is known by it, never by
+    // the object's address, which a later optimiser may take.
+    std::uint64_t solveId() const { return solveId_; }
     // The amount of feed column `column` in the solution (0 when not basic),
     // and the amounts of every feed column.
     double amountOf(int column) const;
     std::vector<double> feedAmounts() const;
 
 protected:
-    Optimizer(UserPort& port, ProblemKind kind, OptimizerOptions options);
+    // `problem` is read by the constructor only.
+    Optimizer(UserPort& port, const ActiveProblem& problem, ProblemKind kind, OptimizerOptions options);
 
 private:
-    bool SINDIZOLUSUMU();
+    bool SINDIZOLUSUMU(const ActiveProblem& p);
     bool HFVERILMEDI() const;
-    void buildTableau();
+    void buildTableau(const ActiveProblem& p);
     void FIATSIZYEM();
     void BMUSTLIMADD();
     void ADDBMTYPE();
@@ -309,10 +312,8 @@ private:
     // Records why the iterations ended and whether the basis is a feasible
     // optimum (cold and warm solves alike).
     void settleStop(StopReason r);
-    // The problem the intake reads.
-    const ActiveProblem& source() const;
-
     OptimizerOptions options_;
+    std::uint64_t solveId_ = 0;
     bool waitOpen_ = true;
     bool bland_ = false;
     bool warmScaled_ = false;  // working fields in the iterations' scale (warm re-solves)
@@ -362,21 +363,21 @@ private:
 // A compound-feed problem (type "K").
 class KY_OPTIMIZER : public Optimizer {
 public:
-    explicit KY_OPTIMIZER(UserPort& port, OptimizerOptions options = {});
+    KY_OPTIMIZER(UserPort& port, const ActiveProblem& problem, OptimizerOptions options = {});
     bool RESULT() const { return LRESULT; }
 };
 
 // A daily-ration problem (type "G").
 class GR_OPTIMIZER : public Optimizer {
 public:
-    explicit GR_OPTIMIZER(UserPort& port, OptimizerOptions options = {});
+    GR_OPTIMIZER(UserPort& port, const ActiveProblem& problem, OptimizerOptions options = {});
 };
 
-// The ratios of the active problem that the solve passes over because a
-// nutrient they name (trimmed, letter case counting) is not among the
-// problem's nutrients: one line per such ratio, naming the ratio and what it
-// lacks. Ratios without both names take no part and are not named.
-QStringList unusedRatioLines();
+// The ratios of `problem` that the solve passes over because a nutrient they
+// name (trimmed, letter case counting) is not among the problem's nutrients:
+// one line per such ratio, naming the ratio and what it lacks. Ratios without
+// both names take no part and are not named.
+QStringList unusedRatioLines(const ActiveProblem& problem);
 
 // Whether a compound feed's tables (feeds, nutrients and the matrix, as the
 // problem holds them) have an AGIRLIK row: a row in which every priced feed
@@ -388,12 +389,12 @@ bool hasWeightRow(const QList<QStringList>& feeds, const QList<QStringList>& nut
 // A compound feed without an AGIRLIK row (see hasWeightRow): its shares need
 // not add up to 1, so the text (optimizer_text::kNoWeightRow) says what to
 // add; empty for any other problem.
-QString missingWeightRowText();
+QString missingWeightRowText(const ActiveProblem& problem);
 
-// Before a solve: one warning box ("Uyarı...") with missingWeightRowText()
-// and every ratio of unusedRatioLines(), nothing when there is none. The
-// solve goes on after it.
-void warnUnusedRatios(UserPort& port);
+// Before a solve of `problem`: one warning box ("Uyarı...") with
+// missingWeightRowText() and every ratio of unusedRatioLines(), nothing when
+// there is none. The solve goes on after it.
+void warnUnusedRatios(UserPort& port, const ActiveProblem& problem);
 
 // Texts of the solve's boxes.
 namespace optimizer_text {

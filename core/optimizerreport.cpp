@@ -59,9 +59,11 @@ QString highestPriceText(double m)
 
 class SolutionReport {
 public:
-    // `reportFile`: the file the report goes to, named in its header.
-    SolutionReport(Optimizer& o, QString reportFile)
-        : o_(o), daily_(o.kind == ProblemKind::DailyRation), found_(o.optimumFound), reportFile_(std::move(reportFile))
+    // `reportFile`: the file the report goes to, named in its header with
+    // the problem's file (`problemBase` + ".ZVF").
+    SolutionReport(Optimizer& o, QString problemBase, QString reportFile)
+        : o_(o), daily_(o.kind == ProblemKind::DailyRation), found_(o.optimumFound),
+          problemBase_(std::move(problemBase)), reportFile_(std::move(reportFile))
     {
         const int n = o.NFEEDCOLS;
         share_.assign(n, 0.0);
@@ -104,7 +106,7 @@ private:
 
     void header()
     {
-        addSolveHeading(t_, o_.reportTime(), PROBFILEBASE(), reportFile_);
+        addSolveHeading(t_, o_.reportTime(), problemBase_, reportFile_);
         if (found_) {
             t_.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu."));
             DONEBEEP(*o_.OOWNER);
@@ -336,6 +338,7 @@ private:
     Optimizer& o_;
     const bool daily_;
     const bool found_;
+    const QString problemBase_;
     const QString reportFile_;
     ReportText t_;
     std::vector<double> share_;
@@ -370,7 +373,7 @@ bool Optimizer::SONUCDOSYA()
         shown.chop(QFileInfo(shown).fileName().size());
         shown += QFileInfo(existing).fileName();
     }
-    const QByteArray bytes = SolutionReport(*this, shown).build().bytes();
+    const QByteArray bytes = SolutionReport(*this, base, shown).build().bytes();
     if (!base.isEmpty() && writeFileAtomically(file, bytes))
         G().CREPORTFILE = file;
     else
@@ -382,9 +385,9 @@ bool Optimizer::SONUCDOSYA()
 
 namespace zeva {
 
-report::ReportText solutionReportText(Optimizer& o, const QString& reportFile)
+report::ReportText solutionReportText(Optimizer& o, const QString& problemBase, const QString& reportFile)
 {
-    return SolutionReport(o, reportFile).build();
+    return SolutionReport(o, problemBase, reportFile).build();
 }
 
 }  // namespace zeva

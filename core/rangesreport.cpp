@@ -329,7 +329,7 @@ bool ARALIKRAPORU(UserPort& port, const OptimizerOptions& options)
     const bool compound = ExactEqual(type, QStringLiteral("K"));
     if (!compound && !ExactEqual(type, QStringLiteral("G")))
         return false;
-    warnUnusedRatios(port);
+    warnUnusedRatios(port, p);
     AALERT(port);
     bool found = false;
     OptimizerOptions o;
@@ -356,14 +356,14 @@ bool ARALIKRAPORU(UserPort& port, const OptimizerOptions& options)
         // Done: the status bar names the report, which is now the current
         // report (Rapor Editörü opens it).
         if (writeRangesReport(opt, r, port))
-            port.statusText(QStringLiteral("Fiyat ve limit aralıkları yazıldı: ") + G().CREPORTFILE);
+            port.statusText(QStringLiteral("Fiyat ve limit aralıkları yazıldı: ") + p.CREPORTFILE);
         return true;
     };
     if (compound) {
-        KY_OPTIMIZER opt(port, o);
+        KY_OPTIMIZER opt(port, p, o);
         opt.DESTROY_OLDS();
     } else {
-        GR_OPTIMIZER opt(port, o);
+        GR_OPTIMIZER opt(port, p, o);
         opt.DESTROY_OLDS();
     }
     port.waitClose();

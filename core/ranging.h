@@ -90,8 +90,10 @@ std::optional<LimitRange> limitRange(const Optimizer& o, int tableauRow);
 // them: while a re-solve keeps the basis, its factorisation and what depends
 // on it alone are kept, and the values move with the one moved price or
 // limit from those solved afresh for the basis (the same but for rounding);
-// a new basis is factorised over the rows already read. forget() when the
-// optimiser is replaced by another (a solve afresh), before asking again.
+// a new basis is factorised over the rows already read. What is kept belongs
+// to the solve it was read from (Optimizer::solveId): an optimiser of another
+// solve gets ranges of its own, wherever it lives. forget() drops what is
+// kept.
 class RangeTracker {
 public:
     RangeTracker();

@@ -105,10 +105,9 @@ std::unique_ptr<Optimizer> coldSafeSolve(QuietPort& port, const ActiveProblem& p
 {
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    options.problem = &problem;
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, problem, options);
+    return std::make_unique<KY_OPTIMIZER>(port, problem, options);
 }
 
 double cellValue(const Row& r, int i)
@@ -473,11 +472,6 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
 
 // ---------------------------------------------------------------------------
 // The solve
-
-SafeResult solveSafe(const SafetyData& data, const SafeOptions& options)
-{
-    return solveSafe(G(), data, options);
-}
 
 SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const SafeOptions& options)
 {
@@ -863,7 +857,7 @@ QString GUVENLIFORMUL(UserPort& port, const QDateTime& when)
         return {};
     }
     AALERT(port);
-    const SafeResult r = solveSafe(data);
+    const SafeResult r = solveSafe(G(), data);
     port.waitClose();
     if (!r.optimum && !r.solved) {
         ERRMESS(port, r.refusal.isEmpty() ? kNoOptimum : r.refusal);

@@ -164,8 +164,6 @@ struct SafeOptions {
 // The safe solve of `problem` (its tables and header), which is only read:
 // the cuts go into a copy of its own.
 SafeResult solveSafe(const ActiveProblem& problem, const SafetyData& data, const SafeOptions& options = {});
-// The same on the active problem, as the command and zeva-solve take it.
-SafeResult solveSafe(const SafetyData& data, const SafeOptions& options = {});
 
 // ---- The report ----
 report::ReportText safetyReport(const SafeResult& r, const QString& shownFile, const QDateTime& when,

@@ -11,6 +11,8 @@
 
 namespace zeva {
 
-report::ReportText solutionReportText(Optimizer& o, const QString& reportFile);
+// `problemBase`: the problem file's path without its extension, as the
+// heading names it (PROBFILEBASE() for the open problem).
+report::ReportText solutionReportText(Optimizer& o, const QString& problemBase, const QString& reportFile);
 
 }  // namespace zeva

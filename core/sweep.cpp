@@ -150,10 +150,9 @@ std::unique_ptr<Optimizer> coldSolve(QuietPort& port, bool daily, const ActivePr
 {
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    options.problem = &problem;
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, problem, options);
+    return std::make_unique<KY_OPTIMIZER>(port, problem, options);
 }
 
 constexpr double kSweepInf = std::numeric_limits<double>::infinity();
@@ -640,11 +639,6 @@ std::vector<int> SweepResult::feedsThatEnter() const
                 break;
             }
     return out;
-}
-
-SweepResult runSweep(const SweepTarget& target, double from, double to, int steps, const SweepOptions& options)
-{
-    return runSweep(G(), target, from, to, steps, options);
 }
 
 SweepResult runSweep(const ActiveProblem& source, const SweepTarget& target, double from, double to, int steps,

@@ -43,15 +43,15 @@ struct SweepTarget {
     // The unit of the swept value: a price's currency per weight unit, a
     // nutrient's own unit, a feed's weight unit (a daily ration's per animal
     // and day); empty for a ratio or a nutrient without a unit.
-    QString unit(const ActiveProblem& p = G()) const;
+    QString unit(const ActiveProblem& p) const;
     // The value the cell holds now; none when it is blank.
-    std::optional<double> currentValue(const ActiveProblem& p = G()) const;
+    std::optional<double> currentValue(const ActiveProblem& p) const;
 };
 
-// Every target the active problem offers, in table order: each named feed's
+// Every target problem `p` offers, in table order: each named feed's
 // price; each limit in force of a nutrient, ratio or feed (the fixed one when
 // set; else the lower and the upper one, each that is set).
-QList<SweepTarget> sweepTargets(const ActiveProblem& p = G());
+QList<SweepTarget> sweepTargets(const ActiveProblem& p);
 
 // The target named as the command line names it: a feed's name for a price;
 // for a limit a nutrient, ratio ("A/B") or feed name, optionally followed by
@@ -59,7 +59,7 @@ QList<SweepTarget> sweepTargets(const ActiveProblem& p = G());
 // the fixed one, else the lower, else the upper). On failure `error` gets the
 // Turkish reason.
 std::optional<SweepTarget> findSweepTarget(SweepTarget::Kind kind, const QString& name, QString* error,
-                                           const ActiveProblem& p = G());
+                                           const ActiveProblem& p);
 
 // Empty when from, to and steps make a sweep; else the Turkish reason.
 QString checkSweepRange(double from, double to, int steps);
@@ -150,9 +150,6 @@ struct SweepOptions {
 // each value solved. `source` itself is not touched (no value, no changed
 // flag, no report), also while the progress callback lets the windows run.
 SweepResult runSweep(const ActiveProblem& source, const SweepTarget& target, double from, double to, int steps,
-                     const SweepOptions& options = {});
-// The same on the active problem G().
-SweepResult runSweep(const SweepTarget& target, double from, double to, int steps,
                      const SweepOptions& options = {});
 
 // The steps as CSV (core/csvfile), one header line: "Adım", "Değer",

@@ -45,9 +45,8 @@ Solved solveProblem(const ActiveProblem& p)
     QuietPort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    options.problem = &p;
-    std::unique_ptr<Optimizer> o = daily ? std::unique_ptr<Optimizer>(std::make_unique<GR_OPTIMIZER>(port, options))
-                                         : std::unique_ptr<Optimizer>(std::make_unique<KY_OPTIMIZER>(port, options));
+    std::unique_ptr<Optimizer> o = daily ? std::unique_ptr<Optimizer>(std::make_unique<GR_OPTIMIZER>(port, p, options))
+                                         : std::unique_ptr<Optimizer>(std::make_unique<KY_OPTIMIZER>(port, p, options));
     s.amountByRow.assign(p.AYMTABLE.size(), 0.0);
     s.solved = o->stopReason != StopReason::NotRun;
     s.optimum = s.solved && o->optimumFound;
@@ -155,7 +154,8 @@ QString number(double v, int decimals)
 
 }  // namespace
 
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, const SupplierMapping& mapping,
+RepriceSource repriceSourceFromFile(const QString& path, const QString& dataPath, const QString& sheet,
+                                    const SupplierMapping& mapping,
                                     const std::optional<ImportLayout>& layout, const SheetProgress& progress)
 {
     RepriceSource s;
@@ -170,7 +170,7 @@ RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet, c
         stopped = progress && !progress(done, total);
         return !stopped;
     };
-    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout, repriceKnownFeeds(G().CDATAPATH), told);
+    readSupplierPrices(path, sheet, mapping, &s.prices, &s.notes, layout, repriceKnownFeeds(dataPath), told);
     s.cancelled = stopped;
     s.error = s.prices.error;
     if (s.error.isEmpty() && s.prices.prices.isEmpty())
@@ -271,12 +271,6 @@ QStringList problemFilesIn(const QString& folder)
     return out;
 }
 
-RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
-                      const std::function<bool(int, int)>& progress)
-{
-    return runReprice(files, source, G(), progress);
-}
-
 RepriceRun runReprice(const QStringList& files, const RepriceSource& source, const ActiveProblem& open,
                       const std::function<bool(int, int)>& progress)
 {
@@ -332,7 +326,7 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
     return run;
 }
 
-int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
+int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port, ActiveProblem& open)
 {
     int written = 0;
     for (RepriceItem& item : run.items) {
@@ -344,8 +338,8 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
         if (item.isOpen) {
             // The open problem takes the prices in memory, so that the program
             // shows them and a later save keeps them.
-            ActiveProblem& p = G();
-            if (!samePath(openProblemPath(), item.path)) {
+            ActiveProblem& p = open;
+            if (!p.OPROBSERVER || !samePath(p.OPROBSERVER->path(), item.path)) {
                 item.outcome = QStringLiteral("kaydedilmedi: problem artık açık değil");
                 continue;
             }
@@ -368,7 +362,7 @@ int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port)
                                               "değiştirilmiş), yazılmadı");
                 continue;
             }
-            switch (saveProblem(port)) {
+            switch (saveProblem(port, p)) {
             case SaveResult::Saved:
                 item.outcome = QStringLiteral("kaydedildi (açık problem)");
                 ++written;
@@ -487,15 +481,15 @@ report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile
     return t;
 }
 
-QString repriceReportFile()
+QString repriceReportFile(const QString& dataPath)
 {
-    const QString folder = pathForWriting(QDir(G().CDATAPATH).filePath(QStringLiteral("Data")));
+    const QString folder = pathForWriting(QDir(dataPath).filePath(QStringLiteral("Data")));
     return QDir(folder).filePath(QStringLiteral("FIYATGUNCEL.TXT"));
 }
 
-QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTime& when)
+QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTime& when, ActiveProblem& active)
 {
-    QString file = repriceReportFile();
+    QString file = repriceReportFile(active.CDATAPATH);
     if (const QString existing = findExistingPath(file); !existing.isEmpty())
         file = existing;
     const QByteArray bytes = repriceReport(run, file, when).bytes();
@@ -503,7 +497,7 @@ QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTim
         ERRMESS(port, kWriteFailed);
         return {};
     }
-    G().CREPORTFILE = file;
+    active.CREPORTFILE = file;
     return file;
 }
 

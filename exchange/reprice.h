@@ -52,11 +52,11 @@ struct RepriceSource {
 // The price list file at `path` (.csv, or a spreadsheet: the sheet named
 // `sheet`, empty for the first; a sheet chosen is named in the description),
 // read as a supplier's sheet arrives (readSupplierPrices), its names through
-// the supplier `mapping`; the header rule's names are the feeds of the data
-// folder's problems (repriceKnownFeeds).
+// the supplier `mapping`; the header rule's names are the feeds of the
+// problems of the data folder `dataPath` (repriceKnownFeeds).
 // `layout`: the rows' layout the user chose; without one, the guess.
 // `progress` is told how far the read of a spreadsheet is; FALSE stops it.
-RepriceSource repriceSourceFromFile(const QString& path, const QString& sheet = QString(),
+RepriceSource repriceSourceFromFile(const QString& path, const QString& dataPath, const QString& sheet = QString(),
                                     const SupplierMapping& mapping = SupplierMapping(),
                                     const std::optional<ImportLayout>& layout = std::nullopt,
                                     const SheetProgress& progress = {});
@@ -124,27 +124,27 @@ struct RepriceRun {
 // The active problem is never reached.
 RepriceRun runReprice(const QStringList& files, const RepriceSource& source, const ActiveProblem& open,
                       const std::function<bool(int, int)>& progress = {});
-// The same with the program's open problem as `open`.
-RepriceRun runReprice(const QStringList& files, const RepriceSource& source,
-                      const std::function<bool(int, int)>& progress = {});
 
 // Saves the ticked items. Each item's `outcome` says what became of it.
-// Answers how many files were written. The open problem's item takes its new
-// prices into the active problem (that is what the user sees); every other
-// file is saved from a problem of its own, the active problem untouched.
-int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port);
+// Answers how many files were written. The item of the problem open in the
+// program takes its new prices into `open`, the program's open problem (that
+// is what the user sees), and is saved from it; every other file is saved
+// from a problem of its own, `open` untouched.
+int saveReprice(RepriceRun& run, const RepriceSource& source, UserPort& port, ActiveProblem& open);
 
 // The report of the run: per problem the old and the new cost side by side,
 // the changed prices and shares, the problems without an optimum, what was
 // saved, and the list's names that reached no feed.
 report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile, const QDateTime& when);
 
-// The report's file: "FIYATGUNCEL.TXT" in the data folder's "Data" folder.
-QString repriceReportFile();
+// The report's file: "FIYATGUNCEL.TXT" in the "Data" folder of the data
+// folder `dataPath`.
+QString repriceReportFile(const QString& dataPath);
 
-// Writes the report through a temporary file; on success it becomes the
-// current report (CREPORTFILE) and the answer is its path. A failed write
-// shows the error box; the answer is empty.
-QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTime& when);
+// Writes the report through a temporary file into the data folder of
+// `active` (the program's problem); on success it becomes its current report
+// (CREPORTFILE) and the answer is its path. A failed write shows the error
+// box; the answer is empty.
+QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTime& when, ActiveProblem& active);
 
 }  // namespace zeva

@@ -68,7 +68,7 @@ void writeReport(UserPort& port, const QString& path, const ReportText& text)
 
 QString reportPath(const QString& fileName)
 {
-    return pathForWriting(QDir(reportDataFolder()).filePath(fileName));
+    return pathForWriting(QDir(reportDataFolder(G())).filePath(fileName));
 }
 
 // The path of a reference table on disk; empty when it is not there.

@@ -69,11 +69,11 @@ report::ReportText activeMatrixText(const QString& problemName, const QStringLis
 // ---- the files
 
 // The "Data" folder of the data directory, in whatever letter case it exists.
-QString reportDataFolder(const ActiveProblem& p = G());
+QString reportDataFolder(const ActiveProblem& p);
 // The active matrix report of the open problem: the problem file with ".TXT"
 // in place of its extension (the name of its solution report). Empty when no
 // problem is open.
-QString activeMatrixReportPath(const ActiveProblem& p = G());
+QString activeMatrixReportPath(const ActiveProblem& p);
 
 // ---- the commands (main-window methods)
 

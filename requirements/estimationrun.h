@@ -66,7 +66,7 @@ inline const QString kRequirementReportFailed =
 
 // "ZVXSBIH.TXT" in the "Data" folder of the data directory, under the spelling
 // the folder and file already have on disk. Empty without a data directory.
-QString requirementReportPath(const ActiveProblem& p = G());
+QString requirementReportPath(const ActiveProblem& p);
 
 // Runs the estimate into `e` (a fresh estimator; its clock may be set). A
 // cancelled dialog or an essential input missing ends it silently with LDDEG
@@ -76,6 +76,6 @@ QString requirementReportPath(const ActiveProblem& p = G());
 // and CREPORTFILE and the old report stay. Answers TRUE when rows were made or
 // the report was written.
 bool runRequirementEstimate(NUTREQESTIMATE& e, RequirementDialogs& dialogs, UserPort& port, int destination,
-                            ActiveProblem& p = G());
+                            ActiveProblem& p);
 
 }  // namespace zeva

@@ -56,11 +56,11 @@ bool COZUM(UserPort& port, const OptimizerOptions& givenOptions, bool* optimum, 
     const QString type = p.APARAMS.value(PRM_TYPE);
     // A ratio the solve has to pass over is named before the solve begins.
     if (ExactEqual(type, QStringLiteral("K")) || ExactEqual(type, QStringLiteral("G")))
-        warnUnusedRatios(port);
+        warnUnusedRatios(port, p);
     AALERT(port);
     bool kept = false;
     if (ExactEqual(type, QStringLiteral("K"))) {
-        KY_OPTIMIZER optimizer(port, options);
+        KY_OPTIMIZER optimizer(port, p, options);
         if (optimizer.RESULT()) {
             // The report is written. Only an optimum gives a formula to add
             // to the dry-matter table; no earlier one outlives a solve that
@@ -71,7 +71,7 @@ bool COZUM(UserPort& port, const OptimizerOptions& givenOptions, bool* optimum, 
         found = optimizer.optimumFound;
         optimizer.DESTROY_OLDS();
     } else if (ExactEqual(type, QStringLiteral("G"))) {
-        GR_OPTIMIZER optimizer(port, options);
+        GR_OPTIMIZER optimizer(port, p, options);
         found = optimizer.optimumFound;
         optimizer.DESTROY_OLDS();
     }

@@ -1,5 +1,6 @@
 #include "tools/relaxoption.h"
 
+#include "core/activeproblem.h"
 #include "core/diagnosis.h"
 #include "core/ranging.h"
 #include "tools/outputwriter.h"
@@ -26,7 +27,7 @@ bool writeRelaxOutputs(const QString& relaxCsvFile, const QStringList& weights, 
     DiagnosisOptions options;
     for (const QString& w : weights)
         addDiagnosisWeight(options, w);
-    const Diagnosis d = diagnose(options);
+    const Diagnosis d = diagnose(G(), options);
     switch (d.outcome) {
     case Diagnosis::Outcome::Relaxed:
         break;

@@ -118,7 +118,7 @@ int runSafetyOption(const SafetyRequest& request)
                 data.setProbability(d.nutrient, kind, *probability);
     }
 
-    const SafeResult r = solveSafe(data);
+    const SafeResult r = solveSafe(G(), data);
     if (!r.solved) {
         std::fprintf(stderr, "%s\n", qPrintable(r.refusal));
         return 1;

@@ -345,11 +345,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Optimizer> solver;
     if (type == QLatin1String("K") || type == QLatin1String("G"))
-        warnUnusedRatios(port);  // on standard error; the solve goes on
+        warnUnusedRatios(port, p);  // on standard error; the solve goes on
     if (type == QLatin1String("K"))
-        solver = std::make_unique<KY_OPTIMIZER>(port, options);
+        solver = std::make_unique<KY_OPTIMIZER>(port, p, options);
     else if (type == QLatin1String("G"))
-        solver = std::make_unique<GR_OPTIMIZER>(port, options);
+        solver = std::make_unique<GR_OPTIMIZER>(port, p, options);
     else {
         std::fprintf(stderr, "%s: problem type \"%s\" is neither K nor G\n", qPrintable(file), qPrintable(type));
         return kUsage;

@@ -1,5 +1,6 @@
 #include "tools/sweepoption.h"
 
+#include "core/activeproblem.h"
 #include "core/pricelist.h"
 #include "core/sweep.h"
 #include "tools/outputwriter.h"
@@ -85,14 +86,14 @@ int runSweepOption(const QString& given, CsvForm form, const QString& outPath)
     if (const QString why = checkSweepRange(from, to, steps); !why.isEmpty())
         return bad(why);
     QString error;
-    const auto target = findSweepTarget(kind, name, &error);
+    const auto target = findSweepTarget(kind, name, &error, G());
     if (!target)
         return bad(error);
 
     // The CSV holds the steps: the chart's exact changes are not needed.
     SweepOptions options;
     options.exactChanges = false;
-    const SweepResult r = runSweep(*target, from, to, steps, options);
+    const SweepResult r = runSweep(G(), *target, from, to, steps, options);
     if (std::none_of(r.steps.begin(), r.steps.end(), [](const SweepStep& s) { return s.solved; })) {
         std::fprintf(stderr, "%s\n", r.refusal.toUtf8().constData());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "core/ui/chartfile.h"
 
+#include "core/activeproblem.h"
 #include "core/axisticks.h"
 #include "core/helpers.h"
 #include "core/messages.h"
@@ -118,7 +119,7 @@ void SweepDialog::TARGETCHANGE()
     const int i = CBHEDEF->currentIndex();
     if (i < 0 || i >= targets_.size())
         return;
-    const std::optional<double> v = targets_.at(i).currentValue();
+    const std::optional<double> v = targets_.at(i).currentValue(G());
     const double now = v.value_or(0.0);
     BASLANGIC->setText(valueText(now > 0 ? now * 0.5 : 0.0));
     BITIS->setText(valueText(now > 0 ? now * 1.5 : 1.0));
@@ -289,7 +290,7 @@ void SweepWindow::buildChart()
 
     auto* xAxis = new QValueAxis;
     xAxis->setObjectName(QStringLiteral("SweepValueAxis"));
-    xAxis->setTitleText(withUnit(result_.target.description(), result_.target.unit()));
+    xAxis->setTitleText(withUnit(result_.target.description(), result_.target.unit(G())));
     setRoundTicks(xAxis, result_.from, result_.to, false);
     auto* costAxis = new QValueAxis;
     costAxis->setObjectName(QStringLiteral("SweepCostAxis"));

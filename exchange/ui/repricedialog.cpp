@@ -169,7 +169,7 @@ void RepriceDialog::solve()
         if (list.isEmpty())
             return;
         SheetReadProgress progress(this, list);
-        source_ = repriceSourceFromFile(list, sheet_, mapping(), listLayout_, progress.callback());
+        source_ = repriceSourceFromFile(list, G().CDATAPATH, sheet_, mapping(), listLayout_, progress.callback());
         if (source_.cancelled)
             return;
     } else {
@@ -186,7 +186,7 @@ void RepriceDialog::solve()
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    run_ = runReprice(chosen, source_, [&progress](int done, int total) {
+    run_ = runReprice(chosen, source_, G(), [&progress](int done, int total) {
         progress.setMaximum(total);
         progress.setValue(done);
         QApplication::processEvents();
@@ -243,7 +243,7 @@ void RepriceDialog::saveTicked()
 {
     for (int r = 0; r < run_.items.size() && r < results_->rowCount(); ++r)
         run_.items[r].save = results_->item(r, ColProblem)->checkState() == Qt::Checked;
-    const int written = saveReprice(run_, source_, port_);
+    const int written = saveReprice(run_, source_, port_, G());
     fillResults();
     save_->setEnabled(false);
     writeReport();
@@ -253,7 +253,7 @@ void RepriceDialog::saveTicked()
 
 void RepriceDialog::writeReport()
 {
-    reportFile_ = writeRepriceReport(port_, run_, QDateTime::currentDateTime());
+    reportFile_ = writeRepriceReport(port_, run_, QDateTime::currentDateTime(), G());
     if (!reportFile_.isEmpty())
         port_.statusText(QStringLiteral("Fiyat güncelleme raporu yazıldı: ") + reportFile_);
 }

@@ -68,7 +68,7 @@ QString GEVSETMEONCELIK(STANDARDSHELLWINDOW& w)
         return {};
     UserPort& port = w.port();
     QString refusal;
-    const std::vector<DiagnosisLimit> limits = relaxableLimits(keptDiagnosisOptions(w), &refusal);
+    const std::vector<DiagnosisLimit> limits = relaxableLimits(G(), keptDiagnosisOptions(w), &refusal);
     if (limits.empty()) {
         ERRBEEP(port);
         ERRMESS(port, !refusal.isEmpty() ? refusal
@@ -87,7 +87,7 @@ QString GEVSETMEONCELIK(STANDARDSHELLWINDOW& w)
 
 void diagnosisAfterSolve(STANDARDSHELLWINDOW& w, bool optimum)
 {
-    const bool lacks = !optimum && G().isOpen() && lacksOptimum();
+    const bool lacks = !optimum && G().isOpen() && lacksOptimum(G());
     if (ShellMenu* menu = w.mainMenu()) {
         menu->setEnabled(ITEM_GEVSETME, lacks);
         menu->setEnabled(ITEM_GEVSETMEONCELIK, lacks);

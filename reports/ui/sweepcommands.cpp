@@ -1,5 +1,6 @@
 #include "reports/ui/sweepcommands.h"
 
+#include "core/activeproblem.h"
 #include "core/messages.h"
 #include "core/sweep.h"
 #include "core/ui/sweepwindow.h"
@@ -31,7 +32,7 @@ QMdiSubWindow* TARAMA(STANDARDSHELLWINDOW& w)
     UserPort& port = w.port();
     if (!G().isOpen())
         return nullptr;
-    const QList<SweepTarget> targets = sweepTargets();
+    const QList<SweepTarget> targets = sweepTargets(G());
     if (targets.isEmpty()) {
         ERRBEEP(port);
         ERRMESS(port, kNothingToSweep);
@@ -62,7 +63,7 @@ QMdiSubWindow* TARAMA(STANDARDSHELLWINDOW& w)
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
     };
-    SweepResult r = runSweep(dialog.target(), dialog.from(), dialog.to(), dialog.steps(), options);
+    SweepResult r = runSweep(G(), dialog.target(), dialog.from(), dialog.to(), dialog.steps(), options);
     progress.close();
     port.statusText(r.cancelled ? QStringLiteral("Tarama yarıda kesildi: %1 adım çözüldü.").arg(r.steps.size())
                                 : QStringLiteral("Tarama bitti: %1 adım.").arg(r.steps.size()));

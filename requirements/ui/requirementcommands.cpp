@@ -66,7 +66,7 @@ RequirementEstimate estimateRequirements(STANDARDSHELLWINDOW& w, int destination
 {
     QtRequirementDialogs dialogs(&w, w.port(), w.dialogRunner());
     NUTREQESTIMATE e;
-    runRequirementEstimate(e, dialogs, w.port(), destination);
+    runRequirementEstimate(e, dialogs, w.port(), destination, G());
     return {e.LDDEG, e.ABMREQM};
 }
 

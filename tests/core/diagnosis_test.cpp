@@ -298,7 +298,7 @@ TEST(Diagnosis, BroilerGivesTheSameRelaxationInAnyEnergyUnit)
         SCOPED_TRACE(scale);
         const Broiler b{scale};
         b.apply();
-        Diagnosis d = diagnose();
+        Diagnosis d = diagnose(G());
         ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
         const RefResult ref = glpkRelax(b.model());
         ASSERT_EQ(ref.status, GLP_OPT);
@@ -339,7 +339,7 @@ TEST(Diagnosis, WeightsDecideWhichLimitMoves)
         b.apply();
         DiagnosisOptions options;
         ASSERT_EQ(addDiagnosisWeight(options, QStringLiteral("ME#Alt=") + QString::number(c.meWeight)), QString());
-        const Diagnosis d = diagnose(options);
+        const Diagnosis d = diagnose(G(), options);
         ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
         const RefResult ref = glpkRelax(b.model());
         ASSERT_EQ(ref.status, GLP_OPT);
@@ -372,7 +372,7 @@ TEST(Diagnosis, FourFeedProteinAndFat)
     m.rows = {{QStringLiteral("AGIRLIK"), QStringLiteral("Sabit"), {1.0, 1.0, 1.0, 1.0}, 1.0, false, 1.0},
               {QStringLiteral("YAG"), QStringLiteral("Alt"), fat, 10.0, true, 10.0},
               {QStringLiteral("PROTEIN"), QStringLiteral("Alt"), protein, 45.0, true, 45.0}};
-    const Diagnosis d = diagnose();
+    const Diagnosis d = diagnose(G());
     ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
     const RefResult ref = glpkRelax(m);
     ASSERT_EQ(ref.status, GLP_OPT);
@@ -404,7 +404,7 @@ TEST(Diagnosis, HeldRowsThatConflictAloneAreNamed)
         .nutrient(QStringLiteral("ME"), {}, 3300.0, {}, {3350.0, 2230.0, 3100.0})
         .nutrient(QStringLiteral("HP"), {}, 22.0, {}, {8.8, 44.0, 12.0})
         .apply();
-    const Diagnosis d = diagnose();
+    const Diagnosis d = diagnose(G());
     ASSERT_EQ(d.outcome, Diagnosis::Outcome::HeldConflict);
     EXPECT_EQ(conflictNames(d), (QStringList{"AGIRLIK#Sabit", "MISIR#Sabit", "SOYA KUSPESI#Alt"}));
     RefModel m;
@@ -424,12 +424,12 @@ TEST(Diagnosis, ProblemWithAnOptimumOrRefusedIsNotDiagnosed)
         .nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0}, QStringLiteral("Kg/Kg"))
         .nutrient(QStringLiteral("HP"), {}, 22.0, {}, {8.8, 44.0})
         .apply();
-    EXPECT_EQ(diagnose().outcome, Diagnosis::Outcome::HasOptimum);
+    EXPECT_EQ(diagnose(G()).outcome, Diagnosis::Outcome::HasOptimum);
     ProblemBuilder()
         .feed(QStringLiteral("MISIR"), {})
         .nutrient(QStringLiteral("HP"), {}, 22.0, {}, {8.8})
         .apply();
-    const Diagnosis d = diagnose();
+    const Diagnosis d = diagnose(G());
     EXPECT_EQ(d.outcome, Diagnosis::Outcome::NotRun);
     EXPECT_FALSE(d.refusal.isEmpty());
 }
@@ -482,7 +482,7 @@ TEST(Diagnosis, RatioLimitInTheConflict)
         DiagnosisOptions options;
         for (const char* w : c.weights)
             ASSERT_EQ(addDiagnosisWeight(options, QString::fromUtf8(w)), QString());
-        const Diagnosis d = diagnose(options);
+        const Diagnosis d = diagnose(G(), options);
         ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed);
         const std::vector<int> moved = d.movedLimits();
         ASSERT_EQ(moved.size(), 1u);
@@ -512,7 +512,7 @@ TEST(Diagnosis, GeneratedProblemsAgreeWithGlpk)
         const std::vector<LimitRow> rows = p.rows();
         if (cols.empty() || rows.empty())
             continue;
-        const Diagnosis d = diagnose();
+        const Diagnosis d = diagnose(G());
         if (d.outcome == Diagnosis::Outcome::HasOptimum || d.outcome == Diagnosis::Outcome::NotRun)
             continue;
         SCOPED_TRACE("problem " + std::to_string(t));
@@ -580,7 +580,7 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
         .ratio(QStringLiteral("CA"), QStringLiteral("P"), {}, 2.5, {})
         .apply();
     const ActiveProblem given = G();
-    const Diagnosis alone = diagnose();
+    const Diagnosis alone = diagnose(G());
     ASSERT_EQ(alone.outcome, Diagnosis::Outcome::Relaxed);
     ASSERT_GE(alone.movedLimits().size(), 2u);
 
@@ -619,7 +619,7 @@ TEST(Diagnosis, TakesTheProblemAsAValueAndLeavesTheOpenOneAlone)
     EXPECT_TRUE(G().LBMCHANGED);
 
     // The open problem diagnosed in place is left as it was too.
-    const Diagnosis own = diagnose();
+    const Diagnosis own = diagnose(G());
     EXPECT_EQ(own.outcome, Diagnosis::Outcome::Relaxed);
     EXPECT_EQ(problemState(G()), problemState(open));
     EXPECT_TRUE(QDir(reportDir.path()).isEmpty()) << "the open problem's report was written";

@@ -396,8 +396,43 @@ bool ratioSearchTypedBackSolves(const GenProblem& p, const std::vector<RatioSear
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
     if (p.daily)
-        return GR_OPTIMIZER(port, options).optimumFound;
-    return KY_OPTIMIZER(port, options).optimumFound;
+        return GR_OPTIMIZER(port, G(), options).optimumFound;
+    return KY_OPTIMIZER(port, G(), options).optimumFound;
+}
+
+// The search's model of a diagnosed case, with the program's ratios ("at").
+void ratioSearchAt(RatioCase& c)
+{
+    c.model = ratioSearchModel(c.p);
+    QJsonArray at;
+    for (const GenRatio& r : c.p.ratios) {
+        const QString name = c.p.nutrients[r.dividend].name + QLatin1Char('/') + c.p.nutrients[r.divisor].name;
+        const double limit = *(r.fix ? r.fix : r.low ? r.low : r.upp);
+        double rho = limit;
+        for (const DiagnosisLimit& l : c.d.limits)
+            if (l.group == DiagnosisLimit::Group::Ratio && l.name == name && l.moved)
+                rho = l.reached;
+        at.append(rho);
+        c.ratioPartAt += std::fabs(rho - limit) / std::fabs(limit);
+    }
+    c.model[QStringLiteral("at")] = at;
+}
+
+// A compound feed of three feeds (weight held at 1) with nutrients A, B and
+// C, limits that every feed meets on A and B, and one ratio A/B.
+GenProblem ratioCornerProblem(const std::vector<double>& prices, const std::vector<std::vector<double>>& abc,
+                              Num ratioLow, Num ratioUpp, Num cLow)
+{
+    GenProblem p;
+    for (size_t j = 0; j < prices.size(); ++j)
+        p.feeds.push_back({QStringLiteral("YEM%1").arg(j + 1), prices[j], {}, {}, {}});
+    p.nutrients.push_back({QStringLiteral("AGIRLIK"), 1.0, {}, {}, std::vector<double>(prices.size(), 1.0)});
+    p.nutrients.push_back({QStringLiteral("A"), {}, 0.1, {}, abc[0]});
+    p.nutrients.push_back({QStringLiteral("B"), {}, 0.1, {}, abc[1]});
+    if (cLow)
+        p.nutrients.push_back({QStringLiteral("C"), {}, cLow, {}, abc[2]});
+    p.ratios.push_back({1, 2, {}, ratioLow, ratioUpp});
+    return p;
 }
 
 TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
@@ -414,7 +449,7 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
         if (c.p.ratios.empty())
             continue;
         c.p.apply();
-        c.d = diagnose();
+        c.d = diagnose(G());
         if (c.d.outcome != Diagnosis::Outcome::Relaxed)
             continue;
         // Only problems where a ratio is in play: one it moved, or one met
@@ -424,19 +459,7 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
             ratioMoved = ratioMoved || (l.group == DiagnosisLimit::Group::Ratio && l.moved);
         if (!ratioMoved && t % 2 == 0)
             continue;
-        c.model = ratioSearchModel(c.p);
-        QJsonArray at;
-        for (const GenRatio& r : c.p.ratios) {
-            const QString name = c.p.nutrients[r.dividend].name + QLatin1Char('/') + c.p.nutrients[r.divisor].name;
-            const double limit = *(r.fix ? r.fix : r.low ? r.low : r.upp);
-            double rho = limit;
-            for (const DiagnosisLimit& l : c.d.limits)
-                if (l.group == DiagnosisLimit::Group::Ratio && l.name == name && l.moved)
-                    rho = l.reached;
-            at.append(rho);
-            c.ratioPartAt += std::fabs(rho - limit) / std::fabs(limit);
-        }
-        c.model[QStringLiteral("at")] = at;
+        ratioSearchAt(c);
         (isDaily ? daily : compound) += 1;
         twoRatios += c.p.ratios.size() > 1;
         for (const GenRatio& r : c.p.ratios) {
@@ -453,6 +476,51 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
     ASSERT_GE(lowerRatio, 2);
     ASSERT_GE(upperRatio, 2);
 
+    // Answers at the corners of the moves the search allows, worked out by
+    // hand: the ratio moved as far as it needs with the divisor B at the
+    // most or the least the held weight lets it reach (a single feed), or
+    // pinned (B the same in every feed); or the ratio held exactly where it
+    // is while C moves instead (moving the ratio would cost more).
+    struct Corner {
+        const char* what;
+        GenProblem p;
+        double relaxation;  // the least weighted sum of relative moves
+        bool ratioMoved;
+        double divisorLevel;  // B in the relaxed formula
+    };
+    const Corner corners[] = {
+        {"ratio moved, divisor at its most",
+         ratioCornerProblem({3.0, 1.0, 2.0}, {{4, 1, 0.5}, {4, 2, 1}, {}}, 1.5, {}, {}), 1.0 / 3.0, true, 4.0},
+        {"ratio moved, divisor at its least",
+         ratioCornerProblem({3.0, 1.0, 2.0}, {{1, 2, 1.5}, {1, 4, 3}, {}}, 1.5, {}, {}), 1.0 / 3.0, true, 1.0},
+        {"ratio moved up, divisor pinned",
+         ratioCornerProblem({3.0, 1.0, 2.0}, {{1, 3, 4}, {2, 2, 2}, {}}, {}, 0.25, {}), 1.0, true, 2.0},
+        {"ratio held exactly, C moved",
+         ratioCornerProblem({1.0, 2.0}, {{1, 0.2}, {1, 1}, {1, 3}}, 0.8, {}, 2.5), 0.4, false, 1.0},
+    };
+    const size_t firstCorner = cases.size();
+    for (const Corner& k : corners) {
+        SCOPED_TRACE(k.what);
+        RatioCase c;
+        c.p = k.p;
+        c.p.apply();
+        c.d = diagnose(G());
+        ASSERT_EQ(c.d.outcome, Diagnosis::Outcome::Relaxed);
+        EXPECT_NEAR(c.d.relaxation, k.relaxation, 1e-9);
+        bool ratioMoved = false;
+        for (const DiagnosisLimit& l : c.d.limits)
+            ratioMoved = ratioMoved || (l.group == DiagnosisLimit::Group::Ratio && l.moved);
+        EXPECT_EQ(ratioMoved, k.ratioMoved);
+        double level = 0.0;
+        for (size_t j = 0; j < c.d.amounts.size(); ++j)
+            level += c.p.nutrients[2].cells[j] * c.d.amounts[j];
+        // The relaxed problem's moved limits are eased by a hair (1e-9 of
+        // the limit): its formula may stand that far off the corner.
+        EXPECT_NEAR(level, k.divisorLevel, 1e-7);
+        ratioSearchAt(c);
+        cases.push_back(std::move(c));
+    }
+
     QJsonArray models;
     for (const RatioCase& c : cases)
         models.append(c.model);
@@ -465,7 +533,8 @@ TEST(DiagnosisRatios, SmallestRelaxationAgreesWithAnIndependentSearch)
     for (size_t k = 0; k < cases.size(); ++k) {
         const RatioCase& c = cases[k];
         const QJsonObject f = found[static_cast<qsizetype>(k)].toObject();
-        SCOPED_TRACE("case " + std::to_string(k) + (c.p.daily ? " (daily)" : " (compound)"));
+        SCOPED_TRACE("case " + std::to_string(k) + (c.p.daily ? " (daily)" : " (compound)")
+                     + (k >= firstCorner ? " at a corner" : ""));
         const double best = f[QStringLiteral("best")].toDouble();
         // No relaxation the search finds is smaller than the program's ...
         EXPECT_LE(c.d.relaxation, best + 1e-7 * (1.0 + best)) << std::setprecision(12) << "the search found " << best << " program " << c.d.relaxation << " LPs " << c.d.lpSolves;

@@ -49,7 +49,7 @@ TEST(DiagnosisSigned, LimitBelowZeroMovesOnItsMagnitude)
             .nutrient(QStringLiteral("KAD"), {}, c.limit, {}, {-200.0, -150.0}, QStringLiteral("mEq/Kg"))
             .nutrient(QStringLiteral("HP"), {}, 20.0, {}, {30.0, 10.0})
             .apply();
-        const Diagnosis d = diagnose();
+        const Diagnosis d = diagnose(G());
         ASSERT_EQ(d.outcome, Diagnosis::Outcome::Relaxed) << d.refusal.toStdString();
         EXPECT_NEAR(d.relaxation, c.relaxation, 1e-7);
         const DiagnosisLimit* kad = diagnosissignedLimit(d, QStringLiteral("KAD"), QStringLiteral("Alt"));

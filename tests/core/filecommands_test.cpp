@@ -838,7 +838,7 @@ TEST_F(FileCommandsTest, FilesWithBytesAfterTheirRecordsOpenSolveAndSaveClean)
 
         FakePort solver;
         solver.params << ParamAnswer{true, false, QStringLiteral("1000.00"), QStringLiteral("TL"), QStringLiteral("Kg")};
-        KY_OPTIMIZER opt(solver);
+        KY_OPTIMIZER opt(solver, G());
         EXPECT_TRUE(opt.RESULT());
         EXPECT_TRUE(fileBytes(report).contains("Optimum"));
         EXPECT_EQ(fileBytes(path), c.bytes);

@@ -58,9 +58,9 @@ TEST(OptimizerAddedRows, WarmReSolveAgreesWithGlpk)
         options.reportStep = [](Optimizer&) { return true; };
         std::unique_ptr<Optimizer> o;
         if (daily)
-            o = std::make_unique<GR_OPTIMIZER>(port, options);
+            o = std::make_unique<GR_OPTIMIZER>(port, G(), options);
         else
-            o = std::make_unique<KY_OPTIMIZER>(port, options);
+            o = std::make_unique<KY_OPTIMIZER>(port, G(), options);
         if (!o->optimumFound)
             continue;
         SCOPED_TRACE("problem " + std::to_string(t));
@@ -138,13 +138,13 @@ TEST(OptimizerAddedRows, RefusedWithoutAnOptimumOrWithBadNumbers)
     FakePort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    KY_OPTIMIZER none(port, options);
+    KY_OPTIMIZER none(port, G(), options);
     ASSERT_FALSE(none.optimumFound);
     EXPECT_FALSE(none.resolveWithRow({1.0, 1.0}, true, 1.0));
 
     p.nutrients = {{QStringLiteral("N"), {}, 15.0, {}, {10.0, 20.0}}};
     p.apply();
-    KY_OPTIMIZER o(port, options);
+    KY_OPTIMIZER o(port, G(), options);
     ASSERT_TRUE(o.optimumFound);
     const size_t rows = o.ATABLEAU.size();
     EXPECT_FALSE(o.resolveWithRow({1.0}, true, 1.0));                       // one coefficient per feed

@@ -41,9 +41,9 @@ struct Solve {
             return true;
         };
         if (daily)
-            opt = std::make_unique<GR_OPTIMIZER>(port, o);
+            opt = std::make_unique<GR_OPTIMIZER>(port, G(), o);
         else
-            opt = std::make_unique<KY_OPTIMIZER>(port, o);
+            opt = std::make_unique<KY_OPTIMIZER>(port, G(), o);
     }
 
     double x(int feed) const
@@ -249,10 +249,10 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
         "MAGNEZYUM/SODYUM: MAGNEZYUM ve SODYUM besin maddeleri" + tail,
         "ÇİNKO/ÇİNKO: ÇİNKO besin maddesi" + tail,
     };
-    EXPECT_EQ(unusedRatioLines(), lines);
+    EXPECT_EQ(unusedRatioLines(G()), lines);
 
     FakePort port;
-    warnUnusedRatios(port);
+    warnUnusedRatios(port, G());
     EXPECT_EQ(port.log, QStringList{"box 48 Uyarı...: " + lines.join('\n')});
 
     // The solve uses the one ratio not named.
@@ -268,7 +268,7 @@ TEST(OptimizerLayout, RatiosTheSolvePassesOverAreNamed)
         .ratio(" KALSIYUM", "FFOSFOR", none, 1.5, none)
         .apply();
     FakePort quiet;
-    warnUnusedRatios(quiet);
+    warnUnusedRatios(quiet, G());
     EXPECT_TRUE(quiet.log.isEmpty());
 }
 
@@ -305,7 +305,7 @@ TEST(OptimizerLayout, CompoundFeedWithoutWeightRowIsWarned)
             .nutrient("ENERJI", none, 2, none, {1, 3, 2})
             .apply();
         FakePort port;
-        warnUnusedRatios(port);
+        warnUnusedRatios(port, G());
         if (c.warned) {
             ASSERT_EQ(port.log.size(), 1);
             EXPECT_TRUE(port.log[0].startsWith(QStringLiteral("box 48 Uyarı...: AGIRLIK satırı yok"))) << port.log[0].toStdString();
@@ -624,9 +624,9 @@ TEST(OptimizerSolve, TableauHeldByColumnsOrByRowsGivesTheSameBits)
                 o.byColumns = byColumns == 1;
                 FakePort port;
                 if (c.daily)
-                    solved[byColumns] = std::make_unique<GR_OPTIMIZER>(port, o);
+                    solved[byColumns] = std::make_unique<GR_OPTIMIZER>(port, G(), o);
                 else
-                    solved[byColumns] = std::make_unique<KY_OPTIMIZER>(port, o);
+                    solved[byColumns] = std::make_unique<KY_OPTIMIZER>(port, G(), o);
             }
             const Optimizer& rows = *solved[0];
             const Optimizer& cols = *solved[1];

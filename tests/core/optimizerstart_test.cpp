@@ -39,13 +39,13 @@ StartSolved startSolveFrom(bool daily, const std::vector<double>& start)
     options.clock = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 30)); };
     options.reportStep = [&s](Optimizer& o) {
         if (o.optimumFound)
-            s.report = solutionReportText(o, QStringLiteral("X.TXT")).lines();
+            s.report = solutionReportText(o, QStringLiteral("X"), QStringLiteral("X.TXT")).lines();
         return true;
     };
     if (daily)
-        s.o = std::make_unique<GR_OPTIMIZER>(port, options);
+        s.o = std::make_unique<GR_OPTIMIZER>(port, G(), options);
     else
-        s.o = std::make_unique<KY_OPTIMIZER>(port, options);
+        s.o = std::make_unique<KY_OPTIMIZER>(port, G(), options);
     const std::vector<double> x = s.o->feedAmounts();
     for (size_t j = 0; j < x.size(); ++j)
         s.cost += s.o->simplexCost()[j] * x[j];

@@ -5,6 +5,7 @@
 #include "core/ranging.h"
 
 #include "core/activeproblem.h"
+#include "core/rangingkernel.h"
 #include "lpgen.h"
 #include "support/fakeport.h"
 #include "support/glpkref.h"
@@ -16,6 +17,8 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <random>
 #include <set>
 
 using namespace zeva;
@@ -28,8 +31,8 @@ std::unique_ptr<Optimizer> solve(bool daily, FakePort& port)
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, G(), options);
+    return std::make_unique<KY_OPTIMIZER>(port, G(), options);
 }
 
 bool rangingClose(double a, double b, double rel = 1e-6)
@@ -552,4 +555,249 @@ TEST(Ranging, ATrackerOverWarmResolvesGivesTheFreshRanges)
     std::printf("compared %d ranges: %d with the basis kept, %d after a change\n", compared, kept, changed);
     EXPECT_GE(kept, 100);
     EXPECT_GE(changed, 20);
+}
+
+// What a tracker keeps belongs to the solve it read: an optimiser of another
+// problem made where a gone one lived (same address, same shape, same basis)
+// gets the ranges of its own rows, not those kept from the first.
+TEST(Ranging, ATrackerTellsANewSolveFromAGoneOneAtItsAddress)
+{
+    // Two feeds, the weight held at 1 and HP at least 12: A and B both in the
+    // mix, HP binding. The second problem has another HP content of B, so its
+    // HP range and shadow price differ while the basis is the same.
+    auto build = [](double hpOfB) {
+        ProblemBuilder b;
+        b.feed(QStringLiteral("A"), 1.0).feed(QStringLiteral("B"), 2.0);
+        b.nutrient(QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1.0, 1.0});
+        b.nutrient(QStringLiteral("HP"), {}, 12.0, {}, {10.0, hpOfB});
+        b.apply();
+    };
+    alignas(KY_OPTIMIZER) unsigned char place[sizeof(KY_OPTIMIZER)];
+    OptimizerOptions options;
+    options.reportStep = [](Optimizer&) { return true; };
+    RangeTracker tracker;
+    FakePort port;
+
+    build(20.0);
+    auto* first = new (place) KY_OPTIMIZER(port, G(), options);
+    ASSERT_TRUE(first->optimumFound);
+    const std::uint64_t firstSolve = first->solveId();
+    const int hp = 1;  // tableau row of HP
+    const std::optional<LimitRange> before = tracker.limit(*first, hp);
+    ASSERT_TRUE(before && before->highLimit);
+    EXPECT_NEAR(*before->highLimit, 20.0, 1e-9);
+    EXPECT_NEAR(before->shadow, 0.1, 1e-12);
+    const std::vector<int> firstBasis = first->ABASIS;
+    first->~KY_OPTIMIZER();
+
+    build(30.0);
+    auto* second = new (place) KY_OPTIMIZER(port, G(), options);
+    ASSERT_TRUE(second->optimumFound);
+    ASSERT_EQ(static_cast<const void*>(second), static_cast<const void*>(place));
+    EXPECT_NE(second->solveId(), firstSolve);
+    EXPECT_EQ(second->ABASIS, firstBasis);  // the case in which kept rows would pass for new ones
+    const std::optional<LimitRange> fresh = limitRange(*second, hp);
+    const std::optional<LimitRange> tracked = tracker.limit(*second, hp);
+    const std::optional<FeedRange> freshPrice = priceRange(*second, 0);
+    const std::optional<FeedRange> trackedPrice = tracker.price(*second, 0);
+    second->~KY_OPTIMIZER();
+    ASSERT_TRUE(fresh && tracked && freshPrice && trackedPrice);
+    // B alone gives 30: HP may rise to 30, each point costs 1/20.
+    ASSERT_TRUE(fresh->highLimit);
+    EXPECT_NEAR(*fresh->highLimit, 30.0, 1e-9);
+    EXPECT_NEAR(fresh->shadow, 0.05, 1e-12);
+    ASSERT_TRUE(tracked->highLimit);
+    EXPECT_NEAR(*tracked->highLimit, *fresh->highLimit, 1e-9);
+    EXPECT_NEAR(tracked->shadow, fresh->shadow, 1e-12);
+    EXPECT_TRUE(sameEnd(trackedPrice->highPrice, freshPrice->highPrice.value_or(DBL_MAX)));
+    EXPECT_TRUE(sameEnd(trackedPrice->lowPrice, freshPrice->lowPrice.value_or(DBL_MAX)));
+}
+
+namespace {
+
+// The basis as one dense matrix, column b the problem's column basis[b].
+std::vector<std::vector<double>> denseBasis(const ranging_internal::Problem& p, const std::vector<int>& basis)
+{
+    std::vector<std::vector<double>> a(p.m, std::vector<double>(p.m, 0.0));
+    for (int i = 0; i < p.m; ++i)
+        for (int b = 0; b < p.m; ++b) {
+            const int col = basis[b];
+            if (col < p.feeds)
+                a[i][b] = p.coefRow[i] ? p.coefRow[i][col] : (p.unitCol[i] == col ? 1.0 : 0.0);
+            else
+                a[i][b] = p.rowOfColumn[col] == i ? p.colSign[col] : 0.0;
+        }
+    return a;
+}
+
+// Gaussian elimination with partial pivoting of a x = rhs; none when a is
+// singular or nearly so (a pivot below 1e-9 of the largest entry).
+std::optional<std::vector<double>> eliminate(std::vector<std::vector<double>> a, std::vector<double> rhs)
+{
+    const int n = static_cast<int>(a.size());
+    double scale = 0.0;
+    for (const auto& row : a)
+        for (double v : row)
+            scale = std::max(scale, std::fabs(v));
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
+                p = i;
+        if (std::fabs(a[p][k]) <= 1e-9 * scale)
+            return std::nullopt;
+        std::swap(a[p], a[k]);
+        std::swap(rhs[p], rhs[k]);
+        for (int i = k + 1; i < n; ++i) {
+            const double f = a[i][k] / a[k][k];
+            for (int j = k; j < n; ++j)
+                a[i][j] -= f * a[k][j];
+            rhs[i] -= f * rhs[k];
+        }
+    }
+    std::vector<double> x(n, 0.0);
+    for (int i = n - 1; i >= 0; --i) {
+        double v = rhs[i];
+        for (int j = i + 1; j < n; ++j)
+            v -= a[i][j] * x[j];
+        x[i] = v / a[i][i];
+    }
+    return x;
+}
+
+struct KernelCase {
+    ranging_internal::Problem p;
+    std::vector<std::vector<double>> rows;  // the feed coefficients coefRow points into
+    std::vector<int> basis;
+};
+
+enum class BasisMix { Mixed, FeedsOnly, UnitsOnly };
+
+// A problem of m rows over `feeds` feed columns: dense nutrient-like rows
+// (a fifth of their entries 0) and feed-limit rows (one 1), a surplus column
+// for some rows and a slack or artificial column for every row, laid out as
+// the solve lays them out; and a basis of the mix asked for.
+KernelCase kernelCase(std::mt19937& rng, int m, int feeds, BasisMix mix)
+{
+    auto uni = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto pick = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    KernelCase c;
+    ranging_internal::Problem& p = c.p;
+    p.m = m;
+    p.feeds = feeds;
+    c.rows.assign(m, std::vector<double>(feeds, 0.0));
+    for (int i = 0; i < m; ++i) {
+        if (mix != BasisMix::FeedsOnly && pick(0, 4) == 0) {
+            p.coefRow.push_back(nullptr);
+            p.unitCol.push_back(pick(0, feeds - 1));
+            continue;
+        }
+        for (double& v : c.rows[i])
+            v = pick(0, 4) == 0 ? 0.0 : std::round(uni(-5.0, 5.0) * 1e3) / 1e3;
+        p.coefRow.push_back(c.rows[i].data());
+        p.unitCol.push_back(-1);
+    }
+    p.rowOfColumn.assign(feeds, -1);
+    p.colSign.assign(feeds, 0.0);
+    std::vector<std::vector<int>> addedOf(m);
+    for (int i = 0; i < m; ++i)
+        if (pick(0, 1) == 0) {
+            addedOf[i].push_back(static_cast<int>(p.rowOfColumn.size()));
+            p.rowOfColumn.push_back(i);
+            p.colSign.push_back(-1.0);
+        }
+    for (int i = 0; i < m; ++i) {
+        addedOf[i].push_back(static_cast<int>(p.rowOfColumn.size()));
+        p.rowOfColumn.push_back(i);
+        p.colSign.push_back(1.0);
+    }
+    p.cols = static_cast<int>(p.rowOfColumn.size());
+
+    const int structural = mix == BasisMix::FeedsOnly ? m : mix == BasisMix::UnitsOnly ? 0 : pick(1, std::min(m, feeds));
+    std::vector<int> feedOrder(feeds), rowOrder(m);
+    for (int j = 0; j < feeds; ++j)
+        feedOrder[j] = j;
+    for (int i = 0; i < m; ++i)
+        rowOrder[i] = i;
+    std::shuffle(feedOrder.begin(), feedOrder.end(), rng);
+    std::shuffle(rowOrder.begin(), rowOrder.end(), rng);
+    for (int k = 0; k < structural; ++k)
+        c.basis.push_back(feedOrder[k]);
+    for (int k = 0; k < m - structural; ++k) {
+        const std::vector<int>& added = addedOf[rowOrder[k]];
+        c.basis.push_back(added[pick(0, static_cast<int>(added.size()) - 1)]);
+    }
+    std::shuffle(c.basis.begin(), c.basis.end(), rng);
+    return c;
+}
+
+}  // namespace
+
+// The basis solves of the ranging (KernelLu: the unit columns of surplus,
+// slack and artificial columns solved at once, the feed columns over the rows
+// they leave factorised) against Gaussian elimination of the whole basis
+// written here: B x = e_i and B^T y = e_i for every i, on random problems of
+// several sizes, with bases of unit and feed columns mixed, of feed columns
+// only and of unit columns only. A basis the elimination finds singular is
+// refused by the factorisation too.
+TEST(Ranging, KernelSolvesAgreeWithEliminationOfTheWholeBasis)
+{
+    std::mt19937 rng(424242u);
+    struct Size {
+        int rows, feeds;
+    };
+    const Size sizes[] = {{1, 1}, {1, 3}, {2, 2}, {3, 5}, {5, 4}, {8, 11}, {13, 13}, {21, 30}};
+    const BasisMix mixes[] = {BasisMix::Mixed, BasisMix::FeedsOnly, BasisMix::UnitsOnly};
+    int solved = 0, singular = 0, withUnits = 0, withKernel = 0;
+    for (const Size& size : sizes)
+        for (BasisMix mix : mixes) {
+            if (mix == BasisMix::FeedsOnly && size.feeds < size.rows)
+                continue;
+            for (int t = 0; t < 25; ++t) {
+                const KernelCase c = kernelCase(rng, size.rows, size.feeds, mix);
+                SCOPED_TRACE("size " + std::to_string(size.rows) + "x" + std::to_string(size.feeds) + ", mix "
+                             + std::to_string(static_cast<int>(mix)) + ", case " + std::to_string(t));
+                const auto b = denseBasis(c.p, c.basis);
+                std::vector<std::vector<double>> bt(size.rows, std::vector<double>(size.rows));
+                for (int i = 0; i < size.rows; ++i)
+                    for (int j = 0; j < size.rows; ++j)
+                        bt[i][j] = b[j][i];
+                ranging_internal::KernelLu lu;
+                const bool factored = lu.factor(c.p, c.basis);
+                const bool regular = eliminate(b, std::vector<double>(size.rows, 1.0)).has_value();
+                if (!regular) {
+                    ++singular;
+                    EXPECT_FALSE(factored);
+                    continue;
+                }
+                ASSERT_TRUE(factored);
+                ++solved;
+                int units = 0;
+                for (int col : c.basis)
+                    units += col >= c.p.feeds;
+                withUnits += units > 0;
+                withKernel += units < size.rows;
+                for (int i = 0; i < size.rows; ++i) {
+                    std::vector<double> e(size.rows, 0.0);
+                    e[i] = 1.0;
+                    const std::vector<double> want = *eliminate(b, e);
+                    const std::vector<double> wantT = *eliminate(bt, e);
+                    const std::vector<double> got = lu.solve(e);
+                    const std::vector<double> gotT = lu.solveTransposed(e);
+                    double big = 1.0;
+                    for (int k = 0; k < size.rows; ++k)
+                        big = std::max({big, std::fabs(want[k]), std::fabs(wantT[k])});
+                    for (int k = 0; k < size.rows; ++k) {
+                        EXPECT_NEAR(got[k], want[k], 1e-9 * big) << "B x = e_" << i << ", x_" << k;
+                        EXPECT_NEAR(gotT[k], wantT[k], 1e-9 * big) << "B^T y = e_" << i << ", y_" << k;
+                    }
+                }
+            }
+        }
+    std::printf("bases solved %d (with unit columns %d, with feed columns %d), singular %d\n", solved, withUnits,
+                withKernel, singular);
+    EXPECT_GE(solved, 400);
+    EXPECT_GE(withUnits, 250);
+    EXPECT_GE(withKernel, 250);
+    EXPECT_GE(singular, 5);
 }

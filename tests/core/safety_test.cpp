@@ -180,7 +180,7 @@ TEST(SafeSolve, PublishedExampleAndIndependentSolver)
     const Case cases[] = {{0.5, 28.942648}, {normalCdf(1.645), 29.894378}, {0.9, {}}, {0.99, {}}, {0.75, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.probability);
-        const SafeResult r = solveSafe(exampleData(c.probability));
+        const SafeResult r = solveSafe(G(), exampleData(c.probability));
         ASSERT_TRUE(r.optimum);
         EXPECT_TRUE(r.converged);
         EXPECT_FALSE(r.capped);
@@ -201,8 +201,8 @@ TEST(SafeSolve, PublishedExampleAndIndependentSolver)
             EXPECT_GT(hp->shadow, 0.0);
         }
     }
-    EXPECT_EQ(amountOf(solveSafe(exampleData(normalCdf(1.645))), kFeeds[1]), 0.0);
-    EXPECT_GT(amountOf(solveSafe(exampleData(0.99)), kFeeds[1]), 0.1);
+    EXPECT_EQ(amountOf(solveSafe(G(), exampleData(normalCdf(1.645))), kFeeds[1]), 0.0);
+    EXPECT_GT(amountOf(solveSafe(G(), exampleData(0.99)), kFeeds[1]), 0.1);
     // The problem is left as it was.
     EXPECT_EQ(G().ABMTABLE.size(), 3);
     EXPECT_EQ(G().AMATRIX.size(), 3);
@@ -218,7 +218,7 @@ TEST(SafeSolve, LimitsWithoutDeviationOrProbabilityStayAsTheyAre)
     d.setProbability(QStringLiteral("HY"), QStringLiteral("Alt"), 0.99);
     for (int j = 0; j < 4; ++j)
         d.setSd(kFeeds[j], QStringLiteral("HP"), 2.0);
-    const SafeResult r = solveSafe(d);
+    const SafeResult r = solveSafe(G(), d);
     ASSERT_TRUE(r.optimum);
     EXPECT_EQ(r.passes, 0);
     EXPECT_NEAR(r.cost, 28.942648, 5e-7);
@@ -236,7 +236,7 @@ TEST(SafeSolve, UpperLimitAgainstIndependentSolver)
     for (int j = 0; j < 4; ++j)
         d.setSd(kFeeds[j], QStringLiteral("HS"), std::sqrt(kFibreVar[j]));
     d.setProbability(QStringLiteral("HS"), QStringLiteral("Üst"), 0.95);
-    const SafeResult r = solveSafe(d);
+    const SafeResult r = solveSafe(G(), d);
     ASSERT_TRUE(r.optimum);
     ASSERT_TRUE(r.converged);
     const SafeLimit* fibre = limitOf(r, QStringLiteral("HS"), QStringLiteral("Üst"));
@@ -281,7 +281,7 @@ TEST(SafeSolve, DailyRationOnDryMatter)
     for (int j = 0; j < 4; ++j)
         d.setSd(names[j], QStringLiteral("HP"), hpSd[j]);
     d.setProbability(QStringLiteral("HP"), QStringLiteral("Alt"), 0.95);
-    const SafeResult r = solveSafe(d);
+    const SafeResult r = solveSafe(G(), d);
     ASSERT_TRUE(r.optimum);
     ASSERT_TRUE(r.dailyRation);
     ASSERT_TRUE(r.converged);

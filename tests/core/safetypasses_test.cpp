@@ -32,10 +32,10 @@ TEST(SafePasses, WarmPassesGiveTheFreshPassesFormula)
         }
         SafeOptions freshOnly;
         freshOnly.warmPasses = false;
-        const SafeResult fresh = solveSafe(data, freshOnly);
+        const SafeResult fresh = solveSafe(G(), data, freshOnly);
         if (!fresh.optimum || !fresh.converged)
             continue;
-        const SafeResult warm = solveSafe(data);
+        const SafeResult warm = solveSafe(G(), data);
         SCOPED_TRACE("problem " + std::to_string(t));
         ++compared;
         rations += daily;

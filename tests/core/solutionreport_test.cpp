@@ -178,9 +178,9 @@ public:
                 return opt.SONUCDOSYA();
             };
         if (daily)
-            run->opt = std::make_unique<GR_OPTIMIZER>(run->port, o);
+            run->opt = std::make_unique<GR_OPTIMIZER>(run->port, G(), o);
         else
-            run->opt = std::make_unique<KY_OPTIMIZER>(run->port, o);
+            run->opt = std::make_unique<KY_OPTIMIZER>(run->port, G(), o);
         return run;
     }
 

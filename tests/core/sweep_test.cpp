@@ -38,9 +38,9 @@ Cold coldSolve(bool daily)
     options.reportStep = [](Optimizer&) { return true; };
     std::unique_ptr<Optimizer> o;
     if (daily)
-        o = std::make_unique<GR_OPTIMIZER>(port, options);
+        o = std::make_unique<GR_OPTIMIZER>(port, G(), options);
     else
-        o = std::make_unique<KY_OPTIMIZER>(port, options);
+        o = std::make_unique<KY_OPTIMIZER>(port, G(), options);
     Cold c;
     c.optimum = o->optimumFound;
     c.byFeedRow.assign(G().AYMTABLE.size(), 0.0);
@@ -175,13 +175,13 @@ TEST(Sweep, EveryStepEqualsIndependentSolves)
         }
         for (const Sweep& s : sweeps) {
             QString error;
-            const auto target = findSweepTarget(s.kind, s.name, &error);
+            const auto target = findSweepTarget(s.kind, s.name, &error, G());
             ASSERT_TRUE(target) << error.toStdString();
             const Table feedsBefore = G().AYMTABLE;
             const Table nutrientsBefore = G().ABMTABLE;
             const Table ratiosBefore = G().ABMOTABLE;
             const int steps = 20;
-            const SweepResult r = runSweep(*target, s.from, s.to, steps);
+            const SweepResult r = runSweep(G(), *target, s.from, s.to, steps);
             ASSERT_EQ(r.steps.size(), static_cast<size_t>(steps + 1));
             EXPECT_EQ(G().AYMTABLE, feedsBefore);
             EXPECT_EQ(G().ABMTABLE, nutrientsBefore);
@@ -257,9 +257,9 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
     // alone p, so B alone is the formula while B's price p is below 2.
     applyTwoFeeds();
     QString error;
-    auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), &error);
+    auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), &error, G());
     ASSERT_TRUE(target);
-    SweepResult r = runSweep(*target, 1.0, 3.0, 4);  // 1, 1.5, 2, 2.5, 3
+    SweepResult r = runSweep(G(), *target, 1.0, 3.0, 4);  // 1, 1.5, 2, 2.5, 3
     ASSERT_EQ(r.steps.size(), 5u);
     ASSERT_EQ(r.feeds, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_NEAR(r.steps[0].amounts[1], 1.0, 1e-9);
@@ -281,10 +281,10 @@ TEST(Sweep, FormulaChangesAndStepsWithoutOptimum)
 
     // The nutrient's lower limit from 10 to 30 in 4 steps: 25 and 30 ask
     // more than any kg holds; the sweep goes on through them.
-    target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("BM"), &error);
+    target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("BM"), &error, G());
     ASSERT_TRUE(target) << error.toStdString();
     EXPECT_EQ(target->limitKind, kKindLower);
-    r = runSweep(*target, 30.0, 10.0, 4);  // 30, 25, 20, 15, 10
+    r = runSweep(G(), *target, 30.0, 10.0, 4);  // 30, 25, 20, 15, 10
     ASSERT_EQ(r.steps.size(), 5u);
     const bool want[] = {false, false, true, true, true};
     for (int k = 0; k < 5; ++k) {
@@ -316,7 +316,8 @@ TEST(Sweep, TheProblemSweptIsNotTouched)
     for (const SweepTarget::Kind kind : {SweepTarget::Kind::Price, SweepTarget::Kind::Limit}) {
         QString error;
         const auto target =
-            findSweepTarget(kind, kind == SweepTarget::Kind::Price ? QStringLiteral("B") : QStringLiteral("BM"), &error);
+            findSweepTarget(kind, kind == SweepTarget::Kind::Price ? QStringLiteral("B") : QStringLiteral("BM"), &error,
+                            G());
         ASSERT_TRUE(target) << error.toStdString();
         SweepOptions options;
         int seen = 0;
@@ -326,7 +327,7 @@ TEST(Sweep, TheProblemSweptIsNotTouched)
             EXPECT_EQ(G().ABMTABLE, before.ABMTABLE);
             return true;
         };
-        const SweepResult r = runSweep(*target, 1.0, 30.0, 6, options);
+        const SweepResult r = runSweep(G(), *target, 1.0, 30.0, 6, options);
         EXPECT_EQ(seen, 7);
         EXPECT_EQ(r.steps.size(), 7u);
         EXPECT_EQ(G().AYMTABLE, before.AYMTABLE);
@@ -397,7 +398,7 @@ TEST(Sweep, RangeAndTargetChecks)
     };
     for (const Find& f : finds) {
         QString error;
-        const auto t = findSweepTarget(f.kind, QString::fromUtf8(f.name), &error);
+        const auto t = findSweepTarget(f.kind, QString::fromUtf8(f.name), &error, G());
         SCOPED_TRACE(f.name);
         if (!*f.description) {
             EXPECT_FALSE(t);
@@ -440,9 +441,9 @@ TEST(Sweep, SmallPremixIsInTheMix)
         .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {8.0, 44.0, 0.0})
         .apply();
     QString error;
-    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), &error);
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), &error, G());
     ASSERT_TRUE(target) << error.toStdString();
-    const SweepResult r = runSweep(*target, 10.0, 20.0, 5);
+    const SweepResult r = runSweep(G(), *target, 10.0, 20.0, 5);
     ASSERT_EQ(r.steps.size(), 6u);
     const int premix = static_cast<int>(r.feeds.indexOf(QStringLiteral("PREMİKS")));
     ASSERT_GE(premix, 0) << r.feeds.join(QLatin1Char(',')).toStdString();
@@ -470,9 +471,9 @@ TEST(Sweep, StepAtTheEndOfItsRangeIsInIt)
             .nutrient(QStringLiteral("HP"), {}, 18.0, {}, {10.0, 10.0, 44.0})
             .apply();
         QString error;
-        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error, G());
         ASSERT_TRUE(target) << error.toStdString();
-        const SweepResult r = runSweep(*target, from, to, 6);
+        const SweepResult r = runSweep(G(), *target, from, to, 6);
         ASSERT_TRUE(r.exact);
         ASSERT_EQ(r.changes.size(), 1u);
         EXPECT_NEAR(r.changes[0].value, 10.0, 1e-9);
@@ -512,9 +513,9 @@ TEST(Sweep, RatioAndFeedLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const auto t = findSweepTarget(SweepTarget::Kind::Limit, QString::fromUtf8(c.name), &error);
+        const auto t = findSweepTarget(SweepTarget::Kind::Limit, QString::fromUtf8(c.name), &error, G());
         ASSERT_TRUE(t) << error.toStdString();
-        const SweepResult r = runSweep(*t, c.from, c.to, 12);
+        const SweepResult r = runSweep(G(), *t, c.from, c.to, 12);
         Table& table = c.table == 0 ? G().AYMTABLE : c.table == 1 ? G().ABMTABLE : G().ABMOTABLE;
         int optima = 0;
         for (int k = 0; k <= 12; ++k) {
@@ -540,9 +541,9 @@ TEST(Sweep, RatioAndFeedLimits)
 TEST(Sweep, ReportBesideTheProblemFile)
 {
     applyTwoFeeds();
-    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr, G());
     ASSERT_TRUE(target);
-    const SweepResult r = runSweep(*target, 1.0, 3.0, 4);
+    const SweepResult r = runSweep(G(), *target, 1.0, 3.0, 4);
     const report::ReportText text = sweepReport(r, QStringLiteral("/veri/ORNEK_TARAMA.TXT"),
                                                 QDateTime(QDate(2026, 12, 12), QTime(7, 5)));
     const QStringList& lines = text.lines();
@@ -577,7 +578,7 @@ TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
     FakePort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    KY_OPTIMIZER o(port, options);
+    KY_OPTIMIZER o(port, G(), options);
     ASSERT_TRUE(o.optimumFound);
     // Tableau rows: AGIRLIK, BM, BM2, then the ratio row.
     ASSERT_EQ(o.ATABLEAU.size(), 4u);
@@ -598,7 +599,7 @@ TEST(Sweep, WarmEntriesRefuseWhatTheyCannotCarry)
     EXPECT_FALSE(o.resolveWithLimit(1, 12.0));
 
     // From the start again: B's price down to 1 makes B alone the mix.
-    KY_OPTIMIZER p(port, options);
+    KY_OPTIMIZER p(port, G(), options);
     ASSERT_TRUE(p.optimumFound);
     EXPECT_NEAR(p.amountOf(0), 0.8, 1e-12);
     ASSERT_TRUE(p.resolveWithPrice(1, 1.0));
@@ -625,9 +626,9 @@ TEST(Sweep, DailyRationPricesWithAndWithoutDryMatter)
             b.nutrient(QStringLiteral("KMO"), {}, {}, {}, {50.0, 80.0});
         b.nutrient(QStringLiteral("BM"), {}, 120.0, {}, {10.0, 20.0});
         b.apply();
-        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr);
+        const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("B"), nullptr, G());
         ASSERT_TRUE(target);
-        const SweepResult r = runSweep(*target, 0.5, 6.0, 11);
+        const SweepResult r = runSweep(G(), *target, 0.5, 6.0, 11);
         EXPECT_GE(r.warmSteps, 8);
         int changes = 0;
         for (int k = 0; k <= 11; ++k) {

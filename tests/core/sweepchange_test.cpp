@@ -178,9 +178,9 @@ TEST(SweepChanges, AtTheValuesAnIndependentSolverGives)
         const GenProblem p = c.problem();
         p.apply();
         QString error;
-        const auto target = findSweepTarget(c.kind, c.name, &error);
+        const auto target = findSweepTarget(c.kind, c.name, &error, G());
         ASSERT_TRUE(target) << error.toStdString();
-        const SweepResult r = runSweep(*target, c.from, c.to, c.steps);
+        const SweepResult r = runSweep(G(), *target, c.from, c.to, c.steps);
         ASSERT_TRUE(r.exact);
         const std::vector<double> want = glpkChanges(c);
         ASSERT_FALSE(want.empty());
@@ -221,9 +221,9 @@ TEST(SweepChanges, CurvesRunAsTheOptimumRuns)
         SCOPED_TRACE(c.what);
         GenProblem p = c.problem();
         p.apply();
-        const auto target = findSweepTarget(c.kind, c.name, nullptr);
+        const auto target = findSweepTarget(c.kind, c.name, nullptr, G());
         ASSERT_TRUE(target);
-        const SweepResult r = runSweep(*target, c.from, c.to, c.steps);
+        const SweepResult r = runSweep(G(), *target, c.from, c.to, c.steps);
         ASSERT_FALSE(r.curves.empty());
         const bool price = c.kind == SweepTarget::Kind::Price;
         auto feedOf = [&](int col) {
@@ -284,9 +284,9 @@ TEST(SweepChanges, CurveEndsWhereTheOptimumEnds)
     glp_term_out(GLP_OFF);
     GenProblem p = sweepchangeBroiler();
     p.apply();
-    const auto target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("HP"), nullptr);
+    const auto target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("HP"), nullptr, G());
     ASSERT_TRUE(target);
-    const SweepResult r = runSweep(*target, 0.3, 0.7, 4);  // 0.3 .. 0.7: fish meal alone holds 0.65
+    const SweepResult r = runSweep(G(), *target, 0.3, 0.7, 4);  // 0.3 .. 0.7: fish meal alone holds 0.65
     ASSERT_EQ(r.curves.size(), 1u);
     EXPECT_FALSE(r.steps.back().optimum);
     double a = 0.3, b = 0.7;
@@ -303,11 +303,11 @@ TEST(SweepChanges, CurveEndsWhereTheOptimumEnds)
 TEST(SweepChanges, WithoutExactChangesTheStepsAreTheCurves)
 {
     sweepchangeBroiler().apply();
-    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), nullptr);
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("SOYA"), nullptr, G());
     ASSERT_TRUE(target);
     SweepOptions o;
     o.exactChanges = false;
-    const SweepResult r = runSweep(*target, 5.0, 60.0, 11, o);
+    const SweepResult r = runSweep(G(), *target, 5.0, 60.0, 11, o);
     EXPECT_FALSE(r.exact);
     EXPECT_TRUE(r.curves.empty());
     const auto curves = sweepCurves(r);

@@ -105,7 +105,8 @@ TEST_F(PriceListRoutes, HeaderRuleAndLineNumbersOnEveryProgramRoute)
                  return error;
              return previewImport(ImportKind::Prices, rows, QFileInfo(path).fileName(), priceRoutesTable()).error;
          }},
-        {"Toplu Fiyat Güncelleme", true, [](const QString& path) { return repriceSourceFromFile(path).error; }},
+        {"Toplu Fiyat Güncelleme", true,
+         [](const QString& path) { return repriceSourceFromFile(path, G().CDATAPATH).error; }},
     };
     const struct {
         const char* what;

@@ -138,7 +138,7 @@ TEST_F(Reprice, CostsEqualIndependentSolvesAtTheOldAndTheNewPrices)
     QByteArray csv = "Yem maddesi;Fiyat\n";
     for (const auto& [name, price] : newPrices)
         csv += name.toUtf8() + ';' + QByteArray::number(price, 'f', 3).replace('.', ',') + '\n';
-    const RepriceSource source = repriceSourceFromFile(list(csv));
+    const RepriceSource source = repriceSourceFromFile(list(csv), G().CDATAPATH);
     ASSERT_EQ(source.error, QString());
 
     std::vector<GenProblem> problems;
@@ -157,7 +157,7 @@ TEST_F(Reprice, CostsEqualIndependentSolvesAtTheOldAndTheNewPrices)
     G().CDATAPATH = tmp_.path();
     ASSERT_GE(files.size(), 15);
 
-    const RepriceRun run = runReprice(files, source);
+    const RepriceRun run = runReprice(files, source, G());
     ASSERT_EQ(run.items.size(), files.size());
     int compared = 0, noOptimum = 0;
     for (size_t i = 0; i < problems.size(); ++i) {
@@ -213,11 +213,11 @@ TEST_F(Reprice, ListsTheFeedsWhoseShareChangedAndSavesOnlyTheTickedFilesPrices)
     const Loaded before = load(data(QStringLiteral("A.ZVF")));
     const QByteArray bBytes = test::readAll(data(QStringLiteral("B.ZVF")));
 
-    const RepriceSource source = repriceSourceFromFile(list("buğday;4\nYULAF;3\n"));
+    const RepriceSource source = repriceSourceFromFile(list("buğday;4\nYULAF;3\n"), G().CDATAPATH);
     ASSERT_EQ(source.error, QString());
     EXPECT_EQ(problemFilesIn(tmp_.path() + QStringLiteral("/Data")),
               (QStringList{data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}));
-    RepriceRun run = runReprice(problemFilesIn(tmp_.path() + QStringLiteral("/Data")), source);
+    RepriceRun run = runReprice(problemFilesIn(tmp_.path() + QStringLiteral("/Data")), source, G());
     ASSERT_EQ(run.items.size(), 2);
     const RepriceItem& a = run.items.at(0);
     EXPECT_TRUE(a.oldOptimum && a.newOptimum);
@@ -237,7 +237,7 @@ TEST_F(Reprice, ListsTheFeedsWhoseShareChangedAndSavesOnlyTheTickedFilesPrices)
     EXPECT_TRUE(a.save);
 
     run.items[1].save = false;  // B.ZVF unticked
-    EXPECT_EQ(saveReprice(run, source, port_), 1);
+    EXPECT_EQ(saveReprice(run, source, port_, G()), 1);
     EXPECT_EQ(test::readAll(data(QStringLiteral("B.ZVF"))), bBytes);
     const Loaded after = load(data(QStringLiteral("A.ZVF")));
     EXPECT_EQ(priceOf(after, QStringLiteral("BUĞDAY")), QStringLiteral("4.000"));
@@ -276,9 +276,9 @@ TEST_F(Reprice, AnUnchangedPriceIsNotListed)
         G().reset();
         G().CDATAPATH = tmp_.path();
         const QByteArray before = test::readAll(data(QStringLiteral("A.ZVF")));
-        const RepriceSource source = repriceSourceFromFile(list(c.list));
+        const RepriceSource source = repriceSourceFromFile(list(c.list), G().CDATAPATH);
         ASSERT_EQ(source.error, QString());
-        RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+        RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source, G());
         ASSERT_EQ(run.items.size(), 1);
         QStringList listed;
         for (const RepricePrice& pr : run.items.at(0).prices) {
@@ -288,7 +288,7 @@ TEST_F(Reprice, AnUnchangedPriceIsNotListed)
         EXPECT_EQ(listed, c.changed);
         if (c.changed.isEmpty()) {
             // Nothing to save: the file stays as it was.
-            saveReprice(run, source, port_);
+            saveReprice(run, source, port_, G());
             EXPECT_EQ(test::readAll(data(QStringLiteral("A.ZVF"))), before);
         }
     }
@@ -300,8 +300,8 @@ TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
     G().reset();
     G().CDATAPATH = tmp_.path();
-    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
-    RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"), G().CDATAPATH);
+    RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source, G());
     // Another program changes the file after the run read it.
     GenProblem other = switching();
     other.feeds[0].price = 1.5;
@@ -311,7 +311,7 @@ TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
     G().CDATAPATH = tmp_.path();
     const QByteArray otherBytes = test::readAll(data(QStringLiteral("A.ZVF")));
     port_.replies = {REPLY_NO};
-    EXPECT_EQ(saveReprice(run, source, port_), 0);
+    EXPECT_EQ(saveReprice(run, source, port_, G()), 0);
     EXPECT_EQ(test::readAll(data(QStringLiteral("A.ZVF"))), otherBytes);
     EXPECT_TRUE(run.items.at(0).outcome.startsWith(QStringLiteral("kaydedilmedi"))) << run.items.at(0).outcome.toStdString();
     EXPECT_TRUE(port_.allAnswersUsed());
@@ -326,15 +326,15 @@ TEST_F(Reprice, AFileGoneSinceTheRunIsNotMadeAgain)
     writeActiveProblem(data(QStringLiteral("B.ZVF")));
     G().reset();
     G().CDATAPATH = tmp_.path();
-    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
-    RepriceRun run = runReprice({data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}, source);
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"), G().CDATAPATH);
+    RepriceRun run = runReprice({data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}, source, G());
     ASSERT_EQ(run.items.size(), 2);
     ASSERT_TRUE(run.items.at(0).save && run.items.at(1).save);
     const QByteArray before = test::readAll(data(QStringLiteral("A.ZVF")));
     ASSERT_TRUE(QFile::rename(data(QStringLiteral("A.ZVF")), data(QStringLiteral("C.ZVF"))));
     ASSERT_TRUE(QFile::remove(data(QStringLiteral("B.ZVF"))));
 
-    EXPECT_EQ(saveReprice(run, source, port_), 0);
+    EXPECT_EQ(saveReprice(run, source, port_, G()), 0);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("A.ZVF"))));
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("B.ZVF"))));
     EXPECT_EQ(test::readAll(data(QStringLiteral("C.ZVF"))), before);
@@ -357,7 +357,7 @@ TEST_F(Reprice, AStoppedReadOfAWorkbookGivesNoPrices)
     ASSERT_TRUE(writeSheetFile(path, sheet));
     int calls = 0;
     const RepriceSource stopped =
-        repriceSourceFromFile(path, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
+        repriceSourceFromFile(path, G().CDATAPATH, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
             ++calls;
             return false;
         });
@@ -368,7 +368,7 @@ TEST_F(Reprice, AStoppedReadOfAWorkbookGivesNoPrices)
 
     calls = 0;
     const RepriceSource read =
-        repriceSourceFromFile(path, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
+        repriceSourceFromFile(path, G().CDATAPATH, QString(), SupplierMapping(), std::nullopt, [&](qint64, qint64) {
             ++calls;
             return true;
         });
@@ -386,7 +386,7 @@ TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
     writeActiveProblem(data(QStringLiteral("B.ZVF")));
     G().reset();
     G().CDATAPATH = tmp_.path();
-    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"), G().CDATAPATH);
 
     for (bool unsaved : {false, true}) {
         SCOPED_TRACE(unsaved ? "with an unsaved change" : "without unsaved changes");
@@ -399,7 +399,7 @@ TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
             G().LBMCHANGED = true;
         }
         const ActiveProblem held = G();
-        RepriceRun run = runReprice({data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}, source);
+        RepriceRun run = runReprice({data(QStringLiteral("A.ZVF")), data(QStringLiteral("B.ZVF"))}, source, G());
         // The run solves the open problem as the program holds it and leaves it so.
         ASSERT_TRUE(run.items.at(0).isOpen);
         EXPECT_NEAR(run.items.at(0).oldCost, unsaved ? 3.5 : 2.0, 1e-9);  // HP 25: half BUĞDAY, half ÇAVDAR
@@ -409,7 +409,7 @@ TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
         EXPECT_EQ(G().OPROBSERVER, held.OPROBSERVER);
         EXPECT_EQ(G().LBMCHANGED, unsaved);
 
-        saveReprice(run, source, port);
+        saveReprice(run, source, port, G());
         const Loaded fileNow = load(data(QStringLiteral("A.ZVF")));
         // The program shows the new price either way.
         EXPECT_EQ(AllTrim(G().AYMTABLE.at(1).value(YMPRICE)), QStringLiteral("4.000"));
@@ -462,7 +462,7 @@ TEST_F(Reprice, BothExamplesTakeTheAsFedTablesPricesByTheirKeptNames)
 
     const QStringList files = problemFilesIn(tmp_.path() + QStringLiteral("/Data"));
     ASSERT_EQ(files.size(), 2);
-    const RepriceRun run = runReprice(files, source);
+    const RepriceRun run = runReprice(files, source, G());
     ASSERT_EQ(run.items.size(), 2);
     const RepriceItem& broiler = run.items.at(0);
     EXPECT_TRUE(QFileInfo(broiler.path).fileName() == QLatin1String("BROYLER.ZVF"));
@@ -492,11 +492,11 @@ TEST_F(Reprice, SummaryCountsOnlyTheProblemsSolved)
     test::writeAll(data(QStringLiteral("BOZUK.ZVF")), "bu bir tablo degil");
     G().reset();
     G().CDATAPATH = tmp_.path();
-    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"));
+    const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"), G().CDATAPATH);
     ASSERT_EQ(source.error, QString());
     const RepriceRun run = runReprice(
         {data(QStringLiteral("IYI.ZVF")), data(QStringLiteral("FIYATSIZ.ZVF")), data(QStringLiteral("BOZUK.ZVF"))},
-        source);
+        source, G());
     ASSERT_EQ(run.items.size(), 3);
     EXPECT_TRUE(run.items.at(0).newOptimum);
     EXPECT_FALSE(run.items.at(1).newRefusal.isEmpty());
@@ -529,9 +529,9 @@ TEST_F(Reprice, LongNamesReachTheirFeedAndTheReportNamesWhatReachedNone)
     G().CDATAPATH = tmp_.path();
 
     const RepriceSource source = repriceSourceFromFile(
-        list("Yem;Fiyat\nSodyum Bikarbonat;0,5004\nYULAF;3\nBUĞDAY;2\nPİRİNÇ KEPEĞİ YAĞLI;4\n"));
+        list("Yem;Fiyat\nSodyum Bikarbonat;0,5004\nYULAF;3\nBUĞDAY;2\nPİRİNÇ KEPEĞİ YAĞLI;4\n"), G().CDATAPATH);
     ASSERT_EQ(source.error, QString());
-    const RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source);
+    const RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source, G());
     ASSERT_EQ(run.items.size(), 1);
     const RepriceItem& a = run.items.at(0);
     ASSERT_EQ(a.prices.size(), 1);

@@ -180,8 +180,8 @@ std::unique_ptr<Optimizer> catalogueSolve(QuietPort& port, bool daily, std::vect
     options.reportStep = [](Optimizer&) { return true; };
     options.startFormula = std::move(start);
     if (daily)
-        return std::make_unique<GR_OPTIMIZER>(port, options);
-    return std::make_unique<KY_OPTIMIZER>(port, options);
+        return std::make_unique<GR_OPTIMIZER>(port, G(), options);
+    return std::make_unique<KY_OPTIMIZER>(port, G(), options);
 }
 
 // The problem as a plan reads it: written as a problem file by the

@@ -69,7 +69,7 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("Arpa;8,75\nSoya küspesi;27,00\n");
     csv.close();
-    const RepriceSource source = repriceSourceFromFile(csv.fileName());
+    const RepriceSource source = repriceSourceFromFile(csv.fileName(), G().CDATAPATH);
     ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
 
     struct Case {
@@ -90,7 +90,7 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
         {"re-pricing run",
          [&]() -> QString {
              // The open problem's own file among them: solved as it is held.
-             const RepriceRun run = runReprice({broiler, layer, file(QStringLiteral("ACIK.ZVF"))}, source);
+             const RepriceRun run = runReprice({broiler, layer, file(QStringLiteral("ACIK.ZVF"))}, source, G());
              if (run.items.size() != 3 || !run.items[2].isOpen)
                  return QStringLiteral("items");
              for (const RepriceItem& item : run.items)
@@ -100,9 +100,9 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
          }},
         {"re-pricing save",
          [&]() -> QString {
-             RepriceRun run = runReprice({layer}, source);
+             RepriceRun run = runReprice({layer}, source, G());
              FakePort port;
-             if (saveReprice(run, source, port) != 1)
+             if (saveReprice(run, source, port, G()) != 1)
                  return run.items.value(0).outcome;
              DbfTable saved;
              if (!readDbfFile(layer, &saved))
@@ -138,7 +138,7 @@ TEST_F(OpenProblemTest, EnginesLeaveTheOpenProblemAsItStands)
              data.setProbability(QStringLiteral("HP"), QStringLiteral("Alt"), 0.9);
              SafeOptions options;
              options.warmPasses = false;
-             const SafeResult r = solveSafe(data, options);
+             const SafeResult r = solveSafe(G(), data, options);
              if (!r.optimum || !r.converged || r.cuts == 0)
                  return QStringLiteral("no safe formula: %1").arg(r.refusal);
              return {};

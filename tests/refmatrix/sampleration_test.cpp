@@ -249,7 +249,7 @@ TEST_P(SampleRationTest, RequirementRowsAndShippedFeedsSolve)
     test::FakePort solvePort;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    GR_OPTIMIZER o(solvePort, options);
+    GR_OPTIMIZER o(solvePort, G(), options);
     ASSERT_TRUE(o.optimumFound) << "reason " << static_cast<int>(o.stopReason);
     double cost = 0;
     std::vector<double> x(o.NFEEDCOLS, 0.0);

@@ -67,7 +67,7 @@ double mixCost()
     QuietPort port;
     OptimizerOptions options;
     options.reportStep = [](Optimizer&) { return true; };
-    KY_OPTIMIZER o(port, options);
+    KY_OPTIMIZER o(port, G(), options);
     EXPECT_TRUE(o.optimumFound);
     double cost = 0.0;
     for (int j = 0; j < o.NFEEDCOLS; ++j)
@@ -168,7 +168,7 @@ TEST_F(SafetyWindowTest, FromTheMenuToTheFileAndTheReport)
     // Dearer than the mean-value formula, cheaper than the matrix lowered by
     // 1.645 standard deviations feed by feed, which meets each limit with more
     // than it was asked.
-    const SafeResult safe = solveSafe(saved);
+    const SafeResult safe = solveSafe(G(), saved);
     ASSERT_TRUE(safe.converged);
     const double mean = mixCost();
     EXPECT_NEAR(safe.meanCost, mean, 1e-9);

@@ -90,7 +90,7 @@ protected:
         QuietPort port;
         OptimizerOptions options;
         options.reportStep = [](Optimizer&) { return true; };
-        KY_OPTIMIZER o(port, options);
+        KY_OPTIMIZER o(port, G(), options);
         table[t.tableRow][t.cell] = saved;
         std::vector<int> in;
         for (int c = 0; c < o.NFEEDCOLS; ++c)
@@ -254,7 +254,7 @@ TEST_F(SweepChartTest, LimitSharesStraightBetweenChanges)
             QuietPort port;
             OptimizerOptions options;
             options.reportStep = [](Optimizer&) { return true; };
-            KY_OPTIMIZER o(port, options);
+            KY_OPTIMIZER o(port, G(), options);
             nutrients[r.target.tableRow][r.target.cell] = saved;
             ASSERT_TRUE(o.optimumFound);
             double total = 0, mine = 0;

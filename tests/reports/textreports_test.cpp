@@ -444,7 +444,7 @@ TEST_F(TextReportCommandsTest, ActiveMatrixReportReplacesTheSolutionReportOfTheP
     EXPECT_EQ(port_.log, (QStringList{"wait open", "wait close"}));
     EXPECT_GOLDEN(readAll(report), "amat_5feeds.txt");
     EXPECT_EQ(G().CREPORTFILE, report);
-    EXPECT_EQ(activeMatrixReportPath(), report);
+    EXPECT_EQ(activeMatrixReportPath(G()), report);
     EXPECT_FALSE(G().anyChanged());
 
     // A failed write.

@@ -72,7 +72,7 @@ TEST(SolveThroughQt, ReportWrittenAndNoPleaseWaitBoxLeft)
 
     AALERT(port);  // as the solve command does
     ASSERT_TRUE(solvethroughqtAnyWaitBoxVisible());
-    KY_OPTIMIZER opt(port);
+    KY_OPTIMIZER opt(port, G());
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(waitBoxDuringDialog);
     EXPECT_TRUE(opt.RESULT());

@@ -100,9 +100,9 @@ Ranges rangesInProcess(const QString& path)
         return true;
     };
     if (G().APARAMS.value(PRM_TYPE) == QLatin1String("G"))
-        GR_OPTIMIZER opt(port, o);
+        GR_OPTIMIZER opt(port, G(), o);
     else
-        KY_OPTIMIZER opt(port, o);
+        KY_OPTIMIZER opt(port, G(), o);
     G().reset();
     return r;
 }
@@ -523,9 +523,9 @@ TEST_F(SolveCsvTest, SweepCsvAmountsUnroundedAndDryMatterSaid)
     port.quiet = true;
     ASSERT_TRUE(FileCommands(port).DOOPENFILE(broiler));
     QString error;
-    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error);
+    const auto target = findSweepTarget(SweepTarget::Kind::Price, QStringLiteral("MISIR"), &error, G());
     ASSERT_TRUE(target) << error.toStdString();
-    const SweepResult want = runSweep(*target, 8, 14, 6);
+    const SweepResult want = runSweep(G(), *target, 8, 14, 6);
     G().reset();
     const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), static_cast<int>(want.steps.size()) + 1);

@@ -127,7 +127,7 @@ QByteArray solveInProcess(const QString& path, const QStringList& options)
         return {};
     OptimizerOptions o;
     o.clock = [] { return QDateTime::fromSecsSinceEpoch(kSolvetoolEpoch, Qt::UTC); };
-    KY_OPTIMIZER opt(port, o);
+    KY_OPTIMIZER opt(port, G(), o);
     const QString report = G().CREPORTFILE;
     G().reset();
     G().CREPORTFILE.clear();
