@@ -238,6 +238,9 @@ void glpkIntopt(GlpkJob& j, glp_prob* lp)
     parm.br_tech = GLP_BR_PCH;
     parm.bt_tech = GLP_BT_BLB;
     parm.mip_gap = j.mipGap;
+    // A column counts as whole within 1e-9, not GLPK's 1e-5: a switch of 1e-5
+    // times a big coefficient would let a weight through as "absent".
+    parm.tol_int = 1e-9;
     if (j.timeLimitMs >= 0)
         parm.tm_lim = j.timeLimitMs;
     parm.cb_func = glpkWatch;
