@@ -865,11 +865,17 @@ Diagnosis diagnose(const ActiveProblem& problem, const DiagnosisOptions& options
         }
         return true;
     };
-    if (cellsOk) {
+    // A hair of 1e-9 first; where the optimiser's own arithmetic puts the
+    // edge a little further in (large contents under a moved ratio), wider
+    // ones, which only the relaxed formula sees: the limits the report shows
+    // are found from the values reached below.
+    for (const double share : {1e-9, 1e-7, 1e-5}) {
+        if (!cellsOk || d.relaxed)
+            break;
         std::vector<double> eased = exact;
         for (size_t k = 0; k < limitRows.size(); ++k) {
             const QString& kind = d.limits[limitRows[k]->limitIndex].kind;
-            const double hair = 1e-9 * std::max(1.0, std::fabs(eased[k]));
+            const double hair = share * std::max(1.0, std::fabs(eased[k]));
             eased[k] += kind == kKindLower ? -hair : kind == kKindUpper ? hair : 0.0;
         }
         ActiveProblem relaxedProblem;
