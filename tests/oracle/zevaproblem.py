@@ -297,6 +297,8 @@ class Row:
     rhs: float
     limit: float
     den: Optional[list[float]] = None
+    source: int = -1          # position of the nutrient, ratio or feed in its table
+
 
     @property
     def sense(self) -> str:
@@ -339,20 +341,20 @@ def lp_model(problem: Problem) -> LinearModel:
     nut_names = [n.name for n in p.nutrients]
     for i, n in enumerate(p.nutrients):
         for bound, v in _bounds(n.fix, n.lower, n.upper):
-            rows.append(Row(n.name, "nutrient", bound, [p.content(i, j) for j in cols], v, v))
-    for r in p.ratios:
+            rows.append(Row(n.name, "nutrient", bound, [p.content(i, j) for j in cols], v, v, None, i))
+    for q, r in enumerate(p.ratios):
         if r.num not in nut_names or r.den not in nut_names:
             continue
         a = [p.content(nut_names.index(r.num), j) for j in cols]
         b = [p.content(nut_names.index(r.den), j) for j in cols]
         for bound, v in _bounds(r.fix, r.lower, r.upper):
-            rows.append(Row(f"{r.num}/{r.den}", "ratio", bound, [ai - v * bi for ai, bi in zip(a, b)], 0.0, v, b))
+            rows.append(Row(f"{r.num}/{r.den}", "ratio", bound, [ai - v * bi for ai, bi in zip(a, b)], 0.0, v, b, q))
     for k, j in enumerate(cols):
         f = p.feeds[j]
         for bound, v in _bounds(f.fix, f.lower, f.upper):
             coef = [0.0] * len(cols)
             coef[k] = 1.0
-            rows.append(Row(f.name, "feed", bound, coef, v, v))
+            rows.append(Row(f.name, "feed", bound, coef, v, v, None, j))
     return LinearModel(p, names, cols, cost, rows, dm)
 
 
@@ -515,7 +517,7 @@ def random_problem(rng: random.Random, *, name: str = "P1", kind: Optional[str] 
             if rng.random() < d:
                 v = round(rng.uniform(scale[0], scale[1]), 4)
                 if edge_values and rng.random() < 0.03:
-                    v = rng.choice([0.0001, 0.0, 90000.0])
+                    v = rng.choice([0.0001, 0.0, 90000.0 if kind == "K" else 9000.0])
                 row.append(v)
             else:
                 row.append(None)
@@ -561,6 +563,9 @@ def random_problem(rng: random.Random, *, name: str = "P1", kind: Optional[str] 
         # else: no limit at all, the row only reports
         if edge_values and n.lower is not None and rng.random() < 0.05:
             n.lower = 0.0
+        for attr in ("fix", "lower", "upper"):   # what an 11-character cell with 4 decimals holds
+            if getattr(n, attr) is not None and getattr(n, attr) > 999999.0:
+                setattr(n, attr, 999999.0)
         nutrients.append(n)
 
     # The weight row: AGIRLIK (compound feed) or KMT and KMO (ration).
