@@ -182,6 +182,8 @@ def draw_stock(rng, pool, problems, lines, free, free_sol):
                 avail = round(lo + (u - lo) * rng.uniform(0.2, 1.0), rng.choice([0, 1, 3]))
         elif kind < 0.7:
             avail = round(u * rng.uniform(1.05, 1.5), 0)
+        elif kind < 0.78:
+            avail = round(u, 6)  # the free plan's use: binding at no cost, a degenerate optimum
         if rng.random() < 0.3:
             hi = extreme(n, -1.0)
             if avail is not None:
@@ -387,8 +389,14 @@ def check_stock_line(plan, sol, x, entry, row, is_unique, fail, twice):
     STATS["binding stock lines" if binding_row is not None else "free stock lines"] += 1
     if shadow is None or not pf.close(shadow, ref, 1e-6):
         STATS["shadow prices differ"] += 1
-        if shadow_is_unique(plan, sol, entry):
+        sides = shadow_sides(plan, entry)
+        if sides is None:
             fail(f"{name}: shadow price {shadow}, reference {ref:.9f} (the optimal cost's derivative)")
+        elif shadow is None or not (min(sides) - 1e-6 - 1e-6 * abs(shadow) <= shadow
+                                    <= max(sides) + 1e-6 + 1e-6 * abs(shadow)):
+            # where the cost has a kink at the line's amount any price between
+            # its two slopes is a shadow price of the optimum, and no other
+            fail(f"{name}: shadow price {shadow}, outside the slopes either side of the line's amount {sides}")
         return
     # the range over which the shadow price holds, where the optimum and its
     # shadow prices are unique
@@ -409,9 +417,11 @@ def check_stock_line(plan, sol, x, entry, row, is_unique, fail, twice):
                 fail(f"{name}: {side} stock of the shadow price's range {got}, reference {want}")
 
 
-def shadow_is_unique(plan, sol, entry):
-    """Whether the optimal cost has a derivative in the line's binding amount:
-    the same dual a little below and a little above it."""
+def shadow_sides(plan, entry):
+    """The shadow price a little below and a little above the line's binding
+    amount, in the manual's sign, as a pair; None where the two are the same
+    (the cost has a derivative there, the shadow price is unique)."""
+    sides = []
     for key in ("avail_row", "least_row"):
         r = entry[key]
         if r is None:
@@ -421,12 +431,14 @@ def shadow_is_unique(plan, sol, entry):
         duals = []
         for t in (b - h, b + h):
             s = plan.lp.solve(rhs_override={r: t})
-            if s.status != 0:
-                return False
-            duals.append(s.duals[r])
-        if abs(duals[0] - duals[1]) > 1e-7 * max(1.0, abs(duals[0])):
-            return False
-    return True
+            duals.append(None if s.status != 0 else -s.duals[r])
+        if duals[0] is None or duals[1] is None or abs(duals[0] - duals[1]) > 1e-7 * max(1.0, abs(duals[0])):
+            sides.extend(d for d in duals if d is not None)
+    return tuple(sides) if sides else None
+
+
+def shadow_is_unique(plan, sol, entry):
+    return shadow_sides(plan, entry) is None
 
 
 def reference_range(plan, sol, entry, binding_row, used):
@@ -504,7 +516,31 @@ def one_at_a_time_use(prods, amounts, stock):
 
 
 def check_no_optimum(plan, prods, amounts, stock, text, proc, fail):
-    """No optimum: the report says so; a product with no optimum of its own
-    is named, else the stock lines whose removal gives a plan."""
-    if "Optimum Çözüm Bulunamadı" not in text and "Optimum çözüm bulunamadı" not in text:
+    """No optimum: the report says so, and why as far as it can (the manual):
+    the products with no optimum of their own even without stock, else the
+    stock lines whose removal gives the plan an optimum."""
+    if "Optimum Çözüm Bulunamadı" not in text:
         fail("no optimum, but the plan report does not say so")
+    alone = [p.name for p in prods if pf.Plan([p], [1000.0], []).lp.solve().status != 0]
+    err = proc.stderr.decode("utf-8", "replace")
+    if alone:
+        STATS["no optimum: a product alone"] += 1
+        for name in alone:
+            if name not in text and zp.turkish_upper(name) not in text:
+                fail(f"{name} has no optimum even alone, and the plan report does not name it")
+        return
+    STATS["no optimum: stock lines"] += 1
+    want = []
+    for k, line in enumerate(stock):
+        rest = stock[:k] + stock[k + 1:]
+        if pf.Plan(prods, amounts, rest).lp.solve().status == 0:
+            want.append(line["typed"])
+    label = "Kaldırıldığında planın çözümü olan stok satırları:"
+    got = []
+    for source in (err, text):
+        i = source.find(label)
+        if i >= 0:
+            got = [n.strip() for n in source[i + len(label):].splitlines()[0].split(",") if n.strip()]
+            break
+    if sorted(got) != sorted(want):
+        fail(f"stock lines whose removal gives a plan: the program says {got}, the reference {want}")
