@@ -373,9 +373,11 @@ class LpResult:
         return self.status == 0
 
 
-def solve_model(model: LinearModel, cost=None, rows=None) -> LpResult:
+def solve_model(model: LinearModel, cost=None, rows=None, tight: bool = False) -> LpResult:
     """Solves the model (optionally with another cost vector or rows) with
-    HiGHS. duals[i] is d(cost)/d(rhs of row i) as HiGHS reports it."""
+    HiGHS. duals[i] is d(cost)/d(rhs of row i) as HiGHS reports it. `tight`
+    asks HiGHS for feasibility and optimality within 1e-10 instead of 1e-7
+    (for a search of where the optimum changes)."""
     import numpy as np
     from scipy.optimize import linprog
     c = np.array(model.cost if cost is None else cost, dtype=float)
@@ -402,6 +404,8 @@ def solve_model(model: LinearModel, cost=None, rows=None) -> LpResult:
         kw.update(A_ub=np.array(ub_a, dtype=float).reshape(len(ub_a), n), b_ub=np.array(ub_b))
     if eq_a:
         kw.update(A_eq=np.array(eq_a, dtype=float).reshape(len(eq_a), n), b_eq=np.array(eq_b))
+    if tight:
+        kw["options"] = {"primal_feasibility_tolerance": 1e-10, "dual_feasibility_tolerance": 1e-10}
     res = linprog(c, bounds=[(0, None)] * n, method="highs", **kw)
     if res.status != 0:
         return LpResult(res.status)
