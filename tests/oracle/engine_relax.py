@@ -30,6 +30,7 @@ held rows, and costs what the cheapest formula with those moved limits costs
 from __future__ import annotations
 
 import math
+import warnings
 import pathlib
 import random
 
@@ -45,6 +46,9 @@ CI_SEEDS = 40
 LONG_SEEDS = 800
 
 REL = 1e-6
+
+# the search below evaluates infinite values (no optimum) in scipy's bounded minimiser
+warnings.filterwarnings("ignore", category=RuntimeWarning, module="scipy.optimize")
 
 
 def weight_row_index(model: LinearModel):
