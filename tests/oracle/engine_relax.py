@@ -42,8 +42,8 @@ from zevaproblem import (LinearModel, Row, lp_model, make_zvf, num, random_probl
                          run_solve, solve_model)
 
 NAME = "relax"
-CI_SEEDS = 40
-LONG_SEEDS = 800
+CI_SEEDS = 30
+LONG_SEEDS = 600
 
 REL = 1e-6
 

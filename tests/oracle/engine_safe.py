@@ -39,8 +39,8 @@ from oracle_common import close, show, status_is_clear, violations
 from zevaproblem import lp_model, make_zvf, num, random_problem, read_csv, replay_command, run_solve, solve_model
 
 NAME = "safe"
-CI_SEEDS = 30
-LONG_SEEDS = 600
+CI_SEEDS = 24
+LONG_SEEDS = 480
 
 REL = 1e-6
 

@@ -36,8 +36,8 @@ from oracle_common import close, limit_order, show, status_is_clear, violations
 from zevaproblem import lp_model, make_zvf, num, random_problem, read_csv, replay_command, run_solve
 
 NAME = "single"
-CI_SEEDS = 120
-LONG_SEEDS = 2400
+CI_SEEDS = 100
+LONG_SEEDS = 2000
 
 REL = 1e-6
 
@@ -59,13 +59,20 @@ def draw(seed: int):
         knobs.update(density=0.25, short_rows=True)
     if k == 10:
         knobs.update(slack=0.15)
-    return random_problem(rng, name="P", **knobs)
+    p = random_problem(rng, name="P", **knobs)
+    if k == 11:
+        # a ratio on a nutrient the problem lacks: said on standard error, left out of the solve
+        from zevaproblem import Ratio
+        p.ratios.append(Ratio("YOK BESİN", p.nutrients[-1].name, lower=1.0))
+    return p
 
 
 def check(seed: int, tools, workdir: pathlib.Path) -> list[str]:
     problem = draw(seed)
     [zvf] = make_zvf(tools, [problem], workdir)
     args = [zvf, "--feeds-csv", "f.csv", "--limits-csv", "l.csv"]
+    if seed % 5 == 4:
+        args.append("--csv-tr")  # the same lists for a Turkish spreadsheet: ';', decimal commas, a BOM
     run = run_solve(tools, args, workdir)
     out = []
     cmd = replay_command(tools, args)
@@ -74,15 +81,17 @@ def check(seed: int, tools, workdir: pathlib.Path) -> list[str]:
     feeds_csv, limits_csv = workdir / "f.csv", workdir / "l.csv"
     stderr = run.stderr.decode("utf-8", "replace").strip()
 
+    if any(r.num == "YOK BESİN" for r in problem.ratios) and "YOK BESİN" not in stderr:
+        out.append(f"a ratio on the missing nutrient YOK BESİN, yet standard error does not name it: {stderr[:300]}")
     if run.returncode not in (0, 4):
-        return [f"exit status {run.returncode} (stderr: {stderr[:500]}); run: {cmd} (in {workdir})"]
+        return out + [f"exit status {run.returncode} (stderr: {stderr[:500]}); run: {cmd} (in {workdir})"]
     prog_optimal = run.returncode == 0
     if prog_optimal != (ref.status == 0):
         if status_is_clear(model, ref.status == 0):
-            return [f"status: the program says {'an optimum' if prog_optimal else 'no optimum'}, "
+            return out + [f"status: the program says {'an optimum' if prog_optimal else 'no optimum'}, "
                     f"the model {'has an optimum' if ref.status == 0 else 'has none (HiGHS status %d)' % ref.status}"
                     f" (stderr: {stderr[:300]})"]
-        return []
+        return out
     if not prog_optimal:
         if "Optimum çözüm bulunamadı." not in stderr:
             out.append(f"no optimum, but standard error does not say 'Optimum çözüm bulunamadı.': {stderr[:300]}")

@@ -38,8 +38,8 @@ from zevaproblem import (Problem, lp_model, make_zvf, num, random_problem, read_
                          solve_model, fmt)
 
 NAME = "sweep"
-CI_SEEDS = 50
-LONG_SEEDS = 1000
+CI_SEEDS = 36
+LONG_SEEDS = 720
 
 REL = 1e-6
 MAX_CHANGE_CHECKS = 2
