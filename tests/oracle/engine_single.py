@@ -54,7 +54,7 @@ def draw(seed: int):
     if k == 5:
         knobs.update(n_feeds=rng.randint(15, 30), n_nutrients=rng.randint(8, 14))
     if k == 7:
-        knobs.update(n_ratios=rng.randint(1, 3))
+        knobs.update(n_ratios=rng.randint(1, 3), long_names=seed % 24 == 7)
     if k == 8:
         knobs.update(density=0.25, short_rows=True)
     if k == 10:

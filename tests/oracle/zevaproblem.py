@@ -432,6 +432,13 @@ NUTRIENT_WORDS = ["HP", "ME_KA", "KALSİYUM", "FOSFOR", "LİZİN", "METİYONİN"
                   "ARGİNİN", "İYOT", "ĞÜŞİÖÇ"]
 
 
+# Longer nutrient names, up to the 15 characters a nutrient name keeps
+# (besin-maddesi-verileri): a ratio of two of them is longer than the report's
+# 20-character name column.
+LONG_NUTRIENT_WORDS = ["HAM PROTEİN", "METİYONİN+SİST", "ÇÖZÜNÜR KARBON", "NÖTR DETERJAN", "ŞEKER+NİŞASTA",
+                       "İYOT (ORGANİK)", "ĞÜÇLÜ ÖZ LİF"]
+
+
 def turkish_upper(s: str) -> str:
     return s.replace("i", "İ").replace("ı", "I").upper()
 
@@ -460,7 +467,8 @@ def random_problem(rng: random.Random, *, name: str = "P1", kind: Optional[str] 
                    density: Optional[float] = None, n_ratios: Optional[int] = None,
                    p_fixed: float = 0.08, p_feed_limit: float = 0.3, short_rows: bool = True,
                    degenerate: bool = False, infeasible: bool = False, edge_values: bool = True,
-                   unpriced: bool = True, void_bounds: bool = True, slack: float = 1.0) -> Problem:
+                   unpriced: bool = True, void_bounds: bool = True, slack: float = 1.0,
+                   long_names: bool = False) -> Problem:
     """Draws a problem. Knobs:
     kind: 'K' compound feed, 'G' daily ration (None: either);
     n_feeds, n_nutrients: sizes (None: 3-14 feeds, 2-9 nutrients besides the weight row);
@@ -473,7 +481,8 @@ def random_problem(rng: random.Random, *, name: str = "P1", kind: Optional[str] 
     edge_values: contents of 0.0001 and 90000, prices of 0, limits of 0;
     unpriced: a feed may have no price (takes no part);
     void_bounds: a fixed row may also carry lower/upper limits, which the fixed value voids;
-    slack: how far (relative) lower/upper limits lie from a reference mix's values (smaller: tighter).
+    slack: how far (relative) lower/upper limits lie from a reference mix's values (smaller: tighter);
+    long_names: nutrient names of up to 15 characters.
     A problem drawn without `infeasible` is feasible by construction (a reference
     mix meets every limit) unless the rounding of a limit to its decimals breaks it;
     the oracle compares the program's status with the LP's anyway."""
@@ -485,8 +494,12 @@ def random_problem(rng: random.Random, *, name: str = "P1", kind: Optional[str] 
     fd = feed_limit_dec(kind)
 
     feed_names = _unique_names(rng, FEED_WORDS, nf, FEED_NAME_LEN)
-    nut_names = _unique_names(rng, [w for w in NUTRIENT_WORDS if len(w) <= NUTRIENT_NAME_LEN - 3] +
-                              [w for w in NUTRIENT_WORDS if len(w) <= NUTRIENT_NAME_LEN], nn, NUTRIENT_NAME_LEN)
+    if long_names:
+        nut_names = _unique_names(rng, LONG_NUTRIENT_WORDS + NUTRIENT_WORDS, nn, 15)
+    else:
+        nut_names = _unique_names(rng, [w for w in NUTRIENT_WORDS if len(w) <= NUTRIENT_NAME_LEN - 3] +
+                                  [w for w in NUTRIENT_WORDS if len(w) <= NUTRIENT_NAME_LEN], nn,
+                                  NUTRIENT_NAME_LEN)
     nut_names = [n for n in nut_names if turkish_upper(n) not in ("AGIRLIK", "KMT", "KMO")]
 
     # Prices: ties when degenerate; some zero; some missing.
