@@ -64,6 +64,10 @@ def draw(seed: int):
         # a ratio on a nutrient the problem lacks: said on standard error, left out of the solve
         from zevaproblem import Ratio
         p.ratios.append(Ratio("YOK BESİN", p.nutrients[-1].name, lower=1.0))
+    if seed % 24 == 22 and p.kind == "K" and len(p.nutrients) > 1:
+        # a compound feed without its AGIRLIK row: warned of, then solved as it is
+        del p.nutrients[0]
+        del p.matrix[0]
     return p
 
 
@@ -83,6 +87,8 @@ def check(seed: int, tools, workdir: pathlib.Path) -> list[str]:
 
     if any(r.num == "YOK BESİN" for r in problem.ratios) and "YOK BESİN" not in stderr:
         out.append(f"a ratio on the missing nutrient YOK BESİN, yet standard error does not name it: {stderr[:300]}")
+    if problem.kind == "K" and problem.nutrients[0].name != "AGIRLIK" and "AGIRLIK satırı yok" not in stderr:
+        out.append(f"a compound feed without AGIRLIK, yet standard error does not warn of it: {stderr[:300]}")
     if run.returncode not in (0, 4):
         return out + [f"exit status {run.returncode} (stderr: {stderr[:500]}); run: {cmd} (in {workdir})"]
     prog_optimal = run.returncode == 0
@@ -244,6 +250,8 @@ def compare_report_cost(model, ref, report: pathlib.Path) -> list[str]:
     if not report.exists():
         return [f"no report {report.name}"]
     text = report.read_bytes().decode("cp1254", "replace")
+    if "Optimum Çözüm Bulundu." not in text:
+        return ["the report does not say 'Optimum Çözüm Bulundu.'"]
     m = re.search(r"Maliyet = +([0-9.]+)", text)
     if not m:
         return ["the report has no cost line"]
