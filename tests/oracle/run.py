@@ -112,8 +112,8 @@ def main(argv=None) -> int:
             results = sorted((f.result() for f in futures), key=lambda r: r[0])
             failed = [r for r in results if r[1]]
             passed = len(results) - len(failed)
-            print(f"ORACLE {module.NAME}: {passed} passed, {len(failed)} failed"
-                  f" ({time.monotonic() - started:.1f} s)")
+            print(f"ORACLE {module.NAME}: {passed} passed, {len(failed)} failed")
+            print(f"  ({len(seeds)} seeds in {time.monotonic() - started:.1f} s)")
             for seed, messages, folder, _ in failed:
                 print(f"  seed {seed}:")
                 for m in messages:
