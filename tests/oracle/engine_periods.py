@@ -381,7 +381,7 @@ def check(seed, tools, workdir):
         sides = kink(plan, r)
         if sides is None:
             fail(f"{row['Ham Madde']} week {t}: capacity shadow price {got_sp}, reference {ref:.9f}")
-        elif not (min(sides) - 1e-6 <= (got_sp or 0.0) <= max(sides) + 1e-6):
+        elif not pf.interval_holds(got_sp or 0.0, sides):
             fail(f"{row['Ham Madde']} week {t}: capacity shadow price {got_sp}, outside the slopes {sides}")
 
     check_binding_table(plan, sol, text, is_unique, fail)
@@ -392,17 +392,10 @@ def check(seed, tools, workdir):
 
 
 def kink(plan, r):
-    """The shadow price (manual's sign) a little below and above row R's rhs;
-    None where both are the same."""
-    b = plan.lp.rows[r][2]
-    h = 1e-4 * max(1.0, abs(b))
-    duals = []
-    for t in (b - h, b + h):
-        s = plan.lp.solve(rhs_override={r: t})
-        duals.append(None if s.status != 0 else -s.duals[r])
-    if None not in duals and abs(duals[0] - duals[1]) <= 1e-7 * max(1.0, abs(duals[0])):
-        return None
-    return tuple(d for d in duals if d is not None)
+    """The shadow prices (manual's sign) row R can have: None where unique,
+    else (lowest, highest)."""
+    span = pf.shadow_interval(plan.lp, r)
+    return None if pf.interval_unique(span) else span
 
 
 KINDS = {"Kapasite": "cap_row", "Mevcut": "avail_row", "En Az": "least_row"}
@@ -455,7 +448,7 @@ def check_binding_table(plan, sol, text, is_unique, fail):
                 sides = kink(plan, r)
                 if sides is None:
                     fail(f"report: {plan.display[key]} week {t} {kind} shadow price {sp}, reference {ref:.6f}")
-                elif not (min(sides) - 6e-5 <= sp <= max(sides) + 6e-5):
+                elif not pf.interval_holds(sp, sides, 6e-5):
                     fail(f"report: {plan.display[key]} week {t} {kind} shadow price {sp}, outside {sides}")
                 continue
             if abs(ref) <= 1e-9 or kink(plan, r) is not None:

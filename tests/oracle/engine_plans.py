@@ -389,14 +389,13 @@ def check_stock_line(plan, sol, x, entry, row, is_unique, fail, twice):
     STATS["binding stock lines" if binding_row is not None else "free stock lines"] += 1
     if shadow is None or not pf.close(shadow, ref, 1e-6):
         STATS["shadow prices differ"] += 1
-        sides = shadow_sides(plan, entry)
-        if sides is None:
+        span = shadow_span(plan, entry)
+        if pf.interval_unique(span):
             fail(f"{name}: shadow price {shadow}, reference {ref:.9f} (the optimal cost's derivative)")
-        elif shadow is None or not (min(sides) - 1e-6 - 1e-6 * abs(shadow) <= shadow
-                                    <= max(sides) + 1e-6 + 1e-6 * abs(shadow)):
+        elif not pf.interval_holds(shadow, span):
             # where the cost has a kink at the line's amount any price between
             # its two slopes is a shadow price of the optimum, and no other
-            fail(f"{name}: shadow price {shadow}, outside the slopes either side of the line's amount {sides}")
+            fail(f"{name}: shadow price {shadow}, outside the slopes either side of the line's amount {span}")
         return
     # the range over which the shadow price holds, where the optimum and its
     # shadow prices are unique
@@ -417,28 +416,19 @@ def check_stock_line(plan, sol, x, entry, row, is_unique, fail, twice):
                 fail(f"{name}: {side} stock of the shadow price's range {got}, reference {want}")
 
 
-def shadow_sides(plan, entry):
-    """The shadow price a little below and a little above the line's binding
-    amount, in the manual's sign, as a pair; None where the two are the same
-    (the cost has a derivative there, the shadow price is unique)."""
-    sides = []
+def shadow_span(plan, entry):
+    """The shadow prices the line can have at the optimum, (lowest, highest):
+    the sum of what its available and its least rows can have."""
+    lo = hi = 0.0
     for key in ("avail_row", "least_row"):
-        r = entry[key]
-        if r is None:
-            continue
-        b = plan.lp.rows[r][2]
-        h = 1e-4 * max(1.0, abs(b))
-        duals = []
-        for t in (b - h, b + h):
-            s = plan.lp.solve(rhs_override={r: t})
-            duals.append(None if s.status != 0 else -s.duals[r])
-        if duals[0] is None or duals[1] is None or abs(duals[0] - duals[1]) > 1e-7 * max(1.0, abs(duals[0])):
-            sides.extend(d for d in duals if d is not None)
-    return tuple(sides) if sides else None
+        if entry[key] is not None:
+            a, b = pf.shadow_interval(plan.lp, entry[key])
+            lo, hi = lo + a, hi + b
+    return lo, hi
 
 
 def shadow_is_unique(plan, sol, entry):
-    return shadow_sides(plan, entry) is None
+    return pf.interval_unique(shadow_span(plan, entry))
 
 
 def reference_range(plan, sol, entry, binding_row, used):

@@ -400,3 +400,30 @@ def one_at_a_time(products, amounts, stock, least=False):
             if left[key] is not None:
                 left[key] = max(0.0, left[key] - plan.use(s.x, e))
     return total, None, costs
+
+
+def shadow_interval(lp, row):
+    """The shadow prices (the manual's sign: minus d cost / d rhs) that row ROW
+    of LP can have at the optimum: (lowest, highest), from the slopes of the
+    optimal cost a little below and a little above the row's rhs (the cost is
+    convex in it); an end is infinite where the rhs cannot move that way
+    without leaving no optimum. Equal ends: the shadow price is unique."""
+    b = lp.rows[row][2]
+    h = 1e-4 * max(1.0, abs(b))
+    below = lp.solve(rhs_override={row: b - h})
+    above = lp.solve(rhs_override={row: b + h})
+    d_lo = below.duals[row] if below.status == 0 else -math.inf
+    d_hi = above.duals[row] if above.status == 0 else math.inf
+    return -d_hi, -d_lo
+
+
+def interval_holds(value, interval, floor=1e-6):
+    lo, hi = interval
+    if value is None:
+        return False
+    return lo - floor - 1e-6 * abs(value) <= value <= hi + floor + 1e-6 * abs(value)
+
+
+def interval_unique(interval):
+    lo, hi = interval
+    return not math.isinf(lo) and not math.isinf(hi) and abs(hi - lo) <= 1e-7 * max(1.0, abs(lo))
