@@ -39,6 +39,7 @@ import collections
 import math
 import pathlib
 import random
+import re
 
 import engine_plans as ep
 import planfiles as pf
@@ -234,9 +235,9 @@ def draw_lists(rng, problems, lines, weeks, feeds_used):
         if rng.random() < 0.3 and peak > 0:
             avail = round(peak * rng.uniform(0.6, 1.4), rng.choice([0, 1]))
             least = None
-            if rng.random() < 0.25:
+            if rng.random() < 0.4:
                 low = min(weekly)
-                least = round(low * rng.uniform(0.5, 1.1), 1) if low > 0 else None
+                least = round(low * rng.uniform(0.6, 1.3), 1) if low > 0 else None
                 if least is not None and least > avail:
                     least = None
             stock.append({"name": name, "typed": name if rng.random() < 0.7 else pf.tr_lower(name),
@@ -297,8 +298,7 @@ def check(seed, tools, workdir):
     report = data / "PLAN_PLAN.TXT"
     text = ep.report_text(report) if report.exists() else ""
     if sol.status != 0:
-        if "Optimum Çözüm Bulunamadı" not in text:
-            fail("no optimum, but the plan report does not say so")
+        check_no_optimum(plines, weeks, st, pr, stock, store, text, fail)
         return fails + ([f"replay: {replay}"] if fails else [])
 
     total = ep.number_after(text, "Toplam Maliyet =")
@@ -442,7 +442,7 @@ def check_binding_table(plan, sol, text, is_unique, fail):
                     fail(f"the report's binding rows leave out {plan.display[key]} week {t} {kind} "
                          f"(shadow price {ref:.6f})")
                 continue
-            STATS["binding rows listed"] += 1
+            STATS[f"binding rows listed: {kind}"] += 1
             sp, lo, hi = entry
             if not pf.close(sp, ref, 5e-5):
                 sides = kink(plan, r)
@@ -495,3 +495,47 @@ def check_weeks_alone(lines, weeks, store, prices, stock, text, fail):
         return
     if got is None or not pf.close(got, cost, 0.002):
         fail(f"weeks planned alone cost {got} in the report, reference {cost:.6f}")
+
+
+def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, fail):
+    """No optimum (the manual): the products with no optimum of their own, else
+    the first week up to which the plan has none, and the stock and store lines
+    whose removal gives the plan an optimum."""
+    if "Optimum Çözüm Bulunamadı" not in text:
+        fail("no optimum, but the plan report does not say so")
+    alone = sorted({p.name for p, _, _ in lines if ep.pf.Plan([p], [1000.0], []).lp.solve().status != 0})
+    if alone:
+        STATS["no optimum: a product alone"] += 1
+        for name in alone:
+            if name not in text:
+                fail(f"{name} has no optimum even alone, and the plan report does not name it")
+        return
+    STATS["no optimum: a week"] += 1
+    first = None
+    for t in range(1, weeks + 1):
+        part = [(p, q, w) for p, q, w in lines if w <= t]
+        if PeriodPlan(part, range(1, t + 1), store, prices, stock, universe=lines).lp.solve().status != 0:
+            first = t
+            break
+    said = re.search(r"Plan (\d+)\. dönemde çözümsüz kalıyor", text)
+    if first is None or said is None or int(said.group(1)) != first:
+        fail(f"the report says the plan has no optimum from week {said.group(1) if said else None}, "
+             f"the reference from week {first}")
+    want = []
+    for k, line in enumerate(stock):
+        rest = stock[:k] + stock[k + 1:]
+        if PeriodPlan(lines, range(1, weeks + 1), store, prices, rest).lp.solve().status == 0:
+            want.append(("Stok", k + 2, pf.fold(line["name"])))
+    for k, line in enumerate(store_list):
+        rest = {key: v for key, v in store.items() if key != pf.fold(line["name"])}
+        if PeriodPlan(lines, range(1, weeks + 1), rest, prices, stock).lp.solve().status == 0:
+            want.append(("Depo", k + 2, pf.fold(line["name"])))
+    label = "Kaldırıldığında planın çözümü olan satırlar:"
+    i = text.find(label)
+    got = []
+    if i >= 0:
+        body = text[i + len(label):].split("\n\n")[0]
+        got = [(m.group(1), int(m.group(2)), pf.fold(m.group(3)))
+               for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)", body)]
+    if sorted(got) != sorted(want):
+        fail(f"lines whose removal gives a plan: the report says {got}, the reference {want}")

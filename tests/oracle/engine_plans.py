@@ -336,6 +336,8 @@ def check(seed, tools, workdir):
             fail("amounts differ from the only optimum: " + "; ".join(
                 f"{label(plan, lines, problems, j)} {a:.6f} against {b:.6f}" for j, a, b in diff[:6]))
 
+    check_product_costs(plan, lines, problems, x, sol, text, is_unique, twice, fail)
+
     # the stock lines
     rows = pf.read_csv(out / "stok.csv")
     if len(rows) != len(stock):
@@ -353,6 +355,40 @@ def check(seed, tools, workdir):
 def describe(proc):
     err = proc.stderr.decode("utf-8", "replace").strip().splitlines()
     return f"exit {proc.returncode}; stderr: " + " | ".join(err[-6:])
+
+
+def check_product_costs(plan, lines, problems, x, sol, text, is_unique, twice, fail):
+    """The report's table of products: each product's amount and total cost
+    (3 decimals) against its --plan-csv amounts at its prices and, where the
+    optimum is unique, against the reference."""
+    i = text.find("§ ÜRÜNLER:")
+    rows = []
+    if i >= 0:
+        for ln in text[i:].split("\n")[4:]:
+            if "TOPLAM:" in ln or not ln.strip() or ln.strip().startswith("-"):
+                break
+            cells = ln.split()
+            try:
+                rows.append((" ".join(cells[:-3]), float(cells[-3]), float(cells[-1])))
+            except (ValueError, IndexError):
+                fail(f"product cost line not understood: {ln.strip()!r}")
+    if len(rows) != len(lines):
+        fail(f"the report lists {len(rows)} products, the plan has {len(lines)}")
+        return
+    for (name, amount, total), (k, q, _), m, s in zip(rows, lines, plan.models, plan.starts):
+        STATS["product costs"] += 1
+        if zp.turkish_upper(name) != zp.turkish_upper(problems[k].name):
+            fail(f"the report's product {name!r} where the plan has {problems[k].name!r}")
+        if not pf.close(amount, q, 0.002):
+            fail(f"{name}: amount {amount} in the report, the plan {q}")
+        own = sum(c * x[s + j] for j, c in enumerate(m.cost))
+        ref = sum(c * float(sol.x[s + j]) for j, c in enumerate(m.cost))
+        if twice:
+            continue
+        if not pf.close(total, own, 0.002):
+            fail(f"{name}: cost {total} in the report, its --plan-csv amounts cost {own:.6f}")
+        elif not pf.close(total, ref, 0.002) and is_unique():
+            fail(f"{name}: cost {total} in the report, {ref:.6f} in the only optimum")
 
 
 def label(plan, lines, problems, j):
