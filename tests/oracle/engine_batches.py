@@ -58,8 +58,8 @@ import planfiles as pf
 import zevaproblem as zp
 
 NAME = "batches"
-CI_SEEDS = 40
-LONG_SEEDS = 800
+CI_SEEDS = 110
+LONG_SEEDS = 2200
 
 STATS = collections.Counter()
 MILP_SECONDS = 30.0

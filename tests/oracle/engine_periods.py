@@ -46,8 +46,8 @@ import planfiles as pf
 import zevaproblem as zp
 
 NAME = "periods"
-CI_SEEDS = 40
-LONG_SEEDS = 800
+CI_SEEDS = 110
+LONG_SEEDS = 2200
 
 STATS = collections.Counter()
 
