@@ -298,7 +298,8 @@ def check(seed, tools, workdir):
     report = data / "PLAN_PLAN.TXT"
     text = ep.report_text(report) if report.exists() else ""
     if sol.status != 0:
-        check_no_optimum(plines, weeks, st, pr, stock, store, text, fail)
+        check_no_optimum(plines, weeks, st, pr, stock, store, text,
+                         proc.stderr.decode("utf-8", "replace"), fail)
         return fails + ([f"replay: {replay}"] if fails else [])
 
     total = ep.number_after(text, "Toplam Maliyet =")
@@ -467,26 +468,40 @@ def check_binding_table(plan, sol, text, is_unique, fail):
                              f"reference {w}")
 
 
-def weeks_alone(lines, weeks, store, prices, stock):
+def weeks_alone(lines, weeks, store, prices, stock, ambiguity=False):
     """Each week planned alone, in turn, from what the earlier weeks left, with
-    nothing bought ahead (README): (cost, first week without optimum or None)."""
+    nothing bought ahead (README): (cost, first week without optimum or None,
+    whether what a week leaves is not one amount: another optimum of the week
+    leaves another stock; asked for with AMBIGUITY only)."""
     left = {k: v[0] for k, v in store.items()}
     total = 0.0
+    loose = False
     for t in range(1, weeks + 1):
         mine = [(p, q, w) for p, q, w in lines if w == t]
         plan = PeriodPlan(mine, [t], store, prices, stock, opening=left, universe=lines)
         s = plan.lp.solve()
         if s.status != 0:
-            return None, t
+            return None, t, loose
         total += s.cost
+        if ambiguity:
+            face = ({j: plan.lp.c[j] for j in range(plan.lp.n) if plan.lp.c[j]}, "<=",
+                    s.cost + 1e-9 * abs(s.cost) + 1e-7, None)
+            for (k, w), j in plan.hold.items():
+                c = [0.0] * plan.lp.n
+                c[j] = 1.0
+                lo = plan.lp.solve(c=c, extra_rows=[face])
+                c[j] = -1.0
+                hi = plan.lp.solve(c=c, extra_rows=[face])
+                if lo.status == 0 and hi.status == 0 and -hi.cost - lo.cost > 1e-4:
+                    loose = True
         for k in store:
             if k in plan.display:
                 left[k] = plan.stock_at(s.x, k, t)
-    return total, None
+    return total, None, loose
 
 
 def check_weeks_alone(lines, weeks, store, prices, stock, text, fail):
-    cost, bad_week = weeks_alone(lines, weeks, store, prices, stock)
+    cost, bad_week, _ = weeks_alone(lines, weeks, store, prices, stock)
     got = ep.number_after(text, "Her dönem kendi başına (öne alım yok) =")
     STATS["weeks alone" if bad_week is None else "weeks alone: a week without optimum"] += 1
     if bad_week is not None:
@@ -494,10 +509,15 @@ def check_weeks_alone(lines, weeks, store, prices, stock, text, fail):
             fail(f"weeks alone cost {got} in the report, but week {bad_week} finds no optimum that way")
         return
     if got is None or not pf.close(got, cost, 0.002):
+        if got is not None and weeks_alone(lines, weeks, store, prices, stock, ambiguity=True)[2]:
+            # a week's optimum may leave different stocks to the next: the
+            # cost of planning alone is not one number then
+            STATS["weeks alone: not one cost"] += 1
+            return
         fail(f"weeks planned alone cost {got} in the report, reference {cost:.6f}")
 
 
-def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, fail):
+def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, err, fail):
     """No optimum (the manual): the products with no optimum of their own, else
     the first week up to which the plan has none, and the stock and store lines
     whose removal gives the plan an optimum."""
@@ -531,11 +551,10 @@ def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, fail)
         if PeriodPlan(lines, range(1, weeks + 1), rest, prices, stock).lp.solve().status == 0:
             want.append(("Depo", k + 2, pf.fold(line["name"])))
     label = "Kaldırıldığında planın çözümü olan satırlar:"
-    i = text.find(label)
-    got = []
-    if i >= 0:
-        body = text[i + len(label):].split("\n\n")[0]
+    for source, where in ((text, "the report"), (err, "standard error")):
+        body = ep.said_after(source, label)
         got = [(m.group(1), int(m.group(2)), pf.fold(m.group(3)))
-               for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)", body)]
-    if sorted(got) != sorted(want):
-        fail(f"lines whose removal gives a plan: the report says {got}, the reference {want}")
+               for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)", body or "")]
+        if sorted(got) != sorted(want):
+            fail(f"lines whose removal gives a plan: {where} says {got} ({(body or '').strip()[:160]!r}), "
+                 f"the reference {want}")

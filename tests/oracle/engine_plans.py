@@ -183,7 +183,7 @@ def draw_stock(rng, pool, problems, lines, free, free_sol):
         elif kind < 0.7:
             avail = round(u * rng.uniform(1.05, 1.5), 0)
         elif kind < 0.78:
-            avail = round(u, 6)  # the free plan's use: binding at no cost, a degenerate optimum
+            avail = math.ceil(u * 1e6) / 1e6  # the free plan's use: binding at no cost, degenerate
         if rng.random() < 0.3:
             hi = extreme(n, -1.0)
             if avail is not None:
@@ -232,6 +232,25 @@ def write_case(rng, workdir, tools, problems, lines, stock):
 
 def report_text(path):
     return pathlib.Path(path).read_bytes().decode("cp1254", "replace")
+
+
+def said_after(text, label):
+    """What a report or standard error says after LABEL: the rest of its line
+    and any lines that carry it on (indented deeper than the label's line),
+    joined; None where the label is not there."""
+    i = text.find(label)
+    if i < 0:
+        return None
+    start = text.rfind("\n", 0, i) + 1
+    indent = i - start
+    lines = text[i + len(label):].split("\n")
+    out = [lines[0].strip()]
+    for ln in lines[1:]:
+        body = ln.rstrip()
+        if not body.strip() or len(body) - len(body.lstrip()) <= indent:
+            break
+        out.append(body.strip())
+    return " ".join(out)
 
 
 def number_after(text, label):
@@ -496,7 +515,7 @@ def reference_range(plan, sol, entry, binding_row, used):
 
 
 def check_one_at_a_time(prods, amounts, stock, text, fail):
-    cost, first_bad, _ = pf.one_at_a_time(prods, amounts, stock)
+    cost, first_bad, _, _ = pf.one_at_a_time(prods, amounts, stock)
     got = number_after(text, "Tek tek çözümlerle (plan sırasıyla) =")
     STATS["one at a time: product without optimum" if first_bad is not None else "one at a time"] += 1
     if first_bad is not None:
@@ -520,6 +539,11 @@ def check_one_at_a_time(prods, amounts, stock, text, fail):
             fail("the report neither gives the one-at-a-time cost nor says which least amount it leaves unmet")
         return
     if got is None or not pf.close(got, cost, 0.002):
+        if got is not None and pf.one_at_a_time(prods, amounts, stock, ambiguity=True)[3]:
+            # a product's optimum may take other amounts of the stock and leave
+            # the later ones another: the one-at-a-time cost is not one number
+            STATS["one at a time: not one cost"] += 1
+            return
         fail(f"one-at-a-time cost {got} in the report, reference {cost:.6f}")
 
 
@@ -562,11 +586,8 @@ def check_no_optimum(plan, prods, amounts, stock, text, proc, fail):
         if pf.Plan(prods, amounts, rest).lp.solve().status == 0:
             want.append(line["typed"])
     label = "Kaldırıldığında planın çözümü olan stok satırları:"
-    got = []
-    for source in (err, text):
-        i = source.find(label)
-        if i >= 0:
-            got = [n.strip() for n in source[i + len(label):].splitlines()[0].split(",") if n.strip()]
-            break
-    if sorted(got) != sorted(want):
-        fail(f"stock lines whose removal gives a plan: the program says {got}, the reference {want}")
+    for source, where in ((text, "the report"), (err, "standard error")):
+        body = said_after(source, label)
+        got = [n.strip() for n in (body or "").split(",") if n.strip()]
+        if sorted(got) != sorted(want):
+            fail(f"stock lines whose removal gives a plan: {where} says {got}, the reference {want}")

@@ -379,27 +379,41 @@ class Plan:
         return s
 
 
-def one_at_a_time(products, amounts, stock, least=False):
+def one_at_a_time(products, amounts, stock, least=False, ambiguity=False):
     """The cost of solving the products one at a time in the plan's order, each
     taking what it needs of the stock the earlier ones left (the manual: "aynı
     ürünler plan sırasıyla tek tek çözülseydi tutacak maliyet"). Returns (cost,
-    the number of the first product that finds no optimum or None, the costs)."""
+    the number of the first product that finds no optimum or None, the costs,
+    and with AMBIGUITY whether some product's optimum may take another amount
+    of a stock line, which leaves the later ones another stock)."""
     left = {fold(line["name"]): line.get("avail") for line in stock}
-    total, costs = 0.0, []
+    total, costs, loose = 0.0, [], False
     for k, (p, q) in enumerate(zip(products, amounts)):
         lines = [{"name": line["name"], "avail": left[fold(line["name"])],
                   "least": line.get("least") if least else None} for line in stock]
         plan = Plan([p], [q], lines)
         s = plan.lp.solve()
         if s.status != 0:
-            return None, k, costs
+            return None, k, costs, loose
         costs.append(s.cost)
         total += s.cost
+        if ambiguity:
+            face = ({j: plan.lp.c[j] for j in range(plan.lp.n) if plan.lp.c[j]}, "<=",
+                    s.cost + 1e-9 * abs(s.cost) + 1e-7, None)
+            for e in plan.stock:
+                if not e["cols"] or left[fold(e["line"]["name"])] is None:
+                    continue
+                c = np.zeros(plan.lp.n)
+                c[e["cols"]] = 1.0
+                lo = plan.lp.solve(c=c, extra_rows=[face])
+                hi = plan.lp.solve(c=-c, extra_rows=[face])
+                if lo.status == 0 and hi.status == 0 and -hi.cost - lo.cost > 1e-4:
+                    loose = True
         for e in plan.stock:
             key = fold(e["line"]["name"])
             if left[key] is not None:
                 left[key] = max(0.0, left[key] - plan.use(s.x, e))
-    return total, None, costs
+    return total, None, costs, loose
 
 
 def shadow_interval(lp, row):
