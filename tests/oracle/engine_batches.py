@@ -86,11 +86,13 @@ def draw_case(seed):
     pnames = rng.sample(ep.PRODUCT_NAMES, count)
     problems = [ep.draw_product(rng, nm, pool, same_prices=False) for nm in pnames]
     if rng.random() < 0.2:
-        # a narrow window: equal lower and upper limits of one nutrient
+        # a narrow window between the lower and upper limit of one nutrient
+        # (not none: equal limits make a batch of whole steps hang on the
+        # solvers' tolerances)
         p = rng.choice(problems)
         for n in p.nutrients[1:]:
             if n.lower is not None and n.upper is not None:
-                n.upper = n.lower
+                n.upper = zp.math_ceil(n.lower * (1 + rng.uniform(1e-4, 2e-3)) + 1e-4, 4)
                 break
     for p in problems:
         # small shares: a premix or salt at a fixed or least share, which the
@@ -281,7 +283,13 @@ class Batch:
             # without presolve finds infeasible too
             res = milp(c, options={"time_limit": MILP_SECONDS, "mip_rel_gap": 1e-9, "presolve": False}, **args)
         if res.status == 0:
-            return "optimum", [float(v) for v in res.x[:nf]], float(res.fun)
+            # whole steps as the solver's integrality tolerance leaves them,
+            # rounded: the batch must still meet every rule
+            w = [float(res.x[j]) if self.step[j] is None else round(res.x[nf + j]) * self.step[j]
+                 for j in range(nf)]
+            if self.breaks(w):
+                return "unsure", None, None
+            return "optimum", w, float(sum(c * x for c, x in zip(self.price, w)))
         if res.status == 2:
             return "infeasible", None, None
         return f"milp status {res.status} ({res.message})", None, None
