@@ -1,5 +1,8 @@
 """What the plan oracles share: the plan's lists written as a user writes them,
-the program's CSV files read back, the tolerances, and the joint programme of a plan built from the manual's words.
+the program's CSV files read back, the tolerances, the joint programme of a
+plan built from the manual's words, and what its optimal cost tells: whether
+the optimum is the only one, the shadow prices a row can have and the range
+over which one holds, the one-at-a-time cost.
 
 The programme (Çoklu Karışım, "Several feeds planned together"): every product
 keeps every limit of its own problem, per unit of the product and multiplied by
@@ -10,7 +13,6 @@ amount. Variables are kilograms of each feed in each product.
 
 import csv
 import math
-import os
 
 import numpy as np
 from scipy.optimize import linprog
@@ -280,50 +282,6 @@ def value_range(lp, row, base, slope, direction, limit):
             return t
         far, s = t, st
     return None
-
-
-# -- the text form of a problem (data/README.md), read back ---------------------
-
-
-def read_text(path):
-    """A problem in the text form of data/examples, as a zevaproblem.Problem."""
-    section, header = None, None
-    feeds, nutrients, ratios, matrix = [], [], [], []
-    kind, amount = "K", 1000.0
-
-    def num(text):
-        text = text.strip()
-        return float(text) if text else None
-
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\r\n")
-            if not line.strip():
-                continue
-            if line.startswith("["):
-                section, header = line.strip("[] "), None
-                continue
-            if section == "PROBLEM":
-                key, _, value = line.partition("=")
-                if key == "TIP":
-                    kind = value.strip()
-                elif key == "MIKTAR":
-                    amount = float(value)
-                continue
-            cells = line.split(",")
-            if header is None:
-                header = cells
-                continue
-            if section == "YEMLER":
-                feeds.append(zp.Feed(cells[0], num(cells[1]), num(cells[2]), num(cells[3]), num(cells[4])))
-            elif section == "BESINLER":
-                nutrients.append(zp.Nutrient(cells[0], cells[1], num(cells[2]), num(cells[3]), num(cells[4])))
-            elif section == "ORANLAR":
-                ratios.append(zp.Ratio(cells[0], cells[1], num(cells[2]), num(cells[3]), num(cells[4])))
-            elif section == "MATRIS":
-                matrix.append([num(c) for c in cells[1:]])
-    name = os.path.splitext(os.path.basename(str(path)))[0]
-    return zp.Problem(name, kind, amount, feeds, nutrients, ratios, matrix)
 
 
 # -- the joint plan ---------------------------------------------------------------
