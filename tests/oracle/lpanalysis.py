@@ -35,6 +35,10 @@ from zevaproblem import LinearModel, Row, solve_model
 ZERO = 1e-9
 CLEAR = 1e-6
 
+# The optimal-face LPs run without HiGHS's presolve: scipy 1.10's presolve
+# aborts the whole process (std::length_error) on some of them.
+NO_PRESOLVE = {"presolve": False}
+
 
 @dataclass
 class Analysis:
@@ -155,7 +159,8 @@ def _primal_face(model, c, opt) -> list[bool]:
     A_ub.append(list(c))
     b_ub.append(opt + _tol(opt))
     out = []
-    kw = dict(A_ub=np.array(A_ub), b_ub=np.array(b_ub), bounds=[(0, None)] * n, method="highs")
+    kw = dict(A_ub=np.array(A_ub), b_ub=np.array(b_ub), bounds=[(0, None)] * n, method="highs",
+              options=NO_PRESOLVE)
     if A_eq:
         kw.update(A_eq=np.array(A_eq), b_eq=np.array(b_eq))
     for j in range(n):
@@ -181,7 +186,7 @@ def _dual_face(model, rows, c, opt, yscale):
     bounds = [(0, None) if r.bound == "Alt" else (None, 0) if r.bound == "Üst" else (None, None) for r in rows]
     A_ub = np.vstack([A.T, -b.reshape(1, m)])
     b_ub = np.concatenate([c, [-(opt - _tol(opt))]])
-    kw = dict(A_ub=A_ub, b_ub=b_ub, bounds=bounds, method="highs")
+    kw = dict(A_ub=A_ub, b_ub=b_ub, bounds=bounds, method="highs", options=NO_PRESOLVE)
 
     def spread(obj):
         lo = linprog(obj, **kw)

@@ -62,6 +62,45 @@ def run_one(module_name: str, seed: int, solve: str, mkdata: str, keep: bool):
     return seed, messages, str(workdir), seconds
 
 
+DIED = ("the oracle's own process died (a crash inside a library it calls, e.g. the LP solver; "
+        "the program runs in processes of its own)")
+
+
+def run_seeds(pool, jobs, module_name, seeds, solve, mkdata, keep):
+    """Runs the seeds in the pool; returns the pool (a new one where a crash
+    of a worker broke it) and the results sorted by seed. A crashing worker
+    takes its pool down: the seeds it did not finish run again in a new one,
+    and a seed that breaks a pool of its own alone counts as failed."""
+    results = {}
+    pending = list(seeds)
+    alone = False
+    while pending:
+        broke = False
+        if alone:
+            for s in pending:
+                single = concurrent.futures.ProcessPoolExecutor(max_workers=1)
+                try:
+                    results[s] = single.submit(run_one, module_name, s, solve, mkdata, keep).result()
+                except concurrent.futures.process.BrokenProcessPool:
+                    results[s] = (s, [DIED], "", 0.0)
+                finally:
+                    single.shutdown()
+            break
+        futures = {pool.submit(run_one, module_name, s, solve, mkdata, keep): s for s in pending}
+        for f in concurrent.futures.as_completed(futures):
+            try:
+                results[futures[f]] = f.result()
+            except concurrent.futures.process.BrokenProcessPool:
+                broke = True
+        left = [s for s in pending if s not in results]
+        if broke:
+            pool.shutdown()
+            pool = concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs))
+            alone = len(left) == len(pending)  # no progress: find the seed that breaks it
+        pending = left
+    return pool, sorted(results.values(), key=lambda r: r[0])
+
+
 def main(argv=None) -> int:
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", required=True, help="folder of zeva-solve and zeva-mkdata")
@@ -90,7 +129,8 @@ def main(argv=None) -> int:
 
     total_pass = total_fail = 0
     me = shlex.quote(os.path.relpath(__file__)) if not os.path.isabs(sys.argv[0]) else shlex.quote(__file__)
-    with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+    pool = concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs))
+    try:
         for module_name, module, error in engines:
             if module is None:
                 if args.engine and module_name not in args.engine:
@@ -108,8 +148,7 @@ def main(argv=None) -> int:
             else:
                 seeds = list(range(module.LONG_SEEDS if args.long else module.CI_SEEDS))
             started = time.monotonic()
-            futures = [pool.submit(run_one, module_name, s, str(solve), str(mkdata), args.keep) for s in seeds]
-            results = sorted((f.result() for f in futures), key=lambda r: r[0])
+            pool, results = run_seeds(pool, args.jobs, module_name, seeds, str(solve), str(mkdata), args.keep)
             failed = [r for r in results if r[1]]
             passed = len(results) - len(failed)
             print(f"ORACLE {module.NAME}: {passed} passed, {len(failed)} failed")
@@ -128,6 +167,8 @@ def main(argv=None) -> int:
             total_pass += passed
             total_fail += len(failed)
             sys.stdout.flush()
+    finally:
+        pool.shutdown()
     print(f"{total_pass} passed, {total_fail} failed")
     return 1 if total_fail else 0
 
