@@ -165,9 +165,24 @@ def compare_feeds(model, ref, rows) -> list[str]:
                                f"expected the entry price {show(exp_lo)} and an empty cell")
         if ref.basis_unique and in_formula:
             rng = ref.price_range[j]
-            exp_lo = None if rng[0] is None else max(0.0, to_as_fed(model, j, rng[0]))
+            raw_lo = None if rng[0] is None else to_as_fed(model, j, rng[0])
             exp_hi = None if rng[1] is None else to_as_fed(model, j, rng[1])
-            if not close_end(lo, exp_lo, ps) or not close_end(hi, exp_hi, ps):
+            # A price range end a million times the price away is a price no one
+            # types, and the basis there rests on the last digits of the
+            # contents (a ratio test against a reduced cost of 1e-13): either
+            # side may print a huge number or no end, and a lower end far below
+            # 0 may be written as 0 or left empty.
+            pfar = 1e6 * (1.0 + abs(price))
+            if raw_lo is not None and raw_lo < -pfar:
+                lo_ok = lo is None or lo == 0.0
+            else:
+                lo_ok = close_end(lo, None if raw_lo is None else max(0.0, raw_lo), ps)
+            if hi is not None and hi > pfar or exp_hi is not None and exp_hi > pfar:
+                hi_ok = (hi is None or hi > pfar) and (exp_hi is None or exp_hi > pfar)
+            else:
+                hi_ok = close_end(hi, exp_hi, ps)
+            exp_lo = None if raw_lo is None else max(0.0, raw_lo)
+            if not lo_ok or not hi_ok:
                 out.append(f"{name}: price range {show(lo)}..{show(hi)}, oracle {show(exp_lo)}..{show(exp_hi)}")
     return out
 
