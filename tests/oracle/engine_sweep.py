@@ -15,9 +15,10 @@ command line prints no marks, so for the first changes of the sweep the
 oracle finds where the optimal formula stops being that of the step before by
 bisection on HiGHS solves (the amounts for a price sweep, where they stay put
 between changes; the feeds in the mix and the binding limits for a limit
-sweep) and compares it with the end of the range the program gives for that
-step (--feeds-csv with the step's price through --prices, or --limits-csv on
-the problem with the step's limit).
+sweep), checks that the end of that step's optimal basis (its own ranging,
+lpanalysis.py) lies there, and compares that end with the end of the range
+the program gives for that step (--feeds-csv with the step's price through
+--prices, or --limits-csv on the problem with the step's limit).
 
 Step values are whole multiples of the cell's last decimal (0.001 for prices,
 0.0001 for limits, 0.001 for a ration's feed limits), so the value the program
@@ -312,6 +313,17 @@ def check_changes(tools, workdir, zvf, problem, target, name, table, dec) -> lis
             continue
         checked += 1
         up = vb > va
+        # The bisection stops where the solver sees the change, a little after
+        # it where a basic value fades out slowly; the end of the step's basis
+        # (lpanalysis: price and limit ranging, the closed form on a ratio) is
+        # exact. The two must agree within 1e-4 of the step, and the program's
+        # end is held to the exact one.
+        exact = basis_end(model, an, target, up)
+        if exact is None or abs(exact - cp) > 1e-4 * abs(vb - va) + 1e-9 * (1 + abs(va)):
+            out.append(f"oracle: between steps {k} and {k + 1} the bisection finds the change at {cp!r}, "
+                       f"the basis of step {k} ends at {show(exact)}")
+            continue
+        cp = exact
         end = program_range_end(tools, workdir, zvf, problem, target, name, va, up, k)
         if isinstance(end, str):
             out.append(end)
@@ -321,6 +333,22 @@ def check_changes(tools, workdir, zvf, problem, target, name, table, dec) -> lis
             out.append(f"change between steps {k} ({a[1]}) and {k + 1} ({b[1]}): the oracle finds it at {cp!r}, "
                        f"the program's range at step {k} ends at {show(end)}")
     return out
+
+
+def basis_end(model, an, target, up):
+    """The end, towards `up`, of the swept value's range for the step's basis."""
+    if target[0] == "price":
+        j = model.feed_cols.index(target[1])
+        rng = an.price_range[j]
+        if rng is None:
+            return None
+        end = rng[1] if up else rng[0]
+        return None if end is None else (end if model.dm_pct is None else end * model.dm_pct[j] / 100.0)
+    for i, r in enumerate(model.rows):
+        if r.kind == target[0] and r.source == target[1] and r.bound == target[2]:
+            end = an.limit_range[i][1 if up else 0]
+            return end
+    return None
 
 
 def program_range_end(tools, workdir, zvf, problem, target, name, v, up, k):
