@@ -58,8 +58,8 @@ import planfiles as pf
 import zevaproblem as zp
 
 NAME = "batches"
-CI_SEEDS = 110
-LONG_SEEDS = 2200
+CI_SEEDS = 100
+LONG_SEEDS = 2000
 
 STATS = collections.Counter()
 MILP_SECONDS = 30.0

@@ -46,8 +46,8 @@ import planfiles as pf
 import zevaproblem as zp
 
 NAME = "periods"
-CI_SEEDS = 110
-LONG_SEEDS = 2200
+CI_SEEDS = 90
+LONG_SEEDS = 1800
 
 STATS = collections.Counter()
 

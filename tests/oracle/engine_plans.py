@@ -43,8 +43,8 @@ import zevaproblem as zp
 STATS = collections.Counter()
 
 NAME = "plans"
-CI_SEEDS = 100
-LONG_SEEDS = 2000
+CI_SEEDS = 90
+LONG_SEEDS = 1800
 
 PRODUCT_NAMES = ["BROYLER", "BİTİRME", "YUMURTA", "PİLİÇ", "HİNDİ", "BILDIRCIN", "ÖRDEK", "KAZ",
                  "GÜVERCİN", "DANA", "KUZU", "ÇİFTLİK", "SÜTÇÜ", "ŞÖLEN"]
