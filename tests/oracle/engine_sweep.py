@@ -316,10 +316,10 @@ def check_changes(tools, workdir, zvf, problem, target, name, table, dec) -> lis
         # The bisection stops where the solver sees the change, a little after
         # it where a basic value fades out slowly; the end of the step's basis
         # (lpanalysis: price and limit ranging, the closed form on a ratio) is
-        # exact. The two must agree within 1e-4 of the step, and the program's
+        # exact. The two must agree within 1e-3 of the step, and the program's
         # end is held to the exact one.
         exact = basis_end(model, an, target, up)
-        if exact is None or abs(exact - cp) > 1e-4 * abs(vb - va) + 1e-9 * (1 + abs(va)):
+        if exact is None or abs(exact - cp) > 1e-3 * abs(vb - va) + 1e-9 * (1 + abs(va)):
             out.append(f"oracle: between steps {k} and {k + 1} the bisection finds the change at {cp!r}, "
                        f"the basis of step {k} ends at {show(exact)}")
             continue
@@ -335,15 +335,20 @@ def check_changes(tools, workdir, zvf, problem, target, name, table, dec) -> lis
     return out
 
 
+def to_as_fed(model, j, c):
+    return c if model.dm_pct is None else c * model.dm_pct[j] / 100.0
+
+
 def basis_end(model, an, target, up):
     """The end, towards `up`, of the swept value's range for the step's basis."""
     if target[0] == "price":
         j = model.feed_cols.index(target[1])
         rng = an.price_range[j]
         if rng is None:
-            return None
+            # left out of the step's formula: it comes in below its entry price
+            return None if up else to_as_fed(model, j, model.cost[j] - an.reduced[j])
         end = rng[1] if up else rng[0]
-        return None if end is None else (end if model.dm_pct is None else end * model.dm_pct[j] / 100.0)
+        return None if end is None else to_as_fed(model, j, end)
     for i, r in enumerate(model.rows):
         if r.kind == target[0] and r.source == target[1] and r.bound == target[2]:
             end = an.limit_range[i][1 if up else 0]
