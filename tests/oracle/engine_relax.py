@@ -251,6 +251,15 @@ def draw(seed: int):
         p = p.quantized()
         if not solve_model(lp_model(p)).optimal:
             break
+    if seed % 10 == 9:
+        # held rows that conflict: no move of the nutrients helps
+        priced = [j for j, f in enumerate(p.feeds) if f.price is not None]
+        if p.kind == "K" and len(priced) >= 2:
+            for j in rng.sample(priced, 2):
+                p.feeds[j].fix, p.feeds[j].lower, p.feeds[j].upper = None, 0.6, None
+        else:
+            f = p.feeds[rng.choice(priced)]
+            f.fix, f.lower, f.upper = None, 2.0, 1.0
     weights = {}
     model = lp_model(p)
     free = [i for i in range(len(model.rows)) if not held(model, i)]
