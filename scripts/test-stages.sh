@@ -7,8 +7,8 @@
 # test failed.
 #
 # The stage functions (install_deps, build_tree, list_tests, run_ctest,
-# run_fuzzers) may be defined anew after this file is sourced, so that the
-# order and the bookkeeping can be tried with stand-ins.
+# run_oracles, run_fuzzers) may be defined anew after this file is sourced, so
+# that the order and the bookkeeping can be tried with stand-ins.
 
 stages_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export stages_dir
@@ -36,6 +36,17 @@ run_ctest() {
   local dir=$1
   rm -rf "$dir/test-results"
   (cd "$dir" && ctest --output-on-failure -j"$(nproc)") | tee "$dir/ctest.log"
+}
+
+# run_oracles DIR: the oracles of the solving engines (tests/oracle/run.py)
+# against the programs of the tree DIR, with each engine's CI seeds; the output
+# also in DIR/oracle.log. Their "N passed, F failed" line is the oracles' own:
+# the count line of the command stays the one of the CTest logs.
+run_oracles() {
+  local dir=$1 py=python3
+  # Debian's interpreter, which has scipy (python3-scipy), before another one on PATH
+  [ -x /usr/bin/python3 ] && py=/usr/bin/python3
+  "$py" "$stages_dir/../tests/oracle/run.py" --bin "$dir/bin" | tee "$dir/oracle.log"
 }
 
 run_fuzzers() { bash "$stages_dir/fuzz.sh" 20; }
@@ -117,6 +128,7 @@ run_all() {
   # The print-queue test starts a print system of its own; here it must run.
   export ZEVA_PRINT_QUEUE_REQUIRED=1
   run_suite "plain" build
+  run_stage "oracles" run_oracles build || true
 
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export LSAN_OPTIONS="suppressions=$stages_dir/../tests/sanitizer.supp:print_suppressions=0"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test; then builds
+# Installs what is missing, builds into build/ and runs every test, then the
+# oracles of the solving engines against its programs (tests/oracle); then builds
 # the same with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs every test again; then builds the fuzz targets with
 # clang into build-fuzz/ and runs each for 20 seconds (scripts/fuzz.sh).

@@ -37,8 +37,9 @@ struct StageRun {
 };
 
 // Runs the stages with stand-ins in `dir`. `failing` names what fails: "plain
-// tests", "sanitizer build", "fuzzers", "packages". `inCondition` calls the
-// driver where its failure is tested, as a caller's "if" would.
+// tests", "oracles", "sanitizer build", "fuzzers", "packages". `inCondition`
+// calls the driver where its failure is tested, as a caller's "if" would. The
+// oracles' stand-in prints a count line of its own, as the oracles do.
 StageRun runStages(const QString& dir, const QStringList& failing, bool inCondition = false)
 {
     auto fails = [&](const char* what) { return failing.contains(QLatin1String(what)) ? "1" : "0"; };
@@ -57,6 +58,9 @@ StageRun runStages(const QString& dir, const QStringList& failing, bool inCondit
           "run_ctest() { note \"tests $1\"; if [ $1 = build ] && [ "
         + fails("plain tests")
         + " = 1 ]; then cp failing.log \"$1/ctest.log\"; return 8; fi; cp passing.log \"$1/ctest.log\"; }\n"
+          "run_oracles() { note \"oracles $1\"; echo '9 passed, "
+        + fails("oracles") + " failed'; [ " + fails("oracles")
+        + " = 0 ]; }\n"
           "run_fuzzers() { note fuzzers; [ "
         + fails("fuzzers") + " = 0 ]; }\n"
         + (inCondition ? "if run_all; then exit 0; else exit 1; fi\n" : "run_all\n");
@@ -96,6 +100,7 @@ TEST(TestCommand, EveryStageRunsAndTheLastLineCountsTheTests)
                           QStringLiteral("build build"),
                           QStringLiteral("built build"),
                           QStringLiteral("tests build"),
+                          QStringLiteral("oracles build"),
                           QStringLiteral("build build-asan -DZEVA_SANITIZE=ON -DZEVA_TEST_BATCH=16"),
                           QStringLiteral("built build-asan"),
                           QStringLiteral("tests build-asan"),
@@ -122,6 +127,8 @@ TEST(TestCommand, EveryStageRunsAndTheLastLineCountsTheTests)
         {"the same, the driver called in a condition",
          {QStringLiteral("plain tests"), QStringLiteral("sanitizer build")}, true, 1, noSanitizerTests,
          "sanitizer build: FAILED (exit status 1)", "2 passed, 4 failed, 0 skipped"},
+        {"only the oracles fail: the count line stays the tests'", {QStringLiteral("oracles")}, false, 1, all,
+         "oracles: FAILED (exit status 1)", "6 passed, 0 failed, 0 skipped"},
         {"only the fuzzers fail", {QStringLiteral("fuzzers")}, false, 1, all, "fuzzers: FAILED (exit status 1)",
          "6 passed, 0 failed, 0 skipped"},
         {"the packages cannot be installed", {QStringLiteral("packages")}, false, 1, all,
