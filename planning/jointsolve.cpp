@@ -103,9 +103,9 @@ Model buildModel(const std::vector<Product>& products, const std::vector<double>
     return m;
 }
 
-// The model's optimum, as the layer answers it; a model without a feed has
-// no formula.
-lp::Result solve(const Model& m)
+// The model's optimum, as the layer answers it, with the stock rows' ranges
+// when `ranges`; a model without a feed has no formula.
+lp::Result solve(const Model& m, bool ranges = false)
 {
     if (m.lp.columnCount() == 0) {
         lp::Result none;
@@ -116,9 +116,10 @@ lp::Result solve(const Model& m)
     // is dual feasible: the dual simplex needs no first phase from it.
     lp::Options o;
     o.solver = lp::Solver::GlpkDual;
-    for (int r : m.stockRow)
-        if (r >= 0)
-            o.rangeRows.push_back(r);
+    if (ranges)
+        for (int r : m.stockRow)
+            if (r >= 0)
+                o.rangeRows.push_back(r);
     return lp::solve(m.lp, o);
 }
 
@@ -262,7 +263,7 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
     }
 
     const Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock));
-    const lp::Result lp = solve(m);
+    const lp::Result lp = solve(m, true);
     if (lp.status == lp::Status::Failed) {
         // Not "no optimum": the solver could not tell.
         out.status = PlanSolution::Status::Refused;

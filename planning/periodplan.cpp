@@ -142,9 +142,9 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
 
 // The programme's optimum: CLP's simplex from Debian (presolve, then the
 // primal simplex), its optimal basis handed to GLPK for the figures, the
-// shadow prices and their ranges (lp/solve.h). An empty programme (a shape
-// with nothing in it) is its own optimum.
-lp::Result solvePeriodModel(const PeriodModel& m)
+// shadow prices and, with `ranges`, their ranges (lp/solve.h). An empty
+// programme (a shape with nothing in it) is its own optimum.
+lp::Result solvePeriodModel(const PeriodModel& m, bool ranges = false)
 {
     if (m.lp.columnCount() == 0) {
         lp::Result empty;
@@ -158,11 +158,12 @@ lp::Result solvePeriodModel(const PeriodModel& m)
     }
     lp::Options o;
     o.solver = lp::Solver::Clp;
-    for (const auto* rows : {&m.capacityRow, &m.availableRow, &m.leastRow})
-        for (const std::vector<int>& periods : *rows)
-            for (int r : periods)
-                if (r >= 0)
-                    o.rangeRows.push_back(r);
+    if (ranges)
+        for (const auto* rows : {&m.capacityRow, &m.availableRow, &m.leastRow})
+            for (const std::vector<int>& periods : *rows)
+                for (int r : periods)
+                    if (r >= 0)
+                        o.rangeRows.push_back(r);
     return lp::solve(m.lp, o);
 }
 
@@ -454,7 +455,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
 
     const PeriodShape shape = fullPeriodShape(out, in, mat);
     const PeriodModel m = buildPeriodModel(in, mat, shape);
-    const lp::Result lp = solvePeriodModel(m);
+    const lp::Result lp = solvePeriodModel(m, true);
     if (lp.status == lp::Status::Failed) {
         // Not "no optimum": the solver could not tell.
         out.status = PeriodPlanSolution::Status::Refused;
