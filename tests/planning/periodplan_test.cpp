@@ -95,8 +95,9 @@ TEST_F(PeriodPlan, BuyingAheadAndABindingCapacityMatchTheReference)
 }
 
 // The same plan with room to spare and holding dearer than the price rise:
-// nothing is bought ahead, the capacity does not bind, and the week-by-week
-// cost is the joint one.
+// nothing is bought ahead, the capacity does not bind, the week-by-week cost
+// is the joint one, and one more unit at hand in a week is worth what it
+// would cost to buy that week (where the amount available does not bind).
 TEST_F(PeriodPlan, NoBuyingAheadWhenHoldingCostsMore)
 {
     PeriodCase c = seasonCase();
@@ -107,6 +108,9 @@ TEST_F(PeriodPlan, NoBuyingAheadWhenHoldingCostsMore)
         for (const MaterialPeriod& mt : m.periods) {
             EXPECT_TRUE(near(mt.stockEnd, 0.0)) << m.name.toStdString();
             EXPECT_FALSE(mt.capacityShadow.has_value()) << m.name.toStdString();
+            if (mt.bought > 1e-6 && !mt.availableShadow) {
+                EXPECT_TRUE(near(mt.value, mt.price)) << m.name.toStdString() << ": " << mt.value << " vs " << mt.price;
+            }
         }
     EXPECT_TRUE(near(*got.weekByWeekCost, got.cost));
 }
