@@ -158,7 +158,7 @@ def main(argv=None) -> int:
                 print(f"  seed {seed}:")
                 for m in messages:
                     print(indent(m, "    "))
-                replay = f"python3 {me} --bin {shlex.quote(str(bindir))} --engine {module.NAME} --seed {seed} --keep"
+                replay = f"{shlex.quote(sys.executable)} {me} --bin {shlex.quote(str(bindir))} --engine {module.NAME} --seed {seed} --keep"
                 print(f"    replay: {replay}")
                 if args.keep:
                     print(f"    folder: {folder}")
