@@ -110,8 +110,7 @@ ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, c
     const QString wu = periodWeight(s);
     if (s.status != PeriodPlanSolution::Status::Solved) {
         t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulunamadı."));
-        for (const QString& line : s.message.split(QLatin1Char('\n')).mid(1))
-            t.add(b(7) + line);
+        addNoOptimumLines(t, s.message);
         t.blank();
         addPeriodWarnings(t, s);
         t.add(C(QStringLiteral("<>"), kLineWidth));

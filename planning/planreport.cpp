@@ -72,6 +72,23 @@ void addCheck(BatchSheet& sheet, const QString& name, const OptNum& fix, const O
     }
 }
 
+// The text's words in lines that fit the report's width, from column 7, the
+// continuation lines from column 9.
+void addWrapped(ReportText& t, const QString& text)
+{
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString line = b(7);
+    for (const QString& w : words) {
+        if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= kLineWidth) {
+            line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
+            continue;
+        }
+        t.add(line);
+        line = b(9) + w;
+    }
+    t.add(line);
+}
+
 void addWarnings(ReportText& t, const PlanSolution& s)
 {
     bool any = false;
@@ -81,25 +98,19 @@ void addWarnings(ReportText& t, const PlanSolution& s)
         if (!any)
             t.add(b(5) + QStringLiteral("§ UYARI:"));
         any = true;
-        // The text's words in lines that fit the report's width.
-        const QStringList words = (p.name + QStringLiteral(": ") + optimizer_text::kNoWeightRow)
-                                      .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        QString line = b(7);
-        for (const QString& w : words) {
-            if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= kLineWidth) {
-                line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
-                continue;
-            }
-            t.add(line);
-            line = b(9) + w;
-        }
-        t.add(line);
+        addWrapped(t, p.name + QStringLiteral(": ") + optimizer_text::kNoWeightRow);
     }
     if (any)
         t.blank();
 }
 
 }  // namespace
+
+void addNoOptimumLines(ReportText& t, const QString& message)
+{
+    for (const QString& line : message.split(QLatin1Char('\n')).mid(1))
+        addWrapped(t, line);
+}
 
 void planReportHeading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile,
                        const QString& title)
@@ -329,8 +340,7 @@ ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString
     const QString wu = weightOf(s);
     if (s.status != PlanSolution::Status::Solved) {
         t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulunamadı."));
-        for (const QString& line : s.message.split(QLatin1Char('\n')).mid(1))
-            t.add(b(7) + line);
+        addNoOptimumLines(t, s.message);
         t.blank();
         addWarnings(t, s);
         t.add(C(QStringLiteral("<>"), kLineWidth));

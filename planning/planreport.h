@@ -99,6 +99,10 @@ report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const
 // and time, `title`, the plan file and (when given) the report's own file.
 void planReportHeading(report::ReportText& t, const QDateTime& now, const QString& planFile,
                        const QString& reportFile, const QString& title);
+// The lines of why a plan has no optimum, after the report's status line:
+// each broken between words to fit the report's width, its continuation
+// indented under it, so that no name of a long list is cut off.
+void addNoOptimumLines(report::ReportText& t, const QString& message);
 report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
                                const QString& planFile);

@@ -241,3 +241,24 @@ TEST(PlanReports, SavingIsGivenOnTheOneAtATimeCost)
 }
 
 }  // namespace
+
+// A long list of lines whose removal gives a plan is broken between words to
+// the report's width: every name stands whole in the report, none cut off.
+TEST(PlanReports, ALongListOfConflictingLinesIsWrappedNotCut)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("Depo, %1. satır (KİREÇ TAŞI %2)").arg(i).arg(i * 7);
+    const QString message = QStringLiteral("Plan için optimum çözüm bulunamadı...\n")
+                            + QStringLiteral("Kaldırıldığında planın çözümü olan satırlar: ") + names.join(QStringLiteral(", "));
+    report::ReportText t;
+    addNoOptimumLines(t, message);
+    ASSERT_GT(t.lines().size(), 3);
+    QString joined;
+    for (const QString& line : t.lines()) {
+        EXPECT_EQ(line.size(), report::kLineWidth) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("       "))) << line.toStdString();
+        joined += line.trimmed() + QLatin1Char(' ');
+    }
+    EXPECT_EQ(joined.trimmed(), message.section(QLatin1Char('\n'), 1));
+}
