@@ -271,8 +271,11 @@ void findPeriodConflicts(PeriodPlanSolution& out, const PeriodPlanInput& in, con
         PeriodShape shape = fullPeriodShape(out, in, mat);
         shape.dropStore = s;
         if (solvePeriodModel(buildPeriodModel(in, mat, shape)).optimal())
+            // What was left out is the capacity, not the line (without the
+            // line the raw material could not be held at all): said so.
             out.conflictingLines << lineName(QStringLiteral("Depo"), in.store.at(s).line > 0 ? in.store.at(s).line : s + 1,
-                                             in.store.at(s).name);
+                                             in.store.at(s).name)
+                                        + QStringLiteral(" kapasitesi");
     }
 }
 

@@ -546,15 +546,24 @@ def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, err, 
         rest = stock[:k] + stock[k + 1:]
         if PeriodPlan(lines, range(1, weeks + 1), store, prices, rest).lp.solve().status == 0:
             want.append(("Stok", k + 2, pf.fold(line["name"])))
+    # A store line is named with its capacity: the plan without that capacity
+    # (the raw material still held, at its opening stock and holding cost).
     for k, line in enumerate(store_list):
-        rest = {key: v for key, v in store.items() if key != pf.fold(line["name"])}
+        key = pf.fold(line["name"])
+        if key not in store or store[key][1] is None:
+            continue
+        rest = dict(store)
+        rest[key] = (store[key][0], None, store[key][2])
         if PeriodPlan(lines, range(1, weeks + 1), rest, prices, stock).lp.solve().status == 0:
-            want.append(("Depo", k + 2, pf.fold(line["name"])))
+            want.append(("Depo", k + 2, key))
     label = "Kaldırıldığında planın çözümü olan satırlar:"
     for source, where in ((text, "the report"), (err, "standard error")):
         body = ep.said_after(source, label)
         got = [(m.group(1), int(m.group(2)), pf.fold(m.group(3)))
                for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)", body or "")]
+        bare = re.findall(r"Depo, \d+\. satır \([^)]*\)(?! kapasitesi)", body or "")
+        if bare:
+            fail(f"{where} names store lines without saying it is their capacity: {bare}")
         if sorted(got) != sorted(want):
             fail(f"lines whose removal gives a plan: {where} says {got} ({(body or '').strip()[:160]!r}), "
                  f"the reference {want}")

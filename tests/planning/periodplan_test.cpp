@@ -201,7 +201,7 @@ TEST_F(PeriodPlan, NoOptimumNamesThePeriodAndTheLines)
     ASSERT_EQ(got.status, PeriodPlanSolution::Status::NoOptimum);
     EXPECT_EQ(got.firstFailingPeriod, 3);
     EXPECT_EQ(got.conflictingLines,
-              QStringList({QStringLiteral("Stok, 1. satır (Soya küspesi)"), QStringLiteral("Depo, 1. satır (Soya küspesi)")}));
+              QStringList({QStringLiteral("Stok, 1. satır (Soya küspesi)"), QStringLiteral("Depo, 1. satır (Soya küspesi) kapasitesi")}));
     EXPECT_TRUE(got.message.contains(QStringLiteral("3. dönemde"))) << got.message.toStdString();
 }
 
