@@ -343,21 +343,7 @@ def check(seed, tools, workdir):
     missing = [k for k in plan.buy if k not in seen]
     if missing:
         fail(f"--purchases-csv lacks raw material/week lines: {missing[:4]}")
-    cost_own = float(sum(plan.lp.c[j] * x[j] for j in range(plan.lp.n)))
-    if not pf.close(cost_own, sol.cost, 0.002):
-        fail(f"the program's purchases and stocks cost {cost_own:.6f}, the reference optimum {sol.cost:.6f}")
-    if not twice:
-        bad = plan.lp.feasible(x, tol_abs=1e-4, tol_rel=1e-7)
-        if bad:
-            fail("the program's solution breaks rows of the plan: " +
-                 "; ".join(f"{t} {v:.6f} {s} {r:.6f}" for t, v, s, r in bad[:5]))
-    unique = None
-
-    def is_unique():
-        nonlocal unique
-        if unique is None:
-            unique = pf.unique_optimum(plan.lp, sol, random.Random(seed))
-        return unique
+    is_unique = pf.check_own_solution(plan, sol, x, twice, "the program's purchases and stocks", seed, fail)
 
     diff = [j for j in range(plan.lp.n) if not pf.close(x[j], float(sol.x[j]), 1e-4)]
     STATS["solutions compared" if not diff else "solutions differ"] += 1

@@ -332,21 +332,7 @@ def check(seed, tools, workdir):
     if unknown:
         fail(f"--plan-csv names product/feed pairs the plan lacks: {unknown[:4]}")
     twice = len({k for k, _, _ in lines}) != len(lines)
-    cost_csv = float(sum(plan.lp.c[j] * x[j] for j in range(plan.lp.n)))
-    if not pf.close(cost_csv, sol.cost, 0.002):
-        fail(f"the amounts of --plan-csv cost {cost_csv:.6f}, the reference optimum {sol.cost:.6f}")
-    if not twice:
-        bad = plan.lp.feasible(x, tol_abs=1e-4, tol_rel=1e-7)
-        if bad:
-            fail("the amounts of --plan-csv break rows of the plan: " +
-                 "; ".join(f"{t} {v:.6f} {s} {r:.6f}" for t, v, s, r in bad[:5]))
-    unique = None
-
-    def is_unique():
-        nonlocal unique
-        if unique is None:
-            unique = pf.unique_optimum(plan.lp, sol, random.Random(seed))
-        return unique
+    is_unique = pf.check_own_solution(plan, sol, x, twice, "the amounts of --plan-csv", seed, fail)
 
     if not twice:
         diff = [(j, x[j], sol.x[j]) for j in range(plan.lp.n) if not pf.close(x[j], float(sol.x[j]), 1e-4)]

@@ -13,6 +13,7 @@ amount. Variables are kilograms of each feed in each product.
 
 import csv
 import math
+import random
 
 import numpy as np
 from scipy.optimize import linprog
@@ -399,3 +400,27 @@ def interval_holds(value, interval, floor=1e-6):
 def interval_unique(interval):
     lo, hi = interval
     return not math.isinf(lo) and not math.isinf(hi) and abs(hi - lo) <= 1e-7 * max(1.0, abs(lo))
+
+
+def check_own_solution(plan, sol, x, twice, what, seed, fail):
+    """The program's own values X (in the reference's variables) against the
+    reference: they cost its optimum and, unless a product stands twice in
+    the plan (its rows then cannot be told apart), break no row. WHAT names
+    them in a failure ("the amounts of --plan-csv"). Answers is_unique(), the
+    reference's optimum being the only one, worked out once when asked."""
+    cost = float(sum(plan.lp.c[j] * x[j] for j in range(plan.lp.n)))
+    if not close(cost, sol.cost, 0.002):
+        fail(f"{what} cost {cost:.6f}, the reference optimum {sol.cost:.6f}")
+    if not twice:
+        bad = plan.lp.feasible(x, tol_abs=1e-4, tol_rel=1e-7)
+        if bad:
+            fail(f"{what} break rows of the plan: " +
+                 "; ".join(f"{t} {v:.6f} {s} {r:.6f}" for t, v, s, r in bad[:5]))
+    known = []
+
+    def is_unique():
+        if not known:
+            known.append(unique_optimum(plan.lp, sol, random.Random(seed)))
+        return known[0]
+
+    return is_unique
