@@ -143,7 +143,8 @@ def reach(model, row):
     return out[0], out[1]
 
 
-def spec_text(target, name, lo, hi, steps, dec, omit_kind: bool) -> str:
+def sweep_option(target, name, lo, hi, steps, dec, omit_kind: bool) -> str:
+    """The value of --sweep: "price:NAME:FROM:TO:STEPS" or "limit:NAME[#KIND]:FROM:TO:STEPS"."""
     def v(x):
         return fmt(x, dec).replace(".", ",")
     if target[0] == "price":
@@ -161,8 +162,7 @@ def check(seed: int, tools, workdir: pathlib.Path) -> list[str]:
     if target[0] != "price":
         kinds = [r.bound for r in lp_model(problem).rows if r.kind == target[0] and r.source == target[1]]
         omit = rng.random() < 0.3 and kinds[0] == target[2]
-    spec = spec_text(target, name, lo, hi, steps, dec, omit)
-    args = [zvf, "--sweep", spec]
+    args = [zvf, "--sweep", sweep_option(target, name, lo, hi, steps, dec, omit)]
     to_file = rng.random() < 0.3
     if to_file:
         args += ["--sweep-out", "sweep.csv"]
