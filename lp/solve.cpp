@@ -3,7 +3,6 @@
 #include "lp/check.h"
 #include "lp/dense.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <glpk.h>
@@ -73,7 +72,6 @@ struct GlpkJob {
     double* rangeHigh = nullptr;
     int nodes = 0;
     double gap = 0.0;
-    bool failed = false;
     char words[1024] = {};
     size_t wordsLength = 0;
     std::jmp_buf jump;
@@ -91,7 +89,7 @@ int boundType(double lower, double upper)
     return GLP_FR;
 }
 
-extern "C" int glpkWords(void* info, const char* s)
+extern "C" int glpkTerminal(void* info, const char* s)
 {
     auto* job = static_cast<GlpkJob*>(info);
     const size_t room = sizeof job->words - 1 - job->wordsLength;
@@ -257,7 +255,7 @@ void glpkIntopt(GlpkJob& j, glp_prob* lp)
 // The guarded run: FALSE when GLPK failed inside (its words in the job).
 bool runGlpk(GlpkJob& j)
 {
-    glp_term_hook(glpkWords, &j);
+    glp_term_hook(glpkTerminal, &j);
     glp_error_hook(glpkError, &j);
     if (setjmp(j.jump) == 0) {
         glp_term_out(GLP_OFF);
@@ -284,7 +282,6 @@ bool runGlpk(GlpkJob& j)
     }
     // GLPK failed inside: its environment (and every problem in it, the one
     // of this run alone) is freed, as its manual asks after such a jump.
-    j.failed = true;
     glp_free_env();
     return false;
 }
@@ -812,22 +809,5 @@ bool runGuardedGlpk(void (*body)(void*), void* info, QString* words)
 }
 
 }  // namespace detail
-
-QString statusName(Status s)
-{
-    switch (s) {
-    case Status::Optimal:
-        return QStringLiteral("optimum");
-    case Status::Infeasible:
-        return QStringLiteral("çözümsüz");
-    case Status::Unbounded:
-        return QStringLiteral("sınırsız");
-    case Status::Stopped:
-        return QStringLiteral("sınırda durdu");
-    case Status::Failed:
-        return QStringLiteral("başarısız");
-    }
-    return {};
-}
 
 }  // namespace zeva::lp

@@ -94,8 +94,6 @@ Result solve(const Model& model, const Options& options);
 // `path` says; FALSE with the reason when it could not be written.
 bool writeFreeMps(const Model& model, const QString& path, QString* why);
 
-QString statusName(Status s);
-
 namespace detail {
 // Runs `body(info)` as every GLPK call of this folder runs: a GLPK failure
 // inside it (an error or a failed assertion of the library) jumps back here,

@@ -386,7 +386,7 @@ def check(seed, tools, workdir):
         args += ["--micro-step", micro]
     if bins is not None:
         args += ["--bins", bins]
-    proc = zp.run_solve(tools, args, workdir, timeout=300)
+    proc = zp.run_solve(tools, args, workdir, timeout=150)
     replay = zp.replay_command(tools, args)
     plan = pf.Plan(prods, amounts, stock)
     sol = plan.lp.solve()

@@ -206,7 +206,7 @@ def make_zvf(tools, problems: list[Problem], workdir) -> list[pathlib.Path]:
         write_text(p, src / "examples" / f"{p.name}.txt")
     dest = workdir / "data"
     r = subprocess.run([str(tools.mkdata), str(src), str(dest)], capture_output=True, text=True,
-                       timeout=120, env=program_env())
+                       timeout=wait_limit(60), env=program_env())
     if r.returncode != 0:
         raise RuntimeError(f"zeva-mkdata failed ({r.returncode}): {r.stderr.strip()}")
     paths = [dest / "Data" / f"{p.name}.ZVF" for p in problems]
@@ -225,6 +225,17 @@ class Tools:
     mkdata: pathlib.Path
 
 
+def wait_limit(seconds: float) -> float:
+    """A wait of the program's, times the tests' time-out factor
+    (ZEVA_TEST_TIMEOUT_FACTOR, 2 when unset), so that a slow machine is
+    given the time it needs and no oracle fails for being slow."""
+    try:
+        factor = float(os.environ.get("ZEVA_TEST_TIMEOUT_FACTOR", "2"))
+    except ValueError:
+        factor = 2.0
+    return seconds * max(factor, 1.0)
+
+
 def program_env() -> dict:
     env = {k: v for k, v in os.environ.items() if k in ("PATH", "LD_LIBRARY_PATH", "TMPDIR")}
     env.update({"SOURCE_DATE_EPOCH": "1700000000", "QT_QPA_PLATFORM": "offscreen", "LANG": "C.UTF-8",
@@ -232,7 +243,7 @@ def program_env() -> dict:
     return env
 
 
-def run_solve(tools, args: list, cwd, timeout: float = 120) -> subprocess.CompletedProcess:
+def run_solve(tools, args: list, cwd, timeout: float = 60) -> subprocess.CompletedProcess:
     """Runs zeva-solve with `args` in `cwd` (a folder of the test). The settings
     and data folders point into cwd so that no run reads or writes the user's."""
     env = program_env()
@@ -242,7 +253,7 @@ def run_solve(tools, args: list, cwd, timeout: float = 120) -> subprocess.Comple
                 "XDG_DATA_HOME": str(home / "share"), "ZEVA_SETTINGS": str(home / "zeva.ini")})
     try:
         return subprocess.run([str(tools.solve)] + [str(a) for a in args], cwd=str(cwd), capture_output=True,
-                              timeout=timeout, env=env)
+                              timeout=wait_limit(timeout), env=env)
     except subprocess.TimeoutExpired as e:
         return subprocess.CompletedProcess(e.cmd, -999, e.stdout or b"", (e.stderr or b"") + b"\n(timed out)")
 
