@@ -288,12 +288,8 @@ def check(seed, tools, workdir):
     def fail(msg):
         fails.append(msg)
 
-    if sol.status not in (0, 2):
-        return [f"the reference solve ended with status {sol.status}"]
-    want_exit = 0 if sol.status == 0 else 4
-    if proc.returncode != want_exit:
-        return [f"exit status {proc.returncode}, the reference {'has an optimum' if sol.status == 0 else 'has none'}"
-                f" ({ep.describe(proc)})", f"replay: {replay}"]
+    if (faults := ep.exit_faults(proc, sol, replay)):
+        return faults
     STATS["optimum" if sol.status == 0 else "no optimum"] += 1
     report = data / "PLAN_PLAN.TXT"
     text = ep.report_text(report) if report.exists() else ""

@@ -290,13 +290,8 @@ def check(seed, tools, workdir):
     def fail(msg):
         fails.append(msg)
 
-    if sol.status not in (0, 2):
-        return [f"the reference solve ended with status {sol.status}"]
-    want_exit = 0 if sol.status == 0 else 4
-    if proc.returncode != want_exit:
-        fail(f"exit status {proc.returncode}, the reference {'has an optimum' if sol.status == 0 else 'has none'}"
-             f" ({describe(proc)}); replay: {replay}")
-        return fails
+    if (faults := exit_faults(proc, sol, replay)):
+        return faults
     report = data / "PLAN_PLAN.TXT"
     text = report_text(report) if report.exists() else ""
     if not text:
@@ -355,6 +350,17 @@ def check(seed, tools, workdir):
     if fails:
         fails.append(f"replay: {replay}")
     return fails
+
+
+def exit_faults(proc, sol, replay):
+    """The program's exit status against the reference's verdict (0 with an
+    optimum, 4 without); the failures, empty when they agree."""
+    if sol.status not in (0, 2):
+        return [f"the reference solve ended with status {sol.status}"]
+    if proc.returncode != (0 if sol.status == 0 else 4):
+        return [f"exit status {proc.returncode}, the reference {'has an optimum' if sol.status == 0 else 'has none'}"
+                f" ({describe(proc)})", f"replay: {replay}"]
+    return []
 
 
 def describe(proc):
