@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 
 namespace zeva::planning {
 
@@ -236,6 +237,108 @@ ExactBatch::Status batchStatus(const lp::Result& r)
 
 }  // namespace
 
+namespace {
+
+// A number as a message writes it: up to 6 decimals, no trailing zeros, a
+// decimal comma.
+QString shown(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+QString stepFault(double step)
+{
+    if (std::isfinite(step) && step >= kLeastStep * (1 - 1e-12) && step <= kMostStep)
+        return {};
+    return QStringLiteral("%1 bir terazinin adımı olamaz: adım %2 ile %3 arasında olmalı.")
+        .arg(std::isfinite(step) ? shown(step) : QStringLiteral("sonsuz"), shown(kLeastStep), shown(kMostStep));
+}
+
+QString leastWeighingFault(double least)
+{
+    if (std::isfinite(least) && least >= 0.0 && least <= kMostLeastWeighing)
+        return {};
+    return QStringLiteral("%1 bir en az tartım olamaz: en az tartım 0 ile %2 arasında olmalı.")
+        .arg(std::isfinite(least) ? shown(least) : QStringLiteral("sonsuz"), shown(kMostLeastWeighing));
+}
+
+QString batchOptionsFault(const BatchOptions& o)
+{
+    if (o.microStep)
+        if (const QString why = stepFault(*o.microStep); !why.isEmpty())
+            return QStringLiteral("Mikro terazinin adımı: ") + why;
+    if (const QString why = stepFault(o.handStep); !why.isEmpty())
+        return QStringLiteral("Elle tartım adımı: ") + why;
+    if (o.scaleDivisions < 1 || o.scaleDivisions > 1000)
+        return QStringLiteral("Terazi bölmesi sayısı %1 olamaz: 1 ile 1000 arasında olmalı.").arg(o.scaleDivisions);
+    if (o.maxBins && !(std::isfinite(*o.maxBins) && *o.maxBins >= 1.0 && *o.maxBins == std::floor(*o.maxBins)))
+        return QStringLiteral("Bölme sayısı %1 olamaz: sıfırdan büyük bir tamsayı olmalı.").arg(shown(*o.maxBins));
+    return {};
+}
+
+double placeStep(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place, size_t j)
+{
+    switch (place[j]) {
+    case WeighPlace::Macro:
+        return m.step[j];
+    case WeighPlace::Micro:
+        return *o.microStep;
+    case WeighPlace::Hand:
+        break;
+    }
+    return o.handStep;
+}
+
+int weightDecimals(double step)
+{
+    for (int d = 0; d < 4; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled))
+            return d;
+    }
+    return 4;
+}
+
+double weighingGrid(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place)
+{
+    // In millionths of the weight unit: whole numbers, their greatest common
+    // divisor.
+    long long g = 0;
+    for (size_t j = 0; j < place.size(); ++j) {
+        const long long units = std::max(1LL, std::llround(placeStep(m, o, place, j) * 1e6));
+        g = std::gcd(g, units);
+    }
+    return g > 0 ? static_cast<double>(g) / 1e6 : o.handStep;
+}
+
+std::vector<BatchRun> splitOrder(double amount, double capacity, double grid)
+{
+    if (!(amount > 0.0) || !(capacity > 0.0) || !(grid > 0.0))
+        return {};
+    for (int n = std::max(1, static_cast<int>(std::ceil(amount / capacity - 1e-9)));; ++n) {
+        // In grid units: the amount's, each batch's, the larger batches'.
+        const double units = std::round(amount / grid);
+        const double each = std::floor(units / n + 1e-9);
+        const int larger = static_cast<int>(std::llround(units - each * n));
+        const double size = each * grid;
+        if (each < 1.0)
+            return {{n, amount / n}};
+        if (larger > 0 && (each + 1.0) * grid > capacity * (1 + 1e-12) && n < 1000000)
+            continue;
+        std::vector<BatchRun> runs;
+        if (larger > 0)
+            runs.push_back({larger, (each + 1.0) * grid});
+        if (n - larger > 0)
+            runs.push_back({n - larger, size});
+        return runs;
+    }
+}
+
 std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& options)
 {
     std::vector<WeighPlace> place;
@@ -315,6 +418,98 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
             largest = std::max(largest, std::fabs(v));
         if (moved > 1e-7 * m.batchSize * std::max(largest, 1e-9) && !out.conflicts.contains(limits[i].name))
             out.conflicts << limits[i].name;
+    }
+    return out;
+}
+
+QStringList batchFaults(const Product& pr, const BatchModel& m, const BatchOptions& o,
+                        const std::vector<WeighPlace>& place, const std::vector<double>& w)
+{
+    QStringList out;
+    const size_t n = w.size();
+    const QString feedName = QStringLiteral("%1 %2");
+    double total = 0.0;
+    int onMacro = 0;
+    double coarsest = 0.0;
+    bool anyHand = false;
+    for (size_t j = 0; j < n; ++j) {
+        const QString feed = feedName.arg(pr.feeds.at(static_cast<int>(j)), shown(w[j]));
+        total += w[j];
+        const double step = placeStep(m, o, place, j);
+        if (place[j] == WeighPlace::Hand)
+            anyHand = true;
+        else
+            coarsest = std::max(coarsest, step);
+        if (!(w[j] >= 0.0) || !std::isfinite(w[j])) {
+            out << feed + QStringLiteral(": ağırlık sıfırdan küçük");
+            continue;
+        }
+        if (w[j] == 0.0)
+            continue;
+        const double k = w[j] / step;
+        if (std::fabs(k - std::round(k)) > 1e-6)
+            out << feed + QStringLiteral(": tartım adımının (%1) tam katı değil").arg(shown(step));
+        const double least = j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0;
+        const double lowest = place[j] == WeighPlace::Macro ? std::max(least, o.scaleDivisions * step)
+                              : place[j] == WeighPlace::Micro ? o.scaleDivisions * step
+                                                              : 0.0;
+        if (w[j] < lowest - 1e-9 * std::max(1.0, lowest))
+            out << feed + QStringLiteral(": en az tartımın (%1) altında").arg(shown(lowest));
+        if (place[j] == WeighPlace::Hand) {
+            const double most = std::ceil(m.planAmount[j] / step - 1e-9) * step;
+            if (w[j] > most + 1e-9 * std::max(1.0, most))
+                out << feed + QStringLiteral(": elle katılacak en çok miktarı (%1) aşıyor").arg(shown(most));
+        }
+        if (place[j] == WeighPlace::Macro)
+            ++onMacro;
+        const double hair = 1e-9 * std::max(1.0, m.batchSize) + 1e-7 * m.planAmount[j];
+        if (j < m.stockMost.size() && m.stockMost[j] && w[j] > m.planAmount[j] + hair)
+            out << feed + QStringLiteral(": planın stoktan ayırdığı payı (%1) aşıyor").arg(shown(m.planAmount[j]));
+    }
+    for (size_t j = 0; j < n; ++j) {
+        const double hair = 1e-9 * std::max(1.0, m.batchSize) + 1e-7 * m.planAmount[j];
+        if (j < m.stockLeast.size() && m.stockLeast[j] && w[j] < m.planAmount[j] - hair)
+            out << feedName.arg(pr.feeds.at(static_cast<int>(j)), shown(w[j]))
+                       + QStringLiteral(": planın stoktan kullandığı payın (%1) altında").arg(shown(m.planAmount[j]));
+    }
+    if (o.maxBins && onMacro > *o.maxBins)
+        out << QStringLiteral("büyük teraziden %1 yem maddesi, en çok %2 bölme").arg(onMacro).arg(shown(*o.maxBins));
+    const double band = coarsest > 0.0 ? coarsest / 2 : anyHand ? o.handStep / 2 : 0.0;
+    if (std::fabs(total - m.batchSize) > band + 1e-9 * std::max(1.0, m.batchSize))
+        out << QStringLiteral("ağırlıkların toplamı %1, harman %2").arg(shown(total), shown(m.batchSize));
+    if (!(total > 0.0))
+        return out;
+    // The limits, per unit of the batch as weighed.
+    const auto limit = [&](const QString& name, const OptNum& fix, const OptNum& low, const OptNum& upp, double v) {
+        const auto tol = [](double l) { return 1e-6 * std::max(1.0, std::fabs(l)); };
+        if (fix && std::fabs(v - *fix) > kShownTolerance + tol(*fix))
+            out << QStringLiteral("%1 Sabit %2 (sınır %3)").arg(name, shown(v), shown(*fix));
+        if (low && v < *low - tol(*low))
+            out << QStringLiteral("%1 Alt %2 (sınır %3)").arg(name, shown(v), shown(*low));
+        if (upp && v > *upp + tol(*upp))
+            out << QStringLiteral("%1 Üst %2 (sınır %3)").arg(name, shown(v), shown(*upp));
+    };
+    std::vector<double> reached;
+    for (const ProductNutrient& nu : pr.nutrients) {
+        double v = 0.0;
+        for (size_t j = 0; j < n; ++j)
+            v += nu.cells[j] * w[j];
+        reached.push_back(v / total);
+        limit(nu.name, nu.fix, nu.low, nu.upp, v / total);
+    }
+    for (const ProductRatio& ra : pr.ratios) {
+        const double d = reached[static_cast<size_t>(ra.divisor)];
+        if (d != 0.0)
+            limit(ra.name, ra.fix, ra.low, ra.upp, reached[static_cast<size_t>(ra.dividend)] / d);
+    }
+    for (size_t j = 0; j < n; ++j) {
+        const QString& name = pr.feeds.at(static_cast<int>(j));
+        limit(name, std::nullopt, pr.feedLow[j], pr.feedUpp[j], w[j] / total);
+        if (pr.feedFix[j]) {
+            const double half = placeStep(m, o, place, j) / 2;
+            if (std::fabs(w[j] - *pr.feedFix[j] * total) > half + 1e-9 * std::max(1.0, total))
+                out << QStringLiteral("%1 Sabit %2 (sınır %3)").arg(name, shown(w[j] / total), shown(*pr.feedFix[j]));
+        }
     }
     return out;
 }

@@ -33,6 +33,8 @@ struct BatchOptions {
     bool exact = false;     // solve the batch sheets' weights (else rounded)
     OptNum maxBins;         // most feeds drawn from the macro scale's bins
     OptNum microStep;       // the micro scale's step; none: by hand
+    double handStep = 0.001;  // the step of what is weighed by hand (1 g)
+    int scaleDivisions = 10;  // a scale weighs a feed of at least so many of its steps
     double timeLimit = 10.0;  // seconds per product, the search for the limits that give way included
     QString modelFile;        // the bench: the model written here (free MPS) before it is solved
 };
@@ -66,13 +68,54 @@ struct ExactBatch {
     double cost = 0.0;                // per batch
     double gap = 0.0;                 // relative, between the batch and the best bound
     int nodes = 0;                    // of the branch-and-bound tree
+    double total = 0.0;               // the weights' sum
+    double size = 0.0;                // the batch size asked for
     QStringList conflicts;            // "HP Alt", ... (NoBatch)
+    QStringList settings;             // NoBatch: the settings without which a batch exists
     QString failure;                  // Failed: why, in Turkish
     bool found() const { return status == Status::Optimal || status == Status::TimeLimit; }
 };
 
+// The steps a scale can have and the least weighings, in the weight unit:
+// a step from 0.0001 to 1000, a least weighing from 0 to 100000.
+inline constexpr double kLeastStep = 0.0001;
+inline constexpr double kMostStep = 1000.0;
+inline constexpr double kMostLeastWeighing = 100000.0;
+// Why `step` cannot be a scale's step ("0,0000001 bir terazinin adımı olamaz:
+// adım 0,0001 ile 1000 arasında olmalı."); empty when it can.
+QString stepFault(double step);
+// Why `least` cannot be a least weighing; empty when it can.
+QString leastWeighingFault(double least);
+// Why the options cannot be used (a step, the divisions, the bins); empty
+// when they can.
+QString batchOptionsFault(const BatchOptions& options);
+
 // Where each feed is weighed (see above).
 std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& options);
+
+// The step of feed `j` on its scale.
+double placeStep(const BatchModel& m, const BatchOptions& options, const std::vector<WeighPlace>& place, size_t j);
+
+// The decimals a weight on a scale of `step` is printed with (5: 0, 0.5: 1,
+// 0.01: 2, 0.005: 3; at most 4).
+int weightDecimals(double step);
+
+// The finest step every step in use is a whole number of.
+double weighingGrid(const BatchModel& m, const BatchOptions& options, const std::vector<WeighPlace>& place);
+
+// An order of `amount` split into batches of the mixer's `capacity`: a
+// whole number of batches, each of a whole number of `grid`, the larger
+// first, adding up to the amount where it is a whole number of the grid.
+struct BatchRun {
+    int count = 0;
+    double size = 0.0;
+};
+std::vector<BatchRun> splitOrder(double amount, double capacity, double grid);
+
+// What the weights `weight` (as printed) of a batch of `size` break of the
+// rules above and of the product's limits, in Turkish; empty when nothing.
+QStringList batchFaults(const Product& product, const BatchModel& m, const BatchOptions& options,
+                        const std::vector<WeighPlace>& place, const std::vector<double>& weight);
 
 // Solves the batch of `product`.
 ExactBatch solveExactBatch(const Product& product, const BatchModel& m, const BatchOptions& options);
