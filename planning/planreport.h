@@ -62,6 +62,13 @@ struct BatchSheet {
     ExactBatch solved;
     double planCost = 0.0;  // of the plan's amounts per batch
     QStringList dropped;    // feeds of the plan the exact batch does without
+    // An exact batch's order split into batches of two sizes (see
+    // splitOrder) gives one sheet per size: this one's first batch (from 1)
+    // and the order's batches in all.
+    int firstBatch = 1;
+    int orderBatches = 0;  // 0: `batches`
+    // In a plan over periods: the period (from 1); 0: a plan of one period.
+    int period = 0;
 };
 
 // The batch sheet of product `p` of a solved plan for a mixer of `capacity`;
