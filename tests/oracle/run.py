@@ -4,7 +4,7 @@ problem per seed, runs the program on it and compares what it writes with an
 independent model of the manual's definitions.
 
     python3 tests/oracle/run.py --bin DIR [--engine NAME ...] [--seeds N | --seed S]
-                                [--long] [--jobs J] [--keep]
+                                [--long] [--jobs J] [--keep] [--stats]
 
 A module defines NAME, CI_SEEDS, LONG_SEEDS and
 check(seed, tools, workdir) -> list of failure messages. Every seed runs in a
@@ -47,20 +47,23 @@ def discover():
 
 
 def run_one(module_name: str, seed: int, solve: str, mkdata: str, keep: bool):
-    """Runs one seed in a worker process; returns (seed, messages, folder, seconds)."""
+    """Runs one seed in a worker process; returns (seed, messages, folder,
+    seconds, what the seed added to the module's STATS counts)."""
     module = importlib.import_module(module_name)
     tools = Tools(pathlib.Path(solve), pathlib.Path(mkdata))
     workdir = pathlib.Path(tempfile.mkdtemp(prefix=f"zeva-oracle-{module.NAME}-{seed}-"))
     started = time.monotonic()
+    before = dict(getattr(module, "STATS", {}))
     try:
         messages = list(module.check(seed, tools, workdir))
     except Exception:
         messages = ["the oracle raised:\n" + traceback.format_exc()]
     seconds = time.monotonic() - started
+    seen = {k: v - before.get(k, 0) for k, v in getattr(module, "STATS", {}).items() if v != before.get(k, 0)}
     if not keep:
         import shutil
         shutil.rmtree(workdir, ignore_errors=True)
-    return seed, messages, str(workdir), seconds
+    return seed, messages, str(workdir), seconds, seen
 
 
 DIED = ("the oracle's own process died (a crash inside a library it calls, e.g. the LP solver; "
@@ -83,7 +86,7 @@ def run_seeds(pool, jobs, module_name, seeds, solve, mkdata, keep):
                 try:
                     results[s] = single.submit(run_one, module_name, s, solve, mkdata, keep).result()
                 except concurrent.futures.process.BrokenProcessPool:
-                    results[s] = (s, [DIED], "", 0.0)
+                    results[s] = (s, [DIED], "", 0.0, {})
                 finally:
                     single.shutdown()
             break
@@ -112,6 +115,7 @@ def main(argv=None) -> int:
     ap.add_argument("--long", action="store_true", help="LONG_SEEDS seeds of every engine")
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     ap.add_argument("--keep", action="store_true", help="keep every seed's folder")
+    ap.add_argument("--stats", action="store_true", help="print what each engine counted (its STATS) over the seeds")
     args = ap.parse_args(argv)
 
     bindir = pathlib.Path(args.bin).resolve()
@@ -154,7 +158,14 @@ def main(argv=None) -> int:
             passed = len(results) - len(failed)
             print(f"ORACLE {module.NAME}: {passed} passed, {len(failed)} failed")
             print(f"  ({len(seeds)} seeds in {time.monotonic() - started:.1f} s)")
-            for seed, messages, folder, _ in failed:
+            if args.stats:
+                counts = {}
+                for r in results:
+                    for k, v in r[4].items():
+                        counts[k] = counts.get(k, 0) + v
+                for k in sorted(counts):
+                    print(f"  STATS {k}: {counts[k]}")
+            for seed, messages, folder, _, _ in failed:
                 print(f"  seed {seed}:")
                 for m in messages:
                     print(indent(m, "    "))
@@ -163,7 +174,7 @@ def main(argv=None) -> int:
                 if args.keep:
                     print(f"    folder: {folder}")
             if args.keep and not failed:
-                for seed, _, folder, _ in results:
+                for seed, _, folder, _, _ in results:
                     print(f"  seed {seed} folder: {folder}")
             total_pass += passed
             total_fail += len(failed)
