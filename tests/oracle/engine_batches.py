@@ -1,43 +1,47 @@
 """Oracle of exact batches (zeva-solve --plan --stock --exact-batches
---batch-csv [--micro-step KG] [--bins N]; README "Exact batches",
-coklu-karisim.html "Tam harmanlar").
+--batch-csv [--micro-step KG] [--hand-step KG] [--scale-divisions D]
+[--bins N]; README "Exact batches", coklu-karisim.html "Tam harmanlar").
 
 A seed draws a plan of 1-3 compound feeds from one pool of raw materials with
-few feeds each, batches of some 300-3000 kg, and a stock list giving weighing
-steps from 0.001 to 25 kg, least weighings, available amounts; now and then a
-micro scale, a number of bins, limits a batch of whole steps cannot meet.
+few feeds each, orders of some 300-12000 kg (now and then not a whole number
+of any step), mixers of 300-3000 kg, and a stock list giving weighing steps
+from 0.001 to 25 kg, least weighings, available amounts and least uses; now
+and then a micro scale, a hand step, a number of scale divisions, a number of
+bins, limits a batch of whole steps cannot meet.
 
-The reference batch of a product is the manual's mixed-integer programme,
-solved with scipy's milp (HiGHS), built on the plan's own amounts (the
-program's --plan-csv, checked against the joint plan's optimum first):
-  - the product is split into n = ceil(amount / mixer) equal batches of B kg;
-  - each feed's step: its stock line's, else 1 kg when its plan amount is over
-    5 % of the batch and 0.01 kg when not; its least weighing: the stock
-    line's fifth cell;
-  - a feed whose plan amount is under 5 % of the batch and above 0 but below
-    its step or its least weighing goes to the micro scale (a whole number of
-    --micro-step) or, without one, is added by hand at any weight; every other
-    feed is weighed on the big scale: a whole number of its step, and either 0
-    or at least its least weighing;
-  - with --bins N at most N feeds come from the big scale;
-  - every nutrient, ratio and feed limit of the problem holds on the batch as
-    weighed, per unit of its weighed total W; a fixed feed share within half
-    its step of the share of W; a fixed nutrient or ratio within 5e-5 (what
-    the sheet's 4 decimals show: whole steps seldom meet a fixed value exactly,
-    and the manual gives no other margin);
-  - |W - B| is at most half the coarsest step of the product's feeds (and
-    1e-6 of B);
-  - a feed under a stock line with an available amount takes at most its plan
-    amount per batch (the plan's share of the stock);
-  - least cost.
-What is compared, for every product: the status (a batch / "no batch"), every
-batch of --batch-csv (all alike, each weight a whole number of its step or
-micro step, 0 or at least its least weighing, at most N big-scale feeds, every
-limit met as above) and its cost against the milp optimum (relative 1e-6, floor
-0.002 TL; the report's batch cost printed with 3 decimals); a "no batch"
-against the milp's infeasibility. The report's steps and scales are checked
-against the rules above. Weights: a whole number of a step within 1e-6 of a
-step; limits within 1e-6 relative and 1e-7 of the batch's total.
+The reference is the manual's rules of exact batches, built here on the
+plan's own amounts (the program's --plan-csv, checked against the joint
+plan's optimum first), per product of order Q and mixer C:
+  - n = ceil(Q / C) batches of nominal size B0 = Q / n, a_j = use_j / n;
+  - each feed's macro step: its stock line's, else 1 kg when a_j >= 5 % of
+    B0, else 0.01 kg; its least weighing L_j: the stock line's fifth cell;
+  - its place: the macro scale when a_j = 0 or a_j >= max(D s_j, L_j), else
+    the micro scale when there is one and a_j >= D mu, else by hand;
+  - weights: whole numbers of the place's step; macro 0 or at least
+    max(L_j, D s_j), micro 0 or at least D mu, hand at most ceil(a_j / h) h;
+    at most N feeds from the macro scale with --bins N; under a stock line
+    with an available amount at most the plan's amount scaled to the batch,
+    with a least use at least it;
+  - every limit per unit of the weighed total W (a fixed nutrient or ratio
+    within 5e-5, a fixed feed share within half the feed's step);
+  - the order split on the grid g (the gcd of the steps in use, in 1e-6 kg):
+    S = floor(B0 / g) g, k = (Q - n S) / g batches of S + g first (n one more
+    when S + g is over C), each size solved apart;
+  - per size B: W = B exactly when some batch allows it; else the least
+    |W - B| within half the coarsest macro or micro step (only hand feeds:
+    h / 2), the side (B - d or B + d) of least cost per kg; least cost.
+    "No batch" only where the band holds no batch (HiGHS's presolve off
+    confirming); then each setting dropped by itself (the bins, the least
+    weighings with the divisions, the steps) tells which the message names.
+What is compared, for every product: the exit status (5 when a product's
+exact batch was not made), the batches of --batch-csv (numbered 1..n, the
+split's sizes, every batch of one size alike; each weight checked against
+every rule above), the total against the reference's (W = B, else the same
+|W - B|), the cost against the reference's optimum (relative 1e-6, floor
+0.002), a "no batch" against the reference's, the settings the message
+names, the CSV's columns against the batch sheets, the printed weights'
+decimals. Weights: a whole number of a step within 1e-6 of a step; limits
+within 1e-6 relative.
 
 The exact-batch engine has had faults (crashes on some inputs, a false "no
 batch", least weighings not kept): this oracle stays strict; failures name the
@@ -62,7 +66,7 @@ CI_SEEDS = 100
 LONG_SEEDS = 2000
 
 STATS = collections.Counter()
-MILP_SECONDS = 30.0
+MILP_SECONDS = 20.0
 # How far from a fixed nutrient or ratio value a weighed batch may lie: half the
 # last of the 4 decimals the batch sheet prints of it.
 FIXED_SLACK = 5e-5
@@ -71,6 +75,29 @@ FIXED_SLACK = 5e-5
 # optimum is the strict one (no margin); a program's batch may be cheaper than
 # it only by using this margin.
 LIMIT_SLACK = 1e-6
+# Whole numbers of 1e-6 kg: the unit the grid is found in.
+MICRO_UNIT = 1e-6
+
+STEPS = [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5, 1, 2, 2.5, 5, 10, 20, 25]
+DEFAULT_HAND = 0.001
+DEFAULT_DIVISIONS = 10
+
+SETTINGS = {"bins": "kutu sayısı", "least": "en az tartımlar", "steps": "tartım adımları"}
+
+
+# -- the options the program takes -----------------------------------------------------
+
+_OPTIONS = {}
+
+
+def program_options(tools, workdir):
+    """The batch options zeva-solve --help names (those the oracle draws)."""
+    key = str(tools.solve)
+    if key not in _OPTIONS:
+        proc = zp.run_solve(tools, ["--help"], workdir, timeout=30)
+        text = (proc.stdout + proc.stderr).decode("utf-8", "replace")
+        _OPTIONS[key] = {o for o in ("--hand-step", "--scale-divisions") if o in text}
+    return _OPTIONS[key]
 
 
 # -- the generated case ---------------------------------------------------------------
@@ -98,8 +125,8 @@ def draw_case(seed):
         # small shares: a premix or salt at a fixed or least share, which the
         # big scale may not reach
         if rng.random() < 0.6:
-            for f in rng.sample(p.feeds, min(len(p.feeds) - 1, rng.randint(1, 2))):
-                share = round(rng.uniform(0.0005, 0.04), 5)
+            for f in rng.sample(p.feeds, min(len(p.feeds) - 1, rng.randint(1, 3))):
+                share = round(rng.uniform(0.0002, 0.04), 5)
                 if rng.random() < 0.5:
                     f.fix, f.lower, f.upper = share, None, None
                 else:
@@ -107,33 +134,43 @@ def draw_case(seed):
     lines = []
     for k in range(count):
         mixer = rng.choice([300.0, 500.0, 1000.0, 2000.0, 3000.0])
-        q = mixer * rng.choice([1, 2, 3, 2.5, 4.2])
-        lines.append((k, round(q, 1), mixer))
+        q = mixer * rng.choice([1, 2, 3, 2.5, 4.2, 0.8, 1.37])
+        # an order that no step divides into equal batches
+        q += rng.choice([0, 0, 0, 0.001, 0.005, 0.3, 1, 7.77])
+        lines.append((k, round(q, 3), mixer))
     stock = []
     for n in keep:
         if rng.random() < 0.75:
-            step = rng.choice([0.001, 0.01, 0.05, 0.1, 0.5, 1, 2, 5, 10, 25])
+            step = rng.choice(STEPS)
             least_w = None
             if rng.random() < 0.5:
-                least_w = rng.choice([0.5, 1, 2, 5, 10, 20, 50])
+                least_w = rng.choice([0.05, 0.5, 1, 2, 5, 10, 20, 50])
             stock.append({"name": n, "typed": n, "avail": None, "least": None, "step": step,
                           "weigh": least_w})
-    micro = rng.choice([None, None, 0.001, 0.01, 0.005])
-    bins = rng.choice([None, None, None, 3, 4, 5, 6])
-    return rng, problems, lines, stock, micro, bins
+    micro = rng.choice([None, None, 0.001, 0.002, 0.01, 0.005, 0.0005])
+    hand = rng.choice([None, None, None, 0.001, 0.0001, 0.005, 0.01, 0.1, 0.5])
+    divisions = rng.choice([None, None, 1, 2, 5, 10, 20, 50])
+    bins = rng.choice([None, None, None, 1, 2, 3, 4, 5, 6])
+    return rng, problems, lines, stock, {"micro": micro, "hand": hand, "divisions": divisions, "bins": bins}
 
 
-def with_available(rng, stock, free_use, per_batch):
-    """Available amounts on some stock lines: the batches' share of the stock;
-    least weighings near what a batch takes of a feed (PER_BATCH {fold(name):
-    the smallest nonzero kg of it in one batch of any product})."""
+def with_available(rng, stock, free_use, per_batch, sizes):
+    """Available amounts and least uses on some stock lines: the batches'
+    share of the stock; least weighings near what a batch takes of a feed
+    (PER_BATCH {fold(name): the smallest nonzero kg of it in one batch of any
+    product}), now and then over a whole batch (SIZES: the products' batch
+    sizes)."""
     for s in stock:
         a = per_batch.get(pf.fold(s["name"]))
         if a and s.get("weigh") is not None and rng.random() < 0.6:
             s["weigh"] = round(a * rng.uniform(0.7, 2.5), rng.choice([0, 1, 2])) or s["weigh"]
+        elif rng.random() < 0.04:
+            s["weigh"] = round(max(sizes) * rng.uniform(0.5, 1.5))
         u = free_use.get(pf.fold(s["name"]), 0.0)
         if u > 0 and rng.random() < 0.35:
             s["avail"] = round(u * rng.uniform(0.85, 1.3), rng.choice([0, 2]))
+        elif u > 0 and rng.random() < 0.12:
+            s["least"] = round(u * rng.uniform(0.5, 1.0), rng.choice([0, 2])) or None
 
 
 def write_case(rng, workdir, tools, problems, lines, stock):
@@ -143,56 +180,139 @@ def write_case(rng, workdir, tools, problems, lines, stock):
     pf.write_list(data / "PLAN.csv", ["Problem dosyası", "Miktar (Kg)", "Karıştırıcı (Kg)"], rows, rng)
     srows = []
     for s in stock:
-        srows.append([s["typed"], "" if s["avail"] is None else s["avail"], "", s["step"],
+        srows.append([s["typed"], "" if s["avail"] is None else s["avail"],
+                      "" if s["least"] is None else s["least"], s["step"],
                       "" if s["weigh"] is None else s["weigh"]])
     pf.write_list(data / "STOK.csv", ["Ham madde", "Mevcut (Kg)", "En az (Kg)", "Tartım adımı (Kg)",
                                       "En az tartım (Kg)"], srows, rng)
     return data
 
 
-# -- the batch's programme ------------------------------------------------------------------
+# -- the rules ---------------------------------------------------------------------------
 
 
-class Batch:
-    """The manual's batch of one product: built from its problem's model, its
-    plan amounts PLAN {feed: kg over the whole product}, its amount and mixer,
-    the stock lines, the micro step and the bins."""
+def units(x):
+    """X kg in whole millionths of a kg."""
+    return int(round(x * 1e6))
 
-    def __init__(self, problem, amount, mixer, plan, stock, micro, bins):
+
+def reaches(a, edge):
+    """a >= edge, a plan amount's floating-point noise aside."""
+    return a >= edge - 1e-9 * max(1.0, abs(edge))
+
+
+def on_edge(a, edge):
+    return edge > 0 and abs(a - edge) <= 1e-7 * max(1.0, abs(edge))
+
+
+def decimals(step):
+    """The decimals a weight on a scale of STEP is printed with."""
+    for d in range(4):
+        v = step * 10 ** d
+        if abs(v - round(v)) < 1e-9 * max(1.0, v):
+            return d
+    return 4
+
+
+class Product:
+    """The manual's exact batches of one product: built from its problem's
+    model, its plan amounts PLAN {feed: kg over the whole product}, its order Q
+    and mixer C, the stock lines and the options."""
+
+    def __init__(self, problem, amount, mixer, plan, stock, opts):
         self.model = zp.lp_model(problem)
-        self.n = math.ceil(amount / mixer - 1e-9)
-        self.size = amount / self.n
+        self.amount, self.mixer = amount, mixer
+        self.n0 = math.ceil(amount / mixer - 1e-9)
+        self.b0 = amount / self.n0
         lines = {pf.fold(s["name"]): s for s in stock}
         self.feeds = list(self.model.feeds)
         self.price = list(self.model.cost)
-        self.share = [plan.get(f, 0.0) / self.n for f in self.feeds]
-        self.step, self.weigh, self.scale, self.cap = [], [], [], []
-        for f, a in zip(self.feeds, self.share):
+        self.use = [plan.get(f, 0.0) for f in self.feeds]
+        self.a = [u / self.n0 for u in self.use]
+        self.micro = opts["micro"]
+        self.hand = opts["hand"] if opts["hand"] is not None else DEFAULT_HAND
+        self.divisions = opts["divisions"] if opts["divisions"] is not None else DEFAULT_DIVISIONS
+        self.bins = opts["bins"]
+        D = self.divisions
+        self.macro_step, self.least_w, self.place, self.step = [], [], [], []
+        self.lowest, self.most, self.stock_most, self.stock_least = [], [], [], []
+        self.edges = []  # feeds whose place or hand bound hangs on a plan amount's last digits
+        for j, (f, a) in enumerate(zip(self.feeds, self.a)):
             line = lines.get(pf.fold(f))
-            step = line["step"] if line and line.get("step") is not None else (1.0 if a > 0.05 * self.size else 0.01)
-            weigh = line.get("weigh") if line else None
-            scale = "Büyük"
-            eps = 1e-9 * max(1.0, a)  # a plan amount of exactly one step is within reach
-            if 1e-9 < a < 0.05 * self.size and (a < step - eps or (weigh is not None and a < weigh - eps)):
-                scale = "Mikro" if micro is not None else "Elle"
-            if scale == "Mikro":
-                step, weigh = micro, None
-            elif scale == "Elle":
-                step, weigh = None, None
+            s = line["step"] if line and line.get("step") is not None else (1.0 if reaches(a, 0.05 * self.b0)
+                                                                             else 0.01)
+            if not line or line.get("step") is None:
+                if on_edge(a, 0.05 * self.b0):
+                    self.edges.append(f"{f}: 5 % of the batch")
+            L = line.get("weigh") or 0.0 if line else 0.0
+            edge = max(D * s, L)
+            if a <= 0 or reaches(a, edge):
+                place = "Büyük"
+            elif self.micro is not None and reaches(a, D * self.micro):
+                place = "Mikro"
+            else:
+                place = "Elle"
+            if a > 0 and on_edge(a, edge):
+                self.edges.append(f"{f}: macro edge {edge:g}")
+            if a > 0 and place != "Büyük" and self.micro is not None and on_edge(a, D * self.micro):
+                self.edges.append(f"{f}: micro edge {D * self.micro:g}")
+            step = s if place == "Büyük" else self.micro if place == "Mikro" else self.hand
+            self.macro_step.append(s)
+            self.least_w.append(L)
+            self.place.append(place)
             self.step.append(step)
-            self.weigh.append(weigh)
-            self.scale.append(scale)
-            self.cap.append(a if line and line.get("avail") is not None else None)
-        steps = [s for s in self.step if s is not None]
-        self.tolerance = max(steps) / 2 if steps else 0.0
-        self.bins = bins
+            # the least nonzero weight and the most, in steps
+            if place == "Büyük":
+                self.lowest.append(max(1, math.ceil(max(L, D * s) / s - 1e-9)))
+                self.most.append(None)
+            elif place == "Mikro":
+                self.lowest.append(max(1, D))
+                self.most.append(None)
+            else:
+                q = a / step
+                self.lowest.append(1)
+                self.most.append(int(round(q)) if abs(q - round(q)) < 1e-6 else math.ceil(q))
+            self.stock_most.append(bool(line and line.get("avail") is not None))
+            self.stock_least.append(bool(line and line.get("least")))
+        g = 0
+        for st in self.step:
+            g = math.gcd(g, max(1, units(st)))
+        self.grid_units = g
+        self.grid = g * MICRO_UNIT
+        band = [st for st, pl in zip(self.step, self.place) if pl != "Elle"]
+        self.band = max(band) / 2 if band else self.hand / 2
+        self.runs = self.split()
 
-    def rows(self, slack=LIMIT_SLACK):
-        """(coefs over the weights, sense, value per unit of W, name): every limit
-        of the problem on the batch as weighed, each loosened by the margin it
-        is held to (LIMIT_SLACK relative, a fixed nutrient or ratio FIXED_SLACK);
-        a row is met when sum(coefs * w) (sense) value * W. The fixed shares
-        apart (fixed())."""
+    def split(self):
+        """[(count, size)] of the order split on the grid, the larger first."""
+        g = self.grid_units
+        q = units(self.amount)
+        n = self.n0
+        while True:
+            each = math.floor(q / g / n + 1e-9)
+            # half a grid step over: rounded up (an order not on the grid
+            # may round every batch up: k = n)
+            k = max(0, min(n, math.floor((q - n * each * g) / g + 0.5)))
+            if each <= 0:
+                return [(n, self.amount / n)]
+            if k > 0 and (each + 1) * g * MICRO_UNIT > self.mixer + 1e-9:
+                n += 1
+                continue
+            out = []
+            if k:
+                out.append((k, (each + 1) * g * MICRO_UNIT))
+            if n - k:
+                out.append((n - k, each * g * MICRO_UNIT))
+            return out
+
+    # -- the limits ------------------------------------------------------------
+
+    def rows(self, slack):
+        """(coefs over the weights, sense, value per unit of W, name): every
+        limit of the problem on the batch as weighed, each loosened by the
+        margin it is held to (SLACK relative, a fixed nutrient or ratio
+        FIXED_SLACK more); a row is met when sum(coefs * w) (sense) value * W.
+        The fixed shares apart (fixed())."""
         out = []
         for r in self.model.rows:
             if r.kind == "feed" and r.bound == "Sabit":
@@ -201,7 +321,6 @@ class Batch:
                     and abs(r.rhs - 1.0) < 1e-12:
                 continue  # the weight row: the weights add up to W by definition
             name = f"{r.name} {r.bound}"
-            bounds = []
             if r.bound == "Sabit":
                 margin = FIXED_SLACK + slack * max(1.0, abs(r.limit))
                 bounds = [(">=", r.limit - margin), ("<=", r.limit + margin)]
@@ -221,20 +340,34 @@ class Batch:
     def fixed(self):
         return [(self.feeds.index(r.name), r.rhs) for r in self.model.rows if r.kind == "feed" and r.bound == "Sabit"]
 
-    def solve(self, slack=0.0):
-        """The least-cost batch with scipy's milp, its limits loosened by SLACK
-        (relative): (status, weights, cost).
-        Columns: the weights w (kg), the step counts k, the on/off y."""
+    def stock_bounds(self, size):
+        """Per feed (least kg, most kg) a stock line holds it to in a batch of SIZE."""
+        out = []
+        for j in range(len(self.feeds)):
+            share = self.use[j] * size / self.amount
+            lo = share - 1e-9 * max(1.0, size) if self.stock_least[j] else 0.0
+            hi = share + 1e-9 * max(1.0, size) if self.stock_most[j] else math.inf
+            out.append((lo, hi))
+        return out
+
+    # -- the programme ---------------------------------------------------------------
+
+    def solve(self, size, total, slack=0.0, drop=(), presolve=True):
+        """The batch of SIZE with scipy's milp: TOTAL an int (W in grid units)
+        for the least cost batch of that total, or "band" for the least |W -
+        SIZE| within the band. DROP: settings left out ("bins", "least",
+        "steps"). Returns (status, weights, objective): status "optimum",
+        "infeasible" or the milp's own.
+        Columns: the step counts k, the on/off y, (band) the deviations."""
         nf = len(self.feeds)
-        # columns: w_0..w_nf-1, k_0..k_nf-1, y_0..y_nf-1
-        nv = 3 * nf
+        nv = 2 * nf + (2 if total == "band" else 0)
         c = np.zeros(nv)
-        c[:nf] = self.price
         lo = np.zeros(nv)
         hi = np.full(nv, np.inf)
         integ = np.zeros(nv)
-        big = self.size * 2 + 50
         A, bl, bu = [], [], []
+        g = self.grid_units
+        size_g = int(round(units(size) / g))
 
         def row(coefs, l, u):
             v = np.zeros(nv)
@@ -244,124 +377,252 @@ class Batch:
             bl.append(l)
             bu.append(u)
 
+        stock = self.stock_bounds(size)
+        top = size + self.band + 1.0
         for j in range(nf):
+            st = self.step[j]
+            integ[j] = 0 if "steps" in drop else 1
             integ[nf + j] = 1
-            integ[2 * nf + j] = 1
-            hi[2 * nf + j] = 1
-            if self.step[j] is not None:
-                row({j: 1.0, nf + j: -self.step[j]}, 0.0, 0.0)  # w = k * step
-                hi[nf + j] = math.floor(big / self.step[j]) + 1
-            else:
-                hi[nf + j] = 0
-            row({j: 1.0, 2 * nf + j: -big}, -np.inf, 0.0)      # w > 0 only when y = 1
-            if self.weigh[j] is not None:
-                row({j: 1.0, 2 * nf + j: -self.weigh[j]}, 0.0, np.inf)  # w >= least weighing when on
-            if self.cap[j] is not None:
-                hi[j] = self.cap[j]
-        total = {j: 1.0 for j in range(nf)}
-        row(total, self.size - self.tolerance, self.size + self.tolerance)
+            hi[nf + j] = 1
+            most = math.floor(top / st) + 1
+            if self.most[j] is not None:
+                most = min(most, self.most[j])
+            if stock[j][1] < math.inf:
+                most = min(most, stock[j][1] / st if "steps" in drop else math.floor(stock[j][1] / st + 1e-9))
+            hi[j] = max(0, most)
+            if stock[j][0] > 0:
+                lo[j] = stock[j][0] / st if "steps" in drop else math.ceil(stock[j][0] / st - 1e-9)
+            low = 0 if "least" in drop or self.most[j] is not None else self.lowest[j]
+            row({j: 1.0, nf + j: -max(hi[j], 1)}, -np.inf, 0.0)  # k > 0 only when y = 1
+            if low > 0:
+                row({j: 1.0, nf + j: -low}, 0.0, np.inf)       # k >= lowest when on
+            c[j] = self.price[j] * st
+        units_g = {j: units(self.step[j]) / g for j in range(nf)}
+        if total == "band":
+            c[:] = 0.0
+            dp, dm = 2 * nf, 2 * nf + 1
+            c[dp] = c[dm] = 1.0
+            hi[dp] = hi[dm] = math.floor(units(self.band) / g + 1e-9)
+            v = dict(units_g)
+            v[dp], v[dm] = -1.0, 1.0
+            row(v, size_g, size_g)
+        else:
+            row(units_g, total, total)
+        # the limits per unit of W, on the weights (k x step)
         for coefs, sense, per_w, _ in self.rows(slack):
-            v = {j: a for j, a in enumerate(coefs) if a}
-            for j in range(nf):
-                v[j] = v.get(j, 0.0) - per_w
+            v = {j: (a - per_w) * self.step[j] for j, a in enumerate(coefs)}
             if sense == ">=":
                 row(v, 0.0, np.inf)
             else:
                 row(v, -np.inf, 0.0)
         for j, share in self.fixed():
-            half = (self.step[j] or 0.0) / 2
-            v = {i: -share for i in range(nf)}
-            v[j] = v.get(j, 0.0) + 1.0
+            half = self.step[j] / 2
+            v = {i: -share * self.step[i] for i in range(nf)}
+            v[j] = v.get(j, 0.0) + self.step[j]
             row(v, -half, half)
-        if self.bins is not None:
-            row({2 * nf + j: 1.0 for j in range(nf) if self.scale[j] == "Büyük"}, 0, self.bins)
+        if self.bins is not None and "bins" not in drop:
+            row({nf + j: 1.0 for j in range(nf) if self.place[j] == "Büyük"}, 0, self.bins)
         args = dict(constraints=LinearConstraint(np.array(A), bl, bu), integrality=integ, bounds=Bounds(lo, hi))
-        res = milp(c, options={"time_limit": MILP_SECONDS, "mip_rel_gap": 1e-9}, **args)
-        if res.status != 0:
-            # HiGHS's presolve has called batches with whole steps of 0.01 kg
-            # infeasible that are not: an infeasible batch is one the solve
-            # without presolve finds infeasible too
-            res = milp(c, options={"time_limit": MILP_SECONDS, "mip_rel_gap": 1e-9, "presolve": False}, **args)
+        opts = {"time_limit": MILP_SECONDS, "mip_rel_gap": 1e-9}
+        if not presolve:
+            opts["presolve"] = False
+        res = milp(c, options=opts, **args)
+        if res.status == 2 and presolve:
+            # HiGHS's presolve has called batches of whole steps infeasible that
+            # are not: an infeasible batch is one the solve without presolve
+            # finds infeasible too
+            return self.solve(size, total, slack, drop, presolve=False)
         if res.status == 0:
-            # whole steps as the solver's integrality tolerance leaves them,
-            # rounded: the batch must still meet every rule
-            w = [float(res.x[j]) if self.step[j] is None else round(res.x[nf + j]) * self.step[j]
-                 for j in range(nf)]
-            if self.breaks(w):
-                return "unsure", None, None
-            return "optimum", w, float(sum(c * x for c, x in zip(self.price, w)))
+            k = [float(res.x[j]) if "steps" in drop else round(res.x[j]) for j in range(nf)]
+            w = [kj * st for kj, st in zip(k, self.step)]
+            return "optimum", w, float(res.fun)
         if res.status == 2:
             return "infeasible", None, None
         return f"milp status {res.status} ({res.message})", None, None
 
-    def breaks(self, w):
-        """The rules the batch W (weights by feed) breaks, as texts."""
+    def cost(self, w):
+        return sum(p * x for p, x in zip(self.price, w))
+
+    def reference(self, size):
+        """The rules' batch of SIZE: a dict with
+          kind: "exact", "nearest", "none" or "unsure" (why in 'why');
+          d: |W - SIZE| (nearest); sides: {W: (weights, cost)} of the totals
+          of least deviation that have a batch; w, cost: the batch of least
+          cost per kg; loose_exact: whether W = SIZE has a batch within the
+          margin; loose_band: whether the band has one within the margin
+          (none); settings: the settings that alone make a batch (none)."""
+        g = self.grid_units
+        size_g = int(round(units(size) / g))
+        out = {"size": size, "kind": "unsure", "why": "", "sides": {}, "loose_exact": None, "loose_band": None,
+               "settings": []}
+        st, w, obj = self.solve(size, size_g)
+        if st == "optimum":
+            bad = self.breaks(w, size, 0.0, exact_total=True)
+            if bad:
+                out["why"] = "the exact batch as rounded breaks " + "; ".join(bad[:3])
+                return out
+            out.update(kind="exact", w=w, cost=self.cost(w), d=0.0)
+            return out
+        if st != "infeasible":
+            out["why"] = f"exact total: {st}"
+            return out
+        out["loose_exact"] = self.solve(size, size_g, LIMIT_SLACK)[0] == "optimum"
+        st, w, obj = self.solve(size, "band")
+        if st == "infeasible":
+            out["kind"] = "none"
+            out["loose_band"] = self.solve(size, "band", LIMIT_SLACK)[0] == "optimum"
+            for what in ("bins", "least", "steps"):
+                if what == "bins" and self.bins is None:
+                    continue
+                if self.solve(size, "band", drop=(what,))[0] == "optimum":
+                    out["settings"].append(what)
+            return out
+        if st != "optimum":
+            out["why"] = f"least deviation: {st}"
+            return out
+        d_g = int(round(obj))
+        if d_g <= 0:
+            out["why"] = "the least deviation is 0, the exact total infeasible"
+            return out
+        out["d"] = d_g * g * MICRO_UNIT
+        for t in (size_g - d_g, size_g + d_g):
+            s2, w2, _ = self.solve(size, t)
+            if s2 == "optimum" and not self.breaks(w2, size, 0.0, d=out["d"]):
+                out["sides"][t * g * MICRO_UNIT] = (w2, self.cost(w2))
+        if not out["sides"]:
+            out["why"] = "neither side of the least deviation solves"
+            return out
+        best = min(out["sides"].items(), key=lambda kv: kv[1][1] / kv[0])
+        out.update(kind="nearest", w=best[1][0], cost=best[1][1])
+        return out
+
+    # -- the check of a batch ---------------------------------------------------------
+
+    def breaks(self, w, size, slack=LIMIT_SLACK, exact_total=False, d=None):
+        """The rules the batch W (weights by feed) of SIZE breaks, as texts:
+        the steps, places, stock, bins and limits (within SLACK); the total
+        within the band (EXACT_TOTAL: equal to SIZE; D: |W - SIZE| = D)."""
         out = []
         nf = len(self.feeds)
         total = sum(w)
+        stock = self.stock_bounds(size)
         for j in range(nf):
-            if w[j] < -1e-9:
-                out.append(f"{self.feeds[j]} weighs {w[j]} kg")
-            if w[j] <= 1e-12:
-                continue
-            step = self.step[j]
-            if step is not None:
-                k = w[j] / step
+            f, x, st = self.feeds[j], w[j], self.step[j]
+            if x < -1e-9:
+                out.append(f"{f} weighs {x} kg")
+            if x > 1e-12:
+                k = x / st
                 if abs(k - round(k)) > 1e-6:
-                    out.append(f"{self.feeds[j]} {w[j]:g} kg is no whole number of its step {step:g} ({self.scale[j]})")
-            if self.weigh[j] is not None and w[j] < self.weigh[j] - 1e-9:
-                out.append(f"{self.feeds[j]} {w[j]:g} kg is under its least weighing {self.weigh[j]:g}")
-            if self.cap[j] is not None and w[j] > self.cap[j] + 1e-6 + 1e-9 * self.cap[j]:
-                out.append(f"{self.feeds[j]} {w[j]:g} kg is over the plan's share of its stock {self.cap[j]:.6f}")
-        if abs(total - self.size) > self.tolerance + 1e-6 * self.size:
-            out.append(f"the weights add up to {total:.6f}, the batch is {self.size:.6f} "
-                       f"(half the coarsest step {self.tolerance:g})")
-        for coefs, sense, per_w, name in self.rows():
+                    out.append(f"{f} {x:g} kg is no whole number of its step {st:g} ({self.place[j]})")
+                if self.most[j] is None and x < self.lowest[j] * st - 1e-9:
+                    out.append(f"{f} {x:g} kg is under its least weighing {self.lowest[j] * st:g} ({self.place[j]})")
+                if self.most[j] is not None and x > self.most[j] * st + 1e-9:
+                    out.append(f"{f} {x:g} kg is over the hand bound {self.most[j] * st:g}")
+            if x > stock[j][1] + 1e-9:
+                out.append(f"{f} {x:g} kg is over the plan's share of its stock {stock[j][1]:.6f}")
+            if x < stock[j][0] - 1e-9:
+                out.append(f"{f} {x:g} kg is under the plan's share of its stock {stock[j][0]:.6f}")
+        dev = abs(total - size)
+        if dev > self.band + 1e-6:
+            out.append(f"the weights add up to {total:.6f}, the batch is {size:.6f} (band {self.band:g})")
+        elif exact_total and dev > 1e-6:
+            out.append(f"the weights add up to {total:.6f}, not the batch's {size:.6f}")
+        elif d is not None and abs(dev - d) > 1e-6:
+            out.append(f"the weights add up to {total:.6f}, {dev:.6f} from the batch's {size:.6f}, not {d:g}")
+        if total <= 0:
+            return out + ["nothing weighed"]
+        for coefs, sense, per_w, name in self.rows(slack):
             v = sum(a * x for a, x in zip(coefs, w))
             rhs = per_w * total
             noise = 1e-10 * max(abs(rhs), sum(abs(a * x) for a, x in zip(coefs, w)), 1.0)
             if (sense == ">=" and v < rhs - noise) or (sense == "<=" and v > rhs + noise):
-                out.append(f"limit {name}: {v / total if total else v:.9f} per unit, {sense} {per_w:.9f}")
+                out.append(f"limit {name}: {v / total:.9f} per unit, {sense} {per_w:.9f}")
         for j, share in self.fixed():
-            half = (self.step[j] or 0.0) / 2
-            if abs(w[j] - share * total) > half + 1e-6 * max(1.0, w[j]):
+            half = self.step[j] / 2
+            if abs(w[j] - share * total) > half + 1e-9 * max(1.0, w[j]):
                 out.append(f"fixed share of {self.feeds[j]}: {w[j]:g} kg, {share} of {total:.4f} within {half:g}")
         if self.bins is not None:
-            on = sum(1 for j in range(nf) if w[j] > 1e-12 and self.scale[j] == "Büyük")
+            on = sum(1 for j in range(nf) if w[j] > 1e-12 and self.place[j] == "Büyük")
             if on > self.bins:
-                out.append(f"{on} feeds from the big scale, at most {self.bins} bins")
+                out.append(f"{on} feeds from the macro scale, at most {self.bins} bins")
         return out
+
+    def show(self, w):
+        return ", ".join(f"{f} {x:g}" for f, x in zip(self.feeds, w) if x > 1e-12)
 
 
 # -- the report ---------------------------------------------------------------------------
 
 
+SIZE_HEAD = re.compile(r"^ +(\d+)\.(?:-(\d+)\.)? harman \((\d+) harmandan\)", re.M)
+
+
 def report_sections(text):
-    """{product: section text} of the batch sheets."""
-    out = {}
-    parts = re.split(r"§ ÜRÜN: ", text)
-    for part in parts[1:]:
-        name = part.split("\n", 1)[0].strip()
-        out.setdefault(name, part)
+    """[(product, [sheet text of each batch size])] of the batch sheets, in
+    order: a product's sheet is cut where a size's line ("1.-2. harman (3
+    harmandan), ...") starts; its head (amounts, split) goes with each."""
+    out = []
+    for part in re.split(r"§ ÜRÜN: ", text)[1:]:
+        heads = list(SIZE_HEAD.finditer(part))
+        if not heads:
+            blocks = [part]
+        else:
+            head = part[:heads[0].start()]
+            ends = [m.start() for m in heads[1:]] + [len(part)]
+            blocks = [head + part[m.start():e] for m, e in zip(heads, ends)]
+        out.append((part.split("\n", 1)[0].strip(), blocks))
     return out
 
 
+def sections_of(sections, name):
+    return [b for head, blocks in sections if head == name for b in blocks]
+
+
+def sheet_size(block):
+    """(first batch, last batch, batches in all, size, weighed) a size's sheet
+    prints; None where it prints none."""
+    m = SIZE_HEAD.search(block)
+    size = re.search(r"Harman Büyüklüğü: *([\d.]+)", block)
+    weighed = re.search(r"Tartılan: *([\d.]+)", block)
+    if not m or not size or not weighed:
+        return None
+    first = int(m.group(1))
+    return first, int(m.group(2) or first), int(m.group(3)), float(size.group(1)), float(weighed.group(1))
+
+
+SHEET_ROW = re.compile(r"^ {10}(.{20}) +(-?[\d.]+) +([\d.]+|-) +([\d.]+)(?: (Büyük|Mikro|Elle))?")
+
+
 def sheet_lines(section):
-    """{feed: (step, weighed, scale)} of a batch sheet's feed table."""
+    """{feed: (step or None, weight text, scale or None)} of a batch sheet's
+    feed table."""
     out = {}
     for ln in section.split("\n"):
-        m = re.match(r"^ {10}(.{20}) +(-?[\d.]+) +([\d.]+) +([\d.]+) (Büyük|Mikro|Elle)", ln)
+        m = SHEET_ROW.match(ln)
         if m:
-            out[m.group(1).strip()] = (float(m.group(3)), float(m.group(4)), m.group(5))
+            step = None if m.group(3) == "-" else float(m.group(3))
+            out[m.group(1).strip()] = (step, m.group(4), m.group(5))
+    return out
+
+
+def sheet_broken(section):
+    """The broken checks "HP Alt" of a sheet's table of limits."""
+    out = []
+    for ln in section.split("\n"):
+        if "***" in ln and not ln.strip().startswith("***"):
+            m = re.match(r"^ {7}(.{20}) (\S+)", ln)
+            if m:
+                out.append(f"{m.group(1).strip()} {m.group(2)}")
     return out
 
 
 # -- the check ---------------------------------------------------------------------------
 
 
-def check(seed, tools, workdir):
-    workdir = pathlib.Path(workdir)
-    rng, problems, lines, stock, micro, bins = draw_case(seed)
+def run_case(seed, tools, workdir):
+    """Draws seed's case, writes it and runs the program: (case, proc, args)."""
+    rng, problems, lines, stock, opts = draw_case(seed)
+    have = program_options(tools, workdir)
     prods = [problems[k] for k, _, _ in lines]
     amounts = [q for _, q, _ in lines]
     free = pf.Plan(prods, amounts, [])
@@ -376,30 +637,51 @@ def check(seed, tools, workdir):
                 use[pf.fold(name)] += v
                 if v > 1e-6:
                     per_batch[pf.fold(name)] = min(per_batch.get(pf.fold(name), math.inf), v / n)
-        with_available(rng, stock, use, per_batch)
+        with_available(rng, stock, use, per_batch, [q / math.ceil(q / m - 1e-9) for _, q, m in lines])
     data = write_case(rng, workdir, tools, problems, lines, stock)
     out = workdir / "out"
     out.mkdir()
     args = ["--plan", data / "PLAN.csv", "--stock", data / "STOK.csv", "--plan-csv", out / "plan.csv",
             "--exact-batches", "--batch-csv", out / "harman.csv"]
-    if micro is not None:
-        args += ["--micro-step", micro]
-    if bins is not None:
-        args += ["--bins", bins]
+    if opts["micro"] is not None:
+        args += ["--micro-step", opts["micro"]]
+    if opts["bins"] is not None:
+        args += ["--bins", opts["bins"]]
+    if "--hand-step" not in have:
+        opts["hand"] = None
+    elif opts["hand"] is not None:
+        args += ["--hand-step", opts["hand"]]
+    if "--scale-divisions" not in have:
+        opts["divisions"] = None
+    elif opts["divisions"] is not None:
+        args += ["--scale-divisions", opts["divisions"]]
     proc = zp.run_solve(tools, args, workdir, timeout=150)
+    return (problems, lines, stock, opts, prods, amounts, data, out), proc, args
+
+
+def check(seed, tools, workdir):
+    workdir = pathlib.Path(workdir)
+    (problems, lines, stock, opts, prods, amounts, data, out), proc, args = run_case(seed, tools, workdir)
     replay = zp.replay_command(tools, args)
     plan = pf.Plan(prods, amounts, stock)
     sol = plan.lp.solve()
     if sol.status not in (0, 2):
         return [f"the reference plan ended with status {sol.status}"]
-    want = 0 if sol.status == 0 else 4
-    if proc.returncode != want:
-        kind = "crash" if proc.returncode < 0 or proc.returncode > 4 else "exit status"
-        return [f"[{kind}] exit status {proc.returncode}, the plan {'has an optimum' if want == 0 else 'has none'}"
-                f" ({ep.describe(proc)})", f"replay: {replay}"]
-    STATS["plan optimum" if want == 0 else "plan without optimum"] += 1
-    if want != 0:
+    if sol.status == 2:
+        STATS["plan without optimum"] += 1
+        if proc.returncode != 4:
+            return [f"[exit status] exit status {proc.returncode}, the plan has no optimum ({ep.describe(proc)})",
+                    f"replay: {replay}"]
         return []
+    if proc.returncode not in (0, 5):
+        kind = "crash" if proc.returncode < 0 or proc.returncode > 5 else "exit status"
+        return [f"[{kind}] exit status {proc.returncode}, the plan has an optimum ({ep.describe(proc)})",
+                f"replay: {replay}"]
+    STATS["plan optimum"] += 1
+    for key, what in (("micro", "micro scale"), ("hand", "hand step"), ("divisions", "scale divisions"),
+                      ("bins", "bins")):
+        if opts[key] is not None:
+            STATS[f"runs with a {what}"] += 1
     fails = []
 
     def fail(kind, msg):
@@ -417,104 +699,276 @@ def check(seed, tools, workdir):
 
     text = ep.report_text(data / "PLAN_HARMAN.TXT") if (data / "PLAN_HARMAN.TXT").exists() else ""
     sections = report_sections(text)
-    weights = collections.defaultdict(lambda: collections.defaultdict(dict))
-    for row in pf.read_csv(out / "harman.csv"):
-        weights[row["Ürün"]][int(row["Harman"])][row["Yem Maddesi"]] = float(row["Ağırlık"])
+    csv_rows = pf.read_csv(out / "harman.csv") if (out / "harman.csv").exists() else []
+    if not csv_rows and not (out / "harman.csv").exists():
+        fail("csv", "no --batch-csv file written")
+    header = list(csv_rows[0].keys()) if csv_rows else []
+    want_cols = ["Ürün", "Harman", "Yem Maddesi", "Ağırlık", "Terazi", "Tartım Adımı", "Harman Ağırlığı", "Durum",
+                 "Fark (%)", "Bozulan Sınırlıklar"]
+    if header and header != want_cols:
+        return [f"[csv] --batch-csv's columns {header}, the rules give {want_cols}", f"replay: {replay}"]
+    by_product = collections.defaultdict(lambda: collections.defaultdict(list))
+    for row in csv_rows:
+        by_product[row.get("Ürün")][int(row["Harman"])].append(row)
     err = proc.stderr.decode("utf-8", "replace")
+    made = []  # per product: every exact batch made (None: not known)
     for (k, q, mixer), p in zip(lines, prods):
-        batch = Batch(p, q, mixer, planned[p.name], stock, micro, bins)
-        status, ref_w, ref_cost = batch.solve()
-        STATS[f"reference batch: {status}"] += 1
-        sec = sections.get(p.name, "")
-        said = [ln for ln in err.splitlines() if ln.startswith(p.name + ":")]
-        no_batch = "TAM HARMAN YOK" in sec or "Tam harman yok" in sec
-        timed_out = "süre doldu" in sec
-        got = weights.get(p.name, {})
-        if not sec:
-            fail("report", f"{p.name}: no batch sheet in PLAN_HARMAN.TXT")
-            continue
-        check_sheet(batch, sec, p.name, fail)
-        for j, f in enumerate(batch.feeds):
-            STATS[f"feeds on the {batch.scale[j]} scale"] += 1
-            if batch.weigh[j] is not None:
-                STATS["feeds with a least weighing"] += 1
-        if bins is not None:
-            STATS["batches with bins"] += 1
-        if status == "infeasible":
-            # none meets the limits exactly; one may within the margin
-            loose, _, _ = batch.solve(LIMIT_SLACK)
-            if loose == "infeasible" and not no_batch:
-                w = [got.get(1, {}).get(f, 0.0) for f in batch.feeds]
-                fail("batch where none exists", f"{p.name}: the milp finds no batch, the program weighs one "
-                     f"(breaking: {'; '.join(batch.breaks(w)[:3]) or 'nothing the oracle sees'})")
-                continue
-            if no_batch:
-                continue
-            STATS["a batch within the margin only"] += 1
-        elif status != "optimum":
-            STATS["reference gave up"] += 1
-            continue
-        elif no_batch:
-            fail("false no batch", f"{p.name}: the program finds no batch; the milp's costs {ref_cost:.3f}: " +
-                 ", ".join(f"{f} {w:g}" for f, w in zip(batch.feeds, ref_w) if w > 1e-9))
-            continue
-        if len(got) != batch.n:
-            fail("batches", f"{p.name}: {len(got)} batches in --batch-csv, the product makes {batch.n}")
-        if not got:
-            continue
-        first = got[min(got)]
-        for b, ws in got.items():
-            if ws != first:
-                fail("batches", f"{p.name}: batch {b} differs from batch {min(got)}")
-                break
-        unknown = [f for f in first if f not in batch.feeds]
-        if unknown:
-            fail("batches", f"{p.name}: --batch-csv weighs feeds the problem has not: {unknown}")
-        zeros = [f for f, w in first.items() if w == 0]
-        if zeros:
-            fail("zero line", f"{p.name}: lines of 0 kg: {zeros}")
-        w = [first.get(f, 0.0) for f in batch.feeds]
-        STATS["batches compared"] += 1
-        if ref_w is not None:
-            for j in range(len(batch.feeds)):
-                if batch.weigh[j] is not None and ref_w[j] > 1e-9 and ref_w[j] < batch.weigh[j] + batch.step[j] * 1.5:
-                    STATS["least weighing binding in the reference"] += 1
-            if bins is not None and sum(1 for j, x in enumerate(ref_w) if x > 1e-9 and batch.scale[j] == "Büyük") == bins:
-                STATS["bins binding in the reference"] += 1
-        broken = batch.breaks(w)
-        if broken:
-            kind = "least weighing" if any("least weighing" in b for b in broken) else "limits"
-            fail(kind, f"{p.name}: the batch breaks " + "; ".join(broken[:5]))
-        got_cost = sum(c * x for c, x in zip(batch.price, w))
-        if ref_cost is not None and not pf.close(got_cost, ref_cost, 0.002):
-            if got_cost < ref_cost:
-                # cheaper than the strict optimum: only by the margin (else
-                # said above as a broken rule)
-                STATS["cheaper by the margin"] += 1
-            elif timed_out:
-                STATS["program stopped by the time"] += 1
-            else:
-                fail("cost", f"{p.name}: the batch costs {got_cost:.6f}, the milp's optimum {ref_cost:.6f} (" +
-                     ", ".join(f"{f} {x:g}" for f, x in zip(batch.feeds, ref_w) if x > 1e-9) + ")")
-        printed = ep.number_after(sec, "Harman Maliyeti:")
-        if printed is None or not pf.close(printed, got_cost, 0.002):
-            fail("report", f"{p.name}: the sheet's batch cost {printed}, its weights cost {got_cost:.6f}")
-        if not said:
-            fail("report", f"{p.name}: standard error does not say how its batch was found")
+        ref = Product(p, q, mixer, planned[p.name], stock, opts)
+        made.append(check_product(ref, p.name, by_product.get(p.name, {}), sections_of(sections, p.name),
+                                  [ln for ln in err.splitlines() if ln.startswith(p.name + ":")], fail))
+    missed = not all(made)
+    want = 5 if missed else 0
+    if None not in made and proc.returncode != want:
+        fail("exit status", f"exit status {proc.returncode}, the program "
+             f"{'missed' if missed else 'made'} every exact batch it was asked for ({ep.describe(proc)})")
     if fails:
         fails.append(f"replay: {replay}")
     return fails
 
 
-def check_sheet(batch, sec, name, fail):
-    """The steps and scales the sheet prints against the rules of the manual."""
-    rows = sheet_lines(sec)
-    for f, (step, _, scale) in rows.items():
-        if f not in batch.feeds:
+def check_product(ref, name, batches, sheets, said, fail):
+    """Compares the program's batches of one product (BATCHES {number: csv
+    rows}, its SHEETS, the lines of standard error SAID of it) with the
+    reference REF. Returns whether every size's exact batch was made (None:
+    not known)."""
+    for j, f in enumerate(ref.feeds):
+        STATS[f"feeds on the {ref.place[j]} scale"] += 1
+        if ref.least_w[j] and ref.a[j] > 0:
+            STATS["feeds with a least weighing"] += 1
+    if ref.edges:
+        STATS["products with a plan amount on an edge"] += 1
+    runs = ref.runs
+    STATS[f"products split in {len(runs)} size{'s' if len(runs) > 1 else ''}"] += 1
+    if ref.n0 != sum(c for c, _ in runs):
+        STATS["products with a batch more for the split"] += 1
+    q_units = units(ref.amount)
+    if q_units % ref.grid_units == 0:
+        total = sum(c * units(s) for c, s in runs)
+        if total != q_units:
+            fail("oracle", f"{name}: the split {runs} adds up to {total * MICRO_UNIT}, not {ref.amount}")
+    else:
+        STATS["orders not a whole number of the grid"] += 1
+    if not sheets:
+        fail("report", f"{name}: no batch sheet in PLAN_HARMAN.TXT")
+    if not said:
+        fail("report", f"{name}: standard error does not say how its batch was found")
+    numbers = sorted(batches)
+    n = sum(c for c, _ in runs)
+    if numbers != list(range(1, len(numbers) + 1)):
+        fail("batches", f"{name}: batch numbers {numbers[:8]}..., not 1..n")
+    if len(numbers) != n:
+        fail("split", f"{name}: {len(numbers)} batches in --batch-csv, the split gives {runs} "
+             f"(order {ref.amount:g}, mixer {ref.mixer:g}, grid {ref.grid:g})")
+        return None
+    made_all = True
+    first = 1
+    if len(sheets) != len(runs):
+        fail("report", f"{name}: {len(sheets)} batch sheets, the split gives {len(runs)} sizes {runs}")
+    for i, (count, size) in enumerate(runs):
+        group = [batches[b] for b in range(first, first + count)]
+        sheet = sheets[i] if len(sheets) == len(runs) else None
+        head = sheet_size(sheet) if sheet is not None else None
+        if sheet is not None and head is None:
+            fail("report", f"{name}: the sheet of {size:g} kg prints no batch numbers, size and weight")
+        elif head is not None:
+            if head[:3] != (first, first + count - 1, n) or abs(head[3] - size) > 0.0005:
+                fail("report", f"{name}: a sheet for batches {head[0]}-{head[1]} of {head[2]}, {head[3]:.3f} kg; "
+                     f"the split gives {first}-{first + count - 1} of {n}, {size:.3f} kg")
+            W = sum(weights_of(group[0]).values())
+            if abs(head[4] - W) > 0.0005 + 1e-9 * W:
+                fail("report", f"{name}: the sheet of {size:g} kg weighs {head[4]:.3f} kg, --batch-csv {W:.6f}")
+        first += count
+        made = check_size(ref, name, size, group, sheet, said, fail)
+        made_all = None if made is None or made_all is None else made_all and made
+    return made_all
+
+
+def weights_of(rows):
+    return {r["Yem Maddesi"]: float(r["Ağırlık"]) for r in rows}
+
+
+def check_size(ref, name, size, group, sheet, said, fail):
+    """One size's batches: GROUP (csv rows of each batch), its SHEET.
+    Returns whether its exact batch was made (None: not known)."""
+    label = f"{name} ({size:g} kg)"
+    first = weights_of(group[0])
+    for rows in group[1:]:
+        if weights_of(rows) != first:
+            fail("batches", f"{label}: batches of one size differ")
+            break
+    durum = {r.get("Durum") for rows in group for r in rows}
+    status = durum.pop() if len(durum) == 1 else None
+    if status is None:
+        fail("csv", f"{label}: Durum {sorted(d or '' for d in durum)} within one size")
+    r = ref.reference(size)
+    STATS[f"sizes: reference {r['kind']}"] += 1
+    if r["kind"] == "unsure":
+        STATS["reference unsure: " + r["why"].split(":")[0]] += 1
+        return status in ("Tam harman", "Süre doldu, en iyi harman") if status else None
+    zeros = [f for f, x in first.items() if x == 0]
+    if zeros:
+        fail("zero line", f"{label}: lines of 0 kg: {zeros}")
+    unknown = [f for f in first if f not in ref.feeds]
+    if unknown:
+        fail("batches", f"{label}: --batch-csv weighs feeds the problem has not: {unknown}")
+    w = [first.get(f, 0.0) for f in ref.feeds]
+    W = sum(w)
+    for rows in group:
+        for row in rows:
+            hw = pf.cell(row.get("Harman Ağırlığı") or "")
+            if hw is None or abs(hw - W) > 1e-6:
+                fail("csv", f"{label}: Harman Ağırlığı {hw}, the batch's weights add up to {W:.6f}")
+                break
+        else:
             continue
-        j = batch.feeds.index(f)
-        if scale != batch.scale[j]:
-            fail("scale", f"{name}: {f} on the {scale} scale, the rules give {batch.scale[j]} "
-                 f"(plan {batch.share[j]:.4f} kg of a {batch.size:.3f} kg batch)")
-        elif batch.step[j] is not None and abs(step - batch.step[j]) > 5e-5:
-            fail("step", f"{name}: {f} weighed in steps of {step}, the rules give {batch.step[j]}")
+        break
+    check_columns(ref, label, group[0], sheet, status, fail)
+    said_text = " ".join(said) + " " + (sheet or "")
+    if status in ("Tam harman", "Süre doldu, en iyi harman"):
+        made = True
+        timed = status != "Tam harman"
+        if timed:
+            STATS["sizes stopped by the time"] += 1
+        broken = ref.breaks(w, size)
+        if broken:
+            kind = "least weighing" if any("least weighing" in b for b in broken) else "rules"
+            fail(kind, f"{label}: the batch breaks " + "; ".join(broken[:5]) + f" (weights {ref.show(w)})")
+            return made
+        check_used(ref, w, r)
+        got_cost = ref.cost(w)
+        if sheet is not None:
+            printed = ep.number_after(sheet, "Harman Maliyeti:")
+            if printed is None or not pf.close(printed, got_cost, 0.002):
+                fail("report", f"{label}: the sheet's batch cost {printed}, its weights cost {got_cost:.6f}")
+        dev = abs(W - size)
+        if r["kind"] == "none":
+            if not r["loose_band"]:
+                fail("batch where none exists", f"{label}: the reference finds no batch within the band "
+                     f"{ref.band:g}, the program weighs {ref.show(w)}")
+            else:
+                STATS["sizes with a batch within the margin only"] += 1
+            return made
+        if dev <= 1e-6:
+            STATS["sizes exact"] += 1
+            if r["kind"] != "exact":
+                if not r["loose_exact"]:
+                    fail("total", f"{label}: the program weighs exactly {size:g}, the reference finds no such "
+                         f"batch (least deviation {r.get('d')})")
+                else:
+                    STATS["sizes exact within the margin only"] += 1
+                return made
+            if not pf.close(got_cost, r["cost"], 0.002):
+                if got_cost < r["cost"]:
+                    STATS["cheaper by the margin"] += 1
+                elif timed:
+                    STATS["dearer, stopped by the time"] += 1
+                else:
+                    fail("cost", f"{label}: the batch costs {got_cost:.6f}, the reference's optimum "
+                         f"{r['cost']:.6f} ({ref.show(r['w'])})")
+            return made
+        STATS["sizes nearest"] += 1
+        if r["kind"] == "exact":
+            if not timed:
+                fail("total", f"{label}: the batch weighs {W:.6f}, the reference weighs exactly {size:g} "
+                     f"({ref.show(r['w'])}, cost {r['cost']:.6f})")
+            return made
+        if abs(dev - r["d"]) > 1e-6:
+            if not timed and not (dev < r["d"] and r["loose_exact"] is not None):
+                fail("total", f"{label}: the batch weighs {W:.6f}, {dev:.6f} from the size; the reference's "
+                     f"least deviation is {r['d']:g}")
+            return made
+        best = r["cost"] / sum(r["w"])
+        if len(r["sides"]) == 2:
+            STATS["sizes nearest with both sides"] += 1
+        if W - size > 0:
+            STATS["sizes nearest above"] += 1
+        per_kg = got_cost / W
+        if per_kg > best * (1 + 1e-6) + 0.002 / W and not timed:
+            fail("cost", f"{label}: the batch of {W:g} kg costs {got_cost:.6f} ({per_kg:.6f} per kg), the "
+                 f"reference's best {best:.6f} per kg (" +
+                 "; ".join(f"{t:g} kg: {c:.6f}" for t, (_, c) in r["sides"].items()) + ")")
+        elif per_kg < best * (1 - 1e-6) - 0.002 / W:
+            STATS["cheaper by the margin"] += 1
+        return made
+    # no batch made
+    made = False
+    if status == "Yuvarlanmış (tam harman yok)":
+        if r["kind"] == "none":
+            STATS["no batch confirmed"] += 1
+            for what in r["settings"]:
+                STATS[f"no batch: setting {SETTINGS[what]}"] += 1
+                if SETTINGS[what] not in said_text:
+                    fail("settings", f"{label}: without {SETTINGS[what]} a batch exists; the program's message "
+                         f"does not name it: {' | '.join(said)[:300]}")
+            for what, words in SETTINGS.items():
+                if what not in r["settings"] and words in " ".join(said):
+                    fail("settings", f"{label}: the message names {words}, without which the reference "
+                         f"finds no batch either: {' | '.join(said)[:300]}")
+            return made
+        fail("false no batch", f"{label}: the program finds no batch; the reference's is {r['kind']} "
+             f"({ref.show(r['w'])}, cost {r['cost']:.6f}, total {sum(r['w']):.6f})")
+        return made
+    if status in ("Yuvarlanmış (süre doldu)", "Yuvarlanmış (kurulamadı)"):
+        STATS[f"sizes {status}"] += 1
+        if status == "Yuvarlanmış (kurulamadı)":
+            fail("failed", f"{label}: the program could not make its batch: {' | '.join(said)[:300]}")
+        return made
+    fail("csv", f"{label}: Durum {status!r}")
+    return made
+
+
+def check_used(ref, w, r):
+    """Counts which settings bind in the program's batch."""
+    for j in range(len(ref.feeds)):
+        if ref.place[j] != "Elle" and w[j] > 1e-12 and abs(w[j] - ref.lowest[j] * ref.step[j]) < 1e-9:
+            STATS["least weighing binding"] += 1
+        if ref.place[j] == "Elle" and w[j] > 1e-12 and abs(w[j] - ref.most[j] * ref.step[j]) < 1e-9:
+            STATS["hand bound binding"] += 1
+    if ref.bins is not None:
+        if sum(1 for j, x in enumerate(w) if x > 1e-12 and ref.place[j] == "Büyük") == ref.bins:
+            STATS["bins binding"] += 1
+
+
+PLACE_OF = {"Büyük": "Büyük", "Mikro": "Mikro", "Elle": "Elle"}
+
+
+def check_columns(ref, label, rows, sheet, status, fail):
+    """The CSV's rows of one batch against the reference's places and steps
+    and against its sheet."""
+    exact = status in ("Tam harman", "Süre doldu, en iyi harman")
+    lines = sheet_lines(sheet) if sheet else {}
+    wrong = []  # weights printed with other decimals than their step's
+    for row in rows:
+        f = row["Yem Maddesi"]
+        if f not in ref.feeds:
+            continue
+        j = ref.feeds.index(f)
+        place = row.get("Terazi")
+        step = pf.cell(row.get("Tartım Adımı") or "")
+        want_place = ref.place[j] if exact else "Büyük"
+        if place != want_place:
+            fail("scale", f"{label}: {f} on the {place} scale, the rules give {want_place} "
+                 f"(plan {ref.a[j]:.6f} kg of a {ref.b0:.3f} kg batch)")
+        want_step = ref.step[j] if exact else ref.macro_step[j]
+        if step is None or abs(step - want_step) > 1e-9:
+            fail("step", f"{label}: {f} in steps of {step}, the rules give {want_step:g} ({want_place})")
+        if sheet is not None and f in lines:
+            s_step, s_weight, s_place = lines[f]
+            if s_place != (place if exact else None):
+                fail("report", f"{label}: {f} on the {s_place} scale in the sheet, {place} in --batch-csv")
+            if abs(float(s_weight) - float(row["Ağırlık"])) > 1e-9:
+                fail("report", f"{label}: {f} {s_weight} in the sheet, {row['Ağırlık']} in --batch-csv")
+            if step is not None and s_step is not None and abs(s_step - step) > 1e-9:
+                fail("report", f"{label}: {f} step {s_step} in the sheet, {step} in --batch-csv")
+            dec = len(s_weight.split(".")[1]) if "." in s_weight else 0
+            if step is not None and dec != decimals(step):
+                wrong.append(f"{f} {s_weight} (step {step:g})")
+        elif sheet is not None:
+            fail("report", f"{label}: {f} in --batch-csv, not in its sheet")
+    if wrong:
+        fail("report", f"{label}: weights printed with other decimals than their steps': " + ", ".join(wrong))
+    if sheet is not None:
+        broken = sorted(sheet_broken(sheet))
+        said = sorted(x.strip() for x in (rows[0].get("Bozulan Sınırlıklar") or "").split(",") if x.strip())
+        if broken != said:
+            fail("csv", f"{label}: Bozulan Sınırlıklar {said}, the sheet marks {broken}")
