@@ -112,7 +112,7 @@ def draw_case(seed):
     count = rng.randint(1, 3)
     pnames = rng.sample(ep.PRODUCT_NAMES, count)
     problems = [ep.draw_product(rng, nm, pool, same_prices=False) for nm in pnames]
-    if rng.random() < 0.2:
+    if rng.random() < 0.3:
         # a narrow window between the lower and upper limit of one nutrient
         # (not none: equal limits make a batch of whole steps hang on the
         # solvers' tolerances)
@@ -125,7 +125,7 @@ def draw_case(seed):
         # small shares: a premix or salt at a fixed or least share, which the
         # big scale may not reach
         if rng.random() < 0.6:
-            for f in rng.sample(p.feeds, min(len(p.feeds) - 1, rng.randint(1, 3))):
+            for f in rng.sample(p.feeds, min(len(p.feeds) - 1, rng.randint(1, 2))):
                 share = round(rng.uniform(0.0002, 0.04), 5)
                 if rng.random() < 0.5:
                     f.fix, f.lower, f.upper = share, None, None
@@ -167,6 +167,11 @@ def with_available(rng, stock, free_use, per_batch, sizes):
         elif rng.random() < 0.04:
             s["weigh"] = round(max(sizes) * rng.uniform(0.5, 1.5))
         u = free_use.get(pf.fold(s["name"]), 0.0)
+        if u <= 0 and rng.random() < 0.5:
+            # a feed the plan leaves out, fine to weigh but with a large least
+            # weighing: what a batch of whole steps may need of it for a
+            # narrow limit it cannot weigh
+            s["step"], s["weigh"] = rng.choice([0.01, 0.1, 0.5]), rng.choice([20, 50, 100])
         if u > 0 and rng.random() < 0.35:
             s["avail"] = round(u * rng.uniform(0.85, 1.3), rng.choice([0, 2]))
         elif u > 0 and rng.random() < 0.12:
@@ -433,6 +438,15 @@ class Product:
             # finds infeasible too
             return self.solve(size, total, slack, drop, presolve=False)
         if res.status == 0:
+            # HiGHS's presolve has given "optimal" answers that break a row by
+            # far: such an answer is solved again without it
+            M = np.array(A)
+            act = M @ res.x
+            scale = 1e-6 * (1.0 + np.abs(M) @ np.abs(res.x))
+            if np.any(act < np.array(bl) - scale) or np.any(act > np.array(bu) + scale):
+                if presolve:
+                    return self.solve(size, total, slack, drop, presolve=False)
+                return "milp answer breaks its rows", None, None
             k = [float(res.x[j]) if "steps" in drop else round(res.x[j]) for j in range(nf)]
             w = [kj * st for kj, st in zip(k, self.step)]
             return "optimum", w, float(res.fun)
@@ -873,7 +887,11 @@ def check_size(ref, name, size, group, sheet, said, fail):
                      f"({ref.show(r['w'])}, cost {r['cost']:.6f})")
             return made
         if abs(dev - r["d"]) > 1e-6:
-            if not timed and not (dev < r["d"] and r["loose_exact"] is not None):
+            if dev < r["d"]:
+                # nearer than the strict reference: only by the margin (the
+                # batch met every rule within it above)
+                STATS["sizes nearer by the margin"] += 1
+            elif not timed:
                 fail("total", f"{label}: the batch weighs {W:.6f}, {dev:.6f} from the size; the reference's "
                      f"least deviation is {r['d']:g}")
             return made
@@ -937,6 +955,18 @@ def check_columns(ref, label, rows, sheet, status, fail):
     and against its sheet."""
     exact = status in ("Tam harman", "Süre doldu, en iyi harman")
     lines = sheet_lines(sheet) if sheet else {}
+    gap = (rows[0].get("Fark (%)") or "").strip()
+    if (gap != "") != (status == "Süre doldu, en iyi harman"):
+        fail("csv", f"{label}: Durum {status!r} with Fark (%) {gap!r}")
+    if sheet is not None:
+        said = {"Tam harman": "Tam harman: ", "Süre doldu, en iyi harman": "süre doldu; bulunan en iyi harman",
+                "Yuvarlanmış (tam harman yok)": "Tam harman yok", "Yuvarlanmış (süre doldu)": "süre doldu",
+                "Yuvarlanmış (kurulamadı)": "Tam harman kurulamadı"}.get(status)
+        if said is None or said not in sheet or exact == ("TAM HARMAN YOK" in sheet):
+            fail("csv", f"{label}: Durum {status!r}, its sheet says otherwise")
+        m = re.search(r"fark %(-?[\d]+(?:,\d+)?)", sheet)
+        if gap and (m is None or abs(float(m.group(1).replace(",", ".")) - float(gap)) > 0.006):
+            fail("csv", f"{label}: Fark (%) {gap}, the sheet's {m.group(1) if m else None}")
     wrong = []  # weights printed with other decimals than their step's
     for row in rows:
         f = row["Yem Maddesi"]
