@@ -112,11 +112,14 @@ def draw_case(seed):
     count = rng.randint(1, 3)
     pnames = rng.sample(ep.PRODUCT_NAMES, count)
     problems = [ep.draw_product(rng, nm, pool, same_prices=False) for nm in pnames]
-    if rng.random() < 0.3:
+    # now and then every feed on a stock line: those the plan uses weighed in
+    # coarse steps, the others fine but with large least weighings; the
+    # products with narrow limits
+    coarse = rng.random() < 0.15
+    for p in problems if coarse else [rng.choice(problems)] if rng.random() < 0.3 else []:
         # a narrow window between the lower and upper limit of one nutrient
         # (not none: equal limits make a batch of whole steps hang on the
         # solvers' tolerances)
-        p = rng.choice(problems)
         for n in p.nutrients[1:]:
             if n.lower is not None and n.upper is not None:
                 n.upper = zp.math_ceil(n.lower * (1 + rng.uniform(1e-4, 2e-3)) + 1e-4, 4)
@@ -140,7 +143,7 @@ def draw_case(seed):
         lines.append((k, round(q, 3), mixer))
     stock = []
     for n in keep:
-        if rng.random() < 0.75:
+        if coarse or rng.random() < 0.75:
             step = rng.choice(STEPS)
             least_w = None
             if rng.random() < 0.5:
@@ -151,16 +154,26 @@ def draw_case(seed):
     hand = rng.choice([None, None, None, 0.001, 0.0001, 0.005, 0.01, 0.1, 0.5])
     divisions = rng.choice([None, None, 1, 2, 5, 10, 20, 50])
     bins = rng.choice([None, None, None, 1, 2, 3, 4, 5, 6])
-    return rng, problems, lines, stock, {"micro": micro, "hand": hand, "divisions": divisions, "bins": bins}
+    return rng, problems, lines, stock, {"micro": micro, "hand": hand, "divisions": divisions, "bins": bins,
+                                         "coarse": coarse}
 
 
-def with_available(rng, stock, free_use, per_batch, sizes):
+def with_available(rng, stock, free_use, per_batch, sizes, coarse):
     """Available amounts and least uses on some stock lines: the batches'
     share of the stock; least weighings near what a batch takes of a feed
     (PER_BATCH {fold(name): the smallest nonzero kg of it in one batch of any
     product}), now and then over a whole batch (SIZES: the products' batch
-    sizes)."""
+    sizes); COARSE: see draw_case."""
     for s in stock:
+        if coarse:
+            # the coarsest step the macro scale still takes the feed on
+            a = per_batch.get(pf.fold(s["name"]))
+            if a:
+                s["step"] = max([st for st in (0.5, 1, 2, 5, 10, 25) if st * DEFAULT_DIVISIONS <= a] or [0.5])
+                s["weigh"] = None
+            else:
+                s["step"], s["weigh"] = rng.choice([0.01, 0.1]), rng.choice([20, 50, 100])
+            continue
         a = per_batch.get(pf.fold(s["name"]))
         if a and s.get("weigh") is not None and rng.random() < 0.6:
             s["weigh"] = round(a * rng.uniform(0.7, 2.5), rng.choice([0, 1, 2])) or s["weigh"]
@@ -651,7 +664,8 @@ def run_case(seed, tools, workdir):
                 use[pf.fold(name)] += v
                 if v > 1e-6:
                     per_batch[pf.fold(name)] = min(per_batch.get(pf.fold(name), math.inf), v / n)
-        with_available(rng, stock, use, per_batch, [q / math.ceil(q / m - 1e-9) for _, q, m in lines])
+        with_available(rng, stock, use, per_batch, [q / math.ceil(q / m - 1e-9) for _, q, m in lines],
+                       opts["coarse"])
     data = write_case(rng, workdir, tools, problems, lines, stock)
     out = workdir / "out"
     out.mkdir()
