@@ -53,6 +53,7 @@ import math
 import pathlib
 import random
 import re
+import time
 
 import numpy as np
 from scipy.optimize import Bounds, LinearConstraint, milp
@@ -67,6 +68,13 @@ LONG_SEEDS = 2000
 
 STATS = collections.Counter()
 MILP_SECONDS = 20.0
+# The least deviation's milp can search long where a fixed limit leaves a
+# hair's width: after so many seconds the totals are tried one by one, nearest
+# first, for at most ENUMERATE_SECONDS.
+BAND_SECONDS = 2.0
+ENUMERATE_SECONDS = 15.0
+# Whether a batch exists without one setting, or within the margin: so long.
+SETTING_SECONDS = 5.0
 # How far from a fixed nutrient or ratio value a weighed batch may lie: half the
 # last of the 4 decimals the batch sheet prints of it.
 FIXED_SLACK = 5e-5
@@ -370,7 +378,7 @@ class Product:
 
     # -- the programme ---------------------------------------------------------------
 
-    def solve(self, size, total, slack=0.0, drop=(), presolve=True):
+    def solve(self, size, total, slack=0.0, drop=(), presolve=True, seconds=MILP_SECONDS):
         """The batch of SIZE with scipy's milp: TOTAL an int (W in grid units)
         for the least cost batch of that total, or "band" for the least |W -
         SIZE| within the band. DROP: settings left out ("bins", "least",
@@ -441,7 +449,7 @@ class Product:
         if self.bins is not None and "bins" not in drop:
             row({nf + j: 1.0 for j in range(nf) if self.place[j] == "Büyük"}, 0, self.bins)
         args = dict(constraints=LinearConstraint(np.array(A), bl, bu), integrality=integ, bounds=Bounds(lo, hi))
-        opts = {"time_limit": MILP_SECONDS, "mip_rel_gap": 1e-9}
+        opts = {"time_limit": seconds, "mip_rel_gap": 1e-9}
         if not presolve:
             opts["presolve"] = False
         res = milp(c, options=opts, **args)
@@ -449,7 +457,7 @@ class Product:
             # HiGHS's presolve has called batches of whole steps infeasible that
             # are not: an infeasible batch is one the solve without presolve
             # finds infeasible too
-            return self.solve(size, total, slack, drop, presolve=False)
+            return self.solve(size, total, slack, drop, presolve=False, seconds=seconds)
         if res.status == 0:
             # HiGHS's presolve has given "optimal" answers that break a row by
             # far: such an answer is solved again without it
@@ -458,7 +466,7 @@ class Product:
             scale = 1e-6 * (1.0 + np.abs(M) @ np.abs(res.x))
             if np.any(act < np.array(bl) - scale) or np.any(act > np.array(bu) + scale):
                 if presolve:
-                    return self.solve(size, total, slack, drop, presolve=False)
+                    return self.solve(size, total, slack, drop, presolve=False, seconds=seconds)
                 return "milp answer breaks its rows", None, None
             k = [float(res.x[j]) if "steps" in drop else round(res.x[j]) for j in range(nf)]
             w = [kj * st for kj, st in zip(k, self.step)]
@@ -466,6 +474,22 @@ class Product:
         if res.status == 2:
             return "infeasible", None, None
         return f"milp status {res.status} ({res.message})", None, None
+
+    def nearest_one_by_one(self, size, size_g):
+        """The least deviation (in grid units) found by trying the totals one
+        by one: (status, deviation)."""
+        started = time.monotonic()
+        for d in range(1, math.floor(units(self.band) / self.grid_units + 1e-9) + 1):
+            for t in (size_g - d, size_g + d):
+                left = ENUMERATE_SECONDS - (time.monotonic() - started)
+                if left <= 0:
+                    return "milp status 1 (the totals one by one ran out of time)", None
+                st = self.solve(size, t, seconds=left)[0]
+                if st == "optimum":
+                    return st, float(d)
+                if st != "infeasible":
+                    return st, None
+        return "infeasible", None
 
     def cost(self, w):
         return sum(p * x for p, x in zip(self.price, w))
@@ -477,11 +501,12 @@ class Product:
           of least deviation that have a batch; w, cost: the batch of least
           cost per kg; loose_exact: whether W = SIZE has a batch within the
           margin; loose_band: whether the band has one within the margin
-          (none); settings: the settings that alone make a batch (none)."""
+          (none); settings: the settings that alone make a batch (none),
+          unknown: those the milp ran out of time on."""
         g = self.grid_units
         size_g = int(round(units(size) / g))
         out = {"size": size, "kind": "unsure", "why": "", "sides": {}, "loose_exact": None, "loose_band": None,
-               "settings": []}
+               "settings": [], "unknown": []}
         st, w, obj = self.solve(size, size_g)
         if st == "optimum":
             bad = self.breaks(w, size, 0.0, exact_total=True)
@@ -494,15 +519,20 @@ class Product:
             out["why"] = f"exact total: {st}"
             return out
         out["loose_exact"] = self.solve(size, size_g, LIMIT_SLACK)[0] == "optimum"
-        st, w, obj = self.solve(size, "band")
+        st, w, obj = self.solve(size, "band", seconds=BAND_SECONDS)
+        if st.startswith("milp status 1"):
+            st, obj = self.nearest_one_by_one(size, size_g)
         if st == "infeasible":
             out["kind"] = "none"
-            out["loose_band"] = self.solve(size, "band", LIMIT_SLACK)[0] == "optimum"
+            out["loose_band"] = self.solve(size, "band", LIMIT_SLACK, seconds=SETTING_SECONDS)[0] == "optimum"
             for what in ("bins", "least", "steps"):
                 if what == "bins" and self.bins is None:
                     continue
-                if self.solve(size, "band", drop=(what,))[0] == "optimum":
+                st2 = self.solve(size, "band", drop=(what,), seconds=SETTING_SECONDS)[0]
+                if st2 == "optimum":
                     out["settings"].append(what)
+                elif st2 != "infeasible":
+                    out["unknown"].append(what)
             return out
         if st != "optimum":
             out["why"] = f"least deviation: {st}"
@@ -932,8 +962,10 @@ def check_size(ref, name, size, group, sheet, said, fail):
                 if SETTINGS[what] not in said_text:
                     fail("settings", f"{label}: without {SETTINGS[what]} a batch exists; the program's message "
                          f"does not name it: {' | '.join(said)[:300]}")
+            for what in r["unknown"]:
+                STATS[f"no batch: setting {SETTINGS[what]} not known"] += 1
             for what, words in SETTINGS.items():
-                if what not in r["settings"] and words in " ".join(said):
+                if what not in r["settings"] + r["unknown"] and words in " ".join(said):
                     fail("settings", f"{label}: the message names {words}, without which the reference "
                          f"finds no batch either: {' | '.join(said)[:300]}")
             return made

@@ -165,6 +165,8 @@ def main(argv=None) -> int:
                         counts[k] = counts.get(k, 0) + v
                 for k in sorted(counts):
                     print(f"  STATS {k}: {counts[k]}")
+                slow = sorted(results, key=lambda r: -r[3])[:5]
+                print("  slowest seeds: " + ", ".join(f"{r[0]} ({r[3]:.1f} s)" for r in slow))
             for seed, messages, folder, _, _ in failed:
                 print(f"  seed {seed}:")
                 for m in messages:
