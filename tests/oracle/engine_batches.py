@@ -308,17 +308,22 @@ class Product:
         band = [st for st, pl in zip(self.step, self.place) if pl != "Elle"]
         self.band = max(band) / 2 if band else self.hand / 2
         self.runs = self.split()
+        # the other split of an order half a grid step over (its rounding is
+        # the floating-point arithmetic's)
+        self.other_runs = self.split(half_up=False)
 
-    def split(self):
-        """[(count, size)] of the order split on the grid, the larger first."""
+    def split(self, half_up=True):
+        """[(count, size)] of the order split on the grid, the larger first;
+        an order half a grid step over the batches of S: rounded up (every
+        batch may then be S + g) or, HALF_UP false, down."""
         g = self.grid_units
         q = units(self.amount)
         n = self.n0
         while True:
             each = math.floor(q / g / n + 1e-9)
-            # half a grid step over: rounded up (an order not on the grid
-            # may round every batch up: k = n)
-            k = max(0, min(n, math.floor((q - n * each * g) / g + 0.5)))
+            over = (q - n * each * g) / g
+            k = math.floor(over + 0.5) if half_up else math.ceil(over - 0.5)
+            k = max(0, min(n, k))
             if each <= 0:
                 return [(n, self.amount / n)]
             if k > 0 and (each + 1) * g * MICRO_UNIT > self.mixer + 1e-9:
@@ -604,6 +609,12 @@ class Product:
                 out.append(f"{on} feeds from the macro scale, at most {self.bins} bins")
         return out
 
+    def large_under_least(self):
+        """The feeds of 5 % of the batch or more under their least weighing,
+        which the rules take off the macro scale."""
+        return [f"{f} ({a:g} kg of {self.b0:g}, least weighing {L:g})" for f, a, L, pl in
+                zip(self.feeds, self.a, self.least_w, self.place) if pl != "Büyük" and a >= 0.05 * self.b0 and a < L]
+
     def show(self, w):
         return ", ".join(f"{f} {x:g}" for f, x in zip(self.feeds, w) if x > 1e-12)
 
@@ -773,7 +784,7 @@ def check(seed, tools, workdir):
     for (k, q, mixer), p in zip(lines, prods):
         ref = Product(p, q, mixer, planned[p.name], stock, opts)
         made.append(check_product(ref, p.name, by_product.get(p.name, {}), sections_of(sections, p.name),
-                                  [ln for ln in err.splitlines() if ln.startswith(p.name + ":")], fail))
+                                  [ln for ln in err.splitlines() if ln.startswith((p.name + ":", p.name + ", "))], fail))
     missed = not all(made)
     want = 5 if missed else 0
     if None not in made and proc.returncode != want:
@@ -789,6 +800,17 @@ def check_product(ref, name, batches, sheets, said, fail):
     rows}, its SHEETS, the lines of standard error SAID of it) with the
     reference REF. Returns whether every size's exact batch was made (None:
     not known)."""
+    large = ref.large_under_least()
+    if large:
+        # a feed the macro scale would weigh but for its least weighing,
+        # which the rules take to the micro scale or by hand: named with every
+        # fault, which may follow from it
+        STATS["products with a large feed under its least weighing"] += 1
+        outer = fail
+
+        def fail(kind, msg):
+            outer(f"{kind}; large feed under its least weighing",
+                  msg + "; by the rules off the macro scale: " + ", ".join(large))
     for j, f in enumerate(ref.feeds):
         STATS[f"feeds on the {ref.place[j]} scale"] += 1
         if ref.least_w[j] and ref.a[j] > 0:
@@ -796,6 +818,16 @@ def check_product(ref, name, batches, sheets, said, fail):
     if ref.edges:
         STATS["products with a plan amount on an edge"] += 1
     runs = ref.runs
+    if ref.other_runs != runs:
+        # an order half a grid step over: either rounding, as the sheets have it
+        heads = [sheet_size(b) for b in sheets]
+        if len(heads) == len(ref.other_runs) and all(
+                h is not None and h[2] == sum(c for c, _ in ref.other_runs) and abs(h[3] - sz) <= 0.0005 + 1e-9
+                for h, (_, sz) in zip(heads, ref.other_runs)):
+            runs = ref.other_runs
+            STATS["orders half a grid step over, rounded down"] += 1
+        else:
+            STATS["orders half a grid step over, rounded up"] += 1
     STATS[f"products split in {len(runs)} size{'s' if len(runs) > 1 else ''}"] += 1
     if ref.n0 != sum(c for c, _ in runs):
         STATS["products with a batch more for the split"] += 1
@@ -829,14 +861,18 @@ def check_product(ref, name, batches, sheets, said, fail):
         if sheet is not None and head is None:
             fail("report", f"{name}: the sheet of {size:g} kg prints no batch numbers, size and weight")
         elif head is not None:
-            if head[:3] != (first, first + count - 1, n) or abs(head[3] - size) > 0.0005:
+            if head[:3] != (first, first + count - 1, n) or abs(head[3] - size) > 0.0005 + 1e-9:
                 fail("report", f"{name}: a sheet for batches {head[0]}-{head[1]} of {head[2]}, {head[3]:.3f} kg; "
                      f"the split gives {first}-{first + count - 1} of {n}, {size:.3f} kg")
             W = sum(weights_of(group[0]).values())
             if abs(head[4] - W) > 0.0005 + 1e-9 * W:
                 fail("report", f"{name}: the sheet of {size:g} kg weighs {head[4]:.3f} kg, --batch-csv {W:.6f}")
         first += count
-        made = check_size(ref, name, size, group, sheet, said, fail)
+        # what standard error says of these batches ("NAME, 1.-2. harman: ..."),
+        # or of the product
+        mine = [ln for ln in said if ln.startswith(f"{name}, {first - count}.")] or \
+            [ln for ln in said if ln.startswith(name + ":")]
+        made = check_size(ref, name, size, group, sheet, mine, fail)
         made_all = None if made is None or made_all is None else made_all and made
     return made_all
 
@@ -880,7 +916,10 @@ def check_size(ref, name, size, group, sheet, said, fail):
         else:
             continue
         break
-    check_columns(ref, label, group[0], sheet, status, fail)
+    if check_columns(ref, label, group[0], sheet, status, fail):
+        # weighed on other scales than the rules give: what follows differs
+        # by that alone
+        return status in ("Tam harman", "Süre doldu, en iyi harman") if status else None
     said_text = " ".join(said) + " " + (sheet or "")
     if status in ("Tam harman", "Süre doldu, en iyi harman"):
         made = True
@@ -998,7 +1037,9 @@ PLACE_OF = {"Büyük": "Büyük", "Mikro": "Mikro", "Elle": "Elle"}
 
 def check_columns(ref, label, rows, sheet, status, fail):
     """The CSV's rows of one batch against the reference's places and steps
-    and against its sheet."""
+    and against its sheet. Returns whether a feed is on another scale or
+    step than the rules give."""
+    other = False
     exact = status in ("Tam harman", "Süre doldu, en iyi harman")
     lines = sheet_lines(sheet) if sheet else {}
     gap = (rows[0].get("Fark (%)") or "").strip()
@@ -1023,10 +1064,13 @@ def check_columns(ref, label, rows, sheet, status, fail):
         step = pf.cell(row.get("Tartım Adımı") or "")
         want_place = ref.place[j] if exact else "Büyük"
         if place != want_place:
+            other = True
             fail("scale", f"{label}: {f} on the {place} scale, the rules give {want_place} "
-                 f"(plan {ref.a[j]:.6f} kg of a {ref.b0:.3f} kg batch)")
+                 f"(plan {ref.a[j]:.6f} kg of a {ref.b0:.3f} kg batch; step {ref.macro_step[j]:g}, least "
+                 f"weighing {ref.least_w[j]:g}, {ref.divisions} divisions)")
         want_step = ref.step[j] if exact else ref.macro_step[j]
         if step is None or abs(step - want_step) > 1e-9:
+            other = True
             fail("step", f"{label}: {f} in steps of {step}, the rules give {want_step:g} ({want_place})")
         if sheet is not None and f in lines:
             s_step, s_weight, s_place = lines[f]
@@ -1037,7 +1081,7 @@ def check_columns(ref, label, rows, sheet, status, fail):
             if step is not None and s_step is not None and abs(s_step - step) > 1e-9:
                 fail("report", f"{label}: {f} step {s_step} in the sheet, {step} in --batch-csv")
             dec = len(s_weight.split(".")[1]) if "." in s_weight else 0
-            if step is not None and dec != decimals(step):
+            if exact and step is not None and dec != decimals(step):
                 wrong.append(f"{f} {s_weight} (step {step:g})")
         elif sheet is not None:
             fail("report", f"{label}: {f} in --batch-csv, not in its sheet")
@@ -1048,3 +1092,4 @@ def check_columns(ref, label, rows, sheet, status, fail):
         said = sorted(x.strip() for x in (rows[0].get("Bozulan Sınırlıklar") or "").split(",") if x.strip())
         if broken != said:
             fail("csv", f"{label}: Bozulan Sınırlıklar {said}, the sheet marks {broken}")
+    return other
