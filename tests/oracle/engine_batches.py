@@ -707,6 +707,21 @@ def run_case(seed, tools, workdir):
                     per_batch[pf.fold(name)] = min(per_batch.get(pf.fold(name), math.inf), v / n)
         with_available(rng, stock, use, per_batch, [q / math.ceil(q / m - 1e-9) for _, q, m in lines],
                        opts["coarse"])
+    # now and then a step or least weighing no scale can have: refused,
+    # nothing written (drawn apart, the case's own draws unchanged)
+    bad = random.Random(f"refused {seed}")
+    opts["refused"] = None
+    if bad.random() < 0.04:
+        kinds = ["micro"] + (["hand"] if "--hand-step" in have else []) + (["step", "weigh"] if stock else [])
+        kind = opts["refused"] = bad.choice(kinds)
+        if kind == "step":
+            bad.choice(stock)["step"] = bad.choice([0.00005, 1500, 0.00001])
+        elif kind == "weigh":
+            bad.choice(stock)["weigh"] = bad.choice([100001, 150000])
+        elif kind == "micro":
+            opts["micro"] = bad.choice([0.00005, 2000])
+        else:
+            opts["hand"] = bad.choice([0.00001, 5000])
     data = write_case(rng, workdir, tools, problems, lines, stock)
     out = workdir / "out"
     out.mkdir()
@@ -732,6 +747,8 @@ def check(seed, tools, workdir):
     workdir = pathlib.Path(workdir)
     (problems, lines, stock, opts, prods, amounts, data, out), proc, args = run_case(seed, tools, workdir)
     replay = zp.replay_command(tools, args)
+    if opts["refused"]:
+        return check_refused(opts["refused"], proc, data, out, replay)
     plan = pf.Plan(prods, amounts, stock)
     sol = plan.lp.solve()
     if sol.status not in (0, 2):
@@ -790,6 +807,27 @@ def check(seed, tools, workdir):
     if None not in made and proc.returncode != want:
         fail("exit status", f"exit status {proc.returncode}, the program "
              f"{'missed' if missed else 'made'} every exact batch it was asked for ({ep.describe(proc)})")
+    if fails:
+        fails.append(f"replay: {replay}")
+    return fails
+
+
+def check_refused(kind, proc, data, out, replay):
+    """A run with a step or least weighing (KIND: of a stock line, the micro
+    or hand step) out of its range: refused in Turkish, nothing written."""
+    STATS[f"refused: {kind}"] += 1
+    fails = []
+    err = proc.stderr.decode("utf-8", "replace")
+    if proc.returncode not in (1, 2):
+        fails.append(f"[refusal] a {kind} out of range: exit status {proc.returncode}, not a refusal "
+                     f"({ep.describe(proc)})")
+    elif "olamaz" not in err or (kind in ("step", "weigh") and "STOK" not in err):
+        fails.append(f"[refusal] a {kind} out of range: the message does not say which "
+                     f"({ep.describe(proc)})")
+    written = [p.name for p in [data / "PLAN_PLAN.TXT", data / "PLAN_HARMAN.TXT", out / "plan.csv",
+                                out / "harman.csv"] if p.exists()]
+    if written:
+        fails.append(f"[refusal] a {kind} out of range, yet written: {written}")
     if fails:
         fails.append(f"replay: {replay}")
     return fails
@@ -937,6 +975,7 @@ def check_size(ref, name, size, group, sheet, said, fail):
             printed = ep.number_after(sheet, "Harman Maliyeti:")
             if printed is None or not pf.close(printed, got_cost, 0.002):
                 fail("report", f"{label}: the sheet's batch cost {printed}, its weights cost {got_cost:.6f}")
+            check_cost_line(ref, label, sheet, got_cost, W, fail)
         dev = abs(W - size)
         if r["kind"] == "none":
             if not r["loose_band"]:
@@ -996,9 +1035,13 @@ def check_size(ref, name, size, group, sheet, said, fail):
     if status == "Yuvarlanmış (tam harman yok)":
         if r["kind"] == "none":
             STATS["no batch confirmed"] += 1
+            if not r["settings"]:
+                STATS["no batch: no setting alone"] += 1
             for what in r["settings"]:
                 STATS[f"no batch: setting {SETTINGS[what]}"] += 1
-                if SETTINGS[what] not in said_text:
+                if SETTINGS[what] in said_text:
+                    STATS[f"no batch: setting {SETTINGS[what]} named"] += 1
+                else:
                     fail("settings", f"{label}: without {SETTINGS[what]} a batch exists; the program's message "
                          f"does not name it: {' | '.join(said)[:300]}")
             for what in r["unknown"]:
@@ -1093,3 +1136,25 @@ def check_columns(ref, label, rows, sheet, status, fail):
         if broken != said:
             fail("csv", f"{label}: Bozulan Sınırlıklar {said}, the sheet marks {broken}")
     return other
+
+
+COST_LINE = re.compile(r"Harman Maliyeti: *([\d.]+) (\S+) \(([\d.]+) \2/(\S+)\), +Hesaplanan miktarlarla: *([\d.]+) \2 "
+                       r"\(([\d.]+) \2/\4\)")
+
+
+def check_cost_line(ref, label, sheet, cost, W, fail):
+    """The sheet's costs per kg: the batch's (its cost over its weights' sum)
+    and the plan's amounts' (the product's plan cost over its amount), each
+    with 4 decimals, the line whole (carried on to the next where long)."""
+    flat = re.sub(r"\s*\n\s*", " ", sheet)
+    m = COST_LINE.search(flat)
+    if not m:
+        i = flat.find("Harman Maliyeti:")
+        fail("report", f"{label}: the sheet's costs are not whole: {flat[i:i + 120] if i >= 0 else '(none)'}")
+        return
+    per_kg, plan_per_kg = float(m.group(3)), float(m.group(6))
+    want = ref.cost(ref.use) / ref.amount
+    if abs(per_kg - cost / W) > 6e-5 + 1e-9 * cost / W:
+        fail("report", f"{label}: the batch's cost per kg printed {per_kg}, its weights give {cost / W:.6f}")
+    if abs(plan_per_kg - want) > 6e-5 + 1e-7 * want:
+        fail("report", f"{label}: the plan's cost per kg printed {plan_per_kg}, the plan gives {want:.6f}")
