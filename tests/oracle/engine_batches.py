@@ -24,12 +24,13 @@ plan's optimum first), per product of order Q and mixer C:
     with a least use at least it;
   - every limit per unit of the weighed total W (a fixed nutrient or ratio
     within 5e-5, a fixed feed share within half the feed's step);
-  - the order split on the grid g (the gcd of the steps in use, in 1e-6 kg):
+  - the order split on the grid g (the gcd of the steps in use, those of the
+    feeds the plan uses, in 1e-6 kg):
     S = floor(B0 / g) g, k = (Q - n S) / g batches of S + g first (n one more
     when S + g is over C), each size solved apart;
   - per size B: W = B exactly when some batch allows it; else the least
-    |W - B| within half the coarsest macro or micro step (only hand feeds:
-    h / 2), the side (B - d or B + d) of least cost per kg; least cost.
+    |W - B| within half the coarsest macro or micro step in use (only hand
+    feeds: h / 2), the side (B - d or B + d) of least cost per kg; least cost.
     "No batch" only where the band holds no batch (HiGHS's presolve off
     confirming); then each setting dropped by itself (the bins, the least
     weighings with the divisions, the steps) tells which the message names.
@@ -300,13 +301,22 @@ class Product:
                 self.most.append(int(round(q)) if abs(q - round(q)) < 1e-6 else math.ceil(q))
             self.stock_most.append(bool(line and line.get("avail") is not None))
             self.stock_least.append(bool(line and line.get("least")))
-        g = 0
-        for st in self.step:
-            g = math.gcd(g, max(1, units(st)))
-        self.grid_units = g
-        self.grid = g * MICRO_UNIT
-        band = [st for st, pl in zip(self.step, self.place) if pl != "Elle"]
+        # the grid of the steps in use (the plan's feeds), which the order is
+        # split on; the finer one of every feed's, which the programme's
+        # totals are counted in (a feed the plan leaves out may come in)
+        g = g_all = 0
+        for st, a in zip(self.step, self.a):
+            g_all = math.gcd(g_all, max(1, units(st)))
+            if a > 0:
+                g = math.gcd(g, max(1, units(st)))
+        self.grid_units = g or units(self.hand)
+        self.grid = self.grid_units * MICRO_UNIT
+        self.count_units = math.gcd(g_all, self.grid_units)
+        band = [st for st, pl, a in zip(self.step, self.place, self.a) if pl != "Elle" and a > 0]
         self.band = max(band) / 2 if band else self.hand / 2
+        # the band of every feed's step, those the plan leaves out too
+        band = [st for st, pl in zip(self.step, self.place) if pl != "Elle"]
+        self.band_all = max(band) / 2 if band else self.hand / 2
         self.runs = self.split()
         # the other split of an order half a grid step over (its rounding is
         # the floating-point arithmetic's)
@@ -384,7 +394,7 @@ class Product:
     # -- the programme ---------------------------------------------------------------
 
     def solve(self, size, total, slack=0.0, drop=(), presolve=True, seconds=MILP_SECONDS):
-        """The batch of SIZE with scipy's milp: TOTAL an int (W in grid units)
+        """The batch of SIZE with scipy's milp: TOTAL an int (W in count_units)
         for the least cost batch of that total, or "band" for the least |W -
         SIZE| within the band. DROP: settings left out ("bins", "least",
         "steps"). Returns (status, weights, objective): status "optimum",
@@ -397,7 +407,7 @@ class Product:
         hi = np.full(nv, np.inf)
         integ = np.zeros(nv)
         A, bl, bu = [], [], []
-        g = self.grid_units
+        g = self.count_units
         size_g = int(round(units(size) / g))
 
         def row(coefs, l, u):
@@ -484,7 +494,7 @@ class Product:
         """The least deviation (in grid units) found by trying the totals one
         by one: (status, deviation)."""
         started = time.monotonic()
-        for d in range(1, math.floor(units(self.band) / self.grid_units + 1e-9) + 1):
+        for d in range(1, math.floor(units(self.band) / self.count_units + 1e-9) + 1):
             for t in (size_g - d, size_g + d):
                 left = ENUMERATE_SECONDS - (time.monotonic() - started)
                 if left <= 0:
@@ -508,7 +518,7 @@ class Product:
           margin; loose_band: whether the band has one within the margin
           (none); settings: the settings that alone make a batch (none),
           unknown: those the milp ran out of time on."""
-        g = self.grid_units
+        g = self.count_units
         size_g = int(round(units(size) / g))
         out = {"size": size, "kind": "unsure", "why": "", "sides": {}, "loose_exact": None, "loose_band": None,
                "settings": [], "unknown": []}
@@ -586,7 +596,9 @@ class Product:
                 out.append(f"{f} {x:g} kg is under the plan's share of its stock {stock[j][0]:.6f}")
         dev = abs(total - size)
         if dev > self.band + 1e-6:
-            out.append(f"the weights add up to {total:.6f}, the batch is {size:.6f} (band {self.band:g})")
+            out.append(f"the weights add up to {total:.6f}, the batch is {size:.6f} (band {self.band:g}" +
+                       (f"; within half the coarsest step of every feed, {self.band_all:g}, those the plan "
+                        f"leaves out too)" if dev <= self.band_all + 1e-6 else ")"))
         elif exact_total and dev > 1e-6:
             out.append(f"the weights add up to {total:.6f}, not the batch's {size:.6f}")
         elif d is not None and abs(dev - d) > 1e-6:
@@ -859,9 +871,12 @@ def check_product(ref, name, batches, sheets, said, fail):
     if ref.other_runs != runs:
         # an order half a grid step over: either rounding, as the sheets have it
         heads = [sheet_size(b) for b in sheets]
-        if len(heads) == len(ref.other_runs) and all(
-                h is not None and h[2] == sum(c for c, _ in ref.other_runs) and abs(h[3] - sz) <= 0.0005 + 1e-9
-                for h, (_, sz) in zip(heads, ref.other_runs)):
+
+        def printed(split):
+            return len(heads) == len(split) and all(
+                h is not None and h[1] - h[0] + 1 == c and h[2] == sum(c for c, _ in split)
+                and abs(h[3] - sz) <= 0.0005 + 1e-9 for h, (c, sz) in zip(heads, split))
+        if not printed(runs) and printed(ref.other_runs):
             runs = ref.other_runs
             STATS["orders half a grid step over, rounded down"] += 1
         else:
@@ -966,7 +981,8 @@ def check_size(ref, name, size, group, sheet, said, fail):
             STATS["sizes stopped by the time"] += 1
         broken = ref.breaks(w, size)
         if broken:
-            kind = "least weighing" if any("least weighing" in b for b in broken) else "rules"
+            kind = "least weighing" if any("least weighing" in b for b in broken) else \
+                "band of the feeds the plan leaves out" if any("leaves out too" in b for b in broken) else "rules"
             fail(kind, f"{label}: the batch breaks " + "; ".join(broken[:5]) + f" (weights {ref.show(w)})")
             return made
         check_used(ref, w, r)
