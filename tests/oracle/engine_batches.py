@@ -1073,7 +1073,8 @@ def check_size(ref, name, size, group, sheet, said, fail):
     if status in ("Yuvarlanmış (süre doldu)", "Yuvarlanmış (kurulamadı)"):
         STATS[f"sizes {status}"] += 1
         if status == "Yuvarlanmış (kurulamadı)":
-            fail("failed", f"{label}: the program could not make its batch: {' | '.join(said)[:300]}")
+            fail("failed", f"{label}: the program could not make its batch: {' | '.join(said)[:300]}; the "
+                 f"reference's batch is {r['kind']}" + (f" ({ref.show(r['w'])})" if "w" in r else ""))
         return made
     fail("csv", f"{label}: Durum {status!r}")
     return made
