@@ -993,6 +993,15 @@ def check_size(ref, name, size, group, sheet, said, fail):
                 fail("report", f"{label}: the sheet's batch cost {printed}, its weights cost {got_cost:.6f}")
             check_cost_line(ref, label, sheet, got_cost, W, fail)
         dev = abs(W - size)
+        if sheet is not None:
+            # a total off the size is said, by how much and which way
+            m = re.search(r"büyüklüğünden ([\d.]+) \S+ (eksik|fazla)", sheet)
+            if dev > 1e-6 and (m is None or abs(float(m.group(1)) - dev) > 6e-5
+                               or m.group(2) != ("eksik" if W < size else "fazla")):
+                fail("report", f"{label}: the batch weighs {W:.6f} of {size:g}; the sheet says "
+                     f"{m.group(0) if m else 'nothing of it'}")
+            elif dev <= 1e-6 and m:
+                fail("report", f"{label}: the batch weighs its size; the sheet says {m.group(0)}")
         if r["kind"] == "none":
             if not r["loose_band"]:
                 fail("batch where none exists", f"{label}: the reference finds no batch within the band "
