@@ -15,10 +15,14 @@ plan's optimum first), per product of order Q and mixer C:
   - n = ceil(Q / C) batches of nominal size B0 = Q / n, a_j = use_j / n;
   - each feed's macro step: its stock line's, else 1 kg when a_j >= 5 % of
     B0, else 0.01 kg; its least weighing L_j: the stock line's fifth cell;
-  - its place: the macro scale when a_j = 0 or a_j >= max(D s_j, L_j), else
-    the micro scale when there is one and a_j >= D mu, else by hand;
+  - its place: the macro scale when a_j = 0, or a_j >= D s_j and a_j >= L_j
+    or 5 % of the batch (a large feed under its least weighing stays), else
+    the micro scale when there is one and a_j >= D mu, else by hand (a hair
+    of 1e-9 a_j in favour of the larger scale);
   - weights: whole numbers of the place's step; macro 0 or at least
-    max(L_j, D s_j), micro 0 or at least D mu, hand at most ceil(a_j / h) h;
+    max(L_j, D s_j), micro 0 or at least D mu, hand at most a_j scaled to
+    the largest total the batch may weigh (B + the band below), rounded up
+    to h;
     at most N feeds from the macro scale with --bins N; under a stock line
     with an available amount at most the plan's amount scaled to the batch,
     with a least use at least it;
@@ -29,8 +33,9 @@ plan's optimum first), per product of order Q and mixer C:
     S = floor(B0 / g) g, k = (Q - n S) / g batches of S + g first (n one more
     when S + g is over C), each size solved apart;
   - per size B: W = B exactly when some batch allows it; else the least
-    |W - B| within half the coarsest macro or micro step in use (only hand
-    feeds: h / 2), the side (B - d or B + d) of least cost per kg; least cost.
+    |W - B| within the band, half the coarsest macro or micro step of the
+    feeds' places (only hand feeds: h / 2), the side (B - d or B + d) of
+    least cost per kg; least cost.
     "No batch" only where the band holds no batch (HiGHS's presolve off
     confirming); then each setting dropped by itself (the bins, the least
     weighings with the divisions, the steps) tells which the message names.
@@ -91,7 +96,7 @@ STEPS = [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5, 1, 2, 2.5, 
 DEFAULT_HAND = 0.001
 DEFAULT_DIVISIONS = 10
 
-SETTINGS = {"bins": "kutu sayısı", "least": "en az tartımlar", "steps": "tartım adımları"}
+SETTINGS = {"bins": "bölme sayısı", "least": "en az tartımlar", "steps": "tartım adımları"}
 
 
 # -- the options the program takes -----------------------------------------------------
@@ -224,8 +229,8 @@ def units(x):
 
 
 def reaches(a, edge):
-    """a >= edge, a plan amount's floating-point noise aside."""
-    return a >= edge - 1e-9 * max(1.0, abs(edge))
+    """a >= edge, with a hair of the plan amount A in its favour."""
+    return a >= edge - 1e-9 * max(1.0, abs(a))
 
 
 def on_edge(a, edge):
@@ -234,11 +239,11 @@ def on_edge(a, edge):
 
 def decimals(step):
     """The decimals a weight on a scale of STEP is printed with."""
-    for d in range(4):
+    for d in range(6):
         v = step * 10 ** d
         if abs(v - round(v)) < 1e-9 * max(1.0, v):
             return d
-    return 4
+    return 6
 
 
 class Product:
@@ -262,7 +267,8 @@ class Product:
         self.bins = opts["bins"]
         D = self.divisions
         self.macro_step, self.least_w, self.place, self.step = [], [], [], []
-        self.lowest, self.most, self.stock_most, self.stock_least = [], [], [], []
+        self.lowest, self.stock_most, self.stock_least = [], [], []
+        self.kept = []  # feeds under their least weighing the macro scale keeps (5 % of the batch or more)
         self.edges = []  # feeds whose place or hand bound hangs on a plan amount's last digits
         for j, (f, a) in enumerate(zip(self.feeds, self.a)):
             line = lines.get(pf.fold(f))
@@ -273,13 +279,16 @@ class Product:
                     self.edges.append(f"{f}: 5 % of the batch")
             L = line.get("weigh") or 0.0 if line else 0.0
             edge = max(D * s, L)
-            if a <= 0 or reaches(a, edge):
+            large = reaches(a, 0.05 * self.b0)
+            if a <= 0 or (reaches(a, D * s) and (reaches(a, L) or large)):
                 place = "Büyük"
+                if a > 0 and not reaches(a, L):
+                    self.kept.append(f)
             elif self.micro is not None and reaches(a, D * self.micro):
                 place = "Mikro"
             else:
                 place = "Elle"
-            if a > 0 and on_edge(a, edge):
+            if a > 0 and (on_edge(a, D * s) or on_edge(a, L) or on_edge(a, 0.05 * self.b0)):
                 self.edges.append(f"{f}: macro edge {edge:g}")
             if a > 0 and place != "Büyük" and self.micro is not None and on_edge(a, D * self.micro):
                 self.edges.append(f"{f}: micro edge {D * self.micro:g}")
@@ -291,14 +300,10 @@ class Product:
             # the least nonzero weight and the most, in steps
             if place == "Büyük":
                 self.lowest.append(max(1, math.ceil(max(L, D * s) / s - 1e-9)))
-                self.most.append(None)
             elif place == "Mikro":
                 self.lowest.append(max(1, D))
-                self.most.append(None)
             else:
-                q = a / step
                 self.lowest.append(1)
-                self.most.append(int(round(q)) if abs(q - round(q)) < 1e-6 else math.ceil(q))
             self.stock_most.append(bool(line and line.get("avail") is not None))
             self.stock_least.append(bool(line and line.get("least")))
         # the grid of the steps in use (the plan's feeds), which the order is
@@ -312,15 +317,21 @@ class Product:
         self.grid_units = g or units(self.hand)
         self.grid = self.grid_units * MICRO_UNIT
         self.count_units = math.gcd(g_all, self.grid_units)
-        band = [st for st, pl, a in zip(self.step, self.place, self.a) if pl != "Elle" and a > 0]
-        self.band = max(band) / 2 if band else self.hand / 2
-        # the band of every feed's step, those the plan leaves out too
+        # the band a total may lie off its size: the steps of every feed's
+        # place but by hand, the plan's or not
         band = [st for st, pl in zip(self.step, self.place) if pl != "Elle"]
-        self.band_all = max(band) / 2 if band else self.hand / 2
+        self.band = max(band) / 2 if band else self.hand / 2
         self.runs = self.split()
         # the other split of an order half a grid step over (its rounding is
         # the floating-point arithmetic's)
         self.other_runs = self.split(half_up=False)
+
+    def most(self, size):
+        """Per feed the most it may weigh by hand in a batch of SIZE, in hand
+        steps (None: not by hand): its plan amount scaled to the largest sum
+        the batch may weigh, rounded up."""
+        return [math.ceil(a * (size + self.band) / size / self.hand - 1e-9) if pl == "Elle" else None
+                for a, pl in zip(self.a, self.place)]
 
     def split(self, half_up=True):
         """[(count, size)] of the order split on the grid, the larger first;
@@ -419,6 +430,7 @@ class Product:
             bu.append(u)
 
         stock = self.stock_bounds(size)
+        hand_most = self.most(size)
         top = size + self.band + 1.0
         for j in range(nf):
             st = self.step[j]
@@ -426,14 +438,14 @@ class Product:
             integ[nf + j] = 1
             hi[nf + j] = 1
             most = math.floor(top / st) + 1
-            if self.most[j] is not None:
-                most = min(most, self.most[j])
+            if hand_most[j] is not None:
+                most = min(most, hand_most[j])
             if stock[j][1] < math.inf:
                 most = min(most, stock[j][1] / st if "steps" in drop else math.floor(stock[j][1] / st + 1e-9))
             hi[j] = max(0, most)
             if stock[j][0] > 0:
                 lo[j] = stock[j][0] / st if "steps" in drop else math.ceil(stock[j][0] / st - 1e-9)
-            low = 0 if "least" in drop or self.most[j] is not None else self.lowest[j]
+            low = 0 if "least" in drop or self.place[j] == "Elle" else self.lowest[j]
             row({j: 1.0, nf + j: -max(hi[j], 1)}, -np.inf, 0.0)  # k > 0 only when y = 1
             if low > 0:
                 row({j: 1.0, nf + j: -low}, 0.0, np.inf)       # k >= lowest when on
@@ -578,6 +590,7 @@ class Product:
         nf = len(self.feeds)
         total = sum(w)
         stock = self.stock_bounds(size)
+        hand_most = self.most(size)
         for j in range(nf):
             f, x, st = self.feeds[j], w[j], self.step[j]
             if x < -1e-9:
@@ -586,19 +599,17 @@ class Product:
                 k = x / st
                 if abs(k - round(k)) > 1e-6:
                     out.append(f"{f} {x:g} kg is no whole number of its step {st:g} ({self.place[j]})")
-                if self.most[j] is None and x < self.lowest[j] * st - 1e-9:
+                if self.place[j] != "Elle" and x < self.lowest[j] * st - 1e-9:
                     out.append(f"{f} {x:g} kg is under its least weighing {self.lowest[j] * st:g} ({self.place[j]})")
-                if self.most[j] is not None and x > self.most[j] * st + 1e-9:
-                    out.append(f"{f} {x:g} kg is over the hand bound {self.most[j] * st:g}")
+                if self.place[j] == "Elle" and x > hand_most[j] * st + 1e-9:
+                    out.append(f"{f} {x:g} kg is over the hand bound {hand_most[j] * st:g}")
             if x > stock[j][1] + 1e-9:
                 out.append(f"{f} {x:g} kg is over the plan's share of its stock {stock[j][1]:.6f}")
             if x < stock[j][0] - 1e-9:
                 out.append(f"{f} {x:g} kg is under the plan's share of its stock {stock[j][0]:.6f}")
         dev = abs(total - size)
         if dev > self.band + 1e-6:
-            out.append(f"the weights add up to {total:.6f}, the batch is {size:.6f} (band {self.band:g}" +
-                       (f"; within half the coarsest step of every feed, {self.band_all:g}, those the plan "
-                        f"leaves out too)" if dev <= self.band_all + 1e-6 else ")"))
+            out.append(f"the weights add up to {total:.6f}, the batch is {size:.6f} (band {self.band:g})")
         elif exact_total and dev > 1e-6:
             out.append(f"the weights add up to {total:.6f}, not the batch's {size:.6f}")
         elif d is not None and abs(dev - d) > 1e-6:
@@ -620,12 +631,6 @@ class Product:
             if on > self.bins:
                 out.append(f"{on} feeds from the macro scale, at most {self.bins} bins")
         return out
-
-    def large_under_least(self):
-        """The feeds of 5 % of the batch or more under their least weighing,
-        which the rules take off the macro scale."""
-        return [f"{f} ({a:g} kg of {self.b0:g}, least weighing {L:g})" for f, a, L, pl in
-                zip(self.feeds, self.a, self.least_w, self.place) if pl != "Büyük" and a >= 0.05 * self.b0 and a < L]
 
     def show(self, w):
         return ", ".join(f"{f} {x:g}" for f, x in zip(self.feeds, w) if x > 1e-12)
@@ -850,17 +855,8 @@ def check_product(ref, name, batches, sheets, said, fail):
     rows}, its SHEETS, the lines of standard error SAID of it) with the
     reference REF. Returns whether every size's exact batch was made (None:
     not known)."""
-    large = ref.large_under_least()
-    if large:
-        # a feed the macro scale would weigh but for its least weighing,
-        # which the rules take to the micro scale or by hand: named with every
-        # fault, which may follow from it
-        STATS["products with a large feed under its least weighing"] += 1
-        outer = fail
-
-        def fail(kind, msg):
-            outer(f"{kind}; large feed under its least weighing",
-                  msg + "; by the rules off the macro scale: " + ", ".join(large))
+    if ref.kept:
+        STATS["products with a large feed under its least weighing on the macro scale"] += 1
     for j, f in enumerate(ref.feeds):
         STATS[f"feeds on the {ref.place[j]} scale"] += 1
         if ref.least_w[j] and ref.a[j] > 0:
@@ -981,11 +977,10 @@ def check_size(ref, name, size, group, sheet, said, fail):
             STATS["sizes stopped by the time"] += 1
         broken = ref.breaks(w, size)
         if broken:
-            kind = "least weighing" if any("least weighing" in b for b in broken) else \
-                "band of the feeds the plan leaves out" if any("leaves out too" in b for b in broken) else "rules"
+            kind = "least weighing" if any("least weighing" in b for b in broken) else "rules"
             fail(kind, f"{label}: the batch breaks " + "; ".join(broken[:5]) + f" (weights {ref.show(w)})")
             return made
-        check_used(ref, w, r)
+        check_used(ref, w, size)
         got_cost = ref.cost(w)
         if sheet is not None:
             printed = ep.number_after(sheet, "Harman Maliyeti:")
@@ -1089,12 +1084,13 @@ def check_size(ref, name, size, group, sheet, said, fail):
     return made
 
 
-def check_used(ref, w, r):
+def check_used(ref, w, size):
     """Counts which settings bind in the program's batch."""
+    hand_most = ref.most(size)
     for j in range(len(ref.feeds)):
         if ref.place[j] != "Elle" and w[j] > 1e-12 and abs(w[j] - ref.lowest[j] * ref.step[j]) < 1e-9:
             STATS["least weighing binding"] += 1
-        if ref.place[j] == "Elle" and w[j] > 1e-12 and abs(w[j] - ref.most[j] * ref.step[j]) < 1e-9:
+        if ref.place[j] == "Elle" and w[j] > 1e-12 and abs(w[j] - hand_most[j] * ref.step[j]) < 1e-9:
             STATS["hand bound binding"] += 1
     if ref.bins is not None:
         if sum(1 for j, x in enumerate(w) if x > 1e-12 and ref.place[j] == "Büyük") == ref.bins:
