@@ -164,7 +164,7 @@ def draw_case(seed):
                 least_w = rng.choice([0.05, 0.5, 1, 2, 5, 10, 20, 50])
             stock.append({"name": n, "typed": n, "avail": None, "least": None, "step": step,
                           "weigh": least_w})
-    micro = rng.choice([None, None, 0.001, 0.002, 0.01, 0.005, 0.0005])
+    micro = rng.choice([None, None, 0.001, 0.002, 0.01, 0.005, 0.0005, 0.00025])
     hand = rng.choice([None, None, None, 0.001, 0.0001, 0.005, 0.01, 0.1, 0.5])
     divisions = rng.choice([None, None, 1, 2, 5, 10, 20, 50])
     bins = rng.choice([None, None, None, 1, 2, 3, 4, 5, 6])
@@ -235,6 +235,19 @@ def reaches(a, edge):
 
 def on_edge(a, edge):
     return edge > 0 and abs(a - edge) <= 1e-7 * max(1.0, abs(edge))
+
+
+def kg(x):
+    """X kg as printed in a failure: up to 6 decimals."""
+    return f"{x:.6f}".rstrip("0").rstrip(".")
+
+
+def settings_named(text):
+    """The settings a message names as those without which a batch exists
+    ("Tek başına kaldırıldığında harman kurulabilen ayarlar: bölme sayısı (en
+    çok 2), tartım adımları.")."""
+    m = re.search(r"kurulabilen ayarlar:(.*?)(?:\.(?:\s|$)|$)", re.sub(r"\s+", " ", text))
+    return m.group(1) if m else ""
 
 
 def decimals(step):
@@ -908,14 +921,14 @@ def check_product(ref, name, batches, sheets, said, fail):
         sheet = sheets[i] if len(sheets) == len(runs) else None
         head = sheet_size(sheet) if sheet is not None else None
         if sheet is not None and head is None:
-            fail("report", f"{name}: the sheet of {size:g} kg prints no batch numbers, size and weight")
+            fail("report", f"{name}: the sheet of {kg(size)} kg prints no batch numbers, size and weight")
         elif head is not None:
             if head[:3] != (first, first + count - 1, n) or abs(head[3] - size) > 0.0005 + 1e-9:
                 fail("report", f"{name}: a sheet for batches {head[0]}-{head[1]} of {head[2]}, {head[3]:.3f} kg; "
                      f"the split gives {first}-{first + count - 1} of {n}, {size:.3f} kg")
             W = sum(weights_of(group[0]).values())
             if abs(head[4] - W) > 0.0005 + 1e-9 * W:
-                fail("report", f"{name}: the sheet of {size:g} kg weighs {head[4]:.3f} kg, --batch-csv {W:.6f}")
+                fail("report", f"{name}: the sheet of {kg(size)} kg weighs {head[4]:.3f} kg, --batch-csv {W:.6f}")
         first += count
         # what standard error says of these batches ("NAME, 1.-2. harman: ..."),
         # or of the product
@@ -933,7 +946,7 @@ def weights_of(rows):
 def check_size(ref, name, size, group, sheet, said, fail):
     """One size's batches: GROUP (csv rows of each batch), its SHEET.
     Returns whether its exact batch was made (None: not known)."""
-    label = f"{name} ({size:g} kg)"
+    label = f"{name} ({kg(size)} kg)"
     first = weights_of(group[0])
     for rows in group[1:]:
         if weights_of(rows) != first:
@@ -969,7 +982,7 @@ def check_size(ref, name, size, group, sheet, said, fail):
         # weighed on other scales than the rules give: what follows differs
         # by that alone
         return status in ("Tam harman", "Süre doldu, en iyi harman") if status else None
-    said_text = " ".join(said) + " " + (sheet or "")
+    named = settings_named(" ".join(said)) or settings_named(sheet or "")
     if status in ("Tam harman", "Süre doldu, en iyi harman"):
         made = True
         timed = status != "Tam harman"
@@ -993,7 +1006,7 @@ def check_size(ref, name, size, group, sheet, said, fail):
             m = re.search(r"büyüklüğünden ([\d.]+) \S+ (eksik|fazla)", sheet)
             if dev > 1e-6 and (m is None or abs(float(m.group(1)) - dev) > 6e-5
                                or m.group(2) != ("eksik" if W < size else "fazla")):
-                fail("report", f"{label}: the batch weighs {W:.6f} of {size:g}; the sheet says "
+                fail("report", f"{label}: the batch weighs {W:.6f} of {kg(size)}; the sheet says "
                      f"{m.group(0) if m else 'nothing of it'}")
             elif dev <= 1e-6 and m:
                 fail("report", f"{label}: the batch weighs its size; the sheet says {m.group(0)}")
@@ -1008,7 +1021,7 @@ def check_size(ref, name, size, group, sheet, said, fail):
             STATS["sizes exact"] += 1
             if r["kind"] != "exact":
                 if not r["loose_exact"]:
-                    fail("total", f"{label}: the program weighs exactly {size:g}, the reference finds no such "
+                    fail("total", f"{label}: the program weighs exactly {kg(size)}, the reference finds no such "
                          f"batch (least deviation {r.get('d')})")
                 else:
                     STATS["sizes exact within the margin only"] += 1
@@ -1025,7 +1038,7 @@ def check_size(ref, name, size, group, sheet, said, fail):
         STATS["sizes nearest"] += 1
         if r["kind"] == "exact":
             if not timed:
-                fail("total", f"{label}: the batch weighs {W:.6f}, the reference weighs exactly {size:g} "
+                fail("total", f"{label}: the batch weighs {W:.6f}, the reference weighs exactly {kg(size)} "
                      f"({ref.show(r['w'])}, cost {r['cost']:.6f})")
             return made
         if abs(dev - r["d"]) > 1e-6:
@@ -1059,15 +1072,17 @@ def check_size(ref, name, size, group, sheet, said, fail):
                 STATS["no batch: no setting alone"] += 1
             for what in r["settings"]:
                 STATS[f"no batch: setting {SETTINGS[what]}"] += 1
-                if SETTINGS[what] in said_text:
+                if SETTINGS[what] in named:
                     STATS[f"no batch: setting {SETTINGS[what]} named"] += 1
+                    if what == "bins" and f"{SETTINGS[what]} (en çok {ref.bins})" not in named:
+                        fail("settings", f"{label}: the bins named without their number {ref.bins}: {named}")
                 else:
                     fail("settings", f"{label}: without {SETTINGS[what]} a batch exists; the program's message "
                          f"does not name it: {' | '.join(said)[:300]}")
             for what in r["unknown"]:
                 STATS[f"no batch: setting {SETTINGS[what]} not known"] += 1
             for what, words in SETTINGS.items():
-                if what not in r["settings"] + r["unknown"] and words in " ".join(said):
+                if what not in r["settings"] + r["unknown"] and words in named:
                     fail("settings", f"{label}: the message names {words}, without which the reference "
                          f"finds no batch either: {' | '.join(said)[:300]}")
             return made
