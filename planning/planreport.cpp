@@ -693,9 +693,10 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                                               + QLatin1Char(' ') + cur + QLatin1Char('/') + wu + QLatin1Char(')')
                                         : QString();
                 };
+                // Per kg beside each: a lighter batch is not a cheaper one.
                 t.add(b(7) + QStringLiteral("Harman Maliyeti: ") + AllTrim(N(MROUND(sh.solved.cost, 3), 14, 3))
-                      + QLatin1Char(' ') + cur + perKg(sh.solved.cost, sh.batchWeight)
-                      + QStringLiteral(",  Hesaplanan miktarlarla: ") + AllTrim(N(MROUND(sh.planCost, 3), 14, 3))
+                      + QLatin1Char(' ') + cur + perKg(sh.solved.cost, sh.batchWeight) + QLatin1Char(','));
+                t.add(b(7) + QStringLiteral("Hesaplanan miktarlarla: ") + AllTrim(N(MROUND(sh.planCost, 3), 14, 3))
                       + QLatin1Char(' ') + cur + perKg(sh.planCost, sh.batchSize));
                 const double off = sh.batchWeight - sh.batchSize;
                 if (std::fabs(off) > 1e-9 * std::max(1.0, sh.batchSize))
