@@ -163,11 +163,17 @@ struct RuleFaults {
 
 // What the weights `w` (per feed of `pr`) of a batch of `size` break; the
 // engine's places `enginePlace` (may be empty) against the rules'.
+// With `words` false only the counts are kept (a search trying many weights).
 inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, double size,
                              const std::vector<double>& weights, const ScaleSettings& o,
-                             const std::vector<Scale>& enginePlace = {})
+                             const std::vector<Scale>& enginePlace = {}, bool words = true)
 {
     RuleFaults f;
+    const auto note = [&](int& counter, const auto& text) {
+        ++counter;
+        if (words)
+            f.what << text();
+    };
     const size_t n = b.a.size();
     const auto feed = [&](size_t j) { return pr.feeds.at(static_cast<int>(j)); };
     const auto hair = [](double v) { return 1e-9 * std::max(1.0, std::fabs(v)); };
@@ -182,14 +188,12 @@ inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, do
         else
             coarsest = std::max(coarsest, step);
         if (j < enginePlace.size() && enginePlace[j] != b.place[j]) {
-            ++f.place;
-            f.what << QStringLiteral("%1: tartıldığı yer %2, kurala göre %3")
-                          .arg(feed(j), QString::fromUtf8(scaleName(enginePlace[j])), QString::fromUtf8(scaleName(b.place[j])));
+            note(f.place, [&] { return QStringLiteral("%1: tartıldığı yer %2, kurala göre %3")
+                          .arg(feed(j), QString::fromUtf8(scaleName(enginePlace[j])), QString::fromUtf8(scaleName(b.place[j]))); });
         }
         const double v = j < weights.size() ? weights[j] : 0.0;
         if (!std::isfinite(v) || v < 0.0) {
-            ++f.step;
-            f.what << QStringLiteral("%1: ağırlık %2").arg(feed(j)).arg(v);
+            note(f.step, [&] { return QStringLiteral("%1: ağırlık %2").arg(feed(j)).arg(v); });
             continue;
         }
         w[j] = asPrinted(v, step);
@@ -198,64 +202,55 @@ inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, do
             continue;
         const double k = w[j] / step;
         if (std::fabs(k - std::round(k)) > 1e-6) {
-            ++f.step;
-            f.what << QStringLiteral("%1: %2, adım %3").arg(feed(j)).arg(w[j], 0, 'g', 12).arg(step);
+            note(f.step, [&] { return QStringLiteral("%1: %2, adım %3").arg(feed(j)).arg(w[j], 0, 'g', 12).arg(step); });
         }
         if (b.place[j] == Scale::Macro) {
             ++onMacro;
             const double lowest = std::max(b.least[j], o.divisions * step);
             if (w[j] < lowest - hair(lowest)) {
-                ++f.least;
-                f.what << QStringLiteral("%1: %2, en az %3").arg(feed(j)).arg(w[j]).arg(lowest);
+                note(f.least, [&] { return QStringLiteral("%1: %2, en az %3").arg(feed(j)).arg(w[j]).arg(lowest); });
             }
         } else if (b.place[j] == Scale::Micro) {
             if (w[j] < o.divisions * step - hair(step)) {
-                ++f.least;
-                f.what << QStringLiteral("%1: %2 mikro, en az %3").arg(feed(j)).arg(w[j]).arg(o.divisions * step);
+                note(f.least, [&] { return QStringLiteral("%1: %2 mikro, en az %3").arg(feed(j)).arg(w[j]).arg(o.divisions * step); });
             }
         } else {
             const double most = std::ceil(b.a[j] / step - 1e-9) * step;
             if (w[j] > most + hair(most)) {
-                ++f.hand;
-                f.what << QStringLiteral("%1: elle %2, en çok %3").arg(feed(j)).arg(w[j]).arg(most);
+                note(f.hand, [&] { return QStringLiteral("%1: elle %2, en çok %3").arg(feed(j)).arg(w[j]).arg(most); });
             }
         }
     }
     for (size_t j = 0; j < n; ++j) {
         const double share = b.a[j] * size / b.nominal;
         if (j < b.stockMost.size() && b.stockMost[j] && w[j] > share + hair(size)) {
-            ++f.stock;
-            f.what << QStringLiteral("%1: %2, stoktan en çok %3").arg(feed(j)).arg(w[j]).arg(share);
+            note(f.stock, [&] { return QStringLiteral("%1: %2, stoktan en çok %3").arg(feed(j)).arg(w[j]).arg(share); });
         }
         if (j < b.stockLeast.size() && b.stockLeast[j] && w[j] < share - hair(size)) {
-            ++f.stock;
-            f.what << QStringLiteral("%1: %2, stoktan en az %3").arg(feed(j)).arg(w[j]).arg(share);
+            note(f.stock, [&] { return QStringLiteral("%1: %2, stoktan en az %3").arg(feed(j)).arg(w[j]).arg(share); });
         }
     }
     if (o.bins && onMacro > *o.bins) {
-        ++f.bins;
-        f.what << QStringLiteral("büyük terazide %1 yem maddesi, en çok %2").arg(onMacro).arg(*o.bins);
+        note(f.bins, [&] { return QStringLiteral("büyük terazide %1 yem maddesi, en çok %2").arg(onMacro).arg(*o.bins); });
     }
     const double band = coarsest > 0.0 ? coarsest / 2 : anyHand ? o.handStep / 2 : 0.0;
     if (std::fabs(total - size) > band + hair(size)) {
-        ++f.total;
-        f.what << QStringLiteral("toplam %1, harman %2").arg(total, 0, 'g', 12).arg(size, 0, 'g', 12);
+        note(f.total, [&] { return QStringLiteral("toplam %1, harman %2").arg(total, 0, 'g', 12).arg(size, 0, 'g', 12); });
     }
     if (!(total > 0.0))
         return f;
-    const auto limit = [&](const QString& name, const planning::OptNum& fix, const planning::OptNum& low, const planning::OptNum& upp, double v) {
+    const auto limit = [&](const QString& name, const planning::OptNum& fix, const planning::OptNum& low,
+                           const planning::OptNum& upp, double v) {
         const auto tol = [](double l) { return 1e-6 * std::max(1.0, std::fabs(l)); };
-        QStringList broken;
+        const auto broken = [&](const char* kind, double l) {
+            note(f.limits, [&] { return QStringLiteral("%1 %2 %3: %4").arg(name, QString::fromUtf8(kind)).arg(l).arg(v, 0, 'g', 10); });
+        };
         if (fix && std::fabs(v - *fix) > 0.00005 + 1e-12)
-            broken << QStringLiteral("Sabit %1").arg(*fix);
+            broken("Sabit", *fix);
         if (low && v < *low - tol(*low))
-            broken << QStringLiteral("Alt %1").arg(*low);
+            broken("Alt", *low);
         if (upp && v > *upp + tol(*upp))
-            broken << QStringLiteral("Üst %1").arg(*upp);
-        for (const QString& s : broken) {
-            ++f.limits;
-            f.what << QStringLiteral("%1 %2: %3").arg(name, s).arg(v, 0, 'g', 10);
-        }
+            broken("Üst", *upp);
     };
     std::vector<double> content;
     for (const planning::ProductNutrient& nu : pr.nutrients) {
@@ -270,15 +265,13 @@ inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, do
         if (d != 0.0)
             limit(ra.name, ra.fix, ra.low, ra.upp, content[static_cast<size_t>(ra.dividend)] / d);
         else if (ra.fix || ra.low || ra.upp) {
-            ++f.limits;
-            f.what << ra.name + QStringLiteral(": bölen 0");
+            note(f.limits, [&] { return ra.name + QStringLiteral(": bölen 0"); });
         }
     }
     for (size_t j = 0; j < n; ++j) {
         limit(feed(j), std::nullopt, pr.feedLow[j], pr.feedUpp[j], w[j] / total);
         if (pr.feedFix[j] && std::fabs(w[j] - *pr.feedFix[j] * total) > scaleStep(b, o, j) / 2 + hair(total)) {
-            ++f.limits;
-            f.what << QStringLiteral("%1 Sabit %2: %3").arg(feed(j)).arg(*pr.feedFix[j]).arg(w[j] / total);
+            note(f.limits, [&] { return QStringLiteral("%1 Sabit %2: %3").arg(feed(j)).arg(*pr.feedFix[j]).arg(w[j] / total); });
         }
     }
     return f;
