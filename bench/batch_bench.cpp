@@ -1,13 +1,16 @@
 // Exact batches (planning/exactbatch.h) against the LP plan they come from:
 // the week's example plan of data/plans, then generated plans of 10, 30 and
 // 60 products of 40-85 feeds, and one product of 85 feeds; per plan the
-// joint LP's time, the exact batches' time, the nodes of their search, how
-// each batch ended and what weighing costs over the LP's amounts.
+// joint LP's time, the exact batches' time (the slowest product's: all its
+// batch sizes), the nodes of their search, how each batch ended (one per
+// batch size of an order split into two sizes) and what weighing costs over
+// the LP's amounts.
 //
 //   bench_batch [time limit per batch, s] [folder]
 //
 // With a folder, each batch's model is written there as free MPS
-// (<plan>_<product>.mps) for timing another solver on the very same models.
+// (<plan>_<product>.mps; of an order of two sizes, the last solved) for
+// timing another solver on the very same models.
 //
 // Besides the sheet's own checks ("broken": limits the sheet marks), every
 // batch found is checked by the rules' own check (batchrules.h), counted per
@@ -137,33 +140,35 @@ Tally run(const char* plan, const PlanSolution& s, const QList<PlanLine>& lines,
                                                                .arg(QString::fromUtf8(plan).replace(QLatin1Char(' '), QLatin1Char('_')))
                                                                .arg(p + 1));
         const auto one = std::chrono::steady_clock::now();
-        const BatchSheet sh = batchSheet(s, static_cast<int>(p), capacity, stock, options);
+        const std::vector<BatchSheet> sheets = productBatchSheets(s, static_cast<int>(p), capacity, stock, options);
         t.slowest = std::max(t.slowest, seconds(one));
-        if (!modelFolder.isEmpty())
-            std::printf("  %s %.4f s %d nodes %.8f %s%s\n", qPrintable(QFileInfo(options.modelFile).fileName()),
-                        seconds(one), sh.solved.nodes, sh.solved.cost, qPrintable(exactBatchNote(sh.solved)),
-                        sh.anyBroken() ? " BROKEN" : "");
-        if (!modelFolder.isEmpty() && sh.anyBroken())
-            for (const BatchCheck& c : sh.checks)
-                if (c.broken)
-                    std::printf("    %s %s %.8f %.8f\n", qPrintable(c.name), qPrintable(c.kind), c.limit, c.reached);
         ++t.products;
-        t.nodes += sh.solved.nodes;
-        t.mostNodes = std::max(t.mostNodes, sh.solved.nodes);
-        switch (sh.solved.status) {
-        case ExactBatch::Status::Optimal: ++t.optimal; break;
-        case ExactBatch::Status::TimeLimit: ++t.timeLimit; break;
-        default: ++t.none; break;
-        }
-        if (sh.solved.found()) {
-            const zeva::bench::RuleFaults f = ruleCheck(s, p, capacity, stock, options, sh);
+        for (const BatchSheet& sh : sheets) {
             if (!modelFolder.isEmpty())
-                for (const QString& w : f.what)
-                    std::printf("    kural: %s\n", qPrintable(w));
-            addFaults(t.rules, f);
-            t.broken += sh.anyBroken();
-            t.lpCost += sh.planCost;
-            t.batchCost += sh.solved.cost;
+                std::printf("  %s %.4f s %d nodes %.3f kg %.8f %s%s\n", qPrintable(QFileInfo(options.modelFile).fileName()),
+                            seconds(one), sh.solved.nodes, sh.batchSize, sh.solved.cost,
+                            qPrintable(exactBatchNote(sh.solved)), sh.anyBroken() ? " BROKEN" : "");
+            if (!modelFolder.isEmpty() && sh.anyBroken())
+                for (const BatchCheck& c : sh.checks)
+                    if (c.broken)
+                        std::printf("    %s %s %.8f %.8f\n", qPrintable(c.name), qPrintable(c.kind), c.limit, c.reached);
+            t.nodes += sh.solved.nodes;
+            t.mostNodes = std::max(t.mostNodes, sh.solved.nodes);
+            switch (sh.solved.status) {
+            case ExactBatch::Status::Optimal: ++t.optimal; break;
+            case ExactBatch::Status::TimeLimit: ++t.timeLimit; break;
+            default: ++t.none; break;
+            }
+            if (sh.solved.found()) {
+                const zeva::bench::RuleFaults f = ruleCheck(s, p, capacity, stock, options, sh);
+                if (!modelFolder.isEmpty())
+                    for (const QString& w : f.what)
+                        std::printf("    kural: %s\n", qPrintable(w));
+                addFaults(t.rules, f);
+                t.broken += sh.anyBroken();
+                t.lpCost += sh.planCost;
+                t.batchCost += sh.solved.cost;
+            }
         }
     }
     t.batchSeconds = seconds(a);
