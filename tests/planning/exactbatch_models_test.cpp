@@ -739,19 +739,23 @@ TEST(ExactBatchModels, StepsOutOfRangeAreRefusedBeforeTheSolver)
 }
 
 // Products of the bench's kinds (40 and 85 feeds, a mill's 10 kg least
-// weighings) through the plan's solve and the batch sheet: the batch found
-// passes the rules' own check at a size of the order's split.
+// weighings) through the plan's solve and the batch sheets, one of an order
+// of 9999.993 kg that splits into batches of two sizes (on a grid of 0.01 kg
+// or 1 g): the order's split is the rules' and every batch found passes the
+// rules' own check.
 TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
 {
     struct Kind {
         int products;
         unsigned seed;
         int feeds;
+        std::vector<double> amounts;
     };
-    for (const Kind& k : {Kind{2, 20261223u, 40}, Kind{1, 85u, 85}}) {
+    int twoSizes = 0;
+    for (const Kind& k : {Kind{2, 20261223u, 40, {10000.0, 9999.993}}, Kind{1, 85u, 85, {10000.0}}}) {
         const std::vector<Product> products = zeva::bench::generateProducts(k.products, k.seed, k.feeds);
         const QList<StockLine> stock = zeva::bench::millScales(products);
-        const PlanSolution s = solveProducts(products, std::vector<double>(products.size(), 10000.0), {}, false);
+        const PlanSolution s = solveProducts(products, k.amounts, {}, false);
         ASSERT_EQ(s.status, PlanSolution::Status::Solved);
         BatchOptions options;
         options.exact = true;
@@ -760,30 +764,41 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
             SCOPED_TRACE("seed " + std::to_string(k.seed) + ", product " + std::to_string(p + 1));
             const auto said = inChild(
                 [&] {
-                    const BatchSheet sh = batchSheet(s, static_cast<int>(p), 2000.0, stock, options);
+                    const std::vector<BatchSheet> sheets =
+                        productBatchSheets(s, static_cast<int>(p), 2000.0, stock, options);
                     QByteArray bytes;
                     QDataStream out(&bytes, QIODevice::WriteOnly);
-                    pack(out, sh.solved);
-                    out << sh.batchSize;
+                    out << static_cast<int>(sheets.size());
+                    for (const BatchSheet& sh : sheets) {
+                        pack(out, sh.solved);
+                        out << sh.batches << sh.batchSize;
+                    }
                     return bytes;
                 },
-                "a bench product's batch", 30000);
+                "a bench product's batches", 30000);
             ASSERT_TRUE(said.has_value()) << "the engine's process ended while solving";
-            QDataStream in(*said);
-            const ExactBatch e = unpack(in);
-            double size = 0.0;
-            in >> size;
-            ASSERT_TRUE(e.found()) << exactBatchNote(e).toStdString();
             const ScaleSettings o = settingsOf(options);
             const RuleBatch b = zeva::bench::ruleBatchOfPlan(s.products[p], s.feedUse[p], s.amounts[p], 2000.0, stock, o);
-            const RuleFaults f = zeva::bench::ruleFaults(s.products[p], b, size, e.weight, o, scales(e.place));
-            EXPECT_EQ(f.count(), 0) << f.what.join(QStringLiteral("; ")).toStdString();
-            bool sized = false;
-            for (const auto& [count, each] : zeva::bench::ruleSplit(s.amounts[p], 2000.0, zeva::bench::ruleGrid(b, o)))
-                sized = sized || std::fabs(each - size) <= 1e-9 * each;
-            EXPECT_TRUE(sized) << "a batch of " << size << " kg is not of the order's split";
+            const auto split = zeva::bench::ruleSplit(s.amounts[p], 2000.0, zeva::bench::ruleGrid(b, o));
+            QDataStream in(*said);
+            int sheets = 0;
+            in >> sheets;
+            ASSERT_EQ(sheets, static_cast<int>(split.size())) << "batch sizes";
+            twoSizes += sheets == 2;
+            for (size_t i = 0; i < split.size(); ++i) {
+                const ExactBatch e = unpack(in);
+                int count = 0;
+                double size = 0.0;
+                in >> count >> size;
+                EXPECT_EQ(count, split[i].first);
+                EXPECT_NEAR(size, split[i].second, 1e-9 * split[i].second);
+                ASSERT_TRUE(e.found()) << exactBatchNote(e).toStdString();
+                const RuleFaults f = zeva::bench::ruleFaults(s.products[p], b, size, e.weight, o, scales(e.place));
+                EXPECT_EQ(f.count(), 0) << size << " kg: " << f.what.join(QStringLiteral("; ")).toStdString();
+            }
         }
     }
+    EXPECT_EQ(twoSizes, 1);
 }
 
 }  // namespace zeva::planning::batch_models_test
