@@ -640,7 +640,7 @@ SmallModel tinySwitch()
     m.product.prices = {10, 12, 1};
     addNutrient(m.product, QStringLiteral("AGIRLIK"), {1, 1, 1}, 1.0, {}, {});
     addNutrient(m.product, QStringLiteral("HP"), {10, 12, 1000}, {}, {}, 10.91);
-    addNutrient(m.product, QStringLiteral("ENJ"), {10, 12, 0}, {}, 10.9, {});
+    addNutrient(m.product, QStringLiteral("ENJ"), {10, 12, 20}, {}, 10.9, {});
     m.batch.batchSize = 2000;
     m.batch.planAmount = {900, 1090, 10};
     m.batch.step = {0.01, 0.01, 0.01};
@@ -654,6 +654,7 @@ TEST(ExactBatchModels, InputsAtTheEdges)
 {
     {
         const SmallModel m = fewEntriesNoBatch();
+        SCOPED_TRACE(m.what);
         const Solved r = solveInChild(m);
         expectSound(m, r);
         EXPECT_STREQ(statusName(r.batch.status), "NoBatch") << exactBatchNote(r.batch).toStdString();
@@ -661,6 +662,7 @@ TEST(ExactBatchModels, InputsAtTheEdges)
     }
     for (bool needed : {false, true}) {
         const SmallModel m = leastAboveBatch(needed);
+        SCOPED_TRACE(m.what);
         const Solved r = solveInChild(m);
         expectSound(m, r);
         const Reference ref = enumerate(m, settingsOf(m.options));
@@ -672,6 +674,7 @@ TEST(ExactBatchModels, InputsAtTheEdges)
     {
         std::vector<double> planted;
         const SmallModel m = coarse500(&planted);
+        SCOPED_TRACE(m.what);
         const Solved r = solveInChild(m);
         expectSound(m, r);
         ASSERT_TRUE(r.batch.found()) << exactBatchNote(r.batch).toStdString();
@@ -684,6 +687,7 @@ TEST(ExactBatchModels, InputsAtTheEdges)
     }
     {
         const SmallModel m = tinySwitch();
+        SCOPED_TRACE(m.what);
         const Solved r = solveInChild(m);
         expectSound(m, r);
         ASSERT_TRUE(r.batch.found()) << exactBatchNote(r.batch).toStdString();
