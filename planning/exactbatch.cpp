@@ -391,6 +391,8 @@ double weighingGrid(const BatchModel& m, const BatchOptions& o, const std::vecto
     // divisor.
     long long g = 0;
     for (size_t j = 0; j < place.size(); ++j) {
+        if (!(m.planAmount[j] > 0.0))
+            continue;  // a feed the plan does not use
         const long long units = std::max(1LL, std::llround(placeStep(m, o, place, j) * 1e6));
         g = std::gcd(g, units);
     }

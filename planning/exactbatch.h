@@ -108,7 +108,8 @@ double placeStep(const BatchModel& m, const BatchOptions& options, const std::ve
 // 0.01: 2, 0.005: 3; at most 4).
 int weightDecimals(double step);
 
-// The finest step every step in use is a whole number of.
+// The finest step every step in use (by a feed the plan uses) is a whole
+// number of.
 double weighingGrid(const BatchModel& m, const BatchOptions& options, const std::vector<WeighPlace>& place);
 
 // An order of `amount` split into batches of the mixer's `capacity`: a

@@ -273,6 +273,15 @@ void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double
 
 }  // namespace
 
+QString batchSheetLabel(const BatchSheet& sh)
+{
+    if (sh.orderBatches <= sh.batches)
+        return sh.product;
+    const QString which = sh.batches == 1 ? QStringLiteral("%1. harman").arg(sh.firstBatch)
+                                          : QStringLiteral("%1.-%2. harman").arg(sh.firstBatch).arg(sh.firstBatch + sh.batches - 1);
+    return sh.product + QStringLiteral(", ") + which;
+}
+
 std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
                                            const BatchOptions& options)
 {

@@ -71,6 +71,10 @@ struct BatchSheet {
     int period = 0;
 };
 
+// How a sheet is named in a message: its product, and where its order is
+// split into batches of two sizes, its batches ("BROYLER, 2.-3. harman").
+QString batchSheetLabel(const BatchSheet& sheet);
+
 // The batch sheet of product `p` of a solved plan for a mixer of `capacity`;
 // each feed's step from the stock line of its name, else 1 for a feed of at
 // least 5 % of the batch and 0.01 for a smaller one. With options.exact the
