@@ -127,12 +127,14 @@ inline RuleBatch ruleBatchOfPlan(const planning::Product& pr, const std::vector<
     return b;
 }
 
-// The finest grid every step in use is a whole number of (in millionths).
+// The finest grid every step in use (by a feed the plan uses) is a whole
+// number of (in millionths).
 inline double ruleGrid(const RuleBatch& b, const ScaleSettings& o)
 {
     long long g = 0;
     for (size_t j = 0; j < b.place.size(); ++j)
-        g = std::gcd(g, std::max(1LL, std::llround(scaleStep(b, o, j) * 1e6)));
+        if (b.a[j] > 0.0)
+            g = std::gcd(g, std::max(1LL, std::llround(scaleStep(b, o, j) * 1e6)));
     return g > 0 ? g / 1e6 : o.handStep;
 }
 

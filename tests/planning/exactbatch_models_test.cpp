@@ -743,23 +743,23 @@ TEST(ExactBatchModels, StepsOutOfRangeAreRefusedBeforeTheSolver)
 }
 
 // Products of the bench's kinds (40 and 85 feeds, a mill's 10 kg least
-// weighings) through the plan's solve and the batch sheets, one of an order
-// of 9999.993 kg that splits into batches of two sizes (on a grid of 0.01 kg
-// or 1 g): the order's split is the rules' and every batch found passes the
-// rules' own check.
+// weighings) through the plan's solve and the batch sheets, one order of
+// 10000 kg in a mixer of 1900 kg (6 batches of two sizes on any grid of 1 kg,
+// 0.01 kg or 1 g): the order's split is the rules' and every batch found
+// passes the rules' own check.
 TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
 {
     struct Kind {
         int products;
         unsigned seed;
         int feeds;
-        std::vector<double> amounts;
+        std::vector<double> capacities;
     };
     int twoSizes = 0;
-    for (const Kind& k : {Kind{2, 20261223u, 40, {10000.0, 9999.993}}, Kind{1, 85u, 85, {10000.0}}}) {
+    for (const Kind& k : {Kind{2, 20261223u, 40, {2000.0, 1900.0}}, Kind{1, 85u, 85, {2000.0}}}) {
         const std::vector<Product> products = zeva::bench::generateProducts(k.products, k.seed, k.feeds);
         const QList<StockLine> stock = zeva::bench::millScales(products);
-        const PlanSolution s = solveProducts(products, k.amounts, {}, false);
+        const PlanSolution s = solveProducts(products, std::vector<double>(products.size(), 10000.0), {}, false);
         ASSERT_EQ(s.status, PlanSolution::Status::Solved);
         BatchOptions options;
         options.exact = true;
@@ -769,7 +769,7 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
             const auto said = inChild(
                 [&] {
                     const std::vector<BatchSheet> sheets =
-                        productBatchSheets(s, static_cast<int>(p), 2000.0, stock, options);
+                        productBatchSheets(s, static_cast<int>(p), k.capacities[p], stock, options);
                     QByteArray bytes;
                     QDataStream out(&bytes, QIODevice::WriteOnly);
                     out << static_cast<int>(sheets.size());
@@ -782,8 +782,9 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
                 "a bench product's batches", 30000);
             ASSERT_TRUE(said.has_value()) << "the engine's process ended while solving";
             const ScaleSettings o = settingsOf(options);
-            const RuleBatch b = zeva::bench::ruleBatchOfPlan(s.products[p], s.feedUse[p], s.amounts[p], 2000.0, stock, o);
-            const auto split = zeva::bench::ruleSplit(s.amounts[p], 2000.0, zeva::bench::ruleGrid(b, o));
+            const RuleBatch b =
+                zeva::bench::ruleBatchOfPlan(s.products[p], s.feedUse[p], s.amounts[p], k.capacities[p], stock, o);
+            const auto split = zeva::bench::ruleSplit(s.amounts[p], k.capacities[p], zeva::bench::ruleGrid(b, o));
             QDataStream in(*said);
             int sheets = 0;
             in >> sheets;
