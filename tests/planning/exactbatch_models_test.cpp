@@ -806,4 +806,46 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
     EXPECT_EQ(twoSizes, 1);
 }
 
+// A product of the bench's kind on a mill whose scales weigh in 50 kg steps
+// (and a scale weighs from one step): its limits cannot be met on them. In
+// its time the engine says so, naming what conflicts or the setting without
+// which a batch exists (a search over rows of few entries and many), or it
+// finds a batch that passes the rules' own check, or runs out of time.
+TEST(ExactBatchModels, BenchProductOnCoarseSteps)
+{
+    const std::vector<Product> products = zeva::bench::generateProducts(1, 20261224u, 40);
+    QList<StockLine> stock = zeva::bench::millScales(products);
+    for (StockLine& l : stock) {
+        l.step = 50.0;
+        l.leastWeighing.reset();
+    }
+    const PlanSolution s = solveProducts(products, {10000.0}, {}, false);
+    ASSERT_EQ(s.status, PlanSolution::Status::Solved);
+    BatchOptions options;
+    options.exact = true;
+    options.timeLimit = 1.0;
+    options.scaleDivisions = 1;
+    const auto said = inChild(
+        [&] {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            pack(out, batchSheet(s, 0, 2000.0, stock, options).solved);
+            return bytes;
+        },
+        "a product on coarse steps", 30000);
+    ASSERT_TRUE(said.has_value()) << "the engine's process ended while solving";
+    QDataStream in(*said);
+    const ExactBatch e = unpack(in);
+    if (e.found()) {
+        const ScaleSettings o = settingsOf(options);
+        const RuleBatch b = zeva::bench::ruleBatchOfPlan(s.products[0], s.feedUse[0], s.amounts[0], 2000.0, stock, o);
+        const RuleFaults f = zeva::bench::ruleFaults(s.products[0], b, 2000.0, e.weight, o, scales(e.place));
+        EXPECT_EQ(f.count(), 0) << f.what.join(QStringLiteral("; ")).toStdString();
+    } else if (e.status == ExactBatch::Status::NoBatch) {
+        EXPECT_FALSE(e.conflicts.isEmpty() && e.settings.isEmpty()) << exactBatchNote(e).toStdString();
+    } else {
+        EXPECT_STREQ(statusName(e.status), "NoneInTime") << exactBatchNote(e).toStdString();
+    }
+}
+
 }  // namespace zeva::planning::batch_models_test
