@@ -6,7 +6,9 @@
 // the model rather than the run. Every batch found passes the rules' own
 // check (bench/batchrules.h, apart from the engine); small models are also
 // solved by enumerating every weighing, which gives whether a batch exists,
-// its total and its least cost; every "no batch" names what conflicts.
+// its total and its least cost, and which settings (bins, least weighings)
+// a batch needs gone; every "no batch" names what conflicts or such a
+// setting.
 
 #include "planning/exactbatch.h"
 #include "planning/jointsolve.h"
