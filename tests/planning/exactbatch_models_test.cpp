@@ -20,6 +20,7 @@
 #include "support/inchild.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
+#include "support/waits.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -765,7 +766,8 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
         ASSERT_EQ(s.status, PlanSolution::Status::Solved);
         BatchOptions options;
         options.exact = true;
-        options.timeLimit = 1.0;
+        // A batch found in time, on a slow machine too.
+        options.timeLimit = 1.0 * zeva::test::timeoutFactor();
         for (size_t p = 0; p < s.products.size(); ++p) {
             SCOPED_TRACE("seed " + std::to_string(k.seed) + ", product " + std::to_string(p + 1));
             const auto said = inChild(
