@@ -124,6 +124,11 @@ TEST_F(PlanTool, ExitStatusSaysHowItEnded)
         {"a missing problem", "problemler/YOK.ZVF;1000\n", "", 1, false, "YOK.ZVF"},
         {"no optimum", "problemler/BROYLER.ZVF;1000\nproblemler/YUMURTA.ZVF;2000\n",
          "Soya küspesi;10;\n", 4, true, "Soya küspesi"},
+        // A step no scale has, with its line: refused before any solve.
+        {"a step of a nanogram", "problemler/BROYLER.ZVF;1000\n", "Buğday;;;1\nSoya küspesi;;;0,000000001\n", 2, false,
+         ":2: tartım adımı: 0 bir terazinin adımı olamaz"},
+        {"a step of a thousand tonnes", "problemler/BROYLER.ZVF;1000\n", "Soya küspesi;;;1000000\n", 2, false,
+         "1000000 bir terazinin adımı olamaz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +272,18 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_EQ(perBatch.size(), 5u);
     for (const auto& [batch, feeds] : perBatch)
         EXPECT_LE(feeds, 2) << batch.toStdString();
+    // One bin: no product is made of one feed. Every sheet says so, the
+    // rounded batches go into --batch-csv marked, and the exit status is 5.
+    const Result one = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                  QStringLiteral("--bins"), QStringLiteral("1"), QStringLiteral("--batch-csv"),
+                                  file("harman1.csv")});
+    EXPECT_EQ(one.exitCode, 5) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains(QStringLiteral("bölme sayısı (en çok 1)"))) << one.err.toStdString();
+    const QList<QStringList> marked = csvRows(file("harman1.csv"));
+    ASSERT_GT(marked.size(), 1);
+    for (const QStringList& row : marked.mid(1))
+        EXPECT_EQ(row[7], QStringLiteral("Yuvarlanmış (tam harman yok)")) << row.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("P_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
     // The weighings over the plan list: refused, nothing written.
     const QByteArray plan = fileBytes(file("P.csv"));
     QFile::remove(file("P_HARMAN.TXT"));
