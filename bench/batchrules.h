@@ -4,12 +4,14 @@
 // weighed, the order's split into batches, and what the weights of one batch
 // must meet. The bench counts what it finds; the tests assert none.
 //
-//   places: macro if a_j == 0 or a_j >= max(D * s_j, L_j); else micro if a
-//           micro step is given and a_j >= D * mu; else by hand;
+//   places: macro if a_j == 0, or a_j >= D * s_j and (a_j >= L_j or a_j at
+//           least 5 % of the batch); else micro if a micro step is given and
+//           a_j >= D * mu; else by hand;
 //   weights: a whole number of their scale's step (as printed: rounded to
 //           the step's decimals, at most 4); macro 0 or at least
 //           max(L_j, D * s_j); micro 0 or at least D * mu; by hand at most
-//           ceil(a_j / h) * h; at most N feeds on the macro scale;
+//           a_j scaled to the heaviest sum allowed (B + band) / B, rounded
+//           up to h; at most N feeds on the macro scale;
 //           a stock line's share: at most (available) or at least (least
 //           use) a_j scaled to the batch's size;
 //   total:  within half the coarsest macro or micro step in use of the
@@ -56,13 +58,13 @@ inline const char* scaleName(Scale s)
 }
 
 inline std::vector<Scale> rulePlaces(const std::vector<double>& a, const std::vector<double>& step,
-                                     const std::vector<double>& least, const ScaleSettings& o)
+                                     const std::vector<double>& least, const ScaleSettings& o, double batch)
 {
     std::vector<Scale> out;
     const auto atLeast = [](double v, double bound) { return v >= bound * (1 - 1e-12); };
     for (size_t j = 0; j < a.size(); ++j) {
         const double l = j < least.size() ? least[j] : 0.0;
-        if (a[j] == 0.0 || atLeast(a[j], std::max(o.divisions * step[j], l)))
+        if (a[j] == 0.0 || (atLeast(a[j], o.divisions * step[j]) && (atLeast(a[j], l) || atLeast(a[j], 0.05 * batch))))
             out.push_back(Scale::Macro);
         else if (o.microStep && atLeast(a[j], o.divisions * *o.microStep))
             out.push_back(Scale::Micro);
@@ -123,7 +125,7 @@ inline RuleBatch ruleBatchOfPlan(const planning::Product& pr, const std::vector<
         b.step.push_back(stepOf[j].value_or(a >= 0.05 * b.nominal ? 1.0 : 0.01));
         b.least.push_back(leastOf[j].value_or(0.0));
     }
-    b.place = rulePlaces(b.a, b.step, b.least, o);
+    b.place = rulePlaces(b.a, b.step, b.least, o, b.nominal);
     return b;
 }
 
@@ -183,6 +185,13 @@ inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, do
     double total = 0.0, coarsest = 0.0;
     int onMacro = 0;
     bool anyHand = false;
+    // Half the coarsest step of a scale: how far the sum may lie from the
+    // size, and how much heavier than the plan a batch may be.
+    double widest = 0.0;
+    for (size_t j = 0; j < n; ++j)
+        if (b.place[j] != Scale::Hand)
+            widest = std::max(widest, scaleStep(b, o, j));
+    const double halfWidest = widest > 0.0 ? widest / 2 : o.handStep / 2;
     for (size_t j = 0; j < n; ++j) {
         const double step = scaleStep(b, o, j);
         if (b.place[j] == Scale::Hand)
@@ -217,7 +226,9 @@ inline RuleFaults ruleFaults(const planning::Product& pr, const RuleBatch& b, do
                 note(f.least, [&] { return QStringLiteral("%1: %2 mikro, en az %3").arg(feed(j)).arg(w[j]).arg(o.divisions * step); });
             }
         } else {
-            const double most = std::ceil(b.a[j] / step - 1e-9) * step;
+            // The plan's amount in a batch of this size, scaled to the
+            // heaviest sum it may weigh.
+            const double most = std::ceil(b.a[j] * (size + halfWidest) / b.nominal / step - 1e-9) * step;
             if (w[j] > most + hair(most)) {
                 note(f.hand, [&] { return QStringLiteral("%1: elle %2, en çok %3").arg(feed(j)).arg(w[j]).arg(most); });
             }

@@ -107,7 +107,7 @@ RuleBatch ruleBatch(const SmallModel& m, const ScaleSettings& s)
     b.least.resize(b.a.size(), 0.0);
     b.stockMost = m.batch.stockMost;
     b.stockLeast = m.batch.stockLeast;
-    b.place = zeva::bench::rulePlaces(b.a, b.step, b.least, s);
+    b.place = zeva::bench::rulePlaces(b.a, b.step, b.least, s, b.nominal);
     return b;
 }
 
@@ -158,7 +158,8 @@ SmallModel smallModel(unsigned seed)
     // The hand step: at most 30 steps up to the largest feed by hand.
     double small = 0.0;
     {
-        const std::vector<Scale> place = zeva::bench::rulePlaces(b.planAmount, b.step, b.leastWeighing, settingsOf(o));
+        const std::vector<Scale> place =
+            zeva::bench::rulePlaces(b.planAmount, b.step, b.leastWeighing, settingsOf(o), b.batchSize);
         for (int j = 0; j < n; ++j)
             if (place[static_cast<size_t>(j)] == Scale::Hand)
                 small = std::max(small, b.planAmount[static_cast<size_t>(j)]);
@@ -293,7 +294,7 @@ Reference enumerate(const SmallModel& m, const ScaleSettings& settings, bool wit
         else if (b.place[j] == Scale::Micro && !withoutLeast)
             first = s.divisions;
         else if (b.place[j] == Scale::Hand)
-            last = static_cast<long>(std::ceil(b.a[j] / step - 1e-9));
+            last = static_cast<long>(std::ceil(b.a[j] * (B + band) / B / step - 1e-9));
         for (long k = first; k <= last; ++k)
             values[j].push_back(k * step);
     }
@@ -542,7 +543,7 @@ TEST(ExactBatchModels, SmallModelsAgreeWithEveryWeighing)
             // The settings named are those without which a batch exists.
             const bool bins = m.options.maxBins && enumerate(m, s, true).found;
             const bool least = enumerate(m, s, false, true).found;
-            EXPECT_EQ(e.settings.join(QLatin1Char(' ')).contains(QStringLiteral("kutu sayısı")), bins)
+            EXPECT_EQ(e.settings.join(QLatin1Char(' ')).contains(QStringLiteral("bölme sayısı")), bins)
                 << "settings named: " << e.settings.join(QStringLiteral(", ")).toStdString();
             EXPECT_EQ(e.settings.contains(QStringLiteral("en az tartımlar")), least)
                 << "settings named: " << e.settings.join(QStringLiteral(", ")).toStdString();
