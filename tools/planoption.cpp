@@ -30,6 +30,7 @@ constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 constexpr int kNotWritten = 3;
 constexpr int kNoOptimum = 4;
+constexpr int kNoExactBatch = 5;
 
 // The options' places in kOptions and in the values given.
 enum PlanOptionIndex {
@@ -171,7 +172,14 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
         written = writeToolTable(values[kBatchCsvArg], form, QStringLiteral("Harmanlar"),
                                  [&](CsvForm f) { return weighingsCsv(sheets, f); })
                   && written;
-    return written ? kWritten : kNotWritten;
+    if (!written)
+        return kNotWritten;
+    // An exact batch asked for and not made: its sheet is the rounded batch,
+    // marked.
+    for (const BatchSheet& sh : sheets)
+        if (sh.exact && !sh.solved.found())
+            return kNoExactBatch;
+    return kWritten;
 }
 
 }  // namespace

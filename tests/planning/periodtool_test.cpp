@@ -247,4 +247,19 @@ TEST_F(PeriodTool, BatchesPerPeriodWithTheirWeighings)
     }
 }
 
+// An exact batch over periods that cannot be made (one bin, and every feed
+// on the macro scale): the reports and the weighings still written, the
+// rounded sheet marked, and the run ends with 5.
+TEST_F(PeriodTool, AnExactBatchNotMadeEndsWithFive)
+{
+    const PeriodToolResult r = periodTool(args(file("alim.csv"))
+                                          << QStringLiteral("--exact-batches") << QStringLiteral("--bins")
+                                          << QStringLiteral("1") << QStringLiteral("--batch-csv") << file("harman.csv"));
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 1. dönem: Tam harman yok"))) << r.err.toStdString();
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("PLAN_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
+    EXPECT_TRUE(QFileInfo::exists(file("harman.csv")));
+    EXPECT_TRUE(QFileInfo::exists(file("alim.csv")));
+}
+
 }  // namespace
