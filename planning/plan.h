@@ -20,7 +20,7 @@
 // only when the setting differs from its default (a plan with the defaults is
 // the table it always was) and read when the table has the field; every
 // record holds the same value (a plan without lines: one empty record):
-//   TAMHARMAN N 1 (1: exact batches), MIKROADIM N 14.6 (the micro scale's
+//   TAMHARMAN L 1 (T: exact batches), MIKROADIM N 14.6 (the micro scale's
 //   step; none: no micro scale), BOLMESAYI N 6 (the most bins; none: no
 //   limit), ELLEADIM N 14.6 (the hand step; default 0.001), TERAZIBOL N 4
 //   (the scale divisions; default 10).

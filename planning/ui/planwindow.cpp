@@ -705,12 +705,14 @@ bool PlanWindow::savePlan()
                                + QStringLiteral("\nPlan kaydedilmedi."));
             return false;
         }
-    {
-        QString bad;
-        if (!batchSettings(&plan.batch, &bad) || !(bad = fieldFault(plan.batch)).isEmpty()) {
-            ERRMESS(port_, bad + QStringLiteral("\nPlan kaydedilmedi."));
-            return false;
-        }
+    // The exact batches' settings, as the solve takes them and as their
+    // fields hold them.
+    QString badSetting;
+    if (batchSettings(&plan.batch, &badSetting))
+        badSetting = fieldFault(plan.batch);
+    if (!badSetting.isEmpty()) {
+        ERRMESS(port_, badSetting + QStringLiteral("\nPlan kaydedilmedi."));
+        return false;
     }
     QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
                                            planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
