@@ -14,6 +14,16 @@ namespace zeva::planning {
 
 namespace {
 
+// A number as a message writes it: up to 6 decimals, no trailing zeros, a
+// decimal comma.
+QString shown(double v)
+{
+    QString t = QString::number(v, 'f', 6);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 // A fixed nutrient or ratio is met as the batch sheet shows it: to 4 decimals.
 constexpr double kShownTolerance = 0.00005;
 
@@ -104,77 +114,149 @@ void addStockLimits(std::vector<ExactBatchLimit>& limits, const Product& pr, con
     }
 }
 
-// The model: per feed its weight column (a count of steps on a scale, else
-// the weight), a presence column where a least weighing or the bins ask for
-// one; the limits, the batch's sum and the least weighings as rows. With
-// `elastic` every limit may give way (a column per side), the give-way's
-// size in proportion to the limit's the only cost.
+// The model: per feed its weight column (a count of steps on its scale), a
+// presence column where a least weighing or the bins ask for one; the
+// limits, the batch's sum and the least weighings as rows. `Variant` says
+// which rules hold and what is asked of the weights' sum:
+//   cost:      the least-cost batch with the sum within [sumLo, sumHi];
+//   deviation: the sum nearest the batch size within [sumLo, sumHi], the
+//              prices aside;
+//   elastic:   every limit (and the sum's band) may give way, a give-way's
+//              size in proportion to the limit's the only cost.
+struct Variant {
+    double sumLo = 0.0, sumHi = 0.0;
+    bool deviation = false;
+    bool elastic = false;
+    bool bins = true;       // the bins held
+    bool least = true;      // the least weighings held
+    bool wholeSteps = true; // the weights whole numbers of their steps
+};
+
 struct ExactBatchModel {
     lp::Model lp;
     std::vector<double> factor;          // weight per unit of the feed's column
     std::vector<int> weightColumn;
     std::vector<std::pair<int, int>> elasticColumns;  // per limit: (lo side, hi side), -1: none
-    std::pair<int, int> sumElastic{-1, -1};           // the batch size's
+    std::pair<int, int> sumElastic{-1, -1};           // the sum's (elastic or deviation)
 };
+
+// The least amount feed `j` is weighed at when present.
+double lowestWeight(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place, size_t j)
+{
+    const double step = placeStep(m, o, place, j);
+    const double least = j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0;
+    switch (place[j]) {
+    case WeighPlace::Macro:
+        return std::max(least, o.scaleDivisions * step);
+    case WeighPlace::Micro:
+        return o.scaleDivisions * step;
+    case WeighPlace::Hand:
+        break;
+    }
+    return 0.0;
+}
+
+// How far the weights' sum may lie from the batch size when the steps
+// cannot make it: half the coarsest step of the big and micro scales (half
+// the hand step when all is weighed by hand).
+double sumBand(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place)
+{
+    double coarsest = 0.0;
+    for (size_t j = 0; j < place.size(); ++j)
+        if (place[j] != WeighPlace::Hand)
+            coarsest = std::max(coarsest, placeStep(m, o, place, j));
+    return coarsest > 0.0 ? coarsest / 2 : o.handStep / 2;
+}
+
+// The most of feed `j` weighed by hand: its plan amount, scaled to the
+// largest sum the batch may weigh, rounded up to the hand step.
+double handMost(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place, size_t j)
+{
+    const double scaled = m.planAmount[j] * (m.batchSize + sumBand(m, o, place)) / m.batchSize;
+    return std::ceil(scaled / o.handStep - 1e-9) * o.handStep;
+}
 
 ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const BatchOptions& o,
                                 const std::vector<WeighPlace>& place,
-                                const std::vector<ExactBatchLimit>& limits, bool elastic)
+                                const std::vector<ExactBatchLimit>& limits, const Variant& v)
 {
     ExactBatchModel out;
     lp::Model& lp = out.lp;
     const size_t n = place.size();
-    double coarsest = 0.0;
+    const double top = v.sumHi;
+    const double hair = 1e-9 * std::max(1.0, m.batchSize);
+    std::vector<double> upper(n);
     for (size_t j = 0; j < n; ++j) {
-        const double f = place[j] == WeighPlace::Macro   ? m.step[j]
-                         : place[j] == WeighPlace::Micro ? *o.microStep
-                                                         : 1.0;
-        out.factor.push_back(f);
-        if (place[j] != WeighPlace::Hand)
-            coarsest = std::max(coarsest, f);
-    }
-    const double half = coarsest > 0 ? coarsest / 2 : 1e-9 * m.batchSize;
-    const double top = m.batchSize + half;
-    for (size_t j = 0; j < n; ++j) {
-        const double cost = elastic ? 0.0 : pr.prices[j] * out.factor[j];
+        const double step = placeStep(m, o, place, j);
+        out.factor.push_back(step);
+        // The feed's own largest weight: the sum's, its share's, the plan's
+        // share of its stock, what is added by hand.
+        double most = top;
+        if (!v.elastic) {
+            if (pr.feedUpp[j])
+                most = std::min(most, *pr.feedUpp[j] * top + hair);
+            if (pr.feedFix[j])
+                most = std::min(most, *pr.feedFix[j] * top + step / 2 + hair);
+            if (j < m.stockMost.size() && m.stockMost[j])
+                most = std::min(most, m.planAmount[j] + hair);
+        }
         if (place[j] == WeighPlace::Hand)
-            out.weightColumn.push_back(lp.addColumn(cost, 0.0, top));
-        else
-            out.weightColumn.push_back(lp.addColumn(cost, 0.0, std::floor(top / out.factor[j] + 1e-9), true));
+            most = std::min(most, handMost(m, o, place, j));
+        double units = std::max(0.0, most / step);
+        if (v.wholeSteps)
+            units = std::floor(units + 1e-9);
+        const double lowest = v.least ? lowestWeight(m, o, place, j) : 0.0;
+        const double lowestUnits = v.wholeSteps ? std::ceil(lowest / step - 1e-9) : lowest / step;
+        if (lowestUnits > units)
+            units = 0.0;  // it cannot be weighed in this batch
+        upper[j] = units;
+        const double cost = v.elastic || v.deviation ? 0.0 : pr.prices[j] * step;
+        out.weightColumn.push_back(lp.addColumn(cost, 0.0, units, v.wholeSteps));
     }
-    // The weights add up to the batch size, within half the coarsest step
-    // (what the scale with the coarsest step can hit); elastic, it may give
-    // way too.
+    // The weights' sum.
     {
         std::vector<lp::Entry> entries;
         for (size_t j = 0; j < n; ++j)
             entries.push_back({out.weightColumn[j], out.factor[j]});
-        if (elastic) {
-            out.sumElastic.first = lp.addColumn(1.0 / m.batchSize);
-            out.sumElastic.second = lp.addColumn(1.0 / m.batchSize);
-            entries.push_back({out.sumElastic.first, 1.0});
-            entries.push_back({out.sumElastic.second, -1.0});
+        if (v.deviation) {
+            // sum - over + under = the batch size, |sum - size| least.
+            out.sumElastic.first = lp.addColumn(1.0, 0.0, std::max(0.0, v.sumHi - m.batchSize));
+            out.sumElastic.second = lp.addColumn(1.0, 0.0, std::max(0.0, m.batchSize - v.sumLo));
+            entries.push_back({out.sumElastic.first, -1.0});
+            entries.push_back({out.sumElastic.second, 1.0});
+            lp.addRow(std::move(entries), m.batchSize, m.batchSize);
+        } else {
+            if (v.elastic) {
+                out.sumElastic.first = lp.addColumn(1.0 / m.batchSize);
+                out.sumElastic.second = lp.addColumn(1.0 / m.batchSize);
+                entries.push_back({out.sumElastic.first, 1.0});
+                entries.push_back({out.sumElastic.second, -1.0});
+            }
+            lp.addRow(std::move(entries), v.sumLo, v.sumHi);
         }
-        lp.addRow(std::move(entries), m.batchSize - half, top);
     }
-    // Absent or at least the least weighing; the bins.
+    // Absent or at least the least weighing; the bins. A switch ties a
+    // weight to its own largest weight, no larger.
     std::vector<int> bins;
     for (size_t j = 0; j < n; ++j) {
-        if (place[j] != WeighPlace::Macro)
+        if (upper[j] <= 0.0)
             continue;
-        const double least = j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0;
-        const bool needsPresence = least > m.step[j] || o.maxBins;
-        if (!needsPresence)
+        const double step = out.factor[j];
+        const double lowest = v.least ? lowestWeight(m, o, place, j) : 0.0;
+        const double lowestUnits = std::max(v.wholeSteps ? 1.0 : 0.0,
+                                            v.wholeSteps ? std::ceil(lowest / step - 1e-9) : lowest / step);
+        const bool binned = place[j] == WeighPlace::Macro && o.maxBins && v.bins;
+        if (lowestUnits <= 1.0 && !binned)
             continue;
         const int y = lp.addColumn(0.0, 0.0, 1.0, true);
-        bins.push_back(y);
-        const double upper = std::floor(top / m.step[j] + 1e-9);
-        const double lowest = std::max(1.0, std::ceil(least / m.step[j] - 1e-9));
+        if (binned)
+            bins.push_back(y);
         const int w = out.weightColumn[j];
-        lp.addRow({{w, 1.0}, {y, -lowest}}, 0.0, lp::kInfinity);
-        lp.addRow({{w, 1.0}, {y, -upper}}, -lp::kInfinity, 0.0);
+        if (lowestUnits > 0.0)
+            lp.addRow({{w, 1.0}, {y, -lowestUnits}}, 0.0, lp::kInfinity);
+        lp.addRow({{w, 1.0}, {y, -upper[j]}}, -lp::kInfinity, 0.0);
     }
-    if (o.maxBins && !bins.empty()) {
+    if (o.maxBins && v.bins && !bins.empty()) {
         std::vector<lp::Entry> entries;
         for (int y : bins)
             entries.push_back({y, 1.0});
@@ -191,7 +273,7 @@ ExactBatchModel buildExactBatch(const Product& pr, const BatchModel& m, const Ba
             largest = std::max(largest, std::fabs(l.coef[j]));
         }
         std::pair<int, int> e{-1, -1};
-        if (elastic) {
+        if (v.elastic) {
             // A give-way of 1 costs 1 / (the batch size x the row's size).
             const double cost = 1.0 / (m.batchSize * std::max(largest, 1e-9));
             if (l.lo) {
@@ -235,18 +317,17 @@ ExactBatch::Status batchStatus(const lp::Result& r)
     return ExactBatch::Status::Failed;
 }
 
-}  // namespace
-
-namespace {
-
-// A number as a message writes it: up to 6 decimals, no trailing zeros, a
-// decimal comma.
-QString shown(double v)
+// The weights of an answer as the sheet prints them: a whole number of
+// steps, to the decimals of the step.
+std::vector<double> printedWeights(const ExactBatchModel& model, const lp::Result& r)
 {
-    QString t = QString::number(v, 'f', 6);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
-        t.chop(1);
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    std::vector<double> w;
+    for (size_t j = 0; j < model.weightColumn.size(); ++j) {
+        const double units = std::round(r.x[static_cast<size_t>(model.weightColumn[j])]);
+        const double scale = std::pow(10.0, weightDecimals(model.factor[j]));
+        w.push_back(std::max(0.0, std::round(units * model.factor[j] * scale) / scale));
+    }
+    return w;
 }
 
 }  // namespace
@@ -296,12 +377,12 @@ double placeStep(const BatchModel& m, const BatchOptions& o, const std::vector<W
 
 int weightDecimals(double step)
 {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < 6; ++d) {
         const double scaled = step * std::pow(10.0, d);
         if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled))
             return d;
     }
-    return 4;
+    return 6;
 }
 
 double weighingGrid(const BatchModel& m, const BatchOptions& o, const std::vector<WeighPlace>& place)
@@ -310,6 +391,8 @@ double weighingGrid(const BatchModel& m, const BatchOptions& o, const std::vecto
     // divisor.
     long long g = 0;
     for (size_t j = 0; j < place.size(); ++j) {
+        if (!(m.planAmount[j] > 0.0))
+            continue;  // a feed the plan does not use
         const long long units = std::max(1LL, std::llround(placeStep(m, o, place, j) * 1e6));
         g = std::gcd(g, units);
     }
@@ -342,82 +425,250 @@ std::vector<BatchRun> splitOrder(double amount, double capacity, double grid)
 std::vector<WeighPlace> weighPlaces(const BatchModel& m, const BatchOptions& options)
 {
     std::vector<WeighPlace> place;
+    const double divisions = std::max(1, options.scaleDivisions);
     for (size_t j = 0; j < m.planAmount.size(); ++j) {
         const double least = j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0;
         const double a = m.planAmount[j];
-        // A small feed (under 5 % of the batch, as the default steps take
-        // it) below its step or least weighing; a larger one stays on the
-        // macro scale, absent or at least its least weighing.
-        const bool beyondReach =
-            a > 0.0 && a < 0.05 * m.batchSize && a < std::max(m.step[j], least) - 1e-12;
-        place.push_back(!beyondReach ? WeighPlace::Macro
-                        : options.microStep ? WeighPlace::Micro
-                                            : WeighPlace::Hand);
+        // A scale weighs a feed of at least so many of its steps (and the
+        // big one at least its least weighing); a hair of the plan's own
+        // rounding aside.
+        const double hair = 1e-9 * std::max(1.0, a);
+        // A large feed (5 % of the batch or more) under its least weighing
+        // stays on the big scale: absent or at least that.
+        if (!(a > 0.0)
+            || (a >= divisions * m.step[j] - hair && (a >= least - hair || a >= 0.05 * m.batchSize - hair)))
+            place.push_back(WeighPlace::Macro);
+        else if (options.microStep && a >= divisions * *options.microStep - hair)
+            place.push_back(WeighPlace::Micro);
+        else
+            place.push_back(WeighPlace::Hand);
     }
     return place;
 }
+
+namespace {
+
+// What a solve gave: its status, nodes, gap and weights.
+struct Attempt {
+    lp::Result result;
+    std::vector<double> weight;
+    double cost = 0.0, total = 0.0;
+};
+
+Attempt attempt(const Product& pr, const ExactBatchModel& model, double timeLimit)
+{
+    Attempt a;
+    a.result = solveModel(model, timeLimit);
+    if (a.result.hasAnswer) {
+        a.weight = printedWeights(model, a.result);
+        for (size_t j = 0; j < a.weight.size(); ++j) {
+            a.cost += pr.prices[j] * a.weight[j];
+            a.total += a.weight[j];
+        }
+    }
+    return a;
+}
+
+// Whether `size` is a whole number of `grid`.
+bool onGrid(double size, double grid)
+{
+    const double k = size / grid;
+    return std::fabs(k - std::round(k)) < 1e-7;
+}
+
+}  // namespace
 
 ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOptions& options)
 {
     const EngineScope engine("solveExactBatch");
     QElapsedTimer clock;
     clock.start();
+    const auto left = [&] { return options.timeLimit - clock.elapsed() / 1000.0; };
     ExactBatch out;
+    out.size = m.batchSize;
+    const size_t n = m.planAmount.size();
+    out.weight.assign(n, 0.0);
+    // What no scale can be: refused before a solver sees it.
+    QString why = batchOptionsFault(options);
+    if (why.isEmpty() && !(std::isfinite(m.batchSize) && m.batchSize > 0.0))
+        why = QStringLiteral("harman büyüklüğü sıfırdan büyük olmalı.");
+    for (size_t j = 0; j < n && why.isEmpty(); ++j) {
+        const QString feed = pr.feeds.at(static_cast<int>(j)) + QStringLiteral(": ");
+        if (const QString f = stepFault(m.step[j]); !f.isEmpty())
+            why = feed + f;
+        else if (const QString g = leastWeighingFault(j < m.leastWeighing.size() ? m.leastWeighing[j] : 0.0);
+                 !g.isEmpty())
+            why = feed + g;
+    }
     out.place = weighPlaces(m, options);
-    const size_t n = out.place.size();
+    if (!why.isEmpty()) {
+        out.status = ExactBatch::Status::Failed;
+        out.failure = why;
+        return out;
+    }
     std::vector<double> halfStep(n, 0.0);
     for (size_t j = 0; j < n; ++j)
-        halfStep[j] = out.place[j] == WeighPlace::Macro   ? m.step[j] / 2
-                      : out.place[j] == WeighPlace::Micro ? *options.microStep / 2
-                                                          : 0.0;
+        halfStep[j] = placeStep(m, options, out.place, j) / 2;
+    const double band = sumBand(m, options, out.place);
     std::vector<ExactBatchLimit> limits = batchLimits(pr, halfStep);
     addStockLimits(limits, pr, m);
-    ExactBatchModel model = buildExactBatch(pr, m, options, out.place, limits, false);
+    const double grid = weighingGrid(m, options, out.place);
+    const double hair = 1e-9 * std::max(1.0, m.batchSize);
+
+    Variant exactSum;
+    exactSum.sumLo = m.batchSize - hair;
+    exactSum.sumHi = m.batchSize + hair;
+    Variant inBand = exactSum;
+    inBand.sumLo = std::max(0.0, m.batchSize - band);
+    inBand.sumHi = m.batchSize + band;
     if (!options.modelFile.isEmpty()) {
-        QString why;
-        lp::writeFreeMps(model.lp, options.modelFile, &why);
+        QString ignored;
+        lp::writeFreeMps(buildExactBatch(pr, m, options, out.place, limits, exactSum).lp, options.modelFile, &ignored);
     }
-    const lp::Result r = solveModel(model, options.timeLimit);
-    out.status = batchStatus(r);
-    out.nodes = r.mip.nodes;
-    out.failure = r.message;
-    out.weight.assign(n, 0.0);
-    if (out.found()) {
-        for (size_t j = 0; j < n; ++j) {
-            const double v = r.x[static_cast<size_t>(model.weightColumn[j])];
-            // A whole number of steps, free of the product's floating-point
-            // noise (9.6, not 9.600000000000001).
-            out.weight[j] = out.place[j] == WeighPlace::Hand ? (v < 1e-9 ? 0.0 : v)
-                                                              : std::round(v * model.factor[j] * 1e8) / 1e8;
-            out.cost += pr.prices[j] * out.weight[j];
+
+    // The batch of the very size, where the steps can make it.
+    Attempt best;
+    bool found = false;
+    bool stopped = false;
+    if (onGrid(m.batchSize, grid)) {
+        best = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, exactSum), left() * 0.6);
+        out.nodes += best.result.mip.nodes;
+        const ExactBatch::Status st = batchStatus(best.result);
+        if (st == ExactBatch::Status::Failed) {
+            out.status = st;
+            out.failure = best.result.message;
+            return out;
         }
-        out.gap = out.status == ExactBatch::Status::Optimal ? 0.0
-                  : r.mip.gap == DBL_MAX                    ? 1.0
-                                                            : r.mip.gap;
+        found = best.result.hasAnswer;
+        stopped = st == ExactBatch::Status::TimeLimit || st == ExactBatch::Status::NoneInTime;
+        if (found) {
+            out.status = st;
+            out.gap = st == ExactBatch::Status::Optimal ? 0.0 : best.result.mip.gap == DBL_MAX ? 1.0 : best.result.mip.gap;
+        }
+    }
+    if (!found) {
+        // Else the nearest sum a batch can have, within half the coarsest
+        // step; of its two sides the cheaper per kg.
+        Variant nearest = inBand;
+        nearest.deviation = true;
+        const ExactBatchModel nearModel = buildExactBatch(pr, m, options, out.place, limits, nearest);
+        const lp::Result d = solveModel(nearModel, left() * 0.5);
+        out.nodes += d.mip.nodes;
+        const ExactBatch::Status st = batchStatus(d);
+        if (st == ExactBatch::Status::Failed) {
+            out.status = st;
+            out.failure = d.message;
+            return out;
+        }
+        stopped = stopped || st != ExactBatch::Status::Optimal;
+        if (d.hasAnswer) {
+            // The nearest sum as the weights are printed.
+            double sum = 0.0;
+            for (double w : printedWeights(nearModel, d))
+                sum += w;
+            const double off = std::fabs(sum - m.batchSize) < hair ? 0.0 : std::fabs(sum - m.batchSize);
+            for (const double target : {m.batchSize - off, m.batchSize + off}) {
+                if (target <= 0.0 || (off < hair && target > m.batchSize))
+                    continue;
+                Variant at = exactSum;
+                at.sumLo = target - hair;
+                at.sumHi = target + hair;
+                Attempt a = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, at), left() / 2);
+                out.nodes += a.result.mip.nodes;
+                if (a.result.status == lp::Status::Failed) {
+                    out.status = ExactBatch::Status::Failed;
+                    out.failure = a.result.message;
+                    return out;
+                }
+                if (!a.result.hasAnswer) {
+                    stopped = stopped || a.result.status == lp::Status::Stopped;
+                    continue;
+                }
+                stopped = stopped || a.result.status != lp::Status::Optimal;
+                if (!found || a.cost / a.total < best.cost / best.total) {
+                    best = a;
+                    found = true;
+                }
+            }
+            if (found) {
+                out.status = stopped ? ExactBatch::Status::TimeLimit : ExactBatch::Status::Optimal;
+                out.gap = out.status == ExactBatch::Status::Optimal ? 0.0
+                          : best.result.mip.gap == DBL_MAX || best.result.status != lp::Status::Stopped
+                              ? (best.result.status == lp::Status::Optimal ? 0.0 : 1.0)
+                              : best.result.mip.gap;
+            }
+        } else if (st == ExactBatch::Status::NoBatch) {
+            out.status = ExactBatch::Status::NoBatch;
+        } else {
+            out.status = ExactBatch::Status::NoneInTime;
+            return out;
+        }
+        if (!found && out.status != ExactBatch::Status::NoBatch) {
+            out.status = ExactBatch::Status::NoneInTime;
+            return out;
+        }
+    }
+    if (found) {
+        out.weight = best.weight;
+        out.cost = best.cost;
+        out.total = best.total;
+        // Checked against every rule as printed, never taken on trust.
+        BatchModel at = m;
+        const QStringList faults = batchFaults(pr, at, options, out.place, out.weight);
+        if (!faults.isEmpty()) {
+            out.status = ExactBatch::Status::Failed;
+            out.failure = QStringLiteral("çözücünün harmanı kurallara uymuyor: ") + faults.join(QStringLiteral("; "));
+        }
         return out;
     }
-    if (out.status != ExactBatch::Status::NoBatch)
+
+    // No batch: which limits give way in the least such batch, and which
+    // settings alone make one possible, in what is left of the time.
+    if (left() <= 0.0)
         return out;
-    // Which limits give way in the least such batch, in what is left of the
-    // product's time.
-    const double left = options.timeLimit - clock.elapsed() / 1000.0;
-    if (left <= 0.0)
-        return out;
-    const ExactBatchModel relaxed = buildExactBatch(pr, m, options, out.place, limits, true);
-    const lp::Result give = solveModel(relaxed, left);
-    if (!give.hasAnswer)
-        return out;
-    const auto valueOf = [&](int c) { return c >= 0 ? give.x[static_cast<size_t>(c)] : 0.0; };
-    if (valueOf(relaxed.sumElastic.first) + valueOf(relaxed.sumElastic.second) > 1e-7 * m.batchSize)
-        out.conflicts << QStringLiteral("Harman Büyüklüğü");
-    for (size_t i = 0; i < limits.size(); ++i) {
-        const auto [lo, hi] = relaxed.elasticColumns[i];
-        const double moved = valueOf(lo) + valueOf(hi);
-        double largest = 0.0;
-        for (double v : limits[i].coef)
-            largest = std::max(largest, std::fabs(v));
-        if (moved > 1e-7 * m.batchSize * std::max(largest, 1e-9) && !out.conflicts.contains(limits[i].name))
-            out.conflicts << limits[i].name;
+    Variant elastic = inBand;
+    elastic.elastic = true;
+    const ExactBatchModel relaxed = buildExactBatch(pr, m, options, out.place, limits, elastic);
+    const lp::Result give = solveModel(relaxed, left() / 2);
+    if (give.hasAnswer) {
+        const auto valueOf = [&](int c) { return c >= 0 ? give.x[static_cast<size_t>(c)] : 0.0; };
+        if (valueOf(relaxed.sumElastic.first) + valueOf(relaxed.sumElastic.second) > 1e-7 * m.batchSize)
+            out.conflicts << QStringLiteral("Harman Büyüklüğü");
+        for (size_t i = 0; i < limits.size(); ++i) {
+            const auto [lo, hi] = relaxed.elasticColumns[i];
+            const double moved = valueOf(lo) + valueOf(hi);
+            double largest = 0.0;
+            for (double v : limits[i].coef)
+                largest = std::max(largest, std::fabs(v));
+            if (moved > 1e-7 * m.batchSize * std::max(largest, 1e-9) && !out.conflicts.contains(limits[i].name))
+                out.conflicts << limits[i].name;
+        }
+    }
+    struct Setting {
+        QString name;
+        Variant variant;
+    };
+    std::vector<Setting> settings;
+    if (options.maxBins) {
+        Variant v = inBand;
+        v.bins = false;
+        settings.push_back({QStringLiteral("bölme sayısı (en çok %1)").arg(shown(*options.maxBins)), v});
+    }
+    {
+        Variant v = inBand;
+        v.least = false;
+        settings.push_back({QStringLiteral("en az tartımlar"), v});
+        v = inBand;
+        v.wholeSteps = false;
+        settings.push_back({QStringLiteral("tartım adımları"), v});
+    }
+    for (size_t k = 0; k < settings.size(); ++k) {
+        const double time = left() / static_cast<double>(settings.size() - k);
+        if (time <= 0.0)
+            break;
+        const lp::Result r = solveModel(buildExactBatch(pr, m, options, out.place, limits, settings[k].variant), time);
+        if (r.hasAnswer)
+            out.settings << settings[k].name;
     }
     return out;
 }
@@ -430,16 +681,10 @@ QStringList batchFaults(const Product& pr, const BatchModel& m, const BatchOptio
     const QString feedName = QStringLiteral("%1 %2");
     double total = 0.0;
     int onMacro = 0;
-    double coarsest = 0.0;
-    bool anyHand = false;
     for (size_t j = 0; j < n; ++j) {
         const QString feed = feedName.arg(pr.feeds.at(static_cast<int>(j)), shown(w[j]));
         total += w[j];
         const double step = placeStep(m, o, place, j);
-        if (place[j] == WeighPlace::Hand)
-            anyHand = true;
-        else
-            coarsest = std::max(coarsest, step);
         if (!(w[j] >= 0.0) || !std::isfinite(w[j])) {
             out << feed + QStringLiteral(": ağırlık sıfırdan küçük");
             continue;
@@ -456,7 +701,7 @@ QStringList batchFaults(const Product& pr, const BatchModel& m, const BatchOptio
         if (w[j] < lowest - 1e-9 * std::max(1.0, lowest))
             out << feed + QStringLiteral(": en az tartımın (%1) altında").arg(shown(lowest));
         if (place[j] == WeighPlace::Hand) {
-            const double most = std::ceil(m.planAmount[j] / step - 1e-9) * step;
+            const double most = handMost(m, o, place, j);
             if (w[j] > most + 1e-9 * std::max(1.0, most))
                 out << feed + QStringLiteral(": elle katılacak en çok miktarı (%1) aşıyor").arg(shown(most));
         }
@@ -474,7 +719,7 @@ QStringList batchFaults(const Product& pr, const BatchModel& m, const BatchOptio
     }
     if (o.maxBins && onMacro > *o.maxBins)
         out << QStringLiteral("büyük teraziden %1 yem maddesi, en çok %2 bölme").arg(onMacro).arg(shown(*o.maxBins));
-    const double band = coarsest > 0.0 ? coarsest / 2 : anyHand ? o.handStep / 2 : 0.0;
+    const double band = sumBand(m, o, place);
     if (std::fabs(total - m.batchSize) > band + 1e-9 * std::max(1.0, m.batchSize))
         out << QStringLiteral("ağırlıkların toplamı %1, harman %2").arg(shown(total), shown(m.batchSize));
     if (!(total > 0.0))
@@ -520,9 +765,8 @@ QString exactBatchNote(const ExactBatch& b)
     case ExactBatch::Status::Optimal:
         return QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman (%1 düğüm).").arg(b.nodes);
     case ExactBatch::Status::TimeLimit:
-        return QStringLiteral("Tam harman: süre doldu; bulunan en iyi harman, en iyi sınıra fark %%1 (%2 düğüm).")
-            .arg(QString::number(b.gap * 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')))
-            .arg(b.nodes);
+        return QStringLiteral("Tam harman: süre doldu; bulunan en iyi harman, en iyi sınıra fark %") + QString::number(b.gap * 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
+               + QStringLiteral(" (%1 düğüm).").arg(b.nodes);
     case ExactBatch::Status::NoneInTime:
         return QStringLiteral("Tam harman: süre doldu, tartılabilen harman bulunamadı (%1 düğüm).").arg(b.nodes);
     case ExactBatch::Status::Failed:
@@ -530,9 +774,14 @@ QString exactBatchNote(const ExactBatch& b)
     case ExactBatch::Status::NoBatch:
         break;
     }
-    if (b.conflicts.isEmpty())
-        return QStringLiteral("Tam harman yok: tartım adımları ve en az tartımlarla harman kurulamıyor.");
-    return QStringLiteral("Tam harman yok: çelişen sınırlıklar: ") + b.conflicts.join(QStringLiteral(", ")) + QLatin1Char('.');
+    QString text = b.conflicts.isEmpty()
+                       ? QStringLiteral("Tam harman yok: tartım adımları ve en az tartımlarla harman kurulamıyor.")
+                       : QStringLiteral("Tam harman yok: çelişen sınırlıklar: ") + b.conflicts.join(QStringLiteral(", "))
+                             + QLatin1Char('.');
+    if (!b.settings.isEmpty())
+        text += QStringLiteral(" Tek başına kaldırıldığında harman kurulabilen ayarlar: ")
+                + b.settings.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return text;
 }
 
 QString exactBatchesOverPeriodsRefusal(const QString& what)

@@ -2,23 +2,31 @@
 // Exact batches: the least-cost batch a mixer can weigh, solved as a
 // mixed-integer programme (GLPK's branch and cut) per product and batch size.
 //
-// Each feed is weighed on one of three places:
-//   macro scale: a whole number of its weighing step, and either absent or at
-//                least its least weighing;
-//   micro scale: a feed the macro scale cannot reach (its plan amount per
-//                batch under 5 % of the batch and below its step or its
-//                least weighing), a whole number of the micro scale's step;
-//   by hand:     such a feed when there is no micro scale, at its exact weight.
+// Each feed is weighed on one of three places, decided on its plan amount
+// per batch `a` (D: the scale's divisions, 10 unless set):
+//   macro scale: a feed of at least D of its steps and at least its least
+//                weighing (a feed of 5 % of the batch or more: whatever its
+//                least weighing); a whole number of its step, and either
+//                absent or at least its least weighing and D steps;
+//   micro scale: else, given one, a feed of at least D of its steps; a whole
+//                number of them, absent or at least D;
+//   by hand:     else, a whole number of the hand step (1 g), at most `a`
+//                rounded up to it.
 // A feed under a stock line stays within the plan's share of that stock.
-// On the batch as weighed (its weights' sum W, within half the coarsest step
-// of the batch size): every nutrient and ratio limit of the problem is met (a
-// fixed one as the batch sheet shows it, to 4 decimals); every feed limit is
-// met on W, a fixed share to within half the feed's step. Optionally the
-// batch draws from at most so many of the macro scale's bins.
-// Where no batch meets them, the limits that conflict are found as the
-// diagnosis finds them: each limit (and the batch size) may give way at a
-// cost in proportion to its size; those that give way in the least-cost
-// such batch are named.
+// On the batch as weighed (its weights' sum W): every nutrient and ratio
+// limit of the problem is met (a fixed one as the batch sheet shows it, to 4
+// decimals); every feed limit is met on W, a fixed share to within half the
+// feed's step. Optionally the batch draws from at most so many of the macro
+// scale's bins. W is the batch size where some batch of that sum meets
+// them, else the sum nearest it (within half the coarsest step) that one
+// does, of its two sides the cheaper per unit; the least cost of that sum.
+// Each feed's presence switch is tied to its own largest weight, and the
+// answer is checked against every rule from the weights as printed.
+// Where no batch meets them (confirmed by a second solve), the limits that
+// conflict are found as the diagnosis finds them: each limit (and the batch
+// size) may give way at a cost in proportion to its size; those that give
+// way in the least-cost such batch are named, and the settings (bins, least
+// weighings, steps) without which, each by itself, a batch exists.
 
 #include "planning/plan.h"
 
@@ -100,7 +108,8 @@ double placeStep(const BatchModel& m, const BatchOptions& options, const std::ve
 // 0.01: 2, 0.005: 3; at most 4).
 int weightDecimals(double step);
 
-// The finest step every step in use is a whole number of.
+// The finest step every step in use (by a feed the plan uses) is a whole
+// number of.
 double weighingGrid(const BatchModel& m, const BatchOptions& options, const std::vector<WeighPlace>& place);
 
 // An order of `amount` split into batches of the mixer's `capacity`: a

@@ -1,5 +1,7 @@
 #include "planning/plan.h"
 
+#include "planning/exactbatch.h"
+
 #include "core/activeproblem.h"
 #include "core/optimizer.h"
 #include "core/pricelist.h"
@@ -866,6 +868,11 @@ QString checkPlan(const Plan& plan)
             return at + QStringLiteral("en az tartım sıfırdan küçük olamaz.");
         if (s.step && (!(*s.step > 0) || !std::isfinite(*s.step)))
             return at + QStringLiteral("tartım adımı sıfırdan büyük olmalı.");
+        // What no scale can weigh by.
+        if (const QString why = s.step ? stepFault(*s.step) : QString(); !why.isEmpty())
+            return at + QStringLiteral("tartım adımı: ") + why;
+        if (const QString why = s.leastWeighing ? leastWeighingFault(*s.leastWeighing) : QString(); !why.isEmpty())
+            return at + QStringLiteral("en az tartım: ") + why;
         if (s.available && s.least && *s.least > *s.available)
             return at + QStringLiteral("en az kullanım mevcut miktardan büyük.");
     }

@@ -1,5 +1,7 @@
 #include "planning/planlist.h"
 
+#include "planning/exactbatch.h"
+
 #include "core/pricelist.h"
 
 #include <QHash>
@@ -132,6 +134,19 @@ bool readStockList(const ListFile& file, const QString& fileName, QList<StockLin
             || !planNumberCell(file, line, 3, &s.step, why)
             || !planNumberCell(file, line, 4, &s.leastWeighing, why))
             return false;
+        // A step or least weighing no scale has: refused with its line.
+        if (s.step && *s.step > 0) {
+            if (const QString f = stepFault(*s.step); !f.isEmpty()) {
+                *why = QStringLiteral("tartım adımı: ") + f;
+                return false;
+            }
+        }
+        if (s.leastWeighing && *s.leastWeighing >= 0) {
+            if (const QString f = leastWeighingFault(*s.leastWeighing); !f.isEmpty()) {
+                *why = QStringLiteral("en az tartım: ") + f;
+                return false;
+            }
+        }
         out << s;
         return true;
     });

@@ -39,6 +39,38 @@ QString optText(const OptNum& v, int w, int d)
 }
 
 // The warnings of planWarnings under the status line.
+// The text's words in lines of at most `width` characters, the
+// continuation lines indented by two.
+QStringList wrapped(const QString& text, int width)
+{
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList out;
+    QString line;
+    for (const QString& w : words) {
+        if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= width) {
+            line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
+            continue;
+        }
+        out << line;
+        line = b(2) + w;
+    }
+    out << line;
+    return out;
+}
+
+QString placeName(WeighPlace place)
+{
+    switch (place) {
+    case WeighPlace::Macro:
+        return QStringLiteral("Büyük");
+    case WeighPlace::Micro:
+        return QStringLiteral("Mikro");
+    case WeighPlace::Hand:
+        break;
+    }
+    return QStringLiteral("Elle");
+}
+
 void addWarnings(ReportText& t, const PlanSolution& s);
 
 // A limit is broken when the reached value, as the sheet shows it (4
@@ -241,8 +273,17 @@ void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double
 
 }  // namespace
 
-BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
-                      const BatchOptions& options)
+QString batchSheetLabel(const BatchSheet& sh)
+{
+    if (sh.orderBatches <= sh.batches)
+        return sh.product;
+    const QString which = sh.batches == 1 ? QStringLiteral("%1. harman").arg(sh.firstBatch)
+                                          : QStringLiteral("%1.-%2. harman").arg(sh.firstBatch).arg(sh.firstBatch + sh.batches - 1);
+    return sh.product + QStringLiteral(", ") + which;
+}
+
+std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
+                                           const BatchOptions& options)
 {
     const Product& pr = s.products[static_cast<size_t>(p)];
     BatchSheet sheet;
@@ -270,8 +311,10 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
             if (l.leastWeighing)
                 leastWeighingOf[f] = l.leastWeighing;
         }
+    std::vector<double> use(n, 0.0);
     std::vector<double> rounded(n, 0.0);
     for (size_t j = 0; j < n; ++j) {
+        use[j] = std::max(0.0, s.feedUse[static_cast<size_t>(p)][j]);
         const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
         const double step = stepOf[j].value_or(exact >= 0.05 * sheet.batchSize ? 1.0 : 0.01);
         model.planAmount.push_back(std::max(0.0, exact));
@@ -289,35 +332,87 @@ BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList
         sheet.batchWeight += l.rounded;
         sheet.feeds.push_back(l);
     }
-    if (options.exact) {
-        sheet.exact = true;
-        sheet.solved = solveExactBatch(pr, model, options);
-    }
-    if (!sheet.exact || !sheet.solved.found()) {
+    if (!options.exact) {
         checkWeights(sheet, pr, rounded);
-        return sheet;
+        return {sheet};
     }
-    // The exact batch: every feed it weighs or the plan uses.
-    sheet.feeds.clear();
-    sheet.batchWeight = 0.0;
-    std::vector<double> halfStep(n, 0.0);
-    for (size_t j = 0; j < n; ++j) {
-        const WeighPlace place = sheet.solved.place[j];
-        const double step = place == WeighPlace::Macro ? model.step[j]
-                            : place == WeighPlace::Micro ? *options.microStep
-                                                         : 0.0;
-        halfStep[j] = step / 2;
-        const double w = sheet.solved.weight[j];
-        sheet.batchWeight += w;
-        if (w <= 0.0) {
-            if (model.planAmount[j] > 0.0)
-                sheet.dropped << pr.feeds.at(static_cast<int>(j));
+    // Exact batches: the order split into batches the mixer can weigh, on
+    // the grid of the steps in use; a batch solved per size.
+    const std::vector<WeighPlace> place = weighPlaces(model, options);
+    std::vector<BatchRun> runs = splitOrder(sheet.amount, capacity, weighingGrid(model, options, place));
+    if (runs.empty())
+        runs = {{sheet.batches, sheet.batchSize}};
+    int orderBatches = 0;
+    for (const BatchRun& r : runs)
+        orderBatches += r.count;
+    std::vector<BatchSheet> out;
+    int first = 1;
+    for (const BatchRun& run : runs) {
+        BatchSheet part = sheet;
+        part.exact = true;
+        part.batches = run.count;
+        part.batchSize = run.size;
+        part.firstBatch = first;
+        part.orderBatches = orderBatches;
+        first += run.count;
+        BatchModel at = model;
+        at.batchSize = run.size;
+        part.planCost = 0.0;
+        for (size_t j = 0; j < n; ++j) {
+            at.planAmount[j] = sheet.amount > 0.0 ? use[j] / sheet.amount * run.size : 0.0;
+            part.planCost += pr.prices[j] * at.planAmount[j];
+        }
+        part.solved = solveExactBatch(pr, at, options);
+        if (!part.solved.found()) {
+            // The rounded batch of this size, marked.
+            part.feeds.clear();
+            part.batchWeight = 0.0;
+            std::vector<double> r(n, 0.0);
+            for (size_t j = 0; j < n; ++j) {
+                if (at.planAmount[j] <= 0.0)
+                    continue;
+                BatchLine l;
+                l.feed = pr.feeds.at(static_cast<int>(j));
+                l.exact = at.planAmount[j];
+                l.step = at.step[j];
+                l.rounded = std::round(l.exact / l.step) * l.step;
+                r[j] = l.rounded;
+                part.batchWeight += l.rounded;
+                part.feeds.push_back(l);
+            }
+            part.checks.clear();
+            checkWeights(part, pr, r);
+            out.push_back(part);
             continue;
         }
-        sheet.feeds.push_back({pr.feeds.at(static_cast<int>(j)), model.planAmount[j], step, w, place});
+        // The exact batch: every feed it weighs or the plan uses.
+        part.feeds.clear();
+        part.checks.clear();
+        part.batchWeight = 0.0;
+        std::vector<double> halfStep(n, 0.0);
+        for (size_t j = 0; j < n; ++j) {
+            const WeighPlace where = part.solved.place[j];
+            const double step = placeStep(at, options, part.solved.place, j);
+            halfStep[j] = step / 2;
+            const double w = part.solved.weight[j];
+            part.batchWeight += w;
+            if (w <= 0.0) {
+                if (at.planAmount[j] > 0.0)
+                    part.dropped << pr.feeds.at(static_cast<int>(j));
+                continue;
+            }
+            part.feeds.push_back({pr.feeds.at(static_cast<int>(j)), at.planAmount[j], step, w, where});
+        }
+        checkWeights(part, pr, part.solved.weight, &halfStep);
+        out.push_back(part);
     }
-    checkWeights(sheet, pr, sheet.solved.weight, &halfStep);
-    return sheet;
+    return out;
+}
+
+BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
+                      const BatchOptions& options)
+{
+    return productBatchSheets(s, p, capacity, stock, options).front();
 }
 
 QString savingText(const PlanSolution& s)
@@ -545,27 +640,71 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
     planReportHeading(t, now, planFile, QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).batches),
             QStringLiteral("HARMAN FÖYLERİ"));
     const QString wu = weightOf(s);
+    const QString cur = currencyOf(s);
     bool first = true;
-    for (const BatchSheet& sh : sheets) {
-        if (!first)
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const BatchSheet& sh = sheets[k];
+        // A further size of the same order: under its product's heading.
+        const bool furtherRun = sh.exact && sh.firstBatch > 1;
+        if (!first && !furtherRun)
             t.formFeed();
         first = false;
-        t.add(b(5) + QStringLiteral("§ ÜRÜN: ") + sh.product);
-        t.add(b(7) + QStringLiteral("Üretilecek Miktar: ") + AllTrim(N(sh.amount, 14, 3)) + QLatin1Char(' ') + wu
-              + QStringLiteral(",  Karıştırıcı Kapasitesi: ") + AllTrim(N(sh.capacity, 14, 3)) + QLatin1Char(' ')
-              + wu);
-        t.add(b(7) + QStringLiteral("Harman Sayısı: ") + QString::number(sh.batches)
-              + QStringLiteral(",  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ') + wu
-              + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+        if (!furtherRun) {
+            t.add(b(5) + QStringLiteral("§ ÜRÜN: ") + sh.product);
+            t.add(b(7) + QStringLiteral("Üretilecek Miktar: ") + AllTrim(N(sh.amount, 14, 3)) + QLatin1Char(' ') + wu
+                  + QStringLiteral(",  Karıştırıcı Kapasitesi: ") + AllTrim(N(sh.capacity, 14, 3)) + QLatin1Char(' ')
+                  + wu);
+        }
+        if (!sh.exact) {
+            t.add(b(7) + QStringLiteral("Harman Sayısı: ") + QString::number(sh.batches)
+                  + QStringLiteral(",  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ') + wu
+                  + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+        } else {
+            if (!furtherRun) {
+                // The order as the mixer makes it: every size, their sum.
+                QStringList runs;
+                double total = 0.0;
+                for (size_t r = k; r < sheets.size() && (r == k || (sheets[r].exact && sheets[r].firstBatch > 1)); ++r) {
+                    runs << QString::number(sheets[r].batches) + QStringLiteral(" x ")
+                                + AllTrim(N(sheets[r].batchSize, 14, 3)) + QLatin1Char(' ') + wu;
+                    total += sheets[r].batches * sheets[r].batchSize;
+                }
+                t.add(b(7) + QStringLiteral("Harmanlar: ") + runs.join(QStringLiteral(" + ")) + QStringLiteral(" = ")
+                      + AllTrim(N(total, 14, 3)) + QLatin1Char(' ') + wu);
+            } else {
+                t.blank();
+            }
+            const int orderBatches = sh.orderBatches > 0 ? sh.orderBatches : sh.batches;
+            const QString which = sh.batches == 1 ? QStringLiteral("%1. harman").arg(sh.firstBatch)
+                                                  : QStringLiteral("%1.-%2. harman")
+                                                        .arg(sh.firstBatch)
+                                                        .arg(sh.firstBatch + sh.batches - 1);
+            t.add(b(7) + which + QStringLiteral(" (") + QString::number(orderBatches)
+                  + QStringLiteral(" harmandan),  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ')
+                  + wu + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+        }
         const bool exact = sh.exact && sh.solved.found();
         if (sh.exact) {
-            t.add(b(7) + exactBatchNote(sh.solved));
-            if (exact)
+            for (const QString& line : wrapped(exactBatchNote(sh.solved), kLineWidth - 7))
+                t.add(b(7) + line);
+            if (exact) {
+                const auto perKg = [&](double cost, double weight) {
+                    return weight > 0.0 ? QStringLiteral(" (") + AllTrim(N(MROUND(cost / weight, 4), 14, 4))
+                                              + QLatin1Char(' ') + cur + QLatin1Char('/') + wu + QLatin1Char(')')
+                                        : QString();
+                };
                 t.add(b(7) + QStringLiteral("Harman Maliyeti: ") + AllTrim(N(MROUND(sh.solved.cost, 3), 14, 3))
-                      + QLatin1Char(' ') + currencyOf(s) + QStringLiteral(",  Hesaplanan miktarlarla: ")
-                      + AllTrim(N(MROUND(sh.planCost, 3), 14, 3)) + QLatin1Char(' ') + currencyOf(s));
-            else
+                      + QLatin1Char(' ') + cur + perKg(sh.solved.cost, sh.batchWeight)
+                      + QStringLiteral(",  Hesaplanan miktarlarla: ") + AllTrim(N(MROUND(sh.planCost, 3), 14, 3))
+                      + QLatin1Char(' ') + cur + perKg(sh.planCost, sh.batchSize));
+                const double off = sh.batchWeight - sh.batchSize;
+                if (std::fabs(off) > 1e-9 * std::max(1.0, sh.batchSize))
+                    t.add(b(7) + QStringLiteral("Tartılan harman, büyüklüğünden ") + AllTrim(N(std::fabs(off), 14, 4))
+                          + QLatin1Char(' ') + wu + (off < 0 ? QStringLiteral(" eksik") : QStringLiteral(" fazla"))
+                          + QStringLiteral(": adımlar ve sınırlıklarla tutturulabilen en yakın toplam."));
+            } else {
                 t.add(b(7) + QStringLiteral("*** TAM HARMAN YOK: aşağıdaki yuvarlanmış harman sınırlıkları tutmayabilir."));
+            }
         }
         t.blank();
         if (exact) {
@@ -574,16 +713,27 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                   + C(QStringLiteral("Terazi"), 6) + b(1) + C(QStringLiteral("Tartıldı"), 10));
             t.add(b(10) + rule(20) + b(1) + rule(14) + b(1) + rule(12) + b(1) + rule(14) + b(1) + rule(6) + b(1)
                   + rule(10));
+            QStringList added;
             for (const BatchLine& l : sh.feeds) {
-                const QString place = l.place == WeighPlace::Macro   ? QStringLiteral("Büyük")
-                                      : l.place == WeighPlace::Micro ? QStringLiteral("Mikro")
-                                                                     : QStringLiteral("Elle");
-                t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1)
-                      + (l.step > 0 ? numberField(l.step, 12, 4) : R(QStringLiteral("-") + b(4), 12)) + b(1)
-                      + numberField(l.rounded, 14, 4) + b(1) + L(place, 6) + b(1) + QStringLiteral("[      ]"));
+                // Each weight with the decimals of its scale's step.
+                const int d = weightDecimals(l.step);
+                t.add(b(10) + L(l.feed, 20) + b(1) + numberField(l.exact, 14, 4) + b(1) + numberField(l.step, 12, d)
+                      + b(1) + numberField(l.rounded, 14, d) + b(1) + L(placeName(l.place), 6) + b(1)
+                      + QStringLiteral("[      ]"));
+                if (l.exact <= 0.0)
+                    added << l.feed;
             }
             if (!sh.dropped.isEmpty())
-                t.add(b(10) + QStringLiteral("Tam harmanda kullanılmayan: ") + sh.dropped.join(QStringLiteral(", ")));
+                for (const QString& line :
+                     wrapped(QStringLiteral("Tam harmanda kullanılmayan: ") + sh.dropped.join(QStringLiteral(", ")),
+                             kLineWidth - 10))
+                    t.add(b(10) + line);
+            if (!added.isEmpty())
+                for (const QString& line : wrapped(QStringLiteral("Planda kullanılmayıp tam harmanın kattığı "
+                                                                  "(sınırlıkları daha ucuza karşılamak için): ")
+                                                       + added.join(QStringLiteral(", ")),
+                                                   kLineWidth - 10))
+                    t.add(b(10) + line);
         } else {
             t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
                   + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)
@@ -651,29 +801,96 @@ QByteArray purchaseCsv(const PlanSolution& s, CsvForm form)
     return csv.bytes();
 }
 
+namespace {
+
+// How a sheet's batch was made, as its CSV line says it.
+QString batchState(const BatchSheet& sh)
+{
+    if (!sh.exact)
+        return QStringLiteral("Yuvarlanmış");
+    switch (sh.solved.status) {
+    case ExactBatch::Status::Optimal:
+        return QStringLiteral("Tam harman");
+    case ExactBatch::Status::TimeLimit:
+        return QStringLiteral("Süre doldu, en iyi harman");
+    case ExactBatch::Status::NoBatch:
+        return QStringLiteral("Yuvarlanmış (tam harman yok)");
+    case ExactBatch::Status::NoneInTime:
+        return QStringLiteral("Yuvarlanmış (süre doldu)");
+    case ExactBatch::Status::Failed:
+        break;
+    }
+    return QStringLiteral("Yuvarlanmış (kurulamadı)");
+}
+
+QString brokenChecks(const BatchSheet& sh)
+{
+    QStringList out;
+    for (const BatchCheck& c : sh.checks)
+        if (c.broken)
+            out << c.name + QLatin1Char(' ') + c.kind;
+    return out.join(QStringLiteral(", "));
+}
+
+bool anyPeriod(const std::vector<BatchSheet>& sheets)
+{
+    return std::any_of(sheets.begin(), sheets.end(), [](const BatchSheet& sh) { return sh.period > 0; });
+}
+
+}  // namespace
+
 QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
 {
     CsvWriter csv(form);
-    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Harman Sayısı"), QStringLiteral("Harman Büyüklüğü"),
-                QStringLiteral("Yem Maddesi"), QStringLiteral("Hesaplanan"), QStringLiteral("Tartım Adımı"),
-                QStringLiteral("Tartılacak")});
+    const bool periods = anyPeriod(sheets);
+    QStringList head{QStringLiteral("Ürün"), QStringLiteral("Harman Sayısı"), QStringLiteral("Harman Büyüklüğü"),
+                     QStringLiteral("Yem Maddesi"), QStringLiteral("Hesaplanan"), QStringLiteral("Tartım Adımı"),
+                     QStringLiteral("Tartılacak"), QStringLiteral("İlk Harman"), QStringLiteral("Terazi"),
+                     QStringLiteral("Durum")};
+    if (periods)
+        head.prepend(QStringLiteral("Dönem"));
+    csv.addRow(head);
     for (const BatchSheet& sh : sheets)
-        for (const BatchLine& l : sh.feeds)
-            csv.addRow({sh.product, csv.number(sh.batches), csv.number(sh.batchSize), l.feed, csv.number(l.exact),
-                        csv.number(l.step), csv.number(l.rounded)});
+        for (const BatchLine& l : sh.feeds) {
+            QStringList row{sh.product, csv.number(sh.batches), csv.number(sh.batchSize), l.feed, csv.number(l.exact),
+                            csv.number(l.step), csv.number(l.rounded), csv.number(sh.firstBatch),
+                            placeName(l.place), batchState(sh)};
+            if (periods)
+                row.prepend(csv.number(sh.period));
+            csv.addRow(row);
+        }
     return csv.bytes();
 }
 
 QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
 {
     CsvWriter csv(form);
-    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Harman"), QStringLiteral("Yem Maddesi"),
-                QStringLiteral("Ağırlık")});
-    for (const BatchSheet& sh : sheets)
-        for (int k = 1; k <= sh.batches; ++k)
+    const bool periods = anyPeriod(sheets);
+    QStringList head{QStringLiteral("Ürün"),          QStringLiteral("Harman"),          QStringLiteral("Yem Maddesi"),
+                     QStringLiteral("Ağırlık"),       QStringLiteral("Terazi"),          QStringLiteral("Tartım Adımı"),
+                     QStringLiteral("Harman Ağırlığı"), QStringLiteral("Durum"),         QStringLiteral("Fark (%)"),
+                     QStringLiteral("Bozulan Sınırlıklar")};
+    if (periods)
+        head.prepend(QStringLiteral("Dönem"));
+    csv.addRow(head);
+    for (const BatchSheet& sh : sheets) {
+        const QString state = batchState(sh);
+        const QString gap = sh.exact && sh.solved.status == ExactBatch::Status::TimeLimit
+                                ? csv.number(sh.solved.gap * 100.0)
+                                : QString();
+        const QString broken = brokenChecks(sh);
+        for (int k = 0; k < sh.batches; ++k)
             for (const BatchLine& l : sh.feeds)
-                if (l.rounded > 0.0)
-                    csv.addRow({sh.product, csv.number(k), l.feed, csv.number(l.rounded)});
+                if (l.rounded > 0.0) {
+                    QStringList row{sh.product,           csv.number(sh.firstBatch + k), l.feed,
+                                    csv.number(l.rounded), placeName(l.place),           csv.number(l.step),
+                                    csv.number(sh.batchWeight), state,                   gap,
+                                    broken};
+                    if (periods)
+                        row.prepend(csv.number(sh.period));
+                    csv.addRow(row);
+                }
+    }
     return csv.bytes();
 }
 
@@ -741,7 +958,8 @@ std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>
         if (progress)
             progress(static_cast<int>(p), static_cast<int>(s.products.size()));
         if (capacity > 0)
-            sheets.push_back(batchSheet(s, static_cast<int>(p), capacity, stock, options));
+            for (BatchSheet& sh : productBatchSheets(s, static_cast<int>(p), capacity, stock, options))
+                sheets.push_back(std::move(sh));
     }
     return sheets;
 }

@@ -71,12 +71,21 @@ struct BatchSheet {
     int period = 0;
 };
 
+// How a sheet is named in a message: its product, and where its order is
+// split into batches of two sizes, its batches ("BROYLER, 2.-3. harman").
+QString batchSheetLabel(const BatchSheet& sheet);
+
 // The batch sheet of product `p` of a solved plan for a mixer of `capacity`;
 // each feed's step from the stock line of its name, else 1 for a feed of at
 // least 5 % of the batch and 0.01 for a smaller one. With options.exact the
 // weights are solved (the stock line's least weighing taken), else rounded.
+// With options.exact the order is split into batches the mixer can weigh
+// (splitOrder): one sheet per batch size, the larger first; batchSheet
+// answers the first.
 BatchSheet batchSheet(const PlanSolution& s, int p, double capacity, const QList<StockLine>& stock,
                       const BatchOptions& options = {});
+std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double capacity,
+                                           const QList<StockLine>& stock, const BatchOptions& options = {});
 
 // The report files of a plan solved with products of these names (in the
 // plan's order), as above.
@@ -139,14 +148,20 @@ void addPurchaseList(report::ReportText& t, const PlanSolution& s);
 //             holds);
 //   purchase: Ham Madde, Gereken, Stokta, Alınacak (the purchase list);
 //   batches:  Ürün, Harman Sayısı, Harman Büyüklüğü, Yem Maddesi,
-//             Hesaplanan, Tartım Adımı, Tartılacak (one line per feed of
-//             each batch sheet).
+//             Hesaplanan, Tartım Adımı, Tartılacak, İlk Harman, Terazi,
+//             Durum (one line per feed of each batch sheet).
+// A plan over periods puts Dönem before them (batches and weighings).
 QByteArray planCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray stockCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray purchaseCsv(const PlanSolution& s, CsvForm form = CsvForm::Plain);
 QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form = CsvForm::Plain);
-// The weighings: Ürün, Harman, Yem Maddesi, Ağırlık: one line per product,
-// batch (numbered from 1) and feed weighed.
+// The weighings: Ürün, Harman, Yem Maddesi, Ağırlık, Terazi, Tartım Adımı,
+// Harman Ağırlığı, Durum (how the batch was made: "Tam harman", "Süre
+// doldu, en iyi harman", "Yuvarlanmış", "Yuvarlanmış (tam harman yok)",
+// "Yuvarlanmış (süre doldu)", "Yuvarlanmış (kurulamadı)"), Fark (%) (the
+// gap of a search stopped by its time), Bozulan Sınırlıklar ("HP Alt, ..."):
+// one line per product, batch (numbered from 1 over the order) and feed
+// weighed.
 QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form = CsvForm::Plain);
 
 // The batch sheets of a solved plan: one per product with a mixer capacity

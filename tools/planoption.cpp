@@ -44,13 +44,16 @@ enum PlanOptionIndex {
     kStoreArg,
     kPeriodPricesArg,
     kPurchasesCsvArg,
+    kHandStepArg,
+    kDivisionsArg,
     kOptionCount
 };
 const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral("--stock"),
                               QStringLiteral("--plan-csv"),      QStringLiteral("--stock-csv"),
                               QStringLiteral("--batch-csv"),     QStringLiteral("--micro-step"),
                               QStringLiteral("--bins"),          QStringLiteral("--store"),
-                              QStringLiteral("--period-prices"), QStringLiteral("--purchases-csv")};
+                              QStringLiteral("--period-prices"), QStringLiteral("--purchases-csv"),
+                              QStringLiteral("--hand-step"),     QStringLiteral("--scale-divisions")};
 
 int usage()
 {
@@ -214,7 +217,7 @@ int runPlanOption(const QStringList& args)
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
-    for (int k : {5, 6})
+    for (int k : {int(kMicroStepArg), int(kBinsArg), int(kHandStepArg), int(kDivisionsArg)})
         if (!values[k].isEmpty() && !batches.exact) {
             std::fprintf(stderr, "%s yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n",
                          qPrintable(kOptions.at(k)));
@@ -239,6 +242,31 @@ int runPlanOption(const QStringList& args)
             return kUsage;
         }
         batches.microStep = step;
+    }
+    if (!values[kHandStepArg].isEmpty()) {
+        bool ok = false;
+        const double step = QString(values[kHandStepArg]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || !(step > 0) || !std::isfinite(step)) {
+            std::fprintf(stderr, "--hand-step: \"%s\" sıfırdan büyük bir sayı değil.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(values[kHandStepArg]));
+            return kUsage;
+        }
+        batches.handStep = step;
+    }
+    if (!values[kDivisionsArg].isEmpty()) {
+        bool ok = false;
+        const int divisions = values[kDivisionsArg].toInt(&ok);
+        if (!ok || divisions < 1) {
+            std::fprintf(stderr, "--scale-divisions: \"%s\" sıfırdan büyük bir tamsayı değil.\nHiçbir dosya yazılmadı.\n",
+                         qPrintable(values[kDivisionsArg]));
+            return kUsage;
+        }
+        batches.scaleDivisions = divisions;
+    }
+    // A step no scale can have: refused before anything is solved.
+    if (const QString why = batchOptionsFault(batches); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(why));
+        return kUsage;
     }
 
     Plan plan;
@@ -335,9 +363,12 @@ int runPlanOption(const QStringList& args)
     }
 
     const std::vector<BatchSheet> sheets = batchSheets(s, plan.lines, plan.stock, batches);
+    bool allExact = true;
     for (const BatchSheet& sh : sheets)
-        if (sh.exact)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sh.product), qPrintable(exactBatchNote(sh.solved)));
+        if (sh.exact) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(batchSheetLabel(sh)), qPrintable(exactBatchNote(sh.solved)));
+            allExact = allExact && sh.solved.found();
+        }
     if (writePlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more, &sheets).isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
@@ -355,7 +386,9 @@ int runPlanOption(const QStringList& args)
         written = writeToolTable(values[4], form, QStringLiteral("Harmanlar"),
                                  [&](CsvForm f) { return weighingsCsv(sheets, f); })
                   && written;
-    return written ? kWritten : kNotWritten;
+    if (!written)
+        return kNotWritten;
+    return allExact ? kWritten : kNoExactBatch;
 }
 
 }  // namespace zeva

@@ -16,6 +16,8 @@
 //   --exact-batches       exact batch sheets (planning/exactbatch.h)
 //   --micro-step KG       the micro scale's step of the exact batches
 //   --bins N              the most bins of the macro scale an exact batch draws from
+//   --hand-step KG        the step of what an exact batch weighs by hand (0.001)
+//   --scale-divisions N   a scale weighs a feed of at least N of its steps (10)
 //   --batch-csv FILE      the weighings: product, batch (from 1), feed, weight
 //   --csv-tr              the CSV files in the Turkish form
 // A plan over periods (a line's fourth cell, the period, past 1, or either
@@ -40,7 +42,8 @@ namespace zeva {
 inline constexpr const char* kPlanUsage =
     "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--store STORE.csv] [--period-prices PRICES.csv]\n"
     "                  [--plan-csv FILE] [--stock-csv FILE] [--purchases-csv FILE] [--csv-tr]\n"
-    "                  [--exact-batches [--micro-step KG] [--bins N]] [--batch-csv FILE]\n"
+    "                  [--exact-batches [--micro-step KG] [--bins N] [--hand-step KG] [--scale-divisions N]]\n"
+    "                  [--batch-csv FILE]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
     "                       (an optional third cell: mixer capacity; a fourth: the period, 1, 2, ...),\n"
     "                       paths relative to PLAN's folder\n"
@@ -48,11 +51,18 @@ inline constexpr const char* kPlanUsage =
     "                       cell: weighing step of the batch sheets; a fifth: least weighing, kg),\n"
     "                       empty cells allowed\n"
     "  --exact-batches      batch sheets of exact batches: weights on their steps, least weighings\n"
-    "                       kept, every limit met on the batch as weighed, the least cost\n"
+    "                       kept, every limit met on the batch as weighed, the batch's size where\n"
+    "                       the steps allow it, the least cost; the order split into batches the\n"
+    "                       mixer can weigh. Exit status 5 when a product's exact batch could not\n"
+    "                       be made (its rounded batch marked on the sheet and in --batch-csv)\n"
     "  --micro-step KG      the micro scale's step for feeds the macro scale cannot reach (else\n"
-    "                       they are added by hand at their exact weight)\n"
+    "                       they are added by hand)\n"
     "  --bins N             an exact batch draws from at most N of the macro scale's bins\n"
-    "  --batch-csv FILE     write the weighings: product, batch number (from 1), feed, weight\n"
+    "  --hand-step KG       the step of what is added by hand (default 0.001: a gram)\n"
+    "  --scale-divisions N  a scale weighs a feed of at least N of its steps (default 10)\n"
+    "  --batch-csv FILE     write the weighings: product, batch number (from 1), feed, weight,\n"
+    "                       scale, step, the batch's weight, how it was made, the gap of a search\n"
+    "                       stopped by its time, the limits it breaks\n"
     "  --store STORE.csv    a plan over periods: lines \"name;opening stock;capacity;holding cost\"\n"
     "                       (capacity empty: no limit; holding cost per unit and period, empty: 0)\n"
     "  --period-prices PRICES.csv  lines \"name;period;price\"; a feed without a line keeps the\n"
@@ -76,7 +86,8 @@ inline constexpr const char* kPlanUsage =
 // Runs the plan options when `args` (the whole command line) holds --plan or
 // another plan option; -1 when it holds none. Exit status as for a single
 // solve: 0 written, 1 refused, 2 usage or file error, 3 a file not written,
-// 4 no optimum (only the plan report written).
+// 4 no optimum (only the plan report written), 5 an exact batch asked for
+// could not be made (everything written, its rounded batch marked).
 int runPlanOption(const QStringList& args);
 
 }  // namespace zeva

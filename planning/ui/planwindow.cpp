@@ -900,9 +900,19 @@ void PlanWindow::SOLVE()
         if (!solution_.unmatchedStock.isEmpty())
             lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan stok satırları: ")
                          + solution_.unmatchedStock.join(QStringLiteral(", "));
+        QStringList unmade;
         for (const BatchSheet& sh : batchSheets_)
-            if (sh.exact)
-                lines << sh.product + QStringLiteral(": ") + exactBatchNote(sh.solved);
+            if (sh.exact) {
+                lines << batchSheetLabel(sh) + QStringLiteral(": ") + exactBatchNote(sh.solved);
+                if (!sh.solved.found())
+                    unmade << batchSheetLabel(sh) + QStringLiteral(": ") + exactBatchNote(sh.solved);
+            }
+        // A batch that could not be made exactly is said plainly, not only
+        // in the summary: its sheet shows the rounded batch.
+        if (!unmade.isEmpty())
+            UYARI(port_, QStringLiteral("Tam harman kurulamayan ürünler; föylerinde yuvarlanmış harman "
+                                        "işaretli gösterilir:\n")
+                             + unmade.join(QLatin1Char('\n')));
         if (!report.isEmpty())
             lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
     }

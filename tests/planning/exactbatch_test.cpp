@@ -43,9 +43,10 @@ ProductFixture batchFeed()
 }
 
 // The reference: weights w (kg), w = step * k with k whole where a feed has a
-// step (0: by hand, any weight), w = 0 or at least its least weighing, at most
-// `bins` feeds with a step present; the weights' sum W within half the
-// coarsest step of `batch`; each nutrient's content of the batch between its limits
+// step, w = 0 or at least its least weighing and ten steps, at most `bins`
+// feeds with a step present; by hand (step 0) a whole number of grams, at
+// most its plan amount `a` rounded up to a gram; the weights' sum W the
+// batch itself; each nutrient's content of the batch between its limits
 // times W (to the sheet's 4 decimals for a fixed one); each feed's weight
 // between its share limits times W.
 struct RefBatch {
@@ -55,22 +56,21 @@ struct RefBatch {
 };
 
 RefBatch referenceBatch(const ProductFixture& f, double batch, const std::vector<double>& step,
-                        const std::vector<double>& least, std::optional<int> bins)
+                        const std::vector<double>& least, std::optional<int> bins, const std::vector<double>& a)
 {
     glp_term_out(GLP_OFF);
     glp_prob* lp = glp_create_prob();
     const int n = static_cast<int>(f.feeds.size());
+    // Half the coarsest step of a scale.
+    const double band = *std::max_element(step.begin(), step.end()) / 2;
     // Columns 1..n the weights, n+1..2n the step counts, 2n+1..3n presence.
     glp_add_cols(lp, 3 * n);
-    double coarsest = 0.0;
     for (int j = 0; j < n; ++j) {
         glp_set_col_bnds(lp, 1 + j, GLP_LO, 0, 0);
         glp_set_obj_coef(lp, 1 + j, f.feeds[j].price);
         glp_set_col_kind(lp, 1 + n + j, GLP_IV);
         glp_set_col_bnds(lp, 1 + n + j, GLP_LO, 0, 0);
         glp_set_col_kind(lp, 1 + 2 * n + j, GLP_BV);
-        if (step[j] > 0)
-            coarsest = std::max(coarsest, step[j]);
     }
     auto row = [&](std::vector<std::pair<int, double>> terms, int type, double lo, double hi) {
         const int r = glp_add_rows(lp, 1);
@@ -89,13 +89,25 @@ RefBatch referenceBatch(const ProductFixture& f, double batch, const std::vector
         if (step[j] > 0) {
             row({{1 + j, 1.0}, {1 + n + j, -step[j]}}, GLP_FX, 0, 0);
             binTerms.push_back({1 + 2 * n + j, 1.0});
-            row({{1 + j, 1.0}, {1 + 2 * n + j, -2 * batch}}, GLP_UP, 0, 0);
-            row({{1 + j, 1.0}, {1 + 2 * n + j, -std::max(least[j], step[j])}}, GLP_LO, 0, 0);
+            row({{1 + j, 1.0}, {1 + 2 * n + j, -(batch + band)}}, GLP_UP, 0, 0);
+            row({{1 + j, 1.0}, {1 + 2 * n + j, -std::max(least[j], 10 * step[j])}}, GLP_LO, 0, 0);
         } else {
-            glp_set_col_bnds(lp, 1 + n + j, GLP_FX, 0, 0);
+            // Grams by hand, at most the plan's amount (scaled to the
+            // heaviest batch allowed) rounded up.
+            row({{1 + j, 1.0}, {1 + n + j, -0.001}}, GLP_FX, 0, 0);
+            glp_set_col_bnds(lp, 1 + n + j, GLP_DB, 0, std::ceil(a[j] * (batch + band) / batch / 0.001 - 1e-9));
         }
     }
-    row(sum, GLP_DB, batch - coarsest / 2, batch + coarsest / 2);
+    const int sumRow = glp_add_rows(lp, 1);
+    {
+        std::vector<int> ind{0};
+        std::vector<double> val{0};
+        for (auto [c, v] : sum) {
+            ind.push_back(c);
+            val.push_back(v);
+        }
+        glp_set_mat_row(lp, sumRow, n, ind.data(), val.data());
+    }
     if (bins)
         row(binTerms, GLP_UP, 0, *bins);
     // content - limit x W, on each side.
@@ -127,12 +139,59 @@ RefBatch referenceBatch(const ProductFixture& f, double batch, const std::vector
     glp_init_iocp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_ON;
-    RefBatch out;
-    if (glp_intopt(lp, &parm) == 0 && glp_mip_status(lp) == GLP_OPT) {
-        out.found = true;
-        out.cost = glp_mip_obj_val(lp);
+    parm.tol_int = 1e-9;
+    // The batch of sum W in [lo, hi] at least cost: found, cost, weights.
+    auto solveAt = [&](double lo, double hi) {
+        glp_set_row_bnds(lp, sumRow, lo == hi ? GLP_FX : GLP_DB, lo, hi);
+        RefBatch r;
+        if (glp_intopt(lp, &parm) == 0 && glp_mip_status(lp) == GLP_OPT) {
+            r.found = true;
+            r.cost = glp_mip_obj_val(lp);
+            for (int j = 0; j < n; ++j)
+                r.w.push_back(glp_mip_col_val(lp, 1 + j));
+        }
+        return r;
+    };
+    // The batch itself; else the nearest sum within the band (the prices
+    // aside, the sum's distance the cost), of its two sides the cheaper per
+    // kg.
+    RefBatch out = solveAt(batch, batch);
+    if (!out.found) {
+        const int d = glp_add_cols(lp, 2);
+        glp_set_col_bnds(lp, d, GLP_DB, 0, band);
+        glp_set_col_bnds(lp, d + 1, GLP_DB, 0, band);
         for (int j = 0; j < n; ++j)
-            out.w.push_back(glp_mip_col_val(lp, 1 + j));
+            glp_set_obj_coef(lp, 1 + j, 0.0);
+        glp_set_obj_coef(lp, d, 1.0);
+        glp_set_obj_coef(lp, d + 1, 1.0);
+        std::vector<int> ind{0};
+        std::vector<double> val{0};
+        for (auto [c, v] : sum) {
+            ind.push_back(c);
+            val.push_back(v);
+        }
+        ind.push_back(d);
+        val.push_back(-1.0);
+        ind.push_back(d + 1);
+        val.push_back(1.0);
+        glp_set_mat_row(lp, sumRow, n + 2, ind.data(), val.data());
+        const RefBatch nearest = solveAt(batch, batch);
+        double off = 0.0;
+        for (double x : nearest.w)
+            off += x;
+        off = std::fabs(off - batch);
+        for (int j = 0; j < n; ++j)
+            glp_set_obj_coef(lp, 1 + j, f.feeds[j].price);
+        glp_set_col_bnds(lp, d, GLP_FX, 0, 0);
+        glp_set_col_bnds(lp, d + 1, GLP_FX, 0, 0);
+        if (nearest.found) {
+            const RefBatch below = solveAt(batch - off, batch - off);
+            const RefBatch above = solveAt(batch + off, batch + off);
+            if (below.found && (!above.found || below.cost / (batch - off) <= above.cost / (batch + off)))
+                out = below;
+            else if (above.found)
+                out = above;
+        }
     }
     glp_delete_prob(lp);
     return out;
@@ -173,6 +232,15 @@ protected:
         return out;
     }
 
+    // The plan's amount of each feed in one batch of 1000 kg.
+    std::vector<double> planPerBatch() const
+    {
+        std::vector<double> a;
+        for (double x : s_.feedUse[0])
+            a.push_back(x / 2);
+        return a;
+    }
+
     TempDir tmp_;
     ProductFixture spec_;
     PlanSolution s_;
@@ -193,14 +261,15 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
     const Case cases[] = {
         // Rounded to 10 kg steps (corn 460, soya 230) the protein at its
         // least is broken; weighed exactly it holds.
-        {"coarse steps", {10, 10, 10, 0.5}, {0, 0, 0, 0}, {}, {}, {10, 10, 10, 0.5},
-         {W::Macro, W::Macro, W::Macro, W::Macro}, true},
+        // The premix's 2.4 kg is under ten 0.5 kg steps: by hand, in grams.
+        {"coarse steps", {10, 10, 10, 0.5}, {0, 0, 0, 0}, {}, {}, {10, 10, 10, 0},
+         {W::Macro, W::Macro, W::Macro, W::Hand}, true},
         // Barley's 300 kg is below the scale's least weighing of 400 kg: the
         // batch does without it. (Rounded, the 1 kg steps dilute the vitamin.)
         {"least weighing", {1, 1, 1, 0.1}, {0, 0, 400, 0}, {}, {}, {1, 1, 1, 0.1},
          {W::Macro, W::Macro, W::Macro, W::Macro}, true},
-        // 2.4 kg of premix on a 5 kg step: by hand at its exact weight, or on
-        // the micro scale's 0.1 kg.
+        // 2.4 kg of premix on a 5 kg step: by hand in grams, or on the micro
+        // scale's 0.1 kg (24 of its steps).
         {"premix by hand", {5, 5, 5, 5}, {0, 0, 0, 0}, {}, {}, {5, 5, 5, 0}, {W::Macro, W::Macro, W::Macro, W::Hand},
          true},
         {"premix on the micro scale", {5, 5, 5, 5}, {0, 0, 0, 0}, 0.1, {}, {5, 5, 5, 0.1},
@@ -219,7 +288,7 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
         const BatchSheet sh = batchSheet(s_, 0, 1000.0, lines, o);
         ASSERT_EQ(sh.solved.status, ExactBatch::Status::Optimal);
         EXPECT_EQ(sh.solved.place, c.place);
-        const RefBatch ref = referenceBatch(spec_, 1000.0, c.refStep, c.least, c.bins);
+        const RefBatch ref = referenceBatch(spec_, 1000.0, c.refStep, c.least, c.bins, planPerBatch());
         ASSERT_TRUE(ref.found);
         EXPECT_NEAR(sh.solved.cost, ref.cost, 1e-6 * ref.cost);
 
@@ -228,15 +297,26 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
         int present = 0;
         for (size_t j = 0; j < w.size(); ++j) {
             total += w[j];
+            const double step = c.refStep[j] > 0 ? c.refStep[j] : 0.001;
+            const double k = w[j] / step;
+            EXPECT_NEAR(k, std::round(k), 1e-9) << j;
             if (c.refStep[j] > 0) {
-                const double k = w[j] / c.refStep[j];
-                EXPECT_NEAR(k, std::round(k), 1e-9) << j;
                 present += w[j] > 0 && c.place[j] == W::Macro;
+                if (w[j] > 0)
+                    EXPECT_GE(w[j], std::max(c.least[j], 10 * step) - 1e-9) << j;
+            } else {
+                // The plan's amount, scaled to the heaviest batch allowed.
+                const double band = *std::max_element(c.refStep.begin(), c.refStep.end()) / 2;
+                EXPECT_LE(w[j], std::ceil(planPerBatch()[j] * (1000.0 + band) / 1000.0 / step - 1e-9) * step + 1e-9)
+                    << j;
             }
-            if (w[j] > 0)
-                EXPECT_GE(w[j], c.least[j]) << j;
         }
-        EXPECT_LE(std::fabs(total - 1000.0), 0.5 * *std::max_element(c.refStep.begin(), c.refStep.end()) + 1e-9);
+        // The batch weighs what the reference's does: its size where the
+        // steps allow it.
+        double refTotal = 0.0;
+        for (double x : ref.w)
+            refTotal += x;
+        EXPECT_NEAR(total, refTotal, 1e-6);
         EXPECT_NEAR(sh.batchWeight, total, 1e-9);
         if (c.bins)
             EXPECT_LE(present, *c.bins);
@@ -262,12 +342,14 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
 
 TEST_F(ExactBatches, NoBatchNamesTheConflictAndShowsTheRoundedBatchMarked)
 {
-    // The premix on a 1 kg step: 2 kg or 3 kg in 1000 kg, the vitamin's band
-    // 2.4-2.6 kg: no batch.
+    // The premix on a 1 kg step of a scale that weighs from one step: 2 kg
+    // or 3 kg in 1000 kg, the vitamin's band 2.4-2.6 kg: no batch. (With
+    // ten steps the least, the premix goes by hand.)
     BatchOptions o;
     o.exact = true;
+    o.scaleDivisions = 1;
     const QList<StockLine> lines = stock({1, 1, 1, 1}, {0, 0, 0, 0});
-    ASSERT_FALSE(referenceBatch(spec_, 1000.0, {1, 1, 1, 1}, {0, 0, 0, 0}, {}).found);
+    ASSERT_FALSE(referenceBatch(spec_, 1000.0, {1, 1, 1, 1}, {0, 0, 0, 0}, {}, planPerBatch()).found);
     const BatchSheet sh = batchSheet(s_, 0, 1000.0, lines, o);
     EXPECT_EQ(sh.solved.status, ExactBatch::Status::NoBatch);
     ASSERT_FALSE(sh.solved.conflicts.isEmpty());
@@ -284,6 +366,12 @@ TEST_F(ExactBatches, NoBatchNamesTheConflictAndShowsTheRoundedBatchMarked)
     const QString text = t.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("*** TAM HARMAN YOK")));
     EXPECT_TRUE(text.contains(QStringLiteral("çelişen sınırlıklar: ") + sh.solved.conflicts.join(QStringLiteral(", "))));
+    // The setting that makes it impossible: the steps (free of them the
+    // premix weighs 2.4 kg); neither bins nor least weighings are at fault.
+    EXPECT_EQ(sh.solved.settings, QStringList{QStringLiteral("tartım adımları")});
+    EXPECT_TRUE(text.simplified().contains(
+        QStringLiteral("Tek başına kaldırıldığında harman kurulabilen ayarlar: tartım adımları.")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("*** YUVARLAMA BOZDU")));
 }
 

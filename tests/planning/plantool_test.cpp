@@ -124,6 +124,11 @@ TEST_F(PlanTool, ExitStatusSaysHowItEnded)
         {"a missing problem", "problemler/YOK.ZVF;1000\n", "", 1, false, "YOK.ZVF"},
         {"no optimum", "problemler/BROYLER.ZVF;1000\nproblemler/YUMURTA.ZVF;2000\n",
          "Soya küspesi;10;\n", 4, true, "Soya küspesi"},
+        // A step no scale has, with its line: refused before any solve.
+        {"a step of a nanogram", "problemler/BROYLER.ZVF;1000\n", "Buğday;;;1\nSoya küspesi;;;0,000000001\n", 2, false,
+         ":2: tartım adımı: 0 bir terazinin adımı olamaz"},
+        {"a step of a thousand tonnes", "problemler/BROYLER.ZVF;1000\n", "Soya küspesi;;;1000000\n", 2, false,
+         "1000000 bir terazinin adımı olamaz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,16 +197,25 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     const Result r = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"), file("S.csv"),
                                 QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"), file("harman.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err.count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 2)
+    // The broiler's 1000 kg in 400 kg on whole kilograms: one batch of 334 kg
+    // and two of 333 kg, each told on standard error.
+    EXPECT_EQ(r.err.count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 3)
         << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 2.-3. harman: Tam harman:"))) << r.err.toStdString();
     const QList<QStringList> rows = csvRows(file("harman.csv"));
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(rows[0], (QStringList{"Ürün", "Harman", "Yem Maddesi", "Ağırlık"}));
+    EXPECT_EQ(rows[0], (QStringList{"Ürün", "Harman", "Yem Maddesi", "Ağırlık", "Terazi", "Tartım Adımı",
+                                    "Harman Ağırlığı", "Durum", "Fark (%)", "Bozulan Sınırlıklar"}));
+    for (const QStringList& row : rows.mid(1)) {
+        EXPECT_EQ(row[7], QStringLiteral("Tam harman"));
+        EXPECT_TRUE(row[8].isEmpty() && row[9].isEmpty()) << row.join(QLatin1Char(';')).toStdString();
+    }
     const struct {
         const char* product;
         int batches;
-        double size;
-    } products[] = {{"BROYLER", 3, 1000.0 / 3}, {"YUMURTA", 2, 1000.0}};
+        std::vector<double> size;  // per batch
+        double off;                // how far from its size a batch may weigh
+    } products[] = {{"BROYLER", 3, {334.0, 333.0, 333.0}, 2.5}, {"YUMURTA", 2, {1000.0, 1000.0}, 0.0}};
     for (size_t p = 0; p < 2; ++p) {
         SCOPED_TRACE(products[p].product);
         std::vector<std::vector<double>> batches(static_cast<size_t>(products[p].batches),
@@ -219,12 +233,17 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
             EXPECT_GT(row[3].toDouble(), 0.0);
             batches[static_cast<size_t>(k - 1)][static_cast<size_t>(j)] = row[3].toDouble();
         }
-        for (const std::vector<double>& w : batches) {
-            EXPECT_EQ(w, batches[0]);  // the batches of a product are alike
+        for (size_t k = 0; k < batches.size(); ++k) {
+            const std::vector<double>& w = batches[k];
+            if (k > 0 && products[p].size[k] == products[p].size[k - 1])
+                EXPECT_EQ(w, batches[k - 1]);  // the batches of a size are alike
             double total = 0.0;
             for (double v : w)
                 total += v;
-            EXPECT_LE(std::fabs(total - products[p].size), 2.5 + 1e-9);
+            // The layer's batch weighs its size. The broiler's soybean meal,
+            // 125 kg in the plan, at 130 kg or none: its energy then asks for
+            // 335 kg, the nearest sum the limits allow (half the 5 kg step).
+            EXPECT_LE(std::fabs(total - products[p].size[k]), products[p].off + 1e-9);
             // Soybean meal (index 2) on 5 kg, at least 130 kg (the broiler's plan
             // has 125 kg a batch); wheat on 1 kg.
             EXPECT_NEAR(std::fmod(w[2], 5.0), 0.0, 1e-9);
@@ -253,6 +272,18 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_EQ(perBatch.size(), 5u);
     for (const auto& [batch, feeds] : perBatch)
         EXPECT_LE(feeds, 2) << batch.toStdString();
+    // One bin: no product is made of one feed. Every sheet says so, the
+    // rounded batches go into --batch-csv marked, and the exit status is 5.
+    const Result one = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
+                                  QStringLiteral("--bins"), QStringLiteral("1"), QStringLiteral("--batch-csv"),
+                                  file("harman1.csv")});
+    EXPECT_EQ(one.exitCode, 5) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains(QStringLiteral("bölme sayısı (en çok 1)"))) << one.err.toStdString();
+    const QList<QStringList> marked = csvRows(file("harman1.csv"));
+    ASSERT_GT(marked.size(), 1);
+    for (const QStringList& row : marked.mid(1))
+        EXPECT_EQ(row[7], QStringLiteral("Yuvarlanmış (tam harman yok)")) << row.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("P_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
     // The weighings over the plan list: refused, nothing written.
     const QByteArray plan = fileBytes(file("P.csv"));
     QFile::remove(file("P_HARMAN.TXT"));

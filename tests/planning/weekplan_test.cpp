@@ -147,7 +147,8 @@ TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
     const QRegularExpression energy(QStringLiteral("ME_KA +Alt +3000.0000 +(\\S+) \\*\\*\\* YUVARLAMA BOZDU"));
     const QRegularExpressionMatch broken = energy.match(rounded);
     ASSERT_TRUE(broken.hasMatch()) << rounded.toStdString();
-    const QRegularExpression cost(QStringLiteral("Harman Maliyeti: (\\S+) TL,  Hesaplanan miktarlarla: (\\S+) TL"));
+    const QRegularExpression cost(
+        QStringLiteral("Harman Maliyeti: (\\S+) TL \\(\\S+ TL/Kg\\),  Hesaplanan miktarlarla: (\\S+) TL"));
     const QRegularExpressionMatch costs = cost.match(exact);
     ASSERT_TRUE(costs.hasMatch()) << exact.toStdString();
     for (const QString& doc : {readme, manual}) {
@@ -158,7 +159,7 @@ TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
     int feeds = 0;
     for (const QString& line : QString::fromUtf8(fileBytes(tmp.file(QStringLiteral("harman.csv")))).split(QStringLiteral("\r\n"))) {
         const QStringList cells = line.split(QLatin1Char(','));
-        if (cells.size() != 4 || cells[0] != QLatin1String("BROYLER") || cells[1] != QLatin1String("1"))
+        if (cells.size() < 4 || cells[0] != QLatin1String("BROYLER") || cells[1] != QLatin1String("1"))
             continue;
         ++feeds;
         // "  MISIR   1177.2853   1177": the feed, its plan amount, its weight.
