@@ -307,13 +307,16 @@ QString batchNoteLine(const BatchSheet& sheet)
 {
     if (!sheet.exact)
         return {};
-    if (sheet.period <= 0)
-        return sheet.product + QStringLiteral(": ") + exactBatchNote(sheet.solved);
-    // The period's view names its products <PRODUCT>_<PERIOD>.
-    QString product = sheet.product;
-    if (const QString suffix = QLatin1Char('_') + QString::number(sheet.period); product.endsWith(suffix))
-        product.chop(suffix.size());
-    return QStringLiteral("%1, %2. dönem: %3").arg(product).arg(sheet.period).arg(exactBatchNote(sheet.solved));
+    // "BROYLER_2, 1.-2. harman": the period's view names its products
+    // <PRODUCT>_<PERIOD>; the period is said in words.
+    QString label = batchSheetLabel(sheet);
+    if (sheet.period > 0) {
+        QString product = sheet.product;
+        if (const QString suffix = QLatin1Char('_') + QString::number(sheet.period); product.endsWith(suffix))
+            product.chop(suffix.size());
+        label = product + QStringLiteral(", %1. dönem").arg(sheet.period) + label.mid(sheet.product.size());
+    }
+    return label + QStringLiteral(": ") + exactBatchNote(sheet.solved);
 }
 
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,

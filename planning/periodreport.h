@@ -59,9 +59,11 @@ std::vector<BatchSheet> periodBatchSheets(const PeriodPlanSolution& s, const QLi
                                           const QList<StockLine>& stock, const BatchOptions& options = {},
                                           const PeriodBatchProgress& progress = {});
 
-// How an exact batch went, for the summary and the command line: "BROYLER:
-// Tam harman: ..." for a plan of one period, "BROYLER, 2. dönem: Tam harman:
-// ..." over periods; empty for a rounded sheet.
+// How an exact batch went, for the summary and the command line: the
+// sheet's label (batchSheetLabel) and its note, "BROYLER: Tam harman: ..."
+// for a plan of one period, "BROYLER, 2. dönem: Tam harman: ..." (with a
+// split order "BROYLER, 2. dönem, 1.-2. harman: ...") over periods; empty
+// for a rounded sheet.
 QString batchNoteLine(const BatchSheet& sheet);
 
 // Writes the reports beside `planFile` as writePlanReports does (the output

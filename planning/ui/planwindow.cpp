@@ -986,9 +986,18 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const B
                                       s.products.front().weight);
         if (!s.unmatched.isEmpty())
             lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan satırlar: ") + s.unmatched.join(QStringLiteral(", "));
+        QStringList unmade;
         for (const BatchSheet& sh : sheets)
-            if (sh.exact)
+            if (sh.exact) {
                 lines << batchNoteLine(sh);
+                if (!sh.solved.found())
+                    unmade << batchNoteLine(sh);
+            }
+        // As for a plan of one period: said plainly, not only in the summary.
+        if (!unmade.isEmpty())
+            UYARI(port_, QStringLiteral("Tam harman kurulamayan ürünler; föylerinde yuvarlanmış harman "
+                                        "işaretli gösterilir:\n")
+                             + unmade.join(QLatin1Char('\n')));
         if (!report.isEmpty())
             lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
     }

@@ -281,12 +281,14 @@ TEST_F(PlanWindowTest, ExactBatchesPerPeriodFromTheWindow)
     for (const QString& part : parts.mid(1))
         EXPECT_TRUE(part.contains(QStringLiteral("Terazi"))) << part.toStdString();
 
-    // One bin: the broiler's batch cannot be made, its sheet is the rounded
-    // one; the layer's is still exact.
+    // One bin: the broiler's batch cannot be made, which is said plainly;
+    // its sheet is the rounded one.
     p->binsEdit()->setText(QStringLiteral("1"));
     port_.log.clear();
     p->solveButton()->click();
-    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("\nBROYLER, 1. dönem: Tam harman yok")))
+        << port_.boxes[0].text.toStdString();
     EXPECT_FALSE(p->summary()->text().contains(QStringLiteral("BROYLER, 1. dönem: Tam harman: tartılabilen")))
         << p->summary()->text().toStdString();
     parts = periodParts();
