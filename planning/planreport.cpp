@@ -880,10 +880,16 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                                 ? csv.number(sh.solved.gap * 100.0)
                                 : QString();
         const QString broken = brokenChecks(sh);
+        // Over periods the product as its problem names it, its period in a
+        // column of its own (the sheet's "BROYLER_2" is "BROYLER", 2).
+        QString product = sh.product;
+        const QString suffix = QLatin1Char('_') + QString::number(sh.period);
+        if (sh.period > 0 && product.endsWith(suffix))
+            product.chop(suffix.size());
         for (int k = 0; k < sh.batches; ++k)
             for (const BatchLine& l : sh.feeds)
                 if (l.rounded > 0.0) {
-                    QStringList row{sh.product,           csv.number(sh.firstBatch + k), l.feed,
+                    QStringList row{product,           csv.number(sh.firstBatch + k), l.feed,
                                     csv.number(l.rounded), placeName(l.place),           csv.number(l.step),
                                     csv.number(sh.batchWeight), state,                   gap,
                                     broken};

@@ -229,8 +229,9 @@ TEST_F(PeriodTool, BatchesPerPeriodWithTheirWeighings)
         for (const QString& line : lines.mid(1)) {
             const QStringList cells = line.split(QLatin1Char(','));
             ASSERT_GE(cells.size(), 5) << line.toStdString();
-            QString product = cells[1];
-            product.remove(QRegularExpression(QLatin1Char('_') + cells[0] + QLatin1Char('$')));
+            // The product as its problem names it: its period has a column.
+            const QString product = cells[1];
+            EXPECT_FALSE(product.endsWith(QLatin1Char('_') + cells[0])) << line.toStdString();
             const QString key = QStringLiteral("%1, %2").arg(product, cells[0]);
             batches[key] = std::max(batches[key], cells[2].toInt());
         }
