@@ -784,9 +784,4 @@ QString exactBatchNote(const ExactBatch& b)
     return text;
 }
 
-QString exactBatchesOverPeriodsRefusal(const QString& what)
-{
-    return what + QStringLiteral(" dönemli bir planda kullanılamaz: tam harmanlar tek dönemlik planda hesaplanır.");
-}
-
 }  // namespace zeva::planning

@@ -133,9 +133,5 @@ ExactBatch solveExactBatch(const Product& product, const BatchModel& m, const Ba
 // düşük maliyetli harman (N düğüm)." and the like.
 QString exactBatchNote(const ExactBatch& b);
 
-// The refusal of exact batches in a plan over periods, `what` naming how
-// they were asked for: "<what> dönemli bir planda kullanılamaz: tam
-// harmanlar tek dönemlik planda hesaplanır."
-QString exactBatchesOverPeriodsRefusal(const QString& what);
 
 }  // namespace zeva::planning

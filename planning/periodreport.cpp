@@ -261,9 +261,67 @@ QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form)
     return csv.bytes();
 }
 
+namespace {
+
+// The plan lines of the products of one period's view (`index`: their places
+// in the plan).
+QList<PlanLine> periodLines(const QList<PlanLine>& lines, const std::vector<int>& index)
+{
+    QList<PlanLine> out;
+    for (int p : index)
+        out << (p < lines.size() ? lines.at(p) : PlanLine{});
+    return out;
+}
+
+}  // namespace
+
+std::vector<BatchSheet> periodBatchSheets(const PeriodPlanSolution& s, const QList<PlanLine>& lines,
+                                          const QList<StockLine>& stock, const BatchOptions& options,
+                                          const PeriodBatchProgress& progress)
+{
+    std::vector<BatchSheet> sheets;
+    if (s.status != PeriodPlanSolution::Status::Solved)
+        return sheets;
+    const int total = static_cast<int>(s.products.size());
+    int done = 0;
+    for (int t = 1; t <= s.periods; ++t) {
+        std::vector<int> index;
+        const PlanSolution view = periodView(s, t, &index);
+        if (index.empty())
+            continue;
+        const int before = done;
+        done += static_cast<int>(index.size());
+        std::vector<BatchSheet> own = batchSheets(view, periodLines(lines, index), stock, options, [&](int i, int) {
+            if (progress)
+                progress(s.products[static_cast<size_t>(index[static_cast<size_t>(i)])].name, t, before + i, total);
+        });
+        for (BatchSheet& sh : own) {
+            sh.period = t;
+            sheets.push_back(std::move(sh));
+        }
+    }
+    return sheets;
+}
+
+QString batchNoteLine(const BatchSheet& sheet)
+{
+    if (!sheet.exact)
+        return {};
+    // "BROYLER_2, 1.-2. harman": the period's view names its products
+    // <PRODUCT>_<PERIOD>; the period is said in words.
+    QString label = batchSheetLabel(sheet);
+    if (sheet.period > 0) {
+        QString product = sheet.product;
+        if (const QString suffix = QLatin1Char('_') + QString::number(sheet.period); product.endsWith(suffix))
+            product.chop(suffix.size());
+        label = product + QStringLiteral(", %1. dönem").arg(sheet.period) + label.mid(sheet.product.size());
+    }
+    return label + QStringLiteral(": ") + exactBatchNote(sheet.solved);
+}
+
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                                const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                               const QList<RunFile>& moreInputs)
+                               const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets)
 {
     const PlanReportFiles files = periodReportFiles(planFile, s);
     if (const QString why = sameFileRefusal(planInputs(planFile, lines, moreInputs), planOutputs(files));
@@ -276,6 +334,7 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         return {};
     if (s.status != PeriodPlanSolution::Status::Solved)
         return removeEarlierReports(files, error) ? files.plan : QString();
+    const std::vector<BatchSheet> all = sheets ? *sheets : periodBatchSheets(s, lines, stock);
     ReportText batches;
     for (int t = 1; t <= s.periods; ++t) {
         std::vector<int> index;
@@ -287,10 +346,11 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         }
         if (index.empty())
             continue;
-        QList<PlanLine> periodLines;
-        for (int p : index)
-            periodLines << (p < lines.size() ? lines.at(p) : PlanLine{});
-        const ReportText r = batchReport(batchSheets(view, periodLines, stock), view, now, planFile);
+        std::vector<BatchSheet> own;
+        for (const BatchSheet& sh : all)
+            if (sh.period == t)
+                own.push_back(sh);
+        const ReportText r = batchReport(own, view, now, planFile);
         if (!batches.lines().isEmpty())
             batches.formFeed();
         batches.add(b(5) + QStringLiteral("§ %1. DÖNEMİN HARMAN FÖYLERİ").arg(t));

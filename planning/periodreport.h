@@ -17,6 +17,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace zeva::planning {
 
 // "fark D CUR, %P": the saving of the joint plan on the week-by-week cost;
@@ -44,11 +47,32 @@ QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Pl
 // <PRODUCT>_<PERIOD>.
 PlanReportFiles periodReportFiles(const QString& planFile, const PeriodPlanSolution& s);
 
+// The batch sheets of a solved plan over periods: per period, one per
+// product of that period with a mixer capacity (its plan line's, else the
+// problem's own amount), as batchSheets makes them for a plan of one period
+// (exact with options.exact), each with its `period`; in the order of the
+// periods, in each the plan's order. `progress` is told of each product
+// before its sheet is made: its name, its period, its position from 0 and
+// the products' count.
+using PeriodBatchProgress = std::function<void(const QString& product, int period, int done, int total)>;
+std::vector<BatchSheet> periodBatchSheets(const PeriodPlanSolution& s, const QList<PlanLine>& lines,
+                                          const QList<StockLine>& stock, const BatchOptions& options = {},
+                                          const PeriodBatchProgress& progress = {});
+
+// How an exact batch went, for the summary and the command line: the
+// sheet's label (batchSheetLabel) and its note, "BROYLER: Tam harman: ..."
+// for a plan of one period, "BROYLER, 2. dönem: Tam harman: ..." (with a
+// split order "BROYLER, 2. dönem, 1.-2. harman: ...") over periods; empty
+// for a rounded sheet.
+QString batchNoteLine(const BatchSheet& sheet);
+
 // Writes the reports beside `planFile` as writePlanReports does (the output
 // guard first; without an optimum only the plan report, earlier formulas and
-// batch sheets removed). The plan report's path, or empty with `error`.
+// batch sheets removed). The batch sheets are `sheets` (periodBatchSheets,
+// exact ones solved by the caller), else the rounded sheets; each period's
+// under its own heading. The plan report's path, or empty with `error`.
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                                const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                               const QList<RunFile>& moreInputs = {});
+                               const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr);
 
 }  // namespace zeva::planning

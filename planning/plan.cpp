@@ -6,6 +6,7 @@
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "core/problemfile.h"
+#include "planning/exactbatch.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 
@@ -209,6 +210,89 @@ QString fault(const QString& path, int line, const QString& what)
     return QStringLiteral("%1: %2. kayıt: %3").arg(QFileInfo(path).fileName()).arg(line).arg(what);
 }
 
+// The plan's batch settings as fields (see plan.h): those that differ from
+// their defaults, each with its cell.
+struct SettingField {
+    DbfField field;
+    QString cell;
+};
+const QString kExactField = QStringLiteral("TAMHARMAN");
+const QString kMicroStepField = QStringLiteral("MIKROADIM");
+const QString kBinsField = QStringLiteral("BOLMESAYI");
+const QString kHandStepField = QStringLiteral("ELLEADIM");
+const QString kDivisionsField = QStringLiteral("TERAZIBOL");
+constexpr int kStepWidth = 14;
+constexpr int kStepDecimals = 6;
+constexpr int kBinsWidth = 6;
+constexpr int kDivisionsWidth = 4;
+
+QList<SettingField> settingFields(const PlanBatchSettings& b)
+{
+    const PlanBatchSettings defaults;
+    QList<SettingField> out;
+    if (b.exact)
+        out.append({{kExactField, 'L', 1, 0}, DbfTable::logicalText(true)});
+    if (b.microStep)
+        out.append({{kMicroStepField, 'N', kStepWidth, kStepDecimals},
+                    DbfTable::numberText(*b.microStep, kStepWidth, kStepDecimals)});
+    if (b.bins)
+        out.append({{kBinsField, 'N', kBinsWidth, 0}, DbfTable::numberText(*b.bins, kBinsWidth, 0)});
+    if (b.handStep != defaults.handStep)
+        out.append({{kHandStepField, 'N', kStepWidth, kStepDecimals},
+                    DbfTable::numberText(b.handStep, kStepWidth, kStepDecimals)});
+    if (b.scaleDivisions != defaults.scaleDivisions)
+        out.append({{kDivisionsField, 'N', kDivisionsWidth, 0},
+                    DbfTable::numberText(b.scaleDivisions, kDivisionsWidth, 0)});
+    return out;
+}
+
+// The settings a plan table holds: each field's value in the first record
+// that has one. FALSE with `error` when a value does not read or the
+// settings cannot have it.
+bool readSettings(const DbfTable& t, const QString& path, PlanBatchSettings* out, QString* error)
+{
+    PlanBatchSettings b;
+    const QList<int> records = t.liveRecords();
+    auto first = [&](const QString& field, OptNum* v) {
+        v->reset();
+        if (!t.hasField(field))
+            return true;
+        for (int n = 0; n < records.size(); ++n) {
+            if (!numberCell(t, records.at(n), field, v)) {
+                *error = fault(path, n + 1, QStringLiteral("sayı okunamadı."));
+                return false;
+            }
+            if (*v)
+                return true;
+        }
+        return true;
+    };
+    if (t.hasField(kExactField))
+        for (int r : records)
+            b.exact = b.exact || DbfTable::logicalValue(t.value(r, kExactField));
+    OptNum hand, divisions;
+    if (!first(kMicroStepField, &b.microStep) || !first(kBinsField, &b.bins) || !first(kHandStepField, &hand)
+        || !first(kDivisionsField, &divisions))
+        return false;
+    b.handStep = hand.value_or(b.handStep);
+    if (divisions && *divisions != std::floor(*divisions)) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": terazi bölmesi bir tamsayı olmalı.");
+        return false;
+    }
+    b.scaleDivisions = static_cast<int>(std::clamp(divisions.value_or(b.scaleDivisions), -1.0, 1e6));
+    BatchOptions o;
+    o.microStep = b.microStep;
+    o.maxBins = b.bins;
+    o.handStep = b.handStep;
+    o.scaleDivisions = b.scaleDivisions;
+    if (const QString why = batchOptionsFault(o); !why.isEmpty()) {
+        *error = QFileInfo(path).fileName() + QStringLiteral(": ") + why;
+        return false;
+    }
+    *out = b;
+    return true;
+}
+
 }  // namespace
 
 QString nameKey(const QString& name)
@@ -353,6 +437,29 @@ QString fieldFault(const PlanLine& line)
     return bad;
 }
 
+QString fieldFault(const PlanBatchSettings& batch)
+{
+    const struct {
+        OptNum value;
+        int width, decimals;
+        const char* name;
+    } values[] = {{batch.microStep, kStepWidth, kStepDecimals, "mikro terazi adımı"},
+                  {batch.bins, kBinsWidth, 0, "bölme sayısı"},
+                  {batch.handStep, kStepWidth, kStepDecimals, "elle tartım adımı"},
+                  {double(batch.scaleDivisions), kDivisionsWidth, 0, "terazi bölmesi"}};
+    for (const auto& v : values) {
+        if (!v.value || !DbfTable::numberText(*v.value, v.width, v.decimals).contains(QLatin1Char('*')))
+            continue;
+        QString largest = QString(v.width - (v.decimals ? v.decimals + 1 : 0), QLatin1Char('9'));
+        if (v.decimals)
+            largest += QLatin1Char(',') + QString(v.decimals, QLatin1Char('9'));
+        return QStringLiteral("%1 %2 kaydedilemez: en çok %3 olabilir.")
+            .arg(QString::fromUtf8(v.name), QString::number(*v.value, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(',')),
+                 largest);
+    }
+    return {};
+}
+
 QString fieldFault(const StockLine& line)
 {
     const std::pair<PlanField, OptNum> values[] = {
@@ -365,7 +472,8 @@ QString fieldFault(const StockLine& line)
     return {};
 }
 
-bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, FileFingerprint* fingerprint)
+bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, FileFingerprint* fingerprint,
+                  PlanBatchSettings* batch)
 {
     DbfTable t;
     QString why;
@@ -403,11 +511,17 @@ bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error, F
         l.amount = amount.value_or(0.0);
         out << l;
     }
+    PlanBatchSettings settings;
+    if (!readSettings(t, path, &settings, error))
+        return false;
     *lines = out;
+    if (batch)
+        *batch = settings;
     return true;
 }
 
-bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error)
+bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error,
+                   const PlanBatchSettings& batch)
 {
     bool periods = false;
     for (const PlanLine& l : lines)
@@ -418,7 +532,20 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
     // The period only in a plan that has one: other plans keep their format.
     if (periods)
         fields.append({QStringLiteral("DONEM"), 'N', 4, 0});
+    // The batch settings only where they differ from their defaults.
+    if (const QString bad = fieldFault(batch); !bad.isEmpty()) {
+        *error = QStringLiteral("Plan: ") + bad;
+        return false;
+    }
+    const QList<SettingField> settings = settingFields(batch);
+    const int firstSetting = static_cast<int>(fields.size());
+    for (const SettingField& f : settings)
+        fields.append(f.field);
     DbfTable t(fields);
+    auto putSettings = [&](int r) {
+        for (int k = 0; k < settings.size(); ++k)
+            t.setValue(r, firstSetting + k, settings.at(k).cell);
+    };
     for (int i = 0; i < lines.size(); ++i) {
         const PlanLine& l = lines.at(i);
         if (l.problemFile.size() > 254) {
@@ -435,7 +562,11 @@ bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* e
         t.setValue(r, 2, numberText(l.capacity, 16));
         if (periods)
             t.setValue(r, 3, l.period > 0 ? QString::number(l.period).rightJustified(4) : QString());
+        putSettings(r);
     }
+    // A plan without lines keeps its settings in an empty record.
+    if (lines.isEmpty() && !settings.isEmpty())
+        putSettings(t.appendRecord());
     return writeDbfFile(path, t, error);
 }
 

@@ -16,6 +16,14 @@
 //                  0.01), TARTENAZ N 12.4 (least weighing of the exact
 //                  batches; written only when a line has one, read when the
 //                  table has the field).
+// The plan keeps its batch sheets' settings in fields of its own, each written
+// only when the setting differs from its default (a plan with the defaults is
+// the table it always was) and read when the table has the field; every
+// record holds the same value (a plan without lines: one empty record):
+//   TAMHARMAN L 1 (T: exact batches), MIKROADIM N 14.6 (the micro scale's
+//   step; none: no micro scale), BOLMESAYI N 6 (the most bins; none: no
+//   limit), ELLEADIM N 14.6 (the hand step; default 0.001), TERAZIBOL N 4
+//   (the scale divisions; default 10).
 // A plan over periods keeps beside them, with the plan's name:
 //   the plan  (*.ZPL) gains DONEM N 4 (the period) when a line has one; a
 //                  plan without periods is written as before;
@@ -78,8 +86,20 @@ struct PeriodPrice {
     int line = 0;
 };
 
+// The batch sheets' settings a plan keeps (planning/exactbatch.h,
+// BatchOptions, has their rules).
+struct PlanBatchSettings {
+    bool exact = false;
+    OptNum microStep;
+    OptNum bins;
+    double handStep = 0.001;
+    int scaleDivisions = 10;
+    bool operator==(const PlanBatchSettings&) const = default;
+};
+
 struct Plan {
     QList<PlanLine> lines;
+    PlanBatchSettings batch;
     QList<StockLine> stock;
     QList<StoreLine> store;         // a plan over periods
     QList<PeriodPrice> periodPrices;
@@ -167,9 +187,13 @@ QString mixedUnits(const std::vector<Product>& products);
 // very bytes it read (for a later write over the file). A writer refuses,
 // writing nothing, a value its field cannot hold (fieldFault), naming the
 // line.
+// The plan file's reader takes its batch settings into `batch` when given (a
+// table without their fields: the defaults); a value that does not read, or
+// one the settings cannot have, refuses the file.
 bool readPlanFile(const QString& path, QList<PlanLine>* lines, QString* error,
-                  FileFingerprint* fingerprint = nullptr);
-bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error);
+                  FileFingerprint* fingerprint = nullptr, PlanBatchSettings* batch = nullptr);
+bool writePlanFile(const QString& path, const QList<PlanLine>& lines, QString* error,
+                   const PlanBatchSettings& batch = {});
 bool readStockFile(const QString& path, QList<StockLine>* stock, QString* error,
                    FileFingerprint* fingerprint = nullptr);
 bool writeStockFile(const QString& path, const QList<StockLine>& stock, QString* error);
@@ -192,6 +216,7 @@ QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
 QString fieldFault(const StoreLine& line);
 QString fieldFault(const PeriodPrice& line);
+QString fieldFault(const PlanBatchSettings& batch);
 
 // Checks a plan's numbers before a solve: an amount above 0, stock amounts
 // not below 0, a least use not above what is available, a step above 0, a

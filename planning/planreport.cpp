@@ -693,9 +693,10 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                                               + QLatin1Char(' ') + cur + QLatin1Char('/') + wu + QLatin1Char(')')
                                         : QString();
                 };
+                // Per kg beside each: a lighter batch is not a cheaper one.
                 t.add(b(7) + QStringLiteral("Harman Maliyeti: ") + AllTrim(N(MROUND(sh.solved.cost, 3), 14, 3))
-                      + QLatin1Char(' ') + cur + perKg(sh.solved.cost, sh.batchWeight)
-                      + QStringLiteral(",  Hesaplanan miktarlarla: ") + AllTrim(N(MROUND(sh.planCost, 3), 14, 3))
+                      + QLatin1Char(' ') + cur + perKg(sh.solved.cost, sh.batchWeight) + QLatin1Char(','));
+                t.add(b(7) + QStringLiteral("Hesaplanan miktarlarla: ") + AllTrim(N(MROUND(sh.planCost, 3), 14, 3))
                       + QLatin1Char(' ') + cur + perKg(sh.planCost, sh.batchSize));
                 const double off = sh.batchWeight - sh.batchSize;
                 if (std::fabs(off) > 1e-9 * std::max(1.0, sh.batchSize))
@@ -879,10 +880,16 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                                 ? csv.number(sh.solved.gap * 100.0)
                                 : QString();
         const QString broken = brokenChecks(sh);
+        // Over periods the product as its problem names it, its period in a
+        // column of its own (the sheet's "BROYLER_2" is "BROYLER", 2).
+        QString product = sh.product;
+        const QString suffix = QLatin1Char('_') + QString::number(sh.period);
+        if (sh.period > 0 && product.endsWith(suffix))
+            product.chop(suffix.size());
         for (int k = 0; k < sh.batches; ++k)
             for (const BatchLine& l : sh.feeds)
                 if (l.rounded > 0.0) {
-                    QStringList row{sh.product,           csv.number(sh.firstBatch + k), l.feed,
+                    QStringList row{product,           csv.number(sh.firstBatch + k), l.feed,
                                     csv.number(l.rounded), placeName(l.place),           csv.number(l.step),
                                     csv.number(sh.batchWeight), state,                   gap,
                                     broken};

@@ -124,8 +124,10 @@ int endWithoutOptimum(QString message, const QStringList& csvFiles)
     return removed ? kNoOptimum : kNotWritten;
 }
 
-// A plan over periods: its reports, the plan, stock and purchases tables.
-int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const QDateTime& now)
+// A plan over periods: its reports, the plan, stock and purchases tables and
+// the weighings of each period's batches.
+int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& batches, CsvForm form,
+                  const QDateTime& now)
 {
     const QString& planPath = values[0];
     const QFileInfo info(planPath);
@@ -142,20 +144,24 @@ int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const Q
         if (!values[k].isEmpty())
             more.append({kOptions.at(k), values[k]});
     QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
-    for (const int k : {kPlanCsvArg, kPurchasesCsvArg})
+    for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg})
         if (!values[k].isEmpty())
             outputs.append({kOptions.at(k), values[k]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
+    const std::vector<BatchSheet> sheets = periodBatchSheets(s, plan.lines, plan.stock, batches);
+    for (const BatchSheet& sh : sheets)
+        if (sh.exact)
+            std::fprintf(stderr, "%s\n", qPrintable(batchNoteLine(sh)));
     QString error;
-    if (writePeriodPlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more).isEmpty()) {
+    if (writePeriodPlanReports(s, reportBase, plan.lines, plan.stock, now, &error, more, &sheets).isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return kNotWritten;
     }
     if (s.status == PeriodPlanSolution::Status::NoOptimum)
-        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg]});
+        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg], values[kBatchCsvArg]});
     bool written = true;
     if (!values[kPlanCsvArg].isEmpty())
         written = writeToolTable(values[kPlanCsvArg], form, QStringLiteral("Plan"),
@@ -165,7 +171,18 @@ int runPeriodPlan(const Plan& plan, const QString* values, CsvForm form, const Q
         written = writeToolTable(values[kPurchasesCsvArg], form, QStringLiteral("Alımlar"),
                                  [&](CsvForm f) { return purchasesCsv(s, f); })
                   && written;
-    return written ? kWritten : kNotWritten;
+    if (!values[kBatchCsvArg].isEmpty())
+        written = writeToolTable(values[kBatchCsvArg], form, QStringLiteral("Harmanlar"),
+                                 [&](CsvForm f) { return weighingsCsv(sheets, f); })
+                  && written;
+    if (!written)
+        return kNotWritten;
+    // An exact batch asked for and not made: its sheet is the rounded batch,
+    // marked.
+    for (const BatchSheet& sh : sheets)
+        if (sh.exact && !sh.solved.found())
+            return kNoExactBatch;
+    return kWritten;
 }
 
 }  // namespace
@@ -294,11 +311,6 @@ int runPlanOption(const QStringList& args)
                              "yazılır. Hiçbir dosya yazılmadı.\n");
         return kUsage;
     }
-    if (plan.overPeriods() && (batches.exact || !values[kBatchCsvArg].isEmpty())) {
-        const QString refusal = exactBatchesOverPeriodsRefusal(QStringLiteral("--exact-batches ve --batch-csv"));
-        std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", refusal.toUtf8().constData());
-        return kUsage;
-    }
     if (!values[kPurchasesCsvArg].isEmpty() && !plan.overPeriods()) {
         std::fprintf(stderr, "--purchases-csv yalnızca dönemli bir planda yazılır (dönem hücresi, --store ya da "
                              "--period-prices). Hiçbir dosya yazılmadı.\n");
@@ -319,7 +331,7 @@ int runPlanOption(const QStringList& args)
 
     const QFileInfo info(planPath);
     if (plan.overPeriods())
-        return runPeriodPlan(plan, values, form, now);
+        return runPeriodPlan(plan, values, batches, form, now);
     const PlanSolution s = solvePlan(plan, info.absolutePath());
     if (s.status == PlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));

@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QTabWidget>
 #include <QPainter>
@@ -112,6 +113,24 @@ QString periodFileOf(const QString& planFile, const char* suffix)
            + QString::fromLatin1(suffix);
 }
 
+// A setting's value as the window shows it: a decimal comma.
+QString settingText(double v)
+{
+    return QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The exact batches' options of a plan's settings.
+BatchOptions optionsOf(const PlanBatchSettings& b)
+{
+    BatchOptions o;
+    o.exact = b.exact;
+    o.microStep = b.microStep;
+    o.maxBins = b.bins;
+    o.handStep = b.handStep;
+    o.scaleDivisions = b.scaleDivisions;
+    return o;
+}
+
 QTableWidget* makeGrid(const QStringList& headers, QWidget* parent)
 {
     auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -162,6 +181,34 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     stockButtons->addWidget(button(QStringLiteral("&Grafiği Kaydet..."), &PlanWindow::SAVECHART));
     stockButtons->addWidget(button(QStringLiteral("Grafiği Yazdı&r..."), &PlanWindow::PRINTCHART));
     stockButtons->addWidget(button(QStringLiteral("&Tabloları Kaydet..."), &PlanWindow::SAVETABLES));
+    // The exact batches' scales, open while Tam harmanlar is ticked.
+    auto* scales = new QHBoxLayout;
+    auto field = [&](const QString& label, const QString& name, const QString& tip) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setToolTip(tip);
+        edit->setMaximumWidth(90);
+        auto* l = new QLabel(label, this);
+        l->setBuddy(edit);
+        scales->addWidget(l);
+        scales->addWidget(edit);
+        connect(exactBatches_, &QCheckBox::toggled, l, &QWidget::setEnabled);
+        connect(exactBatches_, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+        l->setEnabled(false);
+        edit->setEnabled(false);
+        return edit;
+    };
+    microStep_ = field(QStringLiteral("Mikro terazi adımı:"), QStringLiteral("MicroStep"),
+                       QStringLiteral("Büyük terazinin tartamadığı yem maddelerinin tartıldığı mikro terazinin adımı; "
+                                      "boş: mikro terazi yok, bunlar elle tartılır."));
+    bins_ = field(QStringLiteral("Bölme sayısı:"), QStringLiteral("Bins"),
+                  QStringLiteral("Bir harmanın büyük terazide en çok kaç bölmeden çekileceği; boş: sınır yok."));
+    handStep_ = field(QStringLiteral("Elle tartım adımı:"), QStringLiteral("HandStep"),
+                      QStringLiteral("Elle tartılan yem maddelerinin tartım adımı."));
+    scaleDivisions_ = field(QStringLiteral("Terazi bölmesi:"), QStringLiteral("ScaleDivisions"),
+                            QStringLiteral("Bir terazi bir yem maddesini en az bu kadar adımıyla tartar."));
+    scales->addStretch();
+    setBatchSettings({});
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -172,6 +219,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addWidget(new QLabel(QStringLiteral("Ortak stok:"), left));
     leftLayout->addWidget(stockGrid_);
     leftLayout->addLayout(stockButtons);
+    leftLayout->addLayout(scales);
     // A plan over periods: the store and the period prices.
     storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
                            QStringLiteral("Elde Tutma Maliyeti")},
@@ -252,6 +300,9 @@ QStringList PlanWindow::gridTexts() const
             rows.removeLast();
         texts << rows.join(QLatin1Char('\n'));
     }
+    texts << (exactBatches_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const QLineEdit* e : {microStep_, bins_, handStep_, scaleDivisions_})
+        texts << e->text().trimmed();
     return texts;
 }
 
@@ -385,8 +436,52 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
     return true;
 }
 
+void PlanWindow::setBatchSettings(const PlanBatchSettings& b)
+{
+    exactBatches_->setChecked(b.exact);
+    microStep_->setText(b.microStep ? settingText(*b.microStep) : QString());
+    bins_->setText(b.bins ? settingText(*b.bins) : QString());
+    handStep_->setText(settingText(b.handStep));
+    scaleDivisions_->setText(QString::number(b.scaleDivisions));
+}
+
+bool PlanWindow::batchSettings(PlanBatchSettings* out, QString* error) const
+{
+    PlanBatchSettings b;
+    b.exact = exactBatches_->isChecked();
+    const struct {
+        QLineEdit* edit;
+        const char* name;
+        OptNum* value;
+    } fields[] = {{microStep_, "Mikro terazi adımı", &b.microStep}, {bins_, "Bölme sayısı", &b.bins}};
+    for (const auto& f : fields)
+        if (!textNumber(f.edit->text(), f.value)) {
+            *error = QStringLiteral("%1: \"%2\" bir sayı değil.").arg(QString::fromUtf8(f.name), f.edit->text().trimmed());
+            return false;
+        }
+    // Empty: the default.
+    OptNum hand, divisions;
+    if (!textNumber(handStep_->text(), &hand)) {
+        *error = QStringLiteral("Elle tartım adımı: \"%1\" bir sayı değil.").arg(handStep_->text().trimmed());
+        return false;
+    }
+    if (!textNumber(scaleDivisions_->text(), &divisions) || (divisions && *divisions != std::floor(*divisions))) {
+        *error = QStringLiteral("Terazi bölmesi: \"%1\" bir tamsayı değil.").arg(scaleDivisions_->text().trimmed());
+        return false;
+    }
+    b.handStep = hand.value_or(b.handStep);
+    b.scaleDivisions = static_cast<int>(std::min(divisions.value_or(b.scaleDivisions), 1e6));
+    if (const QString why = batchOptionsFault(optionsOf(b)); !why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    *out = b;
+    return true;
+}
+
 void PlanWindow::setPlan(const Plan& plan)
 {
+    setBatchSettings(plan.batch);
     planGrid_->setRowCount(static_cast<int>(plan.lines.size()));
     for (int r = 0; r < plan.lines.size(); ++r) {
         const PlanLine& l = plan.lines.at(r);
@@ -532,7 +627,7 @@ void PlanWindow::OPENPLAN()
     Plan plan;
     QString error;
     FileFingerprint planPrint, stockPrint;
-    if (!readPlanFile(chosen, &plan.lines, &error, &planPrint)) {
+    if (!readPlanFile(chosen, &plan.lines, &error, &planPrint, &plan.batch)) {
         ERRMESS(port_, error);
         return;
     }
@@ -610,6 +705,15 @@ bool PlanWindow::savePlan()
                                + QStringLiteral("\nPlan kaydedilmedi."));
             return false;
         }
+    // The exact batches' settings, as the solve takes them and as their
+    // fields hold them.
+    QString badSetting;
+    if (batchSettings(&plan.batch, &badSetting))
+        badSetting = fieldFault(plan.batch);
+    if (!badSetting.isEmpty()) {
+        ERRMESS(port_, badSetting + QStringLiteral("\nPlan kaydedilmedi."));
+        return false;
+    }
     QString chosen = port_.askSaveFileName(QStringLiteral("Planı Kaydet..."),
                                            planFile_.isEmpty() ? dataFolder_ : planFile_, {kPlanFilter});
     if (chosen.isEmpty())
@@ -683,7 +787,7 @@ bool PlanWindow::savePlan()
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
             return false;
     }
-    if (!writePlanFile(chosen, plan.lines, &error) || !writeStockFile(stock, plan.stock, &error)) {
+    if (!writePlanFile(chosen, plan.lines, &error, plan.batch) || !writeStockFile(stock, plan.stock, &error)) {
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
         return false;
     }
@@ -718,11 +822,17 @@ void PlanWindow::SOLVE()
     Plan plan;
     if (!readGrids(&plan))
         return;
-    // Exact batches are solved for a plan of one period only: refused, the
+    // The exact batches' settings: a bad one refused, nothing solved and the
     // last solution kept.
-    if (plan.overPeriods() && exactBatches_->isChecked()) {
-        ERRMESS(port_, exactBatchesOverPeriodsRefusal(QStringLiteral("\"Tam harmanlar\"")));
-        return;
+    BatchOptions batchOptions;
+    if (exactBatches_->isChecked()) {
+        PlanBatchSettings settings;
+        QString error;
+        if (!batchSettings(&settings, &error)) {
+            ERRMESS(port_, error);
+            return;
+        }
+        batchOptions = optionsOf(settings);
     }
     const QString planFile =
         planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
@@ -730,7 +840,7 @@ void PlanWindow::SOLVE()
     periodSolution_ = PeriodPlanSolution();
     if (plan.overPeriods()) {
         solution_ = PlanSolution();
-        solvePeriods(plan, planFile);
+        solvePeriods(plan, planFile, batchOptions);
         return;
     }
     port_.waitOpen();
@@ -752,8 +862,6 @@ void PlanWindow::SOLVE()
     QList<RunFile> more;
     if (!stockFile_.isEmpty())
         more.append({QStringLiteral("stok dosyası"), stockFile_});
-    BatchOptions batchOptions;
-    batchOptions.exact = exactBatches_->isChecked();
     if (batchOptions.exact)
         port_.waitOpen();
     batchSheets_ = batchSheets(solution_, plan.lines, plan.stock, batchOptions, [&](int done, int total) {
@@ -812,7 +920,7 @@ void PlanWindow::SOLVE()
     buildChart();
 }
 
-void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile)
+void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions)
 {
     port_.waitOpen();
     periodSolution_ = solvePeriodPlan(plan, QFileInfo(planFile).absolutePath());
@@ -831,8 +939,24 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile)
     QList<RunFile> more;
     if (!stockFile_.isEmpty())
         more.append({QStringLiteral("stok dosyası"), stockFile_});
+    // Each period's batch sheets; exact ones take a while: the status line
+    // names the product and period being solved.
+    if (batchOptions.exact)
+        port_.waitOpen();
+    const std::vector<BatchSheet> sheets =
+        periodBatchSheets(s, plan.lines, plan.stock, batchOptions, [&](const QString& product, int period, int done,
+                                                                       int total) {
+            if (batchOptions.exact)
+                port_.statusText(QStringLiteral("Tam harman: %1, %2. dönem (%3/%4)")
+                                     .arg(product)
+                                     .arg(period)
+                                     .arg(done + 1)
+                                     .arg(total));
+        });
+    if (batchOptions.exact)
+        port_.waitClose();
     const QString report = writePeriodPlanReports(s, planFile, plan.lines, plan.stock, QDateTime::currentDateTime(),
-                                                  &error, more);
+                                                  &error, more, &sheets);
     if (report.isEmpty())
         ERRMESS(port_, error);
     else
@@ -862,6 +986,18 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile)
                                       s.products.front().weight);
         if (!s.unmatched.isEmpty())
             lines << QStringLiteral("Hiçbir üründe yem maddesi olmayan satırlar: ") + s.unmatched.join(QStringLiteral(", "));
+        QStringList unmade;
+        for (const BatchSheet& sh : sheets)
+            if (sh.exact) {
+                lines << batchNoteLine(sh);
+                if (!sh.solved.found())
+                    unmade << batchNoteLine(sh);
+            }
+        // As for a plan of one period: said plainly, not only in the summary.
+        if (!unmade.isEmpty())
+            UYARI(port_, QStringLiteral("Tam harman kurulamayan ürünler; föylerinde yuvarlanmış harman "
+                                        "işaretli gösterilir:\n")
+                             + unmade.join(QLatin1Char('\n')));
         if (!report.isEmpty())
             lines << QStringLiteral("Raporlar: ") + QDir::toNativeSeparators(report);
     }

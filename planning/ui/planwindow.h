@@ -14,6 +14,13 @@
 // kind, asks before writing over a plan or stock another program changed
 // since it was read or saved here, and refuses a value the files' fields
 // cannot hold before anything is written.
+//
+// "Tam harmanlar" makes the batch sheets exact (planning/exactbatch.h), per
+// period in a plan over periods; with it the micro scale's step ("Mikro
+// terazi adımı", empty: none), the bins ("Bölme sayısı", empty: no limit),
+// the hand step ("Elle tartım adımı") and the scale divisions ("Terazi
+// bölmesi") are typed, a decimal comma or point. The tick and the four are
+// kept with the plan (planning/plan.h).
 
 #include "core/ui/chartfile.h"
 #include "planning/jointsolve.h"
@@ -28,6 +35,7 @@ class QChart;
 class QChartView;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -57,6 +65,14 @@ public:
     QPushButton* solveButton() const { return solve_; }
     // Exact batch sheets (planning/exactbatch.h) instead of rounded ones.
     QCheckBox* exactBatchesBox() const { return exactBatches_; }
+    QLineEdit* microStepEdit() const { return microStep_; }
+    QLineEdit* binsEdit() const { return bins_; }
+    QLineEdit* handStepEdit() const { return handStep_; }
+    QLineEdit* scaleDivisionsEdit() const { return scaleDivisions_; }
+    // The tick and the four fields as the plan keeps them; FALSE with
+    // `error` (in Turkish, naming the field) when a field does not read or
+    // holds a value the exact batches cannot take.
+    bool batchSettings(PlanBatchSettings* out, QString* error) const;
     QChart* chart() const { return chart_; }
     QChartView* chartView() const { return view_; }
     QLabel* summary() const { return summary_; }
@@ -128,7 +144,8 @@ private:
     // The chart of a plan over periods: each raw material's purchases and its
     // stock at each period's end.
     void buildPeriodChart();
-    void solvePeriods(const Plan& plan, const QString& planFile);
+    void solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions);
+    void setBatchSettings(const PlanBatchSettings& batch);
     // readGrids, with the grid row of every plan and stock line.
     bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
     QStringList gridTexts() const;
@@ -148,6 +165,10 @@ private:
     ChartPrinting printing_;
     QPushButton* solve_ = nullptr;
     QCheckBox* exactBatches_ = nullptr;
+    QLineEdit* microStep_ = nullptr;
+    QLineEdit* bins_ = nullptr;
+    QLineEdit* handStep_ = nullptr;
+    QLineEdit* scaleDivisions_ = nullptr;
     QLabel* summary_ = nullptr;
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;

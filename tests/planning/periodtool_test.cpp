@@ -1,18 +1,25 @@
 // zeva-solve on a plan over periods: the plan's fourth cell, --store and
 // --period-prices as a Turkish spreadsheet saves them, the purchases table
 // (unrounded, against the independent reference; a workbook for .xlsx), the
-// reports per period, and the output guard over the new files.
+// reports per period, the batch sheets per period (exact ones too) with their
+// weighings, and the output guard over the new files.
 
 #include "core/problemtestutil.h"
 #include "periodfixture.h"
+#include "platform/codec.h"
 #include "support/tempdir.h"
 #include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace zeva;
 using namespace zeva::test;
@@ -166,22 +173,94 @@ TEST_F(PeriodTool, WorkbookAndRefusedOutputs)
     EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
 }
 
-// Exact batches over periods: refused with the reason the plan window gives
-// too, before anything is written.
-TEST_F(PeriodTool, ExactBatchesOverPeriodsAreRefused)
+// Exact batches per period: each product's batch sheet in its period's part
+// of the batch sheets, a note per product and period on standard error, and
+// the weighings with the period first; rounded sheets over periods get their
+// weighings too, without the notes.
+TEST_F(PeriodTool, BatchesPerPeriodWithTheirWeighings)
 {
-    for (const char* option : {"--exact-batches", "--batch-csv"}) {
-        SCOPED_TRACE(option);
-        QStringList a = args(file("alim.csv")) << QString::fromUtf8(option);
-        if (QByteArray(option) == "--batch-csv")
-            a << file("harman.csv");
+    // The plan's products and their periods, as the notes name them.
+    QStringList made;
+    for (const PeriodLineFixture& l : case_.lines)
+        made << QStringLiteral("%1, %2").arg(QFileInfo(case_.fixtures[l.product].file).completeBaseName()).arg(l.period);
+    std::sort(made.begin(), made.end());
+    for (const bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact" : "rounded");
+        QStringList a = args(file("alim.csv")) << QStringLiteral("--batch-csv") << file("harman.csv");
+        if (exact)
+            a << QStringLiteral("--exact-batches") << QStringLiteral("--micro-step") << QStringLiteral("0,05");
         const PeriodToolResult r = periodTool(a);
-        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("--exact-batches ve --batch-csv dönemli bir planda kullanılamaz: tam "
-                                        "harmanlar tek dönemlik planda hesaplanır. Hiçbir dosya yazılmadı.\n"));
-        EXPECT_TRUE(QDir(tmp_.path()).entryList({QStringLiteral("*.TXT"), QStringLiteral("alim.csv"),
-                                                 QStringLiteral("harman.csv")}, QDir::Files).isEmpty());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // One note per product and period.
+        QStringList noted;
+        static const QRegularExpression kNote(QStringLiteral("^(\\S+, \\d+)\\. dönem: Tam harman"),
+                                              QRegularExpression::MultilineOption);
+        for (auto it = kNote.globalMatch(r.err); it.hasNext();)
+            noted << it.next().captured(1);
+        std::sort(noted.begin(), noted.end());
+        EXPECT_EQ(noted, exact ? made : QStringList()) << r.err.toStdString();
+
+        // The batch sheets: each period's heading, under it its products.
+        const QString sheets = cp1254::decode(fileBytes(file("PLAN_HARMAN.TXT")));
+        QStringList sheeted;
+        const QStringList parts = sheets.split(QRegularExpression(QStringLiteral("§ (?=\\d+\\. DÖNEMİN HARMAN FÖYLERİ)")));
+        for (const QString& part : parts.mid(1)) {
+            const int period = part.section(QLatin1Char('.'), 0, 0).toInt();
+            static const QRegularExpression kProduct(QStringLiteral("§ ÜRÜN: (\\S+)_(\\d+)"));
+            for (auto it = kProduct.globalMatch(part); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                EXPECT_EQ(m.captured(2).toInt(), period) << m.captured(0).toStdString();
+                sheeted << QStringLiteral("%1, %2").arg(m.captured(1)).arg(period);
+            }
+            // An exact sheet shows each weight's scale.
+            EXPECT_EQ(part.contains(QStringLiteral("Terazi")), exact) << part.toStdString();
+        }
+        std::sort(sheeted.begin(), sheeted.end());
+        EXPECT_EQ(sheeted, made);
+
+        // The weighings: the period first, each product in its own, batches
+        // 1..n of the mixer's 500.
+        const QStringList lines =
+            QString::fromUtf8(fileBytes(file("harman.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Dönem,Ürün,Harman,Yem Maddesi,Ağırlık")))
+            << lines.first().toStdString();
+        std::map<QString, int> batches;
+        for (const QString& line : lines.mid(1)) {
+            const QStringList cells = line.split(QLatin1Char(','));
+            ASSERT_GE(cells.size(), 5) << line.toStdString();
+            // The product as its problem names it: its period has a column.
+            const QString product = cells[1];
+            EXPECT_FALSE(product.endsWith(QLatin1Char('_') + cells[0])) << line.toStdString();
+            const QString key = QStringLiteral("%1, %2").arg(product, cells[0]);
+            batches[key] = std::max(batches[key], cells[2].toInt());
+        }
+        QStringList weighed;
+        for (const auto& [key, n] : batches)
+            weighed << key;
+        EXPECT_EQ(weighed, made);
+        for (const PeriodLineFixture& l : case_.lines) {
+            const QString key = QStringLiteral("%1, %2")
+                                    .arg(QFileInfo(case_.fixtures[l.product].file).completeBaseName())
+                                    .arg(l.period);
+            EXPECT_EQ(batches[key], static_cast<int>(std::ceil(l.amount / 500.0 - 1e-9))) << key.toStdString();
+        }
     }
+}
+
+// An exact batch over periods that cannot be made (one bin, and every feed
+// on the macro scale): the reports and the weighings still written, the
+// rounded sheet marked, and the run ends with 5.
+TEST_F(PeriodTool, AnExactBatchNotMadeEndsWithFive)
+{
+    const PeriodToolResult r = periodTool(args(file("alim.csv"))
+                                          << QStringLiteral("--exact-batches") << QStringLiteral("--bins")
+                                          << QStringLiteral("1") << QStringLiteral("--batch-csv") << file("harman.csv"));
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 1. dönem: Tam harman yok"))) << r.err.toStdString();
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("PLAN_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
+    EXPECT_TRUE(QFileInfo::exists(file("harman.csv")));
+    EXPECT_TRUE(QFileInfo::exists(file("alim.csv")));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "planning/ui/planwindow.h"
 
-#include "planning/exactbatch.h"
 #include "planning/plan.h"
 
 #include "core/activeproblem.h"
@@ -21,8 +20,10 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -126,7 +127,10 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
         << port.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
-    // Saved and opened again: the periods, the store and the prices come back.
+    // Saved and opened again: the periods, the store and the prices come
+    // back, and the exact batches asked for with their micro scale.
+    p.exactBatchesBox()->setChecked(true);
+    p.microStepEdit()->setText(QStringLiteral("0,05"));
     port.fileNames << tmp.file(QStringLiteral("HAFTALAR.ZPL"));
     ASSERT_TRUE(p.savePlan()) << port.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(p.changed());
@@ -144,8 +148,13 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
         EXPECT_EQ(after.lines[i].period, before.lines[i].period) << i;
     ASSERT_EQ(after.store.size(), before.store.size());
     ASSERT_EQ(after.periodPrices.size(), before.periodPrices.size());
+    EXPECT_TRUE(again.exactBatchesBox()->isChecked());
+    EXPECT_EQ(again.microStepEdit()->text(), QStringLiteral("0,05"));
     again.solveButton()->click();
     EXPECT_TRUE(near(again.periodSolution().cost, s.cost));
+    // Each product's exact batch in its period.
+    EXPECT_EQ(again.summary()->text().count(QStringLiteral(". dönem: Tam harman: ")), static_cast<int>(c.lines.size()))
+        << again.summary()->text().toStdString();
 }
 
 // A period that is not a whole number from 1 is refused with its row, and
@@ -378,25 +387,6 @@ TEST(PeriodWindow, PeriodFilesAreNotWrittenOverUnasked)
         EXPECT_TRUE(p->savePlan());
         EXPECT_TRUE(used.boxes.isEmpty());
     }
-}
-
-// Tam harmanlar over periods: refused with the command line's reason, nothing
-// solved and nothing written.
-TEST(PeriodWindow, ExactBatchesOverPeriodsAreRefused)
-{
-    TempDir tmp;
-    FakePort port;
-    planning::PlanWindow p(port, tmp.path());
-    periodWindowFill(p);
-    p.exactBatchesBox()->setChecked(true);
-    const QString summary = p.summary()->text();
-    p.solveButton()->click();
-    ASSERT_EQ(port.boxes.size(), 1) << port.log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(port.boxes[0].text, planning::exactBatchesOverPeriodsRefusal(QStringLiteral("\"Tam harmanlar\"")));
-    EXPECT_TRUE(port.boxes[0].text.endsWith(QStringLiteral("tam harmanlar tek dönemlik planda hesaplanır.")));
-    EXPECT_TRUE(port.logLines(QStringLiteral("wait")).isEmpty());
-    EXPECT_EQ(p.summary()->text(), summary);
-    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

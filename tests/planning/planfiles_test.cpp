@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,139 @@ TEST(PlanFiles, LeastWeighingsInTheTableAndTheList)
     plan.lines << PlanLine{QStringLiteral("A.ZVF"), 1000.0, {}};
     plan.stock << StockLine{QStringLiteral("Premiks"), {}, {}, 0.01, 0, -1.0};
     EXPECT_TRUE(checkPlan(plan).contains(QStringLiteral("en az tartım"))) << checkPlan(plan).toStdString();
+}
+
+// The batch settings a plan keeps: each in a field of its own only when it
+// differs from its default (a plan with the defaults is the table it always
+// was, byte for byte), read back by the independent reader and here; a plan
+// without lines keeps them in an empty record; a value the settings cannot
+// have, written by another program, refuses the table; one a field cannot
+// hold is refused before anything is written.
+TEST(PlanFiles, BatchSettingsInThePlanTable)
+{
+    TempDir tmp;
+    const QList<PlanLine> lines = {{QStringLiteral("BROYLER.ZVF"), 1000.0, 500.0},
+                                   {QStringLiteral("YUMURTA.ZVF"), 2000.0, {}}};
+    const QString path = tmp.file(QStringLiteral("P.ZPL"));
+    QString error;
+
+    // The defaults: the three fields, the bytes the table always had.
+    ASSERT_TRUE(writePlanFile(path, lines, &error, PlanBatchSettings{})) << error.toStdString();
+    DbfTable old({{QStringLiteral("DOSYA"), 'C', 254, 0},
+                  {QStringLiteral("MIKTAR"), 'N', 16, 4},
+                  {QStringLiteral("KAPASITE"), 'N', 16, 4}});
+    for (const PlanLine& l : lines) {
+        const int r = old.appendRecord();
+        old.setValue(r, 0, l.problemFile);
+        old.setValue(r, 1, DbfTable::numberText(l.amount, 16, 4));
+        old.setValue(r, 2, l.capacity ? DbfTable::numberText(*l.capacity, 16, 4) : QString());
+    }
+    const QString oldPath = tmp.file(QStringLiteral("ESKI.ZPL"));
+    ASSERT_TRUE(writeDbfFile(oldPath, old));
+    EXPECT_EQ(fileBytes(path), fileBytes(oldPath));
+
+    PlanBatchSettings all;
+    all.exact = true;
+    all.microStep = 0.05;
+    all.bins = 4.0;
+    all.handStep = 0.0005;
+    all.scaleDivisions = 20;
+    const struct {
+        const char* what;
+        PlanBatchSettings settings;
+        QStringList fields;  // past the three
+        QVariantList values;
+    } cases[] = {
+        {"exact", [] { PlanBatchSettings b; b.exact = true; return b; }(), {QStringLiteral("TAMHARMAN")}, {true}},
+        {"micro step", [] { PlanBatchSettings b; b.microStep = 0.000125; return b; }(), {QStringLiteral("MIKROADIM")},
+         {0.000125}},
+        {"bins", [] { PlanBatchSettings b; b.bins = 6.0; return b; }(), {QStringLiteral("BOLMESAYI")}, {6}},
+        {"hand step", [] { PlanBatchSettings b; b.handStep = 0.01; return b; }(), {QStringLiteral("ELLEADIM")}, {0.01}},
+        {"divisions", [] { PlanBatchSettings b; b.scaleDivisions = 1000; return b; }(), {QStringLiteral("TERAZIBOL")},
+         {1000}},
+        {"all", all,
+         {QStringLiteral("TAMHARMAN"), QStringLiteral("MIKROADIM"), QStringLiteral("BOLMESAYI"),
+          QStringLiteral("ELLEADIM"), QStringLiteral("TERAZIBOL")},
+         {true, 0.05, 4, 0.0005, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePlanFile(path, lines, &error, c.settings)) << error.toStdString();
+        const QJsonArray records = dump(path);
+        ASSERT_EQ(records.size(), 2);
+        for (const QJsonValue& rec : records) {
+            const QJsonObject o = rec.toObject();
+            EXPECT_EQ(o.size(), 3 + c.fields.size());
+            for (int k = 0; k < c.fields.size(); ++k) {
+                const QJsonValue v = o[c.fields[k]];
+                if (c.values[k].typeId() == QMetaType::Bool)
+                    EXPECT_EQ(v.toBool(), c.values[k].toBool()) << c.fields[k].toStdString();
+                else
+                    EXPECT_DOUBLE_EQ(v.toDouble(), c.values[k].toDouble()) << c.fields[k].toStdString();
+            }
+        }
+        QList<PlanLine> back;
+        PlanBatchSettings settings;
+        ASSERT_TRUE(readPlanFile(path, &back, &error, nullptr, &settings)) << error.toStdString();
+        EXPECT_EQ(back.size(), 2);
+        EXPECT_TRUE(settings == c.settings);
+    }
+
+    // No lines: the settings in an empty record, no line read back.
+    ASSERT_TRUE(writePlanFile(path, {}, &error, all)) << error.toStdString();
+    const QJsonArray empty = dump(path);
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_TRUE(empty[0].toObject()["DOSYA"].toString().isEmpty());
+    QList<PlanLine> none = lines;
+    PlanBatchSettings settings;
+    ASSERT_TRUE(readPlanFile(path, &none, &error, nullptr, &settings)) << error.toStdString();
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(settings == all);
+
+    // Written by another program: a value that does not read, or one the
+    // exact batches cannot take, refuses the table.
+    const struct {
+        const char* field;
+        char type;
+        int width, decimals;
+        const char* cell;
+        const char* says;
+    } bad[] = {
+        {"MIKROADIM", 'N', 14, 6, "0", "P.ZPL: Mikro terazinin adımı: 0 bir terazinin adımı olamaz"},
+        {"MIKROADIM", 'N', 14, 6, "yarım", "P.ZPL: 1. kayıt: sayı okunamadı."},
+        {"ELLEADIM", 'N', 14, 6, "5000", "P.ZPL: Elle tartım adımı: 5000 bir terazinin adımı olamaz"},
+        {"BOLMESAYI", 'N', 6, 0, "0", "P.ZPL: Bölme sayısı 0 olamaz"},
+        {"TERAZIBOL", 'N', 4, 0, "2.5", "P.ZPL: terazi bölmesi bir tamsayı olmalı."},
+        {"TERAZIBOL", 'N', 4, 0, "0", "P.ZPL: Terazi bölmesi sayısı 0 olamaz"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.cell);
+        DbfTable t({{QStringLiteral("DOSYA"), 'C', 254, 0},
+                    {QStringLiteral("MIKTAR"), 'N', 16, 4},
+                    {QStringLiteral("KAPASITE"), 'N', 16, 4},
+                    {QString::fromLatin1(c.field), c.type, c.width, c.decimals}});
+        const int r = t.appendRecord();
+        t.setValue(r, 0, QStringLiteral("A.ZVF"));
+        t.setValue(r, 1, QStringLiteral("100"));
+        t.setValue(r, 3, QString::fromUtf8(c.cell));
+        ASSERT_TRUE(writeDbfFile(path, t));
+        QList<PlanLine> kept = {{QStringLiteral("ÖNCEKİ.ZVF"), 1.0, {}}};
+        PlanBatchSettings keptSettings;
+        keptSettings.scaleDivisions = 7;
+        error.clear();
+        EXPECT_FALSE(readPlanFile(path, &kept, &error, nullptr, &keptSettings));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.says))) << error.toStdString();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(keptSettings.scaleDivisions, 7);
+    }
+
+    // Too wide for its field: refused, nothing written.
+    QFile::remove(path);
+    PlanBatchSettings wide;
+    wide.bins = 1000000.0;
+    EXPECT_FALSE(writePlanFile(path, lines, &error, wide));
+    EXPECT_EQ(error, QStringLiteral("Plan: bölme sayısı 1000000 kaydedilemez: en çok 999999 olabilir."));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(PlanFiles, ForeignOrBrokenTablesAreRefusedWhole)

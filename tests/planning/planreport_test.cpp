@@ -1,11 +1,14 @@
 // The plan's reports: the batch sheet marks each limit that the rounding of
 // the weighed amounts breaks; the plan report and the CSV files hold the
-// plan's numbers, byte for byte against a golden file.
+// plan's numbers, byte for byte against a golden file; over periods each
+// period's exact batches, a split order named with its period and batches.
 
 #include "planning/planreport.h"
+#include "planning/periodreport.h"
 
 #include "core/problemtestutil.h"
 #include "planfixture.h"
+#include "platform/codec.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
@@ -159,6 +162,53 @@ TEST(BatchSheets, BatchesNeverExceedTheMixer)
         EXPECT_LE(sh.batchSize, c.capacity + 1e-9);
         EXPECT_NEAR(sh.batchSize * sh.batches, 2500.0, 1e-9);
     }
+}
+
+// Exact batches over periods: each period's order split into batches its
+// steps can weigh (1000.01 kg on a 600 kg mixer and a 0.01 kg premix step:
+// 500.01 kg and 500 kg), each sheet with its period, and each note naming the
+// product, its period and the batches it covers.
+TEST(BatchSheets, AnOrderSplitOverPeriodsIsNamedWithItsPeriodAndBatches)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeProduct(tmp.path(), premixFeed()));
+    Plan plan;
+    PlanLine first{QStringLiteral("PREMIKSLI.ZVF"), 1000.0, 600.0};
+    first.period = 1;
+    PlanLine second{QStringLiteral("PREMIKSLI.ZVF"), 1000.01, 600.0};
+    second.period = 2;
+    plan.lines << first << second;
+    const PeriodPlanSolution s = solvePeriodPlan(plan, tmp.path());
+    ASSERT_EQ(s.status, PeriodPlanSolution::Status::Solved) << s.message.toStdString();
+    BatchOptions options;
+    options.exact = true;
+    const std::vector<BatchSheet> sheets = periodBatchSheets(s, plan.lines, {}, options);
+    QStringList notes;
+    std::vector<double> sizes;
+    for (const BatchSheet& sh : sheets) {
+        notes << batchNoteLine(sh).section(QStringLiteral(": "), 0, 0);
+        sizes.push_back(sh.batchSize);
+        EXPECT_TRUE(sh.solved.found()) << batchNoteLine(sh).toStdString();
+    }
+    EXPECT_EQ(notes, QStringList({QStringLiteral("PREMIKSLI, 1. dönem"), QStringLiteral("PREMIKSLI, 2. dönem, 1. harman"),
+                                  QStringLiteral("PREMIKSLI, 2. dönem, 2. harman")}));
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_NEAR(sizes[0], 500.0, 1e-9);
+    EXPECT_NEAR(sizes[1], 500.01, 1e-9);
+    EXPECT_NEAR(sizes[2], 500.0, 1e-9);
+    // Both of the second period's batches under its heading.
+    QString error;
+    const QString planFile = tmp.file(QStringLiteral("DONEM.ZPL"));
+    ASSERT_FALSE(writePeriodPlanReports(s, planFile, plan.lines, {}, QDateTime(QDate(2026, 1, 5), QTime(8, 0)), &error,
+                                        {}, &sheets)
+                     .isEmpty())
+        << error.toStdString();
+    const QString text = cp1254::decode(fileBytes(tmp.file(QStringLiteral("DONEM_HARMAN.TXT"))));
+    const QString second2 = text.section(QStringLiteral("2. DÖNEMİN HARMAN FÖYLERİ"), 1);
+    EXPECT_TRUE(second2.contains(QStringLiteral("§ ÜRÜN: PREMIKSLI_2"))) << text.toStdString();
+    for (const char* batch : {"1. harman (2 harmandan)", "2. harman (2 harmandan)"})
+        EXPECT_TRUE(second2.contains(QString::fromUtf8(batch))) << batch;
+    EXPECT_FALSE(text.section(QStringLiteral("2. DÖNEMİN HARMAN FÖYLERİ"), 0, 0).contains(QStringLiteral("PREMIKSLI_2")));
 }
 
 TEST(PlanReports, GoldenPlanReportAndCsv)

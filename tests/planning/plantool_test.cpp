@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -202,6 +204,17 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_EQ(r.err.count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 3)
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 2.-3. harman: Tam harman:"))) << r.err.toStdString();
+    // The sheet tells the order's batches, each size under its own heading,
+    // and the costs per kg in full.
+    const QString sheet = cp1254::decode(fileBytes(file("P_HARMAN.TXT")));
+    for (const QString& said :
+         {QStringLiteral("Harmanlar: 1 x 334.000 Kg + 2 x 333.000 Kg = 1000.000 Kg"),
+          QStringLiteral("1. harman (3 harmandan),  Harman Büyüklüğü: 334.000 Kg"),
+          QStringLiteral("2.-3. harman (3 harmandan),  Harman Büyüklüğü: 333.000 Kg"),
+          QStringLiteral("Harmanlar: 2 x 1000.000 Kg = 2000.000 Kg")})
+        EXPECT_TRUE(sheet.contains(said)) << said.toStdString() << "\n" << sheet.toStdString();
+    const QRegularExpression perKg(QStringLiteral("Hesaplanan miktarlarla: [0-9.]+ TL \\([0-9.]+ TL/Kg\\)"));
+    EXPECT_EQ(sheet.count(perKg), 3) << sheet.toStdString();
     const QList<QStringList> rows = csvRows(file("harman.csv"));
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows[0], (QStringList{"Ürün", "Harman", "Yem Maddesi", "Ağırlık", "Terazi", "Tartım Adımı",

@@ -239,6 +239,189 @@ TEST_F(PlanWindowTest, ExactBatchesFromTheWindow)
     EXPECT_TRUE(again.stockGrid()->item(0, 4) == nullptr || again.stockGrid()->item(0, 4)->text().isEmpty());
 }
 
+// A plan over periods with Tam harmanlar: each product's exact batch sheet
+// in its period's part of the batch sheets, the status line naming the
+// product and period being solved, the summary each one's note; the bins
+// typed reach the batches (one bin: the broiler, whose every feed the macro
+// scale weighs, has no exact batch).
+TEST_F(PlanWindowTest, ExactBatchesPerPeriodFromTheWindow)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    type(p->planGrid(), 0, 2, QStringLiteral("500"));
+    type(p->planGrid(), 0, 3, QStringLiteral("1"));
+    type(p->planGrid(), 1, 2, QStringLiteral("500"));
+    type(p->planGrid(), 1, 3, QStringLiteral("2"));
+    p->exactBatchesBox()->setChecked(true);
+    p->solveButton()->click();
+    ASSERT_EQ(p->periodSolution().status, planning::PeriodPlanSolution::Status::Solved)
+        << p->periodSolution().message.toStdString();
+    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(port_.logLines(QStringLiteral("status: Tam harman")),
+              QStringList({QStringLiteral("status: Tam harman: BROYLER, 1. dönem (1/2)"),
+                           QStringLiteral("status: Tam harman: YUMURTA, 2. dönem (2/2)")}));
+    const QString summary = p->summary()->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("BROYLER, 1. dönem: Tam harman: tartılabilen en düşük maliyetli harman")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("YUMURTA, 2. dönem: Tam harman: tartılabilen en düşük maliyetli harman")))
+        << summary.toStdString();
+    // Each period's part holds its product's exact sheet (the scale of each
+    // weight shown).
+    auto periodParts = [&] {
+        const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN_HARMAN.TXT"))));
+        const QStringList parts = sheets.split(QStringLiteral("DÖNEMİN HARMAN FÖYLERİ"));
+        EXPECT_EQ(parts.size(), 3) << sheets.toStdString();
+        return parts;
+    };
+    QStringList parts = periodParts();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(parts[1].contains(QStringLiteral("§ ÜRÜN: BROYLER_1")) && !parts[1].contains(QStringLiteral("YUMURTA")));
+    EXPECT_TRUE(parts[2].contains(QStringLiteral("§ ÜRÜN: YUMURTA_2")) && !parts[2].contains(QStringLiteral("BROYLER")));
+    for (const QString& part : parts.mid(1))
+        EXPECT_TRUE(part.contains(QStringLiteral("Terazi"))) << part.toStdString();
+
+    // One bin: the broiler's batch cannot be made, which is said plainly;
+    // its sheet is the rounded one.
+    p->binsEdit()->setText(QStringLiteral("1"));
+    port_.log.clear();
+    p->solveButton()->click();
+    ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(port_.boxes[0].text.contains(QStringLiteral("\nBROYLER, 1. dönem: Tam harman yok")))
+        << port_.boxes[0].text.toStdString();
+    EXPECT_FALSE(p->summary()->text().contains(QStringLiteral("BROYLER, 1. dönem: Tam harman: tartılabilen")))
+        << p->summary()->text().toStdString();
+    parts = periodParts();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_FALSE(parts[1].contains(QStringLiteral("Terazi"))) << parts[1].toStdString();
+}
+
+// The tick and the four fields: closed until Tam harmanlar is ticked, kept
+// with the plan in fields of its table (the independent check: our own DBF
+// reader's field list) and given back when the plan opens; a plan with the
+// defaults keeps the table it always had.
+TEST_F(PlanWindowTest, BatchSettingsAreKeptWithThePlan)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    QLineEdit* const edits[] = {p->microStepEdit(), p->binsEdit(), p->handStepEdit(), p->scaleDivisionsEdit()};
+    EXPECT_EQ(p->handStepEdit()->text(), QStringLiteral("0,001"));
+    EXPECT_EQ(p->scaleDivisionsEdit()->text(), QStringLiteral("10"));
+    for (QLineEdit* e : edits)
+        EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+    port_.fileNames << QStringLiteral("VARSAYILAN");
+    ASSERT_TRUE(p->savePlan()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    DbfTable table;
+    QString error;
+    ASSERT_TRUE(readDbfFile(data(QStringLiteral("VARSAYILAN.ZPL")), &table, &error)) << error.toStdString();
+    QStringList names;
+    for (const DbfField& f : table.fields())
+        names << f.name;
+    EXPECT_EQ(names, QStringList({QStringLiteral("DOSYA"), QStringLiteral("MIKTAR"), QStringLiteral("KAPASITE")}));
+
+    p->exactBatchesBox()->setChecked(true);
+    for (QLineEdit* e : edits)
+        EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+    EXPECT_TRUE(p->changed());
+    const QString typed[] = {QStringLiteral("0,05"), QStringLiteral("3"), QStringLiteral("0.002"), QStringLiteral("20")};
+    for (int k = 0; k < 4; ++k)
+        edits[k]->setText(typed[k]);
+    port_.fileNames << QStringLiteral("HAFTA");
+    ASSERT_TRUE(p->savePlan()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(p->changed());
+    ASSERT_TRUE(readDbfFile(data(QStringLiteral("HAFTA.ZPL")), &table, &error)) << error.toStdString();
+    names.clear();
+    for (const DbfField& f : table.fields())
+        names << f.name;
+    EXPECT_EQ(names, QStringList({QStringLiteral("DOSYA"), QStringLiteral("MIKTAR"), QStringLiteral("KAPASITE"),
+                                  QStringLiteral("TAMHARMAN"), QStringLiteral("MIKROADIM"), QStringLiteral("BOLMESAYI"),
+                                  QStringLiteral("ELLEADIM"), QStringLiteral("TERAZIBOL")}));
+
+    planning::PlanWindow again(port_, data(QString()));
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    again.OPENPLAN();
+    EXPECT_TRUE(again.exactBatchesBox()->isChecked());
+    const QString shown[] = {QStringLiteral("0,05"), QStringLiteral("3"), QStringLiteral("0,002"), QStringLiteral("20")};
+    QLineEdit* const back[] = {again.microStepEdit(), again.binsEdit(), again.handStepEdit(),
+                               again.scaleDivisionsEdit()};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(back[k]->text(), shown[k]) << back[k]->objectName().toStdString();
+        EXPECT_TRUE(back[k]->isEnabled());
+    }
+    EXPECT_FALSE(again.changed());
+    // A field emptied: its default (none for the micro scale and the bins).
+    again.microStepEdit()->clear();
+    again.handStepEdit()->setText(QStringLiteral("0,001"));
+    port_.fileNames << data(QStringLiteral("HAFTA.ZPL"));
+    ASSERT_TRUE(again.savePlan()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    planning::PlanBatchSettings settings;
+    QList<planning::PlanLine> lines;
+    ASSERT_TRUE(planning::readPlanFile(data(QStringLiteral("HAFTA.ZPL")), &lines, &error, nullptr, &settings));
+    EXPECT_TRUE(settings.exact);
+    EXPECT_FALSE(settings.microStep);
+    EXPECT_EQ(settings.bins, planning::OptNum(3.0));
+    EXPECT_EQ(settings.handStep, 0.001);
+    EXPECT_EQ(settings.scaleDivisions, 20);
+    EXPECT_EQ(lines.size(), 2);
+}
+
+// A setting the exact batches cannot take: refused with what is wrong with
+// it, nothing solved or written, the plan not saved; with the tick off the
+// fields are not asked.
+TEST_F(PlanWindowTest, BadBatchSettingsAreRefused)
+{
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    const struct {
+        int field;  // micro step, bins, hand step, divisions
+        const char* typed;
+        const char* says;
+    } cases[] = {
+        {0, "0", "Mikro terazinin adımı: 0 bir terazinin adımı olamaz: adım 0,0001 ile 1000 arasında olmalı."},
+        {0, "0,00001", "Mikro terazinin adımı: 0,00001 bir terazinin adımı olamaz"},
+        {0, "iki", "Mikro terazi adımı: \"iki\" bir sayı değil."},
+        {1, "0", "Bölme sayısı 0 olamaz: sıfırdan büyük bir tamsayı olmalı."},
+        {1, "2,5", "Bölme sayısı 2,5 olamaz"},
+        {2, "2000", "Elle tartım adımı: 2000 bir terazinin adımı olamaz"},
+        {2, "-1", "Elle tartım adımı: \"-1\" bir sayı değil."},
+        {3, "0", "Terazi bölmesi sayısı 0 olamaz: 1 ile 1000 arasında olmalı."},
+        {3, "2,5", "Terazi bölmesi: \"2,5\" bir tamsayı değil."},
+    };
+    QLineEdit* const edits[] = {p->microStepEdit(), p->binsEdit(), p->handStepEdit(), p->scaleDivisionsEdit()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        p->exactBatchesBox()->setChecked(true);
+        const QString before = edits[c.field]->text();
+        edits[c.field]->setText(QString::fromUtf8(c.typed));
+        port_.boxes.clear();
+        port_.log.clear();
+        const QString summary = p->summary()->text();
+        p->solveButton()->click();
+        ASSERT_EQ(port_.boxes.size(), 1) << port_.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(port_.boxes[0].text.startsWith(QString::fromUtf8(c.says))) << port_.boxes[0].text.toStdString();
+        EXPECT_TRUE(port_.logLines(QStringLiteral("wait")).isEmpty());
+        EXPECT_EQ(p->summary()->text(), summary);
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN_PLAN.TXT"))));
+        // Not saved either.
+        port_.boxes.clear();
+        EXPECT_FALSE(p->savePlan());
+        ASSERT_EQ(port_.boxes.size(), 1);
+        EXPECT_TRUE(port_.boxes[0].text.startsWith(QString::fromUtf8(c.says)));
+        EXPECT_TRUE(port_.boxes[0].text.endsWith(QStringLiteral("Plan kaydedilmedi.")));
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN.ZPL"))));
+        edits[c.field]->setText(before);
+    }
+    // The tick off: the rounded sheets need none of the fields.
+    p->microStepEdit()->setText(QStringLiteral("0"));
+    p->exactBatchesBox()->setChecked(false);
+    port_.boxes.clear();
+    p->solveButton()->click();
+    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p->solution().status, planning::PlanSolution::Status::Solved);
+}
+
 TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)
 {
     planning::PlanWindow* p = openFromMenu();

@@ -148,7 +148,7 @@ TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
     const QRegularExpressionMatch broken = energy.match(rounded);
     ASSERT_TRUE(broken.hasMatch()) << rounded.toStdString();
     const QRegularExpression cost(
-        QStringLiteral("Harman Maliyeti: (\\S+) TL \\(\\S+ TL/Kg\\),  Hesaplanan miktarlarla: (\\S+) TL"));
+        QStringLiteral("Harman Maliyeti: (\\S+) TL \\(\\S+ TL/Kg\\),\\s+Hesaplanan miktarlarla: (\\S+) TL"));
     const QRegularExpressionMatch costs = cost.match(exact);
     ASSERT_TRUE(costs.hasMatch()) << exact.toStdString();
     for (const QString& doc : {readme, manual}) {

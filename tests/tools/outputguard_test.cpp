@@ -148,6 +148,13 @@ protected:
              {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER_1.TXT"), data("HAFTA_HARMAN.TXT")},
              {QStringLiteral("--plan-csv"), QStringLiteral("--purchases-csv")},
              {0}},
+            {"exact batches over periods",
+             {QStringLiteral("--plan"), plan, QStringLiteral("--store"), data("DEPO_İ.csv"),
+              QStringLiteral("--period-prices"), data("FİYAT_DÖNEM.csv"), QStringLiteral("--exact-batches")},
+             {plan, data("DEPO_İ.csv"), data("FİYAT_DÖNEM.csv"), problem},
+             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER_1.TXT"), data("HAFTA_HARMAN.TXT")},
+             {QStringLiteral("--batch-csv"), QStringLiteral("--purchases-csv")},
+             {0}},
         };
     }
 
