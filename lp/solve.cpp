@@ -51,6 +51,7 @@ struct GlpkJob {
     const int* startColStat = nullptr;
     int method = GLP_PRIMAL;
     bool presolve = true;            // Intopt
+    bool cuts = true;                // Intopt: GLPK's cutting planes
     int timeLimitMs = -1;            // Intopt, -1: none
     double mipGap = 1e-9;
     const int* rangeRows = nullptr;  // 0-based
@@ -227,10 +228,12 @@ void glpkIntopt(GlpkJob& j, glp_prob* lp)
             return;
         }
     }
-    parm.gmi_cuts = GLP_ON;
-    parm.mir_cuts = GLP_ON;
-    parm.cov_cuts = GLP_ON;
-    parm.clq_cuts = GLP_ON;
+    if (j.cuts) {
+        parm.gmi_cuts = GLP_ON;
+        parm.mir_cuts = GLP_ON;
+        parm.cov_cuts = GLP_ON;
+        parm.clq_cuts = GLP_ON;
+    }
     // Pseudo-cost branching: on the bench's product of 85 feeds 181 nodes
     // against 6787 with Driebeck-Tomlin's (0.11 s against 2 s).
     parm.br_tech = GLP_BR_PCH;
@@ -624,12 +627,13 @@ Result denseResult(const Model& m)
 
 // ---------------------------------------------------------------------------
 
-Result intoptResult(const Model& m, const Options& o, bool presolve, std::optional<double> seconds)
+Result intoptResult(const Model& m, const Options& o, bool presolve, std::optional<double> seconds, bool cuts = true)
 {
     auto job = std::make_unique<GlpkJob>();
     GlpkArrays a(m, *job);
     job->task = GlpkTask::Intopt;
     job->presolve = presolve;
+    job->cuts = cuts;
     job->mipGap = o.mipGap;
     if (seconds)
         job->timeLimitMs = static_cast<int>(std::clamp(*seconds, 0.0, 3600.0) * 1000.0);
@@ -736,7 +740,9 @@ Result confirmInfeasible(const Model& m, const Options& o)
     case Solver::Clp:
         return clpThenGlpk(m, o, ClpWay::DualNoPresolve, true);
     case Solver::GlpkIntopt:
-        return intoptResult(m, o, false, o.timeLimit);
+        // Neither the presolver nor the cutting planes: a cut made on rows
+        // of very unlike coefficients can cut off the one batch there is.
+        return intoptResult(m, o, false, o.timeLimit, false);
     }
     return {};
 }

@@ -298,6 +298,13 @@ lp::Result solveModel(const ExactBatchModel& model, double timeLimit)
     o.solver = lp::Solver::GlpkIntopt;
     o.timeLimit = std::max(0.0, timeLimit);
     o.mipGap = 1e-9;
+    // The batch's rows hold differences of contents and limits on counts of
+    // steps from a gram to 25 kg: GLPK keeps them to its tolerance on the
+    // problem as it scaled it, which unscaled may be some 1e-4 of the rows'
+    // terms (4.5e-7 of a limit per kg). The layer's check here only refuses
+    // what no tolerance explains; every batch is then checked against the
+    // user's limits per unit of the batch (batchFaults, 1e-6 of a limit).
+    o.checkTolerance = 1e-3;
     return lp::solve(model.lp, o);
 }
 
@@ -526,87 +533,104 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
         lp::writeFreeMps(buildExactBatch(pr, m, options, out.place, limits, exactSum).lp, options.modelFile, &ignored);
     }
 
-    // The batch of the very size, where the steps can make it.
+    // First the sum nearest the batch size a batch can have, within half
+    // the coarsest step, the prices aside (a search GLPK ends soon: its rows
+    // are bands); then at that sum (on each side of the size) the least-cost
+    // batch, the cheaper per kg. The nearest search's own batch is kept for
+    // when the least-cost one is not found in the time.
     Attempt best;
     bool found = false;
     bool stopped = false;
-    if (onGrid(m.batchSize, grid)) {
-        best = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, exactSum), left() * 0.6);
-        out.nodes += best.result.mip.nodes;
-        const ExactBatch::Status st = batchStatus(best.result);
-        if (st == ExactBatch::Status::Failed) {
-            out.status = st;
-            out.failure = best.result.message;
+    bool bestIsNearest = false;
+    bool noBatch = false;  // confirmed: none within the band
+    Variant nearest = inBand;
+    nearest.deviation = true;
+    const ExactBatchModel nearModel = buildExactBatch(pr, m, options, out.place, limits, nearest);
+    const lp::Result d = solveModel(nearModel, left() * 0.4);
+    out.nodes += d.mip.nodes;
+    const ExactBatch::Status st = batchStatus(d);
+    if (st == ExactBatch::Status::Failed) {
+        out.status = st;
+        out.failure = d.message;
+        return out;
+    }
+    Attempt nearestBatch;
+    std::vector<double> targets;
+    if (d.hasAnswer) {
+        nearestBatch.result = d;
+        nearestBatch.weight = printedWeights(nearModel, d);
+        for (size_t j = 0; j < n; ++j) {
+            nearestBatch.cost += pr.prices[j] * nearestBatch.weight[j];
+            nearestBatch.total += nearestBatch.weight[j];
+        }
+        const double off = std::fabs(nearestBatch.total - m.batchSize) < hair
+                               ? 0.0
+                               : std::fabs(nearestBatch.total - m.batchSize);
+        // Nearer than 0 is none: the search need not have ended.
+        stopped = off > 0.0 && st != ExactBatch::Status::Optimal;
+        targets.push_back(m.batchSize - off);
+        if (off > 0.0)
+            targets.push_back(m.batchSize + off);
+    } else if (st == ExactBatch::Status::NoBatch) {
+        noBatch = true;
+    } else if (onGrid(m.batchSize, grid)) {
+        // Not even a near sum in its time: the very size itself.
+        stopped = true;
+        targets.push_back(m.batchSize);
+    } else {
+        out.status = ExactBatch::Status::NoneInTime;
+        return out;
+    }
+    bool nearestSideSolved = !d.hasAnswer;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        const double target = targets[t];
+        if (target <= 0.0)
+            continue;
+        Variant at = exactSum;
+        at.sumLo = target - hair;
+        at.sumHi = target + hair;
+        Attempt a = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, at),
+                            left() / static_cast<double>(targets.size() - t));
+        out.nodes += a.result.mip.nodes;
+        if (a.result.status == lp::Status::Failed) {
+            out.status = ExactBatch::Status::Failed;
+            out.failure = a.result.message;
             return out;
         }
-        found = best.result.hasAnswer;
-        stopped = st == ExactBatch::Status::TimeLimit || st == ExactBatch::Status::NoneInTime;
-        if (found) {
-            out.status = st;
-            out.gap = st == ExactBatch::Status::Optimal ? 0.0 : best.result.mip.gap == DBL_MAX ? 1.0 : best.result.mip.gap;
+        if (!a.result.hasAnswer) {
+            stopped = stopped || a.result.status == lp::Status::Stopped;
+            continue;
+        }
+        stopped = stopped || a.result.status != lp::Status::Optimal;
+        nearestSideSolved = nearestSideSolved || std::fabs(target - nearestBatch.total) < 2 * hair;
+        if (!found || a.cost / a.total < best.cost / best.total) {
+            best = a;
+            found = true;
         }
     }
-    if (!found) {
-        // Else the nearest sum a batch can have, within half the coarsest
-        // step; of its two sides the cheaper per kg.
-        Variant nearest = inBand;
-        nearest.deviation = true;
-        const ExactBatchModel nearModel = buildExactBatch(pr, m, options, out.place, limits, nearest);
-        const lp::Result d = solveModel(nearModel, left() * 0.5);
-        out.nodes += d.mip.nodes;
-        const ExactBatch::Status st = batchStatus(d);
-        if (st == ExactBatch::Status::Failed) {
-            out.status = st;
-            out.failure = d.message;
-            return out;
+    if (d.hasAnswer && !nearestSideSolved) {
+        // Its side's least-cost batch was not found in the time.
+        stopped = true;
+        if (!found || nearestBatch.cost / nearestBatch.total < best.cost / best.total) {
+            best = nearestBatch;
+            found = true;
+            bestIsNearest = true;
         }
-        stopped = stopped || st != ExactBatch::Status::Optimal;
-        if (d.hasAnswer) {
-            // The nearest sum as the weights are printed.
-            double sum = 0.0;
-            for (double w : printedWeights(nearModel, d))
-                sum += w;
-            const double off = std::fabs(sum - m.batchSize) < hair ? 0.0 : std::fabs(sum - m.batchSize);
-            for (const double target : {m.batchSize - off, m.batchSize + off}) {
-                if (target <= 0.0 || (off < hair && target > m.batchSize))
-                    continue;
-                Variant at = exactSum;
-                at.sumLo = target - hair;
-                at.sumHi = target + hair;
-                Attempt a = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, at), left() / 2);
-                out.nodes += a.result.mip.nodes;
-                if (a.result.status == lp::Status::Failed) {
-                    out.status = ExactBatch::Status::Failed;
-                    out.failure = a.result.message;
-                    return out;
-                }
-                if (!a.result.hasAnswer) {
-                    stopped = stopped || a.result.status == lp::Status::Stopped;
-                    continue;
-                }
-                stopped = stopped || a.result.status != lp::Status::Optimal;
-                if (!found || a.cost / a.total < best.cost / best.total) {
-                    best = a;
-                    found = true;
-                }
-            }
-            if (found) {
-                out.status = stopped ? ExactBatch::Status::TimeLimit : ExactBatch::Status::Optimal;
-                out.gap = out.status == ExactBatch::Status::Optimal ? 0.0
-                          : best.result.mip.gap == DBL_MAX || best.result.status != lp::Status::Stopped
-                              ? (best.result.status == lp::Status::Optimal ? 0.0 : 1.0)
-                              : best.result.mip.gap;
-            }
-        } else if (st == ExactBatch::Status::NoBatch) {
-            out.status = ExactBatch::Status::NoBatch;
-        } else {
-            out.status = ExactBatch::Status::NoneInTime;
-            return out;
-        }
-        if (!found && out.status != ExactBatch::Status::NoBatch) {
-            out.status = ExactBatch::Status::NoneInTime;
-            return out;
-        }
+    }
+    if (found) {
+        // The gap of the batch's own search (none known for the nearest
+        // sum's batch, whose search was not for its cost).
+        out.status = stopped ? ExactBatch::Status::TimeLimit : ExactBatch::Status::Optimal;
+        out.gap = out.status == ExactBatch::Status::Optimal ? 0.0
+                  : bestIsNearest                           ? -1.0
+                  : best.result.status == lp::Status::Stopped
+                      ? (best.result.mip.gap == DBL_MAX ? -1.0 : best.result.mip.gap)
+                      : 0.0;
+    } else if (!noBatch) {
+        out.status = ExactBatch::Status::NoneInTime;
+        return out;
+    } else {
+        out.status = ExactBatch::Status::NoBatch;
     }
     if (found) {
         out.weight = best.weight;
@@ -666,7 +690,16 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
         const double time = left() / static_cast<double>(settings.size() - k);
         if (time <= 0.0)
             break;
-        const lp::Result r = solveModel(buildExactBatch(pr, m, options, out.place, limits, settings[k].variant), time);
+        // The batch of the very size first: GLPK finds one there in a few
+        // nodes where the whole band can keep it searching.
+        const double deadline = clock.elapsed() / 1000.0 + time;
+        Variant atSize = settings[k].variant;
+        atSize.sumLo = exactSum.sumLo;
+        atSize.sumHi = exactSum.sumHi;
+        lp::Result r = solveModel(buildExactBatch(pr, m, options, out.place, limits, atSize), time / 2);
+        if (!r.hasAnswer)
+            r = solveModel(buildExactBatch(pr, m, options, out.place, limits, settings[k].variant),
+                           std::max(0.0, deadline - clock.elapsed() / 1000.0));
         if (r.hasAnswer)
             out.settings << settings[k].name;
     }
@@ -765,6 +798,9 @@ QString exactBatchNote(const ExactBatch& b)
     case ExactBatch::Status::Optimal:
         return QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman (%1 düğüm).").arg(b.nodes);
     case ExactBatch::Status::TimeLimit:
+        if (b.gap < 0.0)
+            return QStringLiteral("Tam harman: süre doldu; bulunan en iyi harman, en iyi sınırı bilinmiyor (%1 düğüm).")
+                .arg(b.nodes);
         return QStringLiteral("Tam harman: süre doldu; bulunan en iyi harman, en iyi sınıra fark %") + QString::number(b.gap * 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
                + QStringLiteral(" (%1 düğüm).").arg(b.nodes);
     case ExactBatch::Status::NoneInTime:

@@ -74,7 +74,7 @@ struct ExactBatch {
     std::vector<double> weight;       // per feed, per batch
     std::vector<WeighPlace> place;    // per feed
     double cost = 0.0;                // per batch
-    double gap = 0.0;                 // relative, between the batch and the best bound
+    double gap = 0.0;                 // relative, between the batch and the best bound; below 0: no bound known
     int nodes = 0;                    // of the branch-and-bound tree
     double total = 0.0;               // the weights' sum
     double size = 0.0;                // the batch size asked for

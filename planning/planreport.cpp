@@ -58,6 +58,13 @@ QStringList wrapped(const QString& text, int width)
     return out;
 }
 
+// A batch's size or weight: 3 decimals, more where its steps give more
+// (833.3334 on a step of 0.1 g), at most 6.
+QString sizeText(double v)
+{
+    return AllTrim(N(v, 16, std::max(3, weightDecimals(v))));
+}
+
 QString placeName(WeighPlace place)
 {
     switch (place) {
@@ -666,7 +673,7 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                 double total = 0.0;
                 for (size_t r = k; r < sheets.size() && (r == k || (sheets[r].exact && sheets[r].firstBatch > 1)); ++r) {
                     runs << QString::number(sheets[r].batches) + QStringLiteral(" x ")
-                                + AllTrim(N(sheets[r].batchSize, 14, 3)) + QLatin1Char(' ') + wu;
+                                + sizeText(sheets[r].batchSize) + QLatin1Char(' ') + wu;
                     total += sheets[r].batches * sheets[r].batchSize;
                 }
                 t.add(b(7) + QStringLiteral("Harmanlar: ") + runs.join(QStringLiteral(" + ")) + QStringLiteral(" = ")
@@ -680,8 +687,8 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                                                         .arg(sh.firstBatch)
                                                         .arg(sh.firstBatch + sh.batches - 1);
             t.add(b(7) + which + QStringLiteral(" (") + QString::number(orderBatches)
-                  + QStringLiteral(" harmandan),  Harman Büyüklüğü: ") + AllTrim(N(sh.batchSize, 14, 3)) + QLatin1Char(' ')
-                  + wu + QStringLiteral(",  Tartılan: ") + AllTrim(N(sh.batchWeight, 14, 3)) + QLatin1Char(' ') + wu);
+                  + QStringLiteral(" harmandan),  Harman Büyüklüğü: ") + sizeText(sh.batchSize) + QLatin1Char(' ') + wu
+                  + QStringLiteral(",  Tartılan: ") + sizeText(sh.batchWeight) + QLatin1Char(' ') + wu);
         }
         const bool exact = sh.exact && sh.solved.found();
         if (sh.exact) {
@@ -700,9 +707,13 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                       + QLatin1Char(' ') + cur + perKg(sh.planCost, sh.batchSize));
                 const double off = sh.batchWeight - sh.batchSize;
                 if (std::fabs(off) > 1e-9 * std::max(1.0, sh.batchSize))
-                    t.add(b(7) + QStringLiteral("Tartılan harman, büyüklüğünden ") + AllTrim(N(std::fabs(off), 14, 4))
-                          + QLatin1Char(' ') + wu + (off < 0 ? QStringLiteral(" eksik") : QStringLiteral(" fazla"))
-                          + QStringLiteral(": adımlar ve sınırlıklarla tutturulabilen en yakın toplam."));
+                    for (const QString& line :
+                         wrapped(QStringLiteral("Tartılan harman, büyüklüğünden ") + AllTrim(N(std::fabs(off), 14, 4))
+                                     + QLatin1Char(' ') + wu
+                                     + (off < 0 ? QStringLiteral(" eksik") : QStringLiteral(" fazla"))
+                                     + QStringLiteral(": adımlar ve sınırlıklarla tutturulabilen en yakın toplam."),
+                                 kLineWidth - 7))
+                        t.add(b(7) + line);
             } else {
                 t.add(b(7) + QStringLiteral("*** TAM HARMAN YOK: aşağıdaki yuvarlanmış harman sınırlıkları tutmayabilir."));
             }
@@ -876,7 +887,7 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
     csv.addRow(head);
     for (const BatchSheet& sh : sheets) {
         const QString state = batchState(sh);
-        const QString gap = sh.exact && sh.solved.status == ExactBatch::Status::TimeLimit
+        const QString gap = sh.exact && sh.solved.status == ExactBatch::Status::TimeLimit && sh.solved.gap >= 0.0
                                 ? csv.number(sh.solved.gap * 100.0)
                                 : QString();
         const QString broken = brokenChecks(sh);

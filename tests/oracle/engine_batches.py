@@ -1123,7 +1123,9 @@ def check_columns(ref, label, rows, sheet, status, fail):
     exact = status in ("Tam harman", "Süre doldu, en iyi harman")
     lines = sheet_lines(sheet) if sheet else {}
     gap = (rows[0].get("Fark (%)") or "").strip()
-    if (gap != "") != (status == "Süre doldu, en iyi harman"):
+    # a stopped search's gap, unless the sheet says no bound is known
+    unknown = sheet is not None and "en iyi sınırı bilinmiyor" in sheet
+    if (gap != "") != (status == "Süre doldu, en iyi harman" and not unknown):
         fail("csv", f"{label}: Durum {status!r} with Fark (%) {gap!r}")
     if sheet is not None:
         said = {"Tam harman": "Tam harman: ", "Süre doldu, en iyi harman": "süre doldu; bulunan en iyi harman",
