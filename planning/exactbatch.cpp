@@ -533,30 +533,55 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
         lp::writeFreeMps(buildExactBatch(pr, m, options, out.place, limits, exactSum).lp, options.modelFile, &ignored);
     }
 
-    // First the sum nearest the batch size a batch can have, within half
-    // the coarsest step, the prices aside (a search GLPK ends soon: its rows
-    // are bands); then at that sum (on each side of the size) the least-cost
-    // batch, the cheaper per kg. The nearest search's own batch is kept for
-    // when the least-cost one is not found in the time.
+    // The least-cost batch of the very size, where the steps can make it.
+    // Else the sum nearest the size a batch can have, within half the
+    // coarsest step, the prices aside; then at that sum (on each side of
+    // the size) the least-cost batch, the cheaper per kg. The nearest
+    // search's own batch is kept for when the least-cost one is not found in
+    // the time.
     Attempt best;
     bool found = false;
     bool stopped = false;
     bool bestIsNearest = false;
     bool noBatch = false;  // confirmed: none within the band
+    if (onGrid(m.batchSize, grid)) {
+        best = attempt(pr, buildExactBatch(pr, m, options, out.place, limits, exactSum), left() * 0.6);
+        out.nodes += best.result.mip.nodes;
+        const ExactBatch::Status st = batchStatus(best.result);
+        if (st == ExactBatch::Status::Failed) {
+            out.status = st;
+            out.failure = best.result.message;
+            return out;
+        }
+        found = best.result.hasAnswer;
+        stopped = st == ExactBatch::Status::TimeLimit || st == ExactBatch::Status::NoneInTime;
+        if (found) {
+            out.status = st;
+            out.gap = st == ExactBatch::Status::Optimal ? 0.0
+                      : best.result.mip.gap == DBL_MAX  ? -1.0
+                                                        : best.result.mip.gap;
+        }
+    }
     Variant nearest = inBand;
     nearest.deviation = true;
     const ExactBatchModel nearModel = buildExactBatch(pr, m, options, out.place, limits, nearest);
-    const lp::Result d = solveModel(nearModel, left() * 0.4);
-    out.nodes += d.mip.nodes;
-    const ExactBatch::Status st = batchStatus(d);
-    if (st == ExactBatch::Status::Failed) {
-        out.status = st;
-        out.failure = d.message;
-        return out;
+    lp::Result d;
+    ExactBatch::Status st = ExactBatch::Status::NoneInTime;
+    if (!found) {
+        d = solveModel(nearModel, left() * 0.5);
+        out.nodes += d.mip.nodes;
+        st = batchStatus(d);
+        if (st == ExactBatch::Status::Failed) {
+            out.status = st;
+            out.failure = d.message;
+            return out;
+        }
     }
     Attempt nearestBatch;
     std::vector<double> targets;
-    if (d.hasAnswer) {
+    if (found) {
+        // The very size's batch.
+    } else if (d.hasAnswer) {
         nearestBatch.result = d;
         nearestBatch.weight = printedWeights(nearModel, d);
         for (size_t j = 0; j < n; ++j) {
@@ -567,21 +592,17 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
                                ? 0.0
                                : std::fabs(nearestBatch.total - m.batchSize);
         // Nearer than 0 is none: the search need not have ended.
-        stopped = off > 0.0 && st != ExactBatch::Status::Optimal;
+        stopped = stopped || (off > 0.0 && st != ExactBatch::Status::Optimal);
         targets.push_back(m.batchSize - off);
         if (off > 0.0)
             targets.push_back(m.batchSize + off);
     } else if (st == ExactBatch::Status::NoBatch) {
         noBatch = true;
-    } else if (onGrid(m.batchSize, grid)) {
-        // Not even a near sum in its time: the very size itself.
-        stopped = true;
-        targets.push_back(m.batchSize);
     } else {
         out.status = ExactBatch::Status::NoneInTime;
         return out;
     }
-    bool nearestSideSolved = !d.hasAnswer;
+    bool nearestSideSolved = found || !d.hasAnswer;
     for (size_t t = 0; t < targets.size(); ++t) {
         const double target = targets[t];
         if (target <= 0.0)
@@ -617,7 +638,9 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
             bestIsNearest = true;
         }
     }
-    if (found) {
+    if (found && targets.empty()) {
+        // The very size's batch: its search's status and gap stand.
+    } else if (found) {
         // The gap of the batch's own search (none known for the nearest
         // sum's batch, whose search was not for its cost).
         out.status = stopped ? ExactBatch::Status::TimeLimit : ExactBatch::Status::Optimal;
