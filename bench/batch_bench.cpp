@@ -17,7 +17,8 @@
 // rule: a feed on another scale than the rules give it ("place"), a weight
 // not a whole number of its step, below its least weighing (macro: 0 or at
 // least max(least weighing, D x step); micro: 0 or at least D x step), a
-// hand weight over ceil(a / h) x h, more feeds on the macro scale than bins,
+// hand weight over its plan amount scaled to the heaviest sum allowed and
+// rounded up to h, more feeds on the macro scale than bins,
 // a total off the batch size (or a size off the order's split), a stock
 // share, a nutrient, ratio or feed limit. With a folder each fault is printed
 // under its model.
@@ -37,6 +38,10 @@
 // every limit as the sheet checks them. GLPK stays: it is linked already for
 // the plans, it meets the 2 s target with room, and it gives the least cost;
 // CBC would be a second solver library for a speed the time limit covers.
+// (Those figures are of the rules before weights had ten divisions of their
+// scale, grams by hand and the batch's very size; on this machine, pinned to
+// one core, the rules of now take 0.015, 3.0, 14.8 and 23.4 s for the plans
+// and 0.16 s (763 nodes) for the 85 feeds, every count 0.)
 
 #include "core/activeproblem.h"
 #include "core/quietport.h"
