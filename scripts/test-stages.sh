@@ -13,6 +13,7 @@
 stages_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export stages_dir
 stage_report=()
+stage_cost=()
 stage_failures=0
 
 install_deps() { bash "$stages_dir/install-deps.sh"; }
@@ -59,8 +60,13 @@ run_stage() {
   local title=$1
   shift
   echo "== $title =="
-  local rc=0
+  local rc=0 before after
+  children_cpu
+  before=$cpu_now
   bash -c "$(declare -f)"$'\nset -eo pipefail\n"$@"' run_stage "$@" || rc=$?
+  children_cpu
+  after=$cpu_now
+  stage_cost+=("$title $(awk -v a="$after" -v b="$before" 'BEGIN { split(a, x); split(b, y); printf "%.0f", x[1] + x[2] - y[1] - y[2] }') s")
   if [ "$rc" -eq 0 ]; then
     stage_report+=("$title: passed")
   else
@@ -90,26 +96,40 @@ run_suite() {
   fi
 }
 
-# run_cost: the run's wall time since run_all began, and the CPU time (user
-# and system) of everything it ran, as the shell's `times` counts its
-# finished children and theirs.
-run_cost() {
-  local wall=$((SECONDS - ${run_started:-0})) children user sys tmp
-  # `times` in this shell, not in a subshell, which has no children of its own.
+# children_cpu: sets cpu_now to "USER SYSTEM", the seconds (with their
+# fractions) of CPU time of this shell's finished children and theirs, as
+# `times` counts them. It must run in this shell, not in a subshell such as
+# $(...), whose `times` has no children of its own.
+children_cpu() {
+  local tmp
   tmp=$(mktemp)
   times >"$tmp"
-  children=$(tail -n 1 "$tmp")
+  cpu_now=$(tail -n 1 "$tmp" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.3f %.3f", u[1] * 60 + u[2], s[1] * 60 + s[2] }')
   rm -f "$tmp"
-  user=$(awk '{ split($1, t, /[ms]/); printf "%d", t[1] * 60 + t[2] }' <<<"$children")
-  sys=$(awk '{ split($2, t, /[ms]/); printf "%d", t[1] * 60 + t[2] }' <<<"$children")
-  printf 'Wall time: %dm %02ds; CPU time: %d s (user %d s, system %d s)\n' \
-    $((wall / 60)) $((wall % 60)) $((user + sys)) "$user" "$sys"
+}
+
+# run_cost: the run's wall time since run_all began, and the CPU time (user
+# and system) of everything it ran; each figure rounded from the sum of the
+# exact ones (0.959 s + 0.930 s is 2 s, not 0).
+run_cost() {
+  local wall=$((SECONDS - ${run_started:-0}))
+  children_cpu
+  awk -v wall="$wall" -v cpu="$cpu_now" 'BEGIN {
+    split(cpu, c)
+    printf "Wall time: %dm %02ds; CPU time: %.0f s (user %.0f s, system %.0f s)\n", int(wall / 60), wall % 60, c[1] + c[2], c[1], c[2]
+  }'
 }
 
 # finish_stages LOG...: tells the results; the count line comes last.
 finish_stages() {
   echo "== summary =="
   printf '%s\n' "${stage_report[@]}"
+  # Where the CPU time went, stage by stage.
+  if [ "${#stage_cost[@]}" -gt 0 ]; then
+    local joined
+    joined=$(printf '%s, ' "${stage_cost[@]}")
+    echo "CPU time by stage: ${joined%, }"
+  fi
   run_cost
   local counts last failed
   if ! counts=$(bash "$stages_dir/ctest-counts.sh" "$@"); then

@@ -159,6 +159,7 @@ TEST(TestCommand, TheSummaryTellsTheRunsWallAndCpuTime)
         "busy() {\npython3 - <<'PY'\nimport time\nt = time.process_time()\nwhile time.process_time() - t < 1.5:\n    pass\nPY\n}\n"
         "run_started=$SECONDS\n"
         "run_stage busy busy\n"
+        "echo \"${stage_cost[0]}\"\n"
         "run_cost\n";
     QFile f(dir.path() + QStringLiteral("/cost.sh"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -169,12 +170,20 @@ TEST(TestCommand, TheSummaryTellsTheRunsWallAndCpuTime)
     p.start(QStringLiteral("bash"), {QStringLiteral("cost.sh")});
     ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(60000)));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString last = QString::fromUtf8(p.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const QString last = out.section(QLatin1Char('\n'), -1);
+    // The stage's own CPU time: the 1.5 s it spent, whole seconds.
+    static const QRegularExpression stage(QStringLiteral("^busy (\\d+) s$"));
+    const QRegularExpressionMatch s = stage.match(out.section(QLatin1Char('\n'), -2, -2));
+    ASSERT_TRUE(s.hasMatch()) << out.toStdString();
+    EXPECT_GE(s.captured(1).toInt(), 1) << out.toStdString();
     static const QRegularExpression line(
         QStringLiteral("^Wall time: (\\d+)m (\\d\\d)s; CPU time: (\\d+) s \\(user (\\d+) s, system (\\d+) s\\)$"));
     const QRegularExpressionMatch m = line.match(last);
     ASSERT_TRUE(m.hasMatch()) << last.toStdString();
     EXPECT_GE(m.captured(3).toInt(), 1) << last.toStdString();
-    EXPECT_EQ(m.captured(3).toInt(), m.captured(4).toInt() + m.captured(5).toInt());
+    // Each figure rounded from the exact ones: the total within a second of
+    // its rounded parts' sum.
+    EXPECT_LE(std::abs(m.captured(3).toInt() - m.captured(4).toInt() - m.captured(5).toInt()), 1) << last.toStdString();
     EXPECT_GE(m.captured(1).toInt() * 60 + m.captured(2).toInt(), 1);
 }
