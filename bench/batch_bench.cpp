@@ -86,24 +86,13 @@ struct Tally {
 
 QString modelFolder;
 
-zeva::bench::ScaleSettings scaleSettings(const BatchOptions& o)
-{
-    zeva::bench::ScaleSettings out;
-    out.microStep = o.microStep;
-    out.handStep = o.handStep;
-    out.divisions = o.scaleDivisions;
-    if (o.maxBins)
-        out.bins = static_cast<int>(*o.maxBins);
-    return out;
-}
-
 // The batch of sheet `sh` (product `p`) against the rules' own check: its
 // places, its weights and its size, one of the order's split.
 zeva::bench::RuleFaults ruleCheck(const PlanSolution& s, size_t p, double capacity, const QList<StockLine>& stock,
                                   const BatchOptions& options, const BatchSheet& sh)
 {
     using namespace zeva::bench;
-    const ScaleSettings o = scaleSettings(options);
+    const ScaleSettings o = zeva::bench::scaleSettingsOf(options);
     const RuleBatch b = ruleBatchOfPlan(s.products[p], s.feedUse[p], s.amounts[p], capacity, stock, o);
     std::vector<Scale> place;
     for (WeighPlace w : sh.solved.place)

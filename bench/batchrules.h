@@ -21,6 +21,7 @@
 //           fixed share within half the feed's step of share x total.
 
 #include "core/pricelist.h"
+#include "planning/exactbatch.h"
 #include "planning/plan.h"
 
 #include <QStringList>
@@ -41,6 +42,18 @@ struct ScaleSettings {
     int divisions = 10;
     std::optional<int> bins;
 };
+
+// The settings of the engine's options.
+inline ScaleSettings scaleSettingsOf(const planning::BatchOptions& o)
+{
+    ScaleSettings s;
+    s.microStep = o.microStep;
+    s.handStep = o.handStep;
+    s.divisions = o.scaleDivisions;
+    if (o.maxBins)
+        s.bins = static_cast<int>(*o.maxBins);
+    return s;
+}
 
 // One product's batches as the rules lay them out.
 struct RuleBatch {

@@ -462,10 +462,11 @@ struct Attempt {
     double cost = 0.0, total = 0.0;
 };
 
-Attempt attempt(const Product& pr, const ExactBatchModel& model, double timeLimit)
+// The batch of a solve's answer, as printed, its cost and weight.
+Attempt attemptOf(const Product& pr, const ExactBatchModel& model, lp::Result result)
 {
     Attempt a;
-    a.result = solveModel(model, timeLimit);
+    a.result = std::move(result);
     if (a.result.hasAnswer) {
         a.weight = printedWeights(model, a.result);
         for (size_t j = 0; j < a.weight.size(); ++j) {
@@ -474,6 +475,11 @@ Attempt attempt(const Product& pr, const ExactBatchModel& model, double timeLimi
         }
     }
     return a;
+}
+
+Attempt attempt(const Product& pr, const ExactBatchModel& model, double timeLimit)
+{
+    return attemptOf(pr, model, solveModel(model, timeLimit));
 }
 
 // Whether `size` is a whole number of `grid`.
@@ -577,17 +583,11 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
             return out;
         }
     }
-    Attempt nearestBatch;
+    const Attempt nearestBatch = attemptOf(pr, nearModel, d);
     std::vector<double> targets;
     if (found) {
         // The very size's batch.
     } else if (d.hasAnswer) {
-        nearestBatch.result = d;
-        nearestBatch.weight = printedWeights(nearModel, d);
-        for (size_t j = 0; j < n; ++j) {
-            nearestBatch.cost += pr.prices[j] * nearestBatch.weight[j];
-            nearestBatch.total += nearestBatch.weight[j];
-        }
         const double off = std::fabs(nearestBatch.total - m.batchSize) < hair
                                ? 0.0
                                : std::fabs(nearestBatch.total - m.batchSize);
@@ -660,8 +660,7 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
         out.cost = best.cost;
         out.total = best.total;
         // Checked against every rule as printed, never taken on trust.
-        BatchModel at = m;
-        const QStringList faults = batchFaults(pr, at, options, out.place, out.weight);
+        const QStringList faults = batchFaults(pr, m, options, out.place, out.weight);
         if (!faults.isEmpty()) {
             out.status = ExactBatch::Status::Failed;
             out.failure = QStringLiteral("çözücünün harmanı kurallara uymuyor: ") + faults.join(QStringLiteral("; "));

@@ -38,7 +38,6 @@ QString optText(const OptNum& v, int w, int d)
     return v ? numberField(*v, w, d) : R(QStringLiteral("-") + b(4), w);
 }
 
-// The warnings of planWarnings under the status line.
 // The text's words in lines of at most `width` characters, the
 // continuation lines indented by two.
 QStringList wrapped(const QString& text, int width)
@@ -78,6 +77,7 @@ QString placeName(WeighPlace place)
     return QStringLiteral("Elle");
 }
 
+// The warnings of planWarnings under the status line.
 void addWarnings(ReportText& t, const PlanSolution& s);
 
 // A limit is broken when the reached value, as the sheet shows it (4
@@ -111,21 +111,12 @@ void addCheck(BatchSheet& sheet, const QString& name, const OptNum& fix, const O
     }
 }
 
-// The text's words in lines that fit the report's width, from column 7, the
-// continuation lines from column 9.
-void addWrapped(ReportText& t, const QString& text)
+// The text's words in lines that fit the report's width, from column
+// `indent` (7 unless said), the continuation lines two further in.
+void addWrapped(ReportText& t, const QString& text, int indent = 7)
 {
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    QString line = b(7);
-    for (const QString& w : words) {
-        if (line.trimmed().isEmpty() || line.size() + 1 + w.size() <= kLineWidth) {
-            line += (line.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + w;
-            continue;
-        }
-        t.add(line);
-        line = b(9) + w;
-    }
-    t.add(line);
+    for (const QString& line : wrapped(text, kLineWidth - indent))
+        t.add(b(indent) + line);
 }
 
 void addWarnings(ReportText& t, const PlanSolution& s)
@@ -278,6 +269,26 @@ void checkWeights(BatchSheet& sheet, const Product& pr, const std::vector<double
     }
 }
 
+// The batch of `m`'s plan amounts rounded to their steps: the sheet's
+// feeds, weight and checks.
+void setRoundedBatch(BatchSheet& sheet, const Product& pr, const BatchModel& m)
+{
+    std::vector<double> rounded(m.planAmount.size(), 0.0);
+    for (size_t j = 0; j < rounded.size(); ++j) {
+        if (m.planAmount[j] <= 0.0)
+            continue;
+        BatchLine l;
+        l.feed = pr.feeds.at(static_cast<int>(j));
+        l.exact = m.planAmount[j];
+        l.step = m.step[j];
+        l.rounded = std::round(l.exact / l.step) * l.step;
+        rounded[j] = l.rounded;
+        sheet.batchWeight += l.rounded;
+        sheet.feeds.push_back(l);
+    }
+    checkWeights(sheet, pr, rounded);
+}
+
 }  // namespace
 
 QString batchSheetLabel(const BatchSheet& sh)
@@ -319,7 +330,6 @@ std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double 
                 leastWeighingOf[f] = l.leastWeighing;
         }
     std::vector<double> use(n, 0.0);
-    std::vector<double> rounded(n, 0.0);
     for (size_t j = 0; j < n; ++j) {
         use[j] = std::max(0.0, s.feedUse[static_cast<size_t>(p)][j]);
         const double exact = s.feedUse[static_cast<size_t>(p)][j] / sheet.amount * sheet.batchSize;
@@ -328,19 +338,9 @@ std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double 
         model.step.push_back(step);
         model.leastWeighing.push_back(leastWeighingOf[j].value_or(0.0));
         sheet.planCost += pr.prices[j] * std::max(0.0, exact);
-        if (exact <= 0.0)
-            continue;
-        BatchLine l;
-        l.feed = pr.feeds.at(static_cast<int>(j));
-        l.exact = exact;
-        l.step = step;
-        l.rounded = std::round(exact / l.step) * l.step;
-        rounded[j] = l.rounded;
-        sheet.batchWeight += l.rounded;
-        sheet.feeds.push_back(l);
     }
     if (!options.exact) {
-        checkWeights(sheet, pr, rounded);
+        setRoundedBatch(sheet, pr, model);
         return {sheet};
     }
     // Exact batches: the order split into batches the mixer can weigh, on
@@ -372,30 +372,11 @@ std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double 
         part.solved = solveExactBatch(pr, at, options);
         if (!part.solved.found()) {
             // The rounded batch of this size, marked.
-            part.feeds.clear();
-            part.batchWeight = 0.0;
-            std::vector<double> r(n, 0.0);
-            for (size_t j = 0; j < n; ++j) {
-                if (at.planAmount[j] <= 0.0)
-                    continue;
-                BatchLine l;
-                l.feed = pr.feeds.at(static_cast<int>(j));
-                l.exact = at.planAmount[j];
-                l.step = at.step[j];
-                l.rounded = std::round(l.exact / l.step) * l.step;
-                r[j] = l.rounded;
-                part.batchWeight += l.rounded;
-                part.feeds.push_back(l);
-            }
-            part.checks.clear();
-            checkWeights(part, pr, r);
+            setRoundedBatch(part, pr, at);
             out.push_back(part);
             continue;
         }
         // The exact batch: every feed it weighs or the plan uses.
-        part.feeds.clear();
-        part.checks.clear();
-        part.batchWeight = 0.0;
         std::vector<double> halfStep(n, 0.0);
         for (size_t j = 0; j < n; ++j) {
             const WeighPlace where = part.solved.place[j];
@@ -692,8 +673,7 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
         }
         const bool exact = sh.exact && sh.solved.found();
         if (sh.exact) {
-            for (const QString& line : wrapped(exactBatchNote(sh.solved), kLineWidth - 7))
-                t.add(b(7) + line);
+            addWrapped(t, exactBatchNote(sh.solved));
             if (exact) {
                 const auto perKg = [&](double cost, double weight) {
                     return weight > 0.0 ? QStringLiteral(" (") + AllTrim(N(MROUND(cost / weight, 4), 14, 4))
@@ -707,13 +687,10 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                       + QLatin1Char(' ') + cur + perKg(sh.planCost, sh.batchSize));
                 const double off = sh.batchWeight - sh.batchSize;
                 if (std::fabs(off) > 1e-9 * std::max(1.0, sh.batchSize))
-                    for (const QString& line :
-                         wrapped(QStringLiteral("Tartılan harman, büyüklüğünden ") + AllTrim(N(std::fabs(off), 14, 4))
-                                     + QLatin1Char(' ') + wu
-                                     + (off < 0 ? QStringLiteral(" eksik") : QStringLiteral(" fazla"))
-                                     + QStringLiteral(": adımlar ve sınırlıklarla tutturulabilen en yakın toplam."),
-                                 kLineWidth - 7))
-                        t.add(b(7) + line);
+                    addWrapped(t, QStringLiteral("Tartılan harman, büyüklüğünden ") + AllTrim(N(std::fabs(off), 14, 4))
+                                      + QLatin1Char(' ') + wu
+                                      + (off < 0 ? QStringLiteral(" eksik") : QStringLiteral(" fazla"))
+                                      + QStringLiteral(": adımlar ve sınırlıklarla tutturulabilen en yakın toplam."));
             } else {
                 t.add(b(7) + QStringLiteral("*** TAM HARMAN YOK: aşağıdaki yuvarlanmış harman sınırlıkları tutmayabilir."));
             }
@@ -736,16 +713,13 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
                     added << l.feed;
             }
             if (!sh.dropped.isEmpty())
-                for (const QString& line :
-                     wrapped(QStringLiteral("Tam harmanda kullanılmayan: ") + sh.dropped.join(QStringLiteral(", ")),
-                             kLineWidth - 10))
-                    t.add(b(10) + line);
+                addWrapped(t, QStringLiteral("Tam harmanda kullanılmayan: ") + sh.dropped.join(QStringLiteral(", ")), 10);
             if (!added.isEmpty())
-                for (const QString& line : wrapped(QStringLiteral("Planda kullanılmayıp tam harmanın kattığı "
-                                                                  "(sınırlıkları daha ucuza karşılamak için): ")
-                                                       + added.join(QStringLiteral(", ")),
-                                                   kLineWidth - 10))
-                    t.add(b(10) + line);
+                addWrapped(t,
+                           QStringLiteral("Planda kullanılmayıp tam harmanın kattığı (sınırlıkları daha ucuza "
+                                          "karşılamak için): ")
+                               + added.join(QStringLiteral(", ")),
+                           10);
         } else {
             t.add(b(10) + C(QStringLiteral("Yem Maddesi"), 20) + b(1) + C(QStringLiteral("Hesaplanan"), 14) + b(1)
                   + C(QStringLiteral("Tartım Adımı"), 12) + b(1) + C(QStringLiteral("Tartılacak"), 14) + b(1)

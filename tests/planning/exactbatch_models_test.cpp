@@ -85,17 +85,6 @@ void addNutrient(Product& pr, const QString& name, std::vector<double> cells, Op
     pr.nutrients.push_back(std::move(nu));
 }
 
-ScaleSettings settingsOf(const BatchOptions& o)
-{
-    ScaleSettings s;
-    s.microStep = o.microStep;
-    s.handStep = o.handStep;
-    s.divisions = o.scaleDivisions;
-    if (o.maxBins)
-        s.bins = static_cast<int>(*o.maxBins);
-    return s;
-}
-
 // The rules' layout of a model solved as one batch of its own size.
 RuleBatch ruleBatch(const SmallModel& m, const ScaleSettings& s)
 {
@@ -159,7 +148,7 @@ SmallModel smallModel(unsigned seed)
     double small = 0.0;
     {
         const std::vector<Scale> place =
-            zeva::bench::rulePlaces(b.planAmount, b.step, b.leastWeighing, settingsOf(o), b.batchSize);
+            zeva::bench::rulePlaces(b.planAmount, b.step, b.leastWeighing, zeva::bench::scaleSettingsOf(o), b.batchSize);
         for (int j = 0; j < n; ++j)
             if (place[static_cast<size_t>(j)] == Scale::Hand)
                 small = std::max(small, b.planAmount[static_cast<size_t>(j)]);
@@ -178,7 +167,7 @@ SmallModel smallModel(unsigned seed)
             b.stockLeast[static_cast<size_t>(n - 1)] = 1;
     }
     // Weights the limits lie around: on the rules' steps, or the plan's mix.
-    const ScaleSettings s = settingsOf(o);
+    const ScaleSettings s = zeva::bench::scaleSettingsOf(o);
     const RuleBatch rb = ruleBatch(m, s);
     std::vector<double> around(b.planAmount);
     const bool planted = !chance(1.0 / 3);
@@ -492,7 +481,7 @@ void expectSound(const SmallModel& m, const Solved& r)
 {
     SCOPED_TRACE(m.what);
     ASSERT_TRUE(r.survived) << "the engine's process ended while solving";
-    const ScaleSettings s = settingsOf(m.options);
+    const ScaleSettings s = zeva::bench::scaleSettingsOf(m.options);
     const RuleBatch b = ruleBatch(m, s);
     const ExactBatch& e = r.batch;
     if (e.found()) {
@@ -521,7 +510,7 @@ TEST(ExactBatchModels, SmallModelsAgreeWithEveryWeighing)
         if (!r.survived)
             continue;
         SCOPED_TRACE(m.what);
-        const ScaleSettings s = settingsOf(m.options);
+        const ScaleSettings s = zeva::bench::scaleSettingsOf(m.options);
         const Reference ref = enumerate(m, s);
         const ExactBatch& e = r.batch;
         if (e.status == ExactBatch::Status::NoneInTime || e.status == ExactBatch::Status::Failed) {
@@ -662,14 +651,14 @@ TEST(ExactBatchModels, InputsAtTheEdges)
         const Solved r = solveInChild(m);
         expectSound(m, r);
         EXPECT_STREQ(statusName(r.batch.status), "NoBatch") << exactBatchNote(r.batch).toStdString();
-        EXPECT_FALSE(enumerate(m, settingsOf(m.options)).found);
+        EXPECT_FALSE(enumerate(m, zeva::bench::scaleSettingsOf(m.options)).found);
     }
     for (bool needed : {false, true}) {
         const SmallModel m = leastAboveBatch(needed);
         SCOPED_TRACE(m.what);
         const Solved r = solveInChild(m);
         expectSound(m, r);
-        const Reference ref = enumerate(m, settingsOf(m.options));
+        const Reference ref = enumerate(m, zeva::bench::scaleSettingsOf(m.options));
         EXPECT_EQ(r.batch.found(), ref.found) << exactBatchNote(r.batch).toStdString();
         if (r.batch.found() && ref.found) {
             EXPECT_NEAR(r.batch.cost, ref.cost, 1e-6 * ref.cost);
@@ -686,7 +675,7 @@ TEST(ExactBatchModels, InputsAtTheEdges)
         for (size_t j = 0; j < planted.size(); ++j)
             plantedCost += m.product.prices[j] * planted[j];
         EXPECT_LE(r.batch.cost, plantedCost * (1 + 1e-9));
-        const ScaleSettings s = settingsOf(m.options);
+        const ScaleSettings s = zeva::bench::scaleSettingsOf(m.options);
         EXPECT_NEAR(weighed(r.batch.weight, ruleBatch(m, s), s), 500.0, 1e-9);
     }
     {
@@ -786,7 +775,7 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
                 },
                 "a bench product's batches", 30000);
             ASSERT_TRUE(said.has_value()) << "the engine's process ended while solving";
-            const ScaleSettings o = settingsOf(options);
+            const ScaleSettings o = zeva::bench::scaleSettingsOf(options);
             const RuleBatch b =
                 zeva::bench::ruleBatchOfPlan(s.products[p], s.feedUse[p], s.amounts[p], k.capacities[p], stock, o);
             const auto split = zeva::bench::ruleSplit(s.amounts[p], k.capacities[p], zeva::bench::ruleGrid(b, o));
@@ -842,7 +831,7 @@ TEST(ExactBatchModels, BenchProductOnCoarseSteps)
     QDataStream in(*said);
     const ExactBatch e = unpack(in);
     if (e.found()) {
-        const ScaleSettings o = settingsOf(options);
+        const ScaleSettings o = zeva::bench::scaleSettingsOf(options);
         const RuleBatch b = zeva::bench::ruleBatchOfPlan(s.products[0], s.feedUse[0], s.amounts[0], 2000.0, stock, o);
         const RuleFaults f = zeva::bench::ruleFaults(s.products[0], b, 2000.0, e.weight, o, scales(e.place));
         EXPECT_EQ(f.count(), 0) << f.what.join(QStringLiteral("; ")).toStdString();
