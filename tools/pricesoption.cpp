@@ -74,6 +74,21 @@ bool plainList(const ListFile& rows)
     return narrow * 2 > rows.lines.size();
 }
 
+// TRUE when a title or footnote line that `laid` left out holds something in
+// the price column: in a plain list that is a bad line, not a note.
+bool pricedAroundData(const ListFile& rows, const LaidOutRows& laid)
+{
+    const int price = laid.layout.valueColumns.value(0, -1);
+    for (const SkippedLine& s : laid.skipped) {
+        if (s.why != SkippedLine::Why::Title && s.why != SkippedLine::Why::Footnote)
+            continue;
+        for (const ListLine& l : rows.lines)
+            if (l.number == s.line && !l.cells.value(price).trimmed().isEmpty())
+                return true;
+    }
+    return false;
+}
+
 // The rows with a price cell's currency dropped ("11,25 ₺" is "11,25").
 ListFile withoutCurrencies(ListFile rows)
 {
@@ -153,7 +168,8 @@ bool PricesOption::apply()
         list_ = readPriceList(withoutCurrencies(rows_), path_, known);
         if (!list_.error.isEmpty()) {
             const PriceList sheet = supplierPrices(rows_, path_, layout, mapping, &laid, known);
-            if (sheet.error.isEmpty() && laid.count(SkippedLine::Why::NoValue) == 0 && laid.extraColumns.isEmpty())
+            if (sheet.error.isEmpty() && laid.count(SkippedLine::Why::NoValue) == 0 && laid.extraColumns.isEmpty()
+                && !pricedAroundData(rows_, laid))
                 list_ = sheet;
             else
                 laid = LaidOutRows();

@@ -607,6 +607,11 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
     ASSERT_TRUE(solvecsvWriteFile(csv, suppliersSheet1254()));
     const QString twoCells = tmp_.file(QStringLiteral("iki.csv"));
     ASSERT_TRUE(solvecsvWriteFile(twoCells, QStringLiteral("Yem;Fiyat\nMISIR;11,25 ₺\nSOYA KÜSPESİ 48;TL 22,40\n").toUtf8()));
+    // Two columns as LibreOffice saves them: a title, a total and a footnote.
+    const QString narrow = tmp_.file(QStringLiteral("dar.csv"));
+    ASSERT_TRUE(solvecsvWriteFile(narrow, cp1254::encode(QStringLiteral(
+                                              "ABC Yem - Fiyat Listesi;\r\nÜrün;Fiyat\r\nMISIR;11,25 ₺\r\n"
+                                              "SOYA KÜSPESİ 48;22,40 ₺\r\nToplam;33,65 ₺\r\n* KDV hariç;\r\n"))));
     const QString book = tmp_.file(QStringLiteral("tedarikci.xlsx"));
     const Result made =
         solvecsvRun(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kTwoSheetWorkbook), book});
@@ -621,6 +626,7 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
     } cases[] = {
         {{csv}, 0, "Toplam satırları atlandı: 1 (8. satır)|dipnot satırları atlandı: 1 (9. satır)|2 fiyat alındı;"},
         {{twoCells}, 0, "2 fiyat alındı; listedeki 0 ad problemde yok."},
+        {{narrow}, 0, "Başlığın üstündeki satırlar atlandı: 1 (1. satır)|Toplam satırları atlandı: 1 (5. satır)|2 fiyat alındı;"},
         {{book}, 2, "tedarikci.xlsx: çalışma kitabında 2 sayfa var (Fiyatlar, Notlar); okunacak sayfayı --sheet ile verin."},
         {{book, sheet, QStringLiteral("Fiyatlar")}, 0, "gizli olan satırlar da okundu: 1 (6. satır)|2 fiyat alındı;"},
         {{book, sheet, QStringLiteral("Fiyatlar"), price, QStringLiteral("D"), name, QStringLiteral("ürün adı")}, 0,
