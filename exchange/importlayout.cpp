@@ -309,7 +309,9 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
                 numbersOf[j] << c;
         }
     }
-    auto kindAt = [&](int j, int c) -> unsigned char { return c >= 0 && c < columns ? kinds.at(j).at(c) : static_cast<unsigned char>(Blank); };
+    auto kindAt = [&](int j, int c) -> unsigned char {
+        return c >= 0 && c < columns ? kinds.at(j).at(c) : static_cast<unsigned char>(Blank);
+    };
     // The line under a header that holds no number and whose name cell is
     // empty or "Birim".
     auto unitsRow = [&](int j, int c) {
@@ -401,7 +403,8 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
                 continue;
             // The header naming the price decides, whatever its cells hold
             // (one that cannot be read is refused with its line).
-            if (price < 0 && layoutNamesPrice(layoutCell(lines.at(i), v)) && !headerNamesRunningNumber(layoutCell(lines.at(i), v)))
+            const QString head = layoutCell(lines.at(i), v);
+            if (price < 0 && layoutNamesPrice(head) && !headerNamesRunningNumber(head))
                 price = v;
             if (kindAt(d, v) == Number)
                 numbers << v;
