@@ -28,7 +28,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <cmath>
@@ -318,6 +320,52 @@ TEST_F(PlanOutputTest, ZevaSolveWritesThePlanWorkbookAndNamesThePlanAsGiven)
     const ToolRun r = run(data(QStringLiteral("CEYREK.xlsx")));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     checkPeriodWorkbook(data(QStringLiteral("CEYREK.xlsx")), case_);
+    // Read back by an independent reader (openpyxl): the same sheets, the
+    // same cells, every figure a number of at most ten significant digits.
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import sys, openpyxl\n"
+                                                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "for ws in wb.worksheets:\n"
+                                                   "    for row in ws.iter_rows(values_only=True):\n"
+                                                   "        print(ws.title + '\\t' + '\\t'.join("
+                                                   "'' if v is None else repr(v) if isinstance(v, float) else str(v) "
+                                                   "for v in row))\n"),
+              data(QStringLiteral("CEYREK.xlsx"))});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList ours;
+    for (const QString& name : readSheetNames(data(QStringLiteral("CEYREK.xlsx"))).sheetNames)
+        for (const SheetRow& row : readSheetFile(data(QStringLiteral("CEYREK.xlsx")), name).sheet.rows) {
+            QStringList cells{name};
+            for (const SheetCell& cell : row)
+                cells << (cell.kind == SheetCell::Kind::Number ? QString::number(cell.number, 'g', 17) : cell.text);
+            ours << cells.join(QLatin1Char('\t'));
+        }
+    ASSERT_EQ(lines.size(), ours.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QStringList theirs = lines[i].split(QLatin1Char('\t'));
+        while (theirs.size() > 1 && theirs.last().isEmpty())
+            theirs.removeLast();
+        const QStringList mine = ours[i].split(QLatin1Char('\t'));
+        ASSERT_EQ(theirs.size(), mine.size()) << lines[i].toStdString();
+        for (int k = 0; k < mine.size(); ++k) {
+            bool number = false;
+            const double v = theirs[k].toDouble(&number);
+            if (!number) {
+                EXPECT_EQ(theirs[k], mine[k]);
+                continue;
+            }
+            EXPECT_EQ(v, mine[k].toDouble()) << lines[i].toStdString();
+            QString digits = theirs[k];
+            digits.remove(QRegularExpression(QStringLiteral("e.*$|[-.]")));
+            digits.remove(QRegularExpression(QStringLiteral("^0+")));
+            if (digits.endsWith(QStringLiteral("0")) && theirs[k].endsWith(QStringLiteral(".0")))
+                digits.chop(1);
+            EXPECT_LE(digits.size(), 10) << theirs[k].toStdString();
+        }
+    }
     const QString report = cp1254::decode(fileBytes(data(QStringLiteral("CEYREK çıktıları/CEYREK_PLAN.TXT"))));
     EXPECT_TRUE(report.contains(QStringLiteral("§ DOSYA: Plan Dosyası..: CEYREK.csv "))) << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("CEYREK.ZPL")));
