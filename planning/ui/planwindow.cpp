@@ -1151,6 +1151,9 @@ void PlanWindow::buildPeriodChart()
     for (QAbstractSeries* series : chart_->series())
         widest = std::max(widest, metrics.horizontalAdvance(series->name()));
     chart_->legend()->setMinimumWidth(widest + 3 * metrics.height() + 20);
+    // And the chart as high as the legend's lines, so that none is left out.
+    view_->setMinimumHeight(std::clamp(120 + static_cast<int>(chart_->series().size()) * (metrics.height() + 8),
+                                       kPlanChartHeight, kPlanChartMaxHeight));
 }
 
 void PlanWindow::buildChart()
