@@ -16,6 +16,7 @@
 #include "reports/padtestutil.h"
 #include "support/files.h"
 #include "support/toolrun.h"
+#include "support/waits.h"
 
 #include <QAction>
 #include <QChart>
@@ -332,7 +333,7 @@ TEST_F(PlanOutputTest, ZevaSolveWritesThePlanWorkbookAndNamesThePlanAsGiven)
                                                    "'' if v is None else repr(v) if isinstance(v, float) else str(v) "
                                                    "for v in row))\n"),
               data(QStringLiteral("CEYREK.xlsx"))});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(scaledMs(60000))) << "waited for openpyxl to read the workbook";
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList ours;
