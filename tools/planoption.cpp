@@ -151,6 +151,8 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
+    if (OutputGuard* run = OutputGuard::current())
+        run->inputs(planInputs(reportBase, plan.lines, more)).outputs(outputs);
     const std::vector<BatchSheet> sheets = periodBatchSheets(s, plan.lines, plan.stock, batches);
     for (const BatchSheet& sh : sheets)
         if (sh.exact)
@@ -361,6 +363,8 @@ int runPlanOption(const QStringList& args)
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
+    if (OutputGuard* run = OutputGuard::current())
+        run->inputs(planInputs(reportBase, plan.lines, more)).outputs(outputs);
 
     const std::vector<BatchSheet> sheets = batchSheets(s, plan.lines, plan.stock, batches);
     bool allExact = true;

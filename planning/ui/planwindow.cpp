@@ -40,7 +40,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -1142,10 +1141,17 @@ void renderPlanChart(QChart* chart, QPainter& painter, const QRectF& target)
 
 }  // namespace
 
-bool PlanWindow::saveChart(const QString& file)
+bool PlanWindow::saveChart(const QString& file, QString* refusal)
 {
+    // Never over the plan, its problem files or its stock list.
+    QList<RunFile> more;
+    if (!planFile_.isEmpty())
+        more.append({QStringLiteral("plan dosyası"), planFile_});
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
     return writeChartFile(file, QSize(1000, 700), chart_->title(),
-                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); });
+                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); },
+                          planInputs(solvedPlanFile_, solvedPlan_.lines, more), refusal);
 }
 
 void PlanWindow::PRINTCHART()
@@ -1169,8 +1175,9 @@ void PlanWindow::SAVECHART()
     if (file.isEmpty())
         return;
     file = chartFileName(file);
-    if (!saveChart(file))
-        ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
+    QString refusal;
+    if (!saveChart(file, &refusal))
+        ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + (refusal.isEmpty() ? file : refusal));
 }
 
 QString PlanWindow::tablesRefusal(const QString& file) const
@@ -1207,7 +1214,12 @@ bool PlanWindow::saveTables(const QString& file, QString* error)
         return false;
     }
     QString why;
-    if (!writeFileAtomically(file, bytes, &why)) {
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
+    OutputGuard guard(planInputs(solvedPlanFile_, solvedPlan_.lines, more),
+                      planOutputs(planReportFiles(solvedPlanFile_, productNames(solution_))));
+    if (!guard.write({QStringLiteral("çalışma kitabı"), file}, bytes, &why)) {
         *error = file + QStringLiteral(": yazılamadı: ") + why;
         return false;
     }

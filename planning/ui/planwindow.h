@@ -102,7 +102,9 @@ public:
 
     // Writes the chart to `file` (through a temporary file): SVG for a name
     // ending .svg, PDF for .pdf, else PNG; FALSE when it cannot be written.
-    bool saveChart(const QString& file);
+    // A file the plan reads (links followed) is refused, `refusal` naming
+    // both files.
+    bool saveChart(const QString& file, QString* refusal = nullptr);
 
     // How "Grafiği Yazdı&r..." prints the chart (the program's printing
     // layer; without it the button does nothing).
