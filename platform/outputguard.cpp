@@ -182,6 +182,13 @@ bool OutputGuard::write(const RunFile& file, const QByteArray& bytes, QString* w
         return false;
     }
     if (collecting_) {
+        // What cannot be written at all is told now, by the writer that
+        // asked, as the writer itself would tell it.
+        if (const QString refused = replaceRefusal(file.path); !refused.isEmpty()) {
+            if (why)
+                *why = file.path + QStringLiteral(": ") + refused;
+            return false;
+        }
         for (OutputBytes& kept : kept_)
             if (kept.file.path == file.path) {
                 kept.bytes = bytes;

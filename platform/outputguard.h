@@ -59,7 +59,9 @@ public:
     // temporary file and a rename: FALSE with `why` (to stand after
     // "FILE: yazılamadı: ") when it is an input or another output, or the
     // write fails; the file keeps its bytes then. While the guard collects
-    // (collectUntilCommit), the bytes are kept for commit() instead.
+    // (collectUntilCommit), the bytes are kept for commit() instead; a file
+    // that cannot be written at all (a folder at its name, a protected file:
+    // replaceRefusal) is refused at once, "FILE: why".
     bool write(const RunFile& file, const QByteArray& bytes, QString* why = nullptr);
 
     // Writes the files as a set: every temporary file first, then the
