@@ -149,6 +149,15 @@ QString codeOf(const QString& line, bool* inBlock)
             ++i;
             continue;
         }
+        if (c == QLatin1Char('\'') && i + 2 < line.size()) {
+            // A character literal ('"', '\'') is no string.
+            const qsizetype end = line.indexOf(QLatin1Char('\''), i + (next == QLatin1Char('\\') ? 3 : 2));
+            if (end > i && end - i <= 4) {
+                out += QStringLiteral("' '");
+                i = end;
+                continue;
+            }
+        }
         if (c == QLatin1Char('"') && !(i > 0 && line.at(i - 1) == QLatin1Char('R')))
             inString = true;
         out += c;
@@ -244,6 +253,8 @@ TEST(WriteRoutes, TheScanFindsEachWriterInCodeOnly)
         {"    // writeFileAtomically(file, bytes) was here", nullptr},
         {"    text = QStringLiteral(\"fopen(x) // QSaveFile\");", nullptr},
         {"    ok = read(f); /* QSaveFile out(file); */", nullptr},
+        {"    if (c == QLatin1Char('\"')) QSaveFile out(file);", "QSaveFile"},
+        {"    sep = '\\''; std::ofstream out(path);", "a C or C++ stream on a file"},
     };
     for (const Case& c : cases) {
         QList<QString> found;
