@@ -108,6 +108,7 @@ struct ImportChoices {
     QHash<QString, QString> feedOf;      // a name of the file (its key) -> the table's feed it stands for
     QSet<QString> takenFeeds;            // keys of the file's names ticked to be added as new feeds
     QSet<QString> leftColumns;           // keys of the headers of new nutrients unticked
+    QList<int> leftOut;                  // the file's lines the user left out: never applied
 };
 
 struct ImportPreview {
