@@ -6,6 +6,7 @@
 #include "core/problemfile.h"
 #include "core/safety.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/filefingerprint.h"
 #include "platform/regularfile.h"
@@ -174,7 +175,7 @@ bool FileCommands::FKAYDET()
 
     QByteArray bytes;
     const bool copied =
-        readRegularFile(source, &bytes) == FileRead::Read && writeFileAtomically(target, bytes);
+        readRegularFile(source, &bytes) == FileRead::Read && writeOutputFile({QStringLiteral("yeni problem dosyası"), target}, bytes, nullptr, {{QStringLiteral("problem dosyası"), source}});
     if (!copied) {
         ERRMESS(port_, chosen + QStringLiteral(" dosyasına kopyalamada hata!"));
         return false;

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/problemfile.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/system.h"
 #include "platform/runtime.h"
@@ -49,13 +50,21 @@ QString reportFileBeside(const QString& suffix)
     return base.isEmpty() ? QString() : base + suffix;
 }
 
+QList<RunFile> problemInputs()
+{
+    const auto& server = G().OPROBSERVER;
+    if (!server || server->path().isEmpty())
+        return {};
+    return {{QStringLiteral("problem dosyası"), server->path()}};
+}
+
 QString writeReportBeside(UserPort& port, const QString& suffix,
                           const std::function<QByteArray(const QString& file)>& bytes)
 {
     QString file = reportFileBeside(suffix);
     if (const QString existing = findExistingPath(file); !file.isEmpty() && !existing.isEmpty())
         file = existing;
-    if (file.isEmpty() || !writeFileAtomically(file, bytes(file))) {
+    if (file.isEmpty() || !writeOutputFile({QStringLiteral("rapor"), file}, bytes(file), nullptr, problemInputs())) {
         ERRMESS(port, QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin.."));
         return {};
     }

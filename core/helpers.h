@@ -2,6 +2,8 @@
 // Small window, file-name and file helpers shared by the commands. None keeps
 // state between calls.
 
+#include "platform/outputguard.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -52,7 +54,12 @@ QString PROBFILEBASE();
 // PROBFILEBASE() + `suffix` (empty with no problem open).
 QString reportFileBeside(const QString& suffix);
 
-// Writes such a report through the atomic writer (a file of that name in
+// The open problem file as an input of the output guard
+// (platform/outputguard.h): a report, a chart or an export is never written
+// over it. Empty with no problem open.
+QList<RunFile> problemInputs();
+
+// Writes such a report through the output guard (a file of that name in
 // another letter case is written over) and makes it the current report;
 // `bytes` makes the report for the file's name. Answers the file, or empty
 // after telling the user it could not be written.

@@ -14,6 +14,7 @@
 #include "core/paramdialog.h"
 #include "core/reporttext.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "platform/tolerance.h"
@@ -374,7 +375,7 @@ bool Optimizer::SONUCDOSYA()
         shown += QFileInfo(existing).fileName();
     }
     const QByteArray bytes = SolutionReport(*this, base, shown).build().bytes();
-    if (!base.isEmpty() && writeFileAtomically(file, bytes))
+    if (!base.isEmpty() && writeOutputFile({QStringLiteral("çözüm raporu"), file}, bytes, nullptr, problemInputs()))
         G().CREPORTFILE = file;
     else
         ERRMESS(*OOWNER, kWriteFailed);

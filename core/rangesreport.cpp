@@ -11,6 +11,7 @@
 #include "core/numeric.h"
 #include "core/reporttext.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "platform/tolerance.h"
@@ -313,7 +314,7 @@ bool writeRangesReport(const Optimizer& o, const Ranges& r, UserPort& port)
             shown += QFileInfo(existing).fileName();
         }
         const QByteArray bytes = rangesReportBytes(o, r, shown, o.CCURRENCY, o.CWEIGHTUNIT);
-        written = writeFileAtomically(file, bytes);
+        written = writeOutputFile({QStringLiteral("aralık raporu"), file}, bytes, nullptr, problemInputs());
     }
     if (written)
         G().CREPORTFILE = file;

@@ -8,6 +8,7 @@
 #include "core/quietport.h"
 #include "core/ranging.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 
@@ -462,7 +463,7 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
                                 .arg(QFileInfo(to).fileName());
     if (!mayWriteOver(port, standing, changed))
         return false;
-    if (!writeFileAtomically(to, bytes, &why)) {
+    if (!writeOutputFile({QStringLiteral("besin maddesi değişkenliği dosyası"), to}, bytes, &why, problemInputs())) {
         ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + to + QStringLiteral("\n")
                     + why);
         return false;

@@ -8,6 +8,7 @@
 #include "core/quietport.h"
 #include "exchange/importsource.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 #include "refmatrix/refmatrixedit.h"
@@ -493,7 +494,7 @@ QString writeRepriceReport(UserPort& port, const RepriceRun& run, const QDateTim
     if (const QString existing = findExistingPath(file); !existing.isEmpty())
         file = existing;
     const QByteArray bytes = repriceReport(run, file, when).bytes();
-    if (!writeFileAtomically(file, bytes)) {
+    if (!writeOutputFile({QStringLiteral("fiyat güncelleme raporu"), file}, bytes)) {
         ERRMESS(port, kWriteFailed);
         return {};
     }

@@ -4,6 +4,7 @@
 #include "exchange/sheetcsv.h"
 #include "exchange/sheetzip.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>
@@ -236,7 +237,7 @@ bool writeSheetFile(const QString& path, const Sheet& sheet, QString* error)
             *error = QStringLiteral("%1: tablo dosyası hazırlanamadı").arg(displayName(path));
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeOutputFile({QStringLiteral("tablo dosyası"), path}, bytes, error);
 }
 
 }  // namespace zeva

@@ -13,6 +13,7 @@
 #include "core/ui/paramdialogs.h"
 #include "core/ui/sweepwindow.h"
 #include "editing/ui/entrywindowopeners.h"
+#include "platform/outputguard.h"
 #include "platform/settingsstore.h"
 #include "platform/ui/accesskeys.h"
 #include "platform/ui/helpwindow.h"
@@ -35,6 +36,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -103,7 +105,10 @@ void save(QWidget* widget, const char* name)
         image = withTitleBar(widget, image);
     image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     const QString file = QDir(outputDir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-    if (image.isNull() || !image.save(file, "PNG", 9)) {
+    QBuffer png;
+    png.open(QIODevice::ReadWrite);
+    if (image.isNull() || !image.save(&png, "PNG", 9)
+        || !writeOutputFile({QStringLiteral("ekran görüntüsü"), file}, png.data())) {
         std::fprintf(stderr, "zeva-screenshots: cannot save %s\n", qPrintable(file));
         ++failures;
         return;

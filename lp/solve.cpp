@@ -4,6 +4,7 @@
 #include "lp/dense.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <glpk.h>
 
@@ -779,12 +780,21 @@ Result solve(const Model& model, const Options& options)
     return out;
 }
 
-bool writeFreeMps(const Model& model, const QString& path, QString* why)
+bool freeMpsBytes(const Model& model, QByteArray* bytes, QString* why)
 {
     if (const QString fault = modelFault(model); !fault.isEmpty()) {
         *why = fault;
         return false;
     }
+    // GLPK writes only to a file: to a scratch file in a folder of this
+    // call's own, removed with it. The caller writes the bytes where the
+    // user asked, through the output guard.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        *why = QStringLiteral("geçici klasör açılamadı: ") + scratch.errorString();
+        return false;
+    }
+    const QString path = scratch.filePath(QStringLiteral("model.mps"));
     auto job = std::make_unique<GlpkJob>();
     GlpkArrays a(model, *job);
     const QByteArray name = QFile::encodeName(path);
@@ -798,6 +808,12 @@ bool writeFreeMps(const Model& model, const QString& path, QString* why)
         *why = QStringLiteral("%1 yazılamadı: %2").arg(path, glpkWords(*job));
         return false;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = path + QStringLiteral(": okunamadı: ") + file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
     return true;
 }
 

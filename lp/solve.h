@@ -90,9 +90,10 @@ struct Result {
 // Solves `model` with the solver `options` names.
 Result solve(const Model& model, const Options& options);
 
-// The model as a free MPS file (the bench's copy of a model), written where
-// `path` says; FALSE with the reason when it could not be written.
-bool writeFreeMps(const Model& model, const QString& path, QString* why);
+// The model as a free MPS file (the bench's copy of a model), to be written
+// through the output guard (platform/outputguard.h); FALSE with the reason
+// when it could not be made.
+bool freeMpsBytes(const Model& model, QByteArray* bytes, QString* why);
 
 namespace detail {
 // Runs `body(info)` as every GLPK call of this folder runs: a GLPK failure

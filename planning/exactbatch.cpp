@@ -2,6 +2,7 @@
 
 #include "core/activeproblem.h"
 #include "lp/solve.h"
+#include "platform/outputguard.h"
 
 #include <QElapsedTimer>
 
@@ -536,7 +537,9 @@ ExactBatch solveExactBatch(const Product& pr, const BatchModel& m, const BatchOp
     inBand.sumHi = m.batchSize + band;
     if (!options.modelFile.isEmpty()) {
         QString ignored;
-        lp::writeFreeMps(buildExactBatch(pr, m, options, out.place, limits, exactSum).lp, options.modelFile, &ignored);
+        QByteArray mps;
+        if (lp::freeMpsBytes(buildExactBatch(pr, m, options, out.place, limits, exactSum).lp, &mps, &ignored))
+            writeOutputFile({QStringLiteral("model dosyası"), options.modelFile}, mps, &ignored);
     }
 
     // The least-cost batch of the very size, where the steps can make it.

@@ -404,11 +404,13 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
     }
     if (!makePlanOutputFolder(files, error))
         return {};
+    // The reports are written as a set: all new, or the old ones kept.
+    PlanReportSet set(planInputs(planFile, lines, moreInputs), planOutputs(files));
     auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
     if (!write(files.plan, periodPlanReport(s, now, planFile, planName)))
         return {};
     if (s.status != PeriodPlanSolution::Status::Solved)
-        return removeEarlierReports(files, error) ? files.plan : QString();
+        return set.finish(error) && removeEarlierReports(files, error) ? files.plan : QString();
     const std::vector<BatchSheet> all = sheets ? *sheets : periodBatchSheets(s, lines, stock);
     ReportText batches;
     for (int t = 1; t <= s.periods; ++t) {
@@ -434,7 +436,7 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
     }
     if (!write(files.batches, batches))
         return {};
-    return files.plan;
+    return set.finish(error) ? files.plan : QString();
 }
 
 }  // namespace zeva::planning

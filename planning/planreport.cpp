@@ -4,6 +4,7 @@
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 
@@ -976,10 +977,26 @@ std::vector<BatchSheet> batchSheets(const PlanSolution& s, const QList<PlanLine>
 bool writeReportFile(const QString& path, const ReportText& t, QString* error)
 {
     QString why;
-    if (writeFileAtomically(path, t.bytes(), &why))
+    if (writeOutputFile({QStringLiteral("rapor"), path}, t.bytes(), &why))
         return true;
     *error = path + QStringLiteral(": yazılamadı: ") + why;
     return false;
+}
+
+PlanReportSet::PlanReportSet(const QList<RunFile>& inputs, const QList<RunFile>& outputs)
+    : guard_(OutputGuard::current())
+{
+    if (!guard_ || !guard_->collecting()) {
+        guard_ = &own_;
+        own_.collectUntilCommit();
+        scope_.emplace(own_);
+    }
+    guard_->inputs(inputs).outputs(outputs);
+}
+
+bool PlanReportSet::finish(QString* error)
+{
+    return guard_ != &own_ || own_.commit(error);
 }
 
 bool removeEarlierReports(const PlanReportFiles& files, QString* error)
@@ -1013,18 +1030,20 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
     }
     if (!makePlanOutputFolder(files, error))
         return {};
+    // The reports are written as a set: all new, or the old ones kept.
+    PlanReportSet set(planInputs(planFile, lines, moreInputs), planOutputs(files));
     auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
     if (!write(files.plan, planReport(s, now, planFile, planName)))
         return {};
     if (s.status != PlanSolution::Status::Solved)
-        return removeEarlierReports(files, error) ? files.plan : QString();
+        return set.finish(error) && removeEarlierReports(files, error) ? files.plan : QString();
     for (size_t p = 0; p < s.products.size(); ++p)
         if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile, planName)))
             return {};
     if (!write(files.batches,
                batchReport(sheets ? *sheets : batchSheets(s, lines, stock), s, now, planFile, planName)))
         return {};
-    return files.plan;
+    return set.finish(error) ? files.plan : QString();
 }
 
 }  // namespace zeva::planning

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zeva::planning {
 
@@ -193,9 +194,24 @@ struct MaterialUse {
 };
 std::vector<MaterialUse> materialUse(const PlanSolution& s);
 
-// Writes one report through the atomic writer; FALSE with `error` ("FILE:
-// yazılamadı: why").
+// Writes one report through the run's output guard (kept for its set while
+// the guard collects); FALSE with `error` ("FILE: yazılamadı: why").
 bool writeReportFile(const QString& path, const report::ReportText& t, QString* error);
+
+// The guard of a plan's reports: the run's own when one is collecting (a
+// zeva-solve run writes its reports and tables as one set), else one of the
+// plan's. `inputs` and `outputs` are registered with it. finish() writes
+// the reports as a set unless the run's guard writes them later.
+class PlanReportSet {
+public:
+    PlanReportSet(const QList<RunFile>& inputs, const QList<RunFile>& outputs);
+    bool finish(QString* error);
+
+private:
+    OutputGuard own_;
+    OutputGuard* guard_;
+    std::optional<OutputGuard::Scope> scope_;
+};
 // Removes the formulas and batch sheets of `files` an earlier run left (a
 // plan without optimum writes only its plan report); FALSE with `error`.
 bool removeEarlierReports(const PlanReportFiles& files, QString* error);

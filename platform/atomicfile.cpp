@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include "platform/regularfile.h"
+#include "platform/storewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,8 +171,9 @@ QString replaceRefusal(const QString& path)
     return QString();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool stageFileAtomically(const QString& path, const QByteArray& bytes, StagedFile* staged, QString* error)
 {
+    *staged = StagedFile();
     const testhooks::WriteFault fault = takeFault();
     const QString file = linkedFilePath(path);
     const QFileInfo target(file);
@@ -207,19 +209,47 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         temp.setPermissions(QFile::permissions(file));
     else
         temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QString tempName = temp.fileName();
+    staged->target = file;
+    staged->temporary = temp.fileName();
+    staged->failRename = fault == testhooks::WriteFault::Rename;
     temp.close();
+    temp.setAutoRemove(false);  // the staged file owns it now
+    return true;
+}
 
-    if (fault == testhooks::WriteFault::Rename) {
+bool commitStagedFile(StagedFile* staged, QString* error)
+{
+    if (staged->temporary.isEmpty())
+        return false;
+    if (staged->failRename) {
         fail(error, QStringLiteral("yeniden adlandırma hatası (deneme)"));
         return false;
     }
-    if (std::rename(encoded(tempName).constData(), encoded(file).constData()) != 0) {
+    if (std::rename(encoded(staged->temporary).constData(), encoded(staged->target).constData()) != 0) {
         fail(error, systemErrorText(errno));
         return false;
     }
-    temp.setAutoRemove(false);  // it is the target now
-    syncFolder(folder);
+    staged->temporary.clear();  // it is the target now
+    syncFolder(QFileInfo(staged->target).absolutePath());
+    return true;
+}
+
+void dropStagedFile(StagedFile* staged)
+{
+    if (!staged->temporary.isEmpty())
+        ::unlink(encoded(staged->temporary).constData());
+    staged->temporary.clear();
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    StagedFile staged;
+    if (!stageFileAtomically(path, bytes, &staged, error))
+        return false;
+    if (!commitStagedFile(&staged, error)) {
+        dropStagedFile(&staged);
+        return false;
+    }
     return true;
 }
 

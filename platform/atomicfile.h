@@ -17,10 +17,9 @@
 
 namespace zeva {
 
-// Writes `bytes` to `path` through a temporary file and a rename. An existing
-// target keeps its permission bits. Returns false and sets `error` (when given)
-// on failure.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The writer itself (writeFileAtomically) is declared in platform/storewrite.h,
+// for the output guard (platform/outputguard.h), through which every file a
+// run or a window saves is written, and for the program's own stores.
 
 // TRUE when `path` (through any symbolic links) names an existing file that
 // writeFileAtomically refuses to replace: one without any write bit, or one
@@ -59,7 +58,8 @@ enum class WriteFault {
     Rename,  // the rename over the target fails
 };
 
-// The next call of writeFileAtomically after `skip` calls that succeed fails at
+// The next call of writeFileAtomically (or the next file a set of the output
+// guard writes) after `skip` calls that succeed fails at
 // `stage`. One fault at a time; a new request replaces a pending one.
 void failAtomicWrite(WriteFault stage, int skip = 0);
 // Drops a pending fault.

@@ -3,6 +3,7 @@
 #include "platform/regularfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "platform/turkishtext.h"

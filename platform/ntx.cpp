@@ -1,6 +1,7 @@
 #include "platform/ntx.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/dbf.h"
 #include "platform/regularfile.h"
 

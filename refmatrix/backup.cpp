@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/dbf.h"
 #include "platform/regularfile.h"
 #include "refmatrix/refcommands.h"

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "editing/browserrules.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>

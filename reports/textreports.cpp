@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/problemfile.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/notepad.h"
 #include "platform/runtime.h"
 #include "refmatrix/refcommands.h"
@@ -56,7 +57,7 @@ bool readOnlyFile(const QString& path)
 // current report; the please-wait box closes either way.
 void writeReport(UserPort& port, const QString& path, const ReportText& text)
 {
-    const bool written = !path.isEmpty() && !readOnlyFile(path) && writeFileAtomically(path, text.bytes());
+    const bool written = !path.isEmpty() && !readOnlyFile(path) && writeOutputFile({QStringLiteral("rapor"), path}, text.bytes(), nullptr, problemInputs());
     if (written) {
         G().CREPORTFILE = path;
         port.waitClose();

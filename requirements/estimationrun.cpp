@@ -1,7 +1,9 @@
 #include "requirements/estimationrun.h"
 
 #include "core/messages.h"
+#include "core/helpers.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/dbf.h"
 
 #include <QDir>
@@ -71,7 +73,7 @@ bool runRequirementEstimate(NUTREQESTIMATE& e, RequirementDialogs& dialogs, User
         return true;
 
     const QString path = requirementReportPath(p);
-    if (path.isEmpty() || !writeFileAtomically(path, e.reportBytes())) {
+    if (path.isEmpty() || !writeOutputFile({QStringLiteral("gereksinim raporu"), path}, e.reportBytes(), nullptr, problemInputs())) {
         ERRMESS(port, kRequirementReportFailed);
         return false;
     }

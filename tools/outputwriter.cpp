@@ -1,7 +1,7 @@
 #include "tools/outputwriter.h"
 
 #include "exchange/tablesheet.h"
-#include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 
 #include <cstdio>
 
@@ -21,7 +21,7 @@ bool toolCannotWrite(const QString& path, const QString& error)
 bool writeToolFile(const QString& path, const QByteArray& bytes)
 {
     QString error;
-    return writeFileAtomically(path, bytes, &error) || toolCannotWrite(path, error);
+    return writeOutputFile({QStringLiteral("çıktı dosyası"), path}, bytes, &error) || toolCannotWrite(path, error);
 }
 
 bool writeToolTable(const QString& path, CsvForm form, const QString& sheetName, const TableCsv& csv)

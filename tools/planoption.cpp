@@ -181,6 +181,8 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
     }
     if (notAWorkbook(values[kWorkbookArg]))
         return kUsage;
+    if (OutputGuard* run = OutputGuard::current())
+        run->inputs(planInputs(reportBase, plan.lines, more)).outputs(outputs);
     const std::vector<BatchSheet> sheets = periodBatchSheets(s, plan.lines, plan.stock, batches);
     for (const BatchSheet& sh : sheets)
         if (sh.exact)
@@ -399,6 +401,8 @@ int runPlanOption(const QStringList& args)
     }
     if (notAWorkbook(values[kWorkbookArg]))
         return kUsage;
+    if (OutputGuard* run = OutputGuard::current())
+        run->inputs(planInputs(reportBase, plan.lines, more)).outputs(outputs);
 
     const std::vector<BatchSheet> sheets = batchSheets(s, plan.lines, plan.stock, batches);
     bool allExact = true;

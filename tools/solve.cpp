@@ -221,9 +221,8 @@ bool parse(const QStringList& args, Options* o)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int solveRun(const QCoreApplication& app)
 {
-    QCoreApplication app(argc, argv);
     // --plan and its options: several problem files solved together.
     if (const int status = runPlanOption(app.arguments()); status >= 0)
         return status;
@@ -291,6 +290,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
             return kUsage;
         }
+        if (OutputGuard* run = OutputGuard::current())
+            run->inputs(inputs).outputs(outputs);
     }
 
     if (prices.given() && !prices.apply())
@@ -382,4 +383,24 @@ int main(int argc, char** argv)
         return kNoOptimum;
     }
     return kWritten;
+}
+
+// Every file of a run goes through one output guard and is written at the end
+// as a set: all new, or the old files kept and every file not written named.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    OutputGuard run;
+    run.collectUntilCommit();
+    int status = 0;
+    {
+        OutputGuard::Scope scope(run);
+        status = solveRun(app);
+    }
+    QString error;
+    if (!run.commit(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return kNotWritten;
+    }
+    return status;
 }

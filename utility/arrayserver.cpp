@@ -1,6 +1,7 @@
 #include "utility/arrayserver.h"
 
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "platform/dbserver.h"
@@ -822,7 +823,7 @@ bool ARRAYSERVER::writeExport(const QString& fileName, bool delimited, QChar del
     {
         NoticeSuspension quiet(*this);
         QByteArray bytes;
-        ok = exportBytes(&bytes, delimited, delimiter) && writeFileAtomically(target, bytes);
+        ok = exportBytes(&bytes, delimited, delimiter) && writeOutputFile({QStringLiteral("dışa aktarılan dosya"), target}, bytes);
     }
     if (ok)
         NOTIFY(kDataFileChange);

@@ -1,6 +1,7 @@
 #include "utility/inifile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/codec.h"
 #include "platform/filelock.h"
 #include "platform/regularfile.h"

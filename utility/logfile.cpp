@@ -1,6 +1,7 @@
 #include "utility/logfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "platform/settingsstore.h"

@@ -1,6 +1,7 @@
 #include "utility/printquick.h"
 
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/codec.h"
 #include "platform/runtime.h"
 #include "platform/settingsstore.h"
@@ -198,7 +199,7 @@ bool PRINTQUICK::sendToPort(const QString& port, const QByteArray& bytes)
     }
     // A file: replaced whole, or left as it was.
     QString why;
-    if (!writeFileAtomically(port, bytes, &why)) {
+    if (!writeOutputFile({QStringLiteral("yazıcı dosyası"), port}, bytes, &why)) {
         error_ = why;
         return false;
     }

@@ -1,12 +1,14 @@
 #include "core/ui/chartfile.h"
 
+#include "platform/outputguard.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace zeva {
@@ -25,14 +27,22 @@ QString chartFileName(const QString& chosen)
     return isChartSuffix(QFileInfo(chosen).suffix().toLower()) ? chosen : chosen + QStringLiteral(".png");
 }
 
-bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render)
+bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render,
+                    const QList<RunFile>& inputs, QString* refusal)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (!isChartSuffix(suffix))
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Never over a file the window reads: refused before anything is drawn.
+    OutputGuard guard(inputs);
+    const RunFile chart{QStringLiteral("grafik dosyası"), file};
+    if (const QString why = guard.refusal(chart); !why.isEmpty()) {
+        if (refusal)
+            *refusal = why;
         return false;
+    }
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
     bool drawn = true;
     if (suffix == QLatin1String("svg")) {
         QSvgGenerator svg;
@@ -62,11 +72,10 @@ bool writeChartFile(const QString& file, const QSize& size, const QString& title
         QImageWriter writer(&out, "png");
         drawn = writer.write(image);
     }
-    if (!drawn) {
-        out.cancelWriting();
+    if (!drawn)
         return false;
-    }
-    return out.commit();
+    out.close();
+    return guard.write(chart, out.data());
 }
 
 bool printChart(const ChartPrinting& printing, QWidget* owner, const QString& docName, const QString& pdfFile,

@@ -1,7 +1,10 @@
 #pragma once
 // A chart written to a file, or printed, as the chart windows do it: SVG for a
-// name ending .svg, PDF (landscape) for .pdf, PNG for .png; through a
-// temporary file, so that a failed write leaves the old file.
+// name ending .svg, PDF (landscape) for .pdf, PNG for .png; through the output
+// guard's temporary file and rename, so that a failed write leaves the old
+// file.
+
+#include "platform/outputguard.h"
 
 #include <QRectF>
 #include <QSize>
@@ -24,9 +27,13 @@ using ChartRenderer = std::function<void(QPainter& painter, const QRectF& target
 QString chartFileName(const QString& chosen);
 
 // Writes the chart `render` draws to `file` at `size` (SVG and PNG) or on a
-// landscape page (PDF), with `title` in the document's title; FALSE when it
-// could not be written, or `file` does not end .png, .svg or .pdf.
-bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render);
+// landscape page (PDF), with `title` in the document's title, through the
+// output guard (platform/outputguard.h); FALSE when it could not be written,
+// or `file` does not end .png, .svg or .pdf. When `file` is one of `inputs`
+// (links followed: the window's problem or plan file), nothing is written
+// and `refusal` tells it ("FILE (grafik dosyası) ile FILE (role) aynı dosya.").
+bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render,
+                    const QList<RunFile>& inputs = {}, QString* refusal = nullptr);
 
 // How a chart window prints: the printer (its set-up stays for the run) and
 // the print dialog; both come from the program's printing layer.

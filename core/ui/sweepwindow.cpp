@@ -29,7 +29,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -435,7 +434,8 @@ void SweepWindow::render(QPainter& painter, const QRectF& target)
 bool SweepWindow::saveChart(const QString& file)
 {
     return writeChartFile(file, QSize(1000, 700), sweepWindowCaption(result_),
-                          [this](QPainter& painter, const QRectF& target) { render(painter, target); });
+                          [this](QPainter& painter, const QRectF& target) { render(painter, target); },
+                          problemInputs());
 }
 
 void SweepWindow::SAVECHART()

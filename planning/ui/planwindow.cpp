@@ -41,7 +41,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -1231,10 +1230,17 @@ void renderPlanChart(QChart* chart, QPainter& painter, const QRectF& target)
 
 }  // namespace
 
-bool PlanWindow::saveChart(const QString& file)
+bool PlanWindow::saveChart(const QString& file, QString* refusal)
 {
+    // Never over the plan, its problem files or its stock list.
+    QList<RunFile> more;
+    if (!planFile_.isEmpty())
+        more.append({QStringLiteral("plan dosyası"), planFile_});
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
     return writeChartFile(file, QSize(1000, 700), chart_->title(),
-                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); });
+                          [this](QPainter& painter, const QRectF& target) { renderPlanChart(chart_, painter, target); },
+                          planInputs(solvedPlanFile_, solvedPlan_.lines, more), refusal);
 }
 
 void PlanWindow::PRINTCHART()
@@ -1258,8 +1264,25 @@ void PlanWindow::SAVECHART()
     if (file.isEmpty())
         return;
     file = chartFileName(file);
-    if (!saveChart(file))
-        ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + file);
+    QString refusal;
+    if (!saveChart(file, &refusal))
+        ERRMESS(port_, QStringLiteral("Grafik dosyası yazılamadı...\n") + (refusal.isEmpty() ? file : refusal));
+}
+
+void PlanWindow::tablesRunFiles(QList<RunFile>* inputs, QList<RunFile>* outputs) const
+{
+    const bool overPeriods = periodSolution_.status == PeriodPlanSolution::Status::Solved;
+    // Never over a file the plan reads or one of its reports.
+    QList<RunFile> more;
+    if (!stockFile_.isEmpty())
+        more.append({QStringLiteral("stok dosyası"), stockFile_});
+    if (overPeriods && !planFile_.isEmpty()) {
+        more.append({QStringLiteral("depo dosyası"), periodFileOf(planFile_, "ZDP")});
+        more.append({QStringLiteral("dönem fiyatları dosyası"), periodFileOf(planFile_, "ZDF")});
+    }
+    *outputs = planOutputs(overPeriods ? periodReportFiles(solvedPlanFile_, periodSolution_)
+                                       : planReportFiles(solvedPlanFile_, productNames(solution_)));
+    *inputs = planInputs(solvedPlanFile_, solvedPlan_.lines, more);
 }
 
 QString PlanWindow::tablesRefusal(const QString& file) const
@@ -1270,19 +1293,11 @@ QString PlanWindow::tablesRefusal(const QString& file) const
     const SheetFormat format = sheetFormatOf(file);
     if (format != SheetFormat::Xlsx && format != SheetFormat::Ods)
         return QStringLiteral("%1: dosya adı .xlsx ya da .ods ile bitmeli.").arg(QFileInfo(file).fileName());
-    // Never over a file the plan reads or one of its reports.
-    QList<RunFile> more;
-    if (!stockFile_.isEmpty())
-        more.append({QStringLiteral("stok dosyası"), stockFile_});
-    if (overPeriods && !planFile_.isEmpty()) {
-        more.append({QStringLiteral("depo dosyası"), periodFileOf(planFile_, "ZDP")});
-        more.append({QStringLiteral("dönem fiyatları dosyası"), periodFileOf(planFile_, "ZDF")});
-    }
-    QList<RunFile> outputs =
-        planOutputs(overPeriods ? periodReportFiles(solvedPlanFile_, periodSolution_)
-                                : planReportFiles(solvedPlanFile_, productNames(solution_)));
+    QList<RunFile> inputs;
+    QList<RunFile> outputs;
+    tablesRunFiles(&inputs, &outputs);
     outputs.prepend({QStringLiteral("çalışma kitabı"), file});
-    return sameFileRefusal(planInputs(solvedPlanFile_, solvedPlan_.lines, more), outputs);
+    return sameFileRefusal(inputs, outputs);
 }
 
 bool PlanWindow::saveTables(const QString& file, QString* error)
@@ -1300,7 +1315,11 @@ bool PlanWindow::saveTables(const QString& file, QString* error)
         *error = QStringLiteral("%1: tablo dosyası hazırlanamadı.").arg(QFileInfo(file).fileName());
         return false;
     }
-    if (!writeFileAtomically(file, bytes, &why)) {
+    QList<RunFile> inputs;
+    QList<RunFile> outputs;
+    tablesRunFiles(&inputs, &outputs);
+    OutputGuard guard(inputs, outputs);
+    if (!guard.write({QStringLiteral("çalışma kitabı"), file}, bytes, &why)) {
         *error = file + QStringLiteral(": yazılamadı: ") + why;
         return false;
     }

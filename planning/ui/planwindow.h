@@ -104,7 +104,9 @@ public:
 
     // Writes the chart to `file` (through a temporary file): SVG for a name
     // ending .svg, PDF for .pdf, else PNG; FALSE when it cannot be written.
-    bool saveChart(const QString& file);
+    // A file the plan reads (links followed) is refused, `refusal` naming
+    // both files.
+    bool saveChart(const QString& file, QString* refusal = nullptr);
 
     // How "Grafiği Yazdı&r..." prints the chart (the program's printing
     // layer; without it the button does nothing).
@@ -123,6 +125,9 @@ public:
     // Why the tables may not go to `file` (no solution, not a workbook's
     // name, a file the plan reads or writes); empty: they may.
     QString tablesRefusal(const QString& file) const;
+    // What a workbook of the solved plan must never be written over: the plan's
+    // inputs, and its reports.
+    void tablesRunFiles(QList<RunFile>* inputs, QList<RunFile>* outputs) const;
 
 public slots:
     void ADDPROBLEM();     // "Problem Ekle...": a problem file through the file dialog

@@ -1,6 +1,7 @@
 #include "platform/ui/helpwindow.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/regularfile.h"
 #include "platform/turkishtext.h"
 

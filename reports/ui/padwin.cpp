@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/userport.h"
 #include "platform/atomicfile.h"
+#include "platform/outputguard.h"
 #include "platform/runtime.h"
 #include "platform/ui/modaldialog.h"
 #include "platform/ui/richtext.h"
@@ -470,7 +471,7 @@ bool PADWIN::writeFile(const QString& path, Format format)
         && !mayWriteOver(port, fingerprint_,
                          path + QStringLiteral(" Dosyası rapor editöründe açıldıktan sonra diskte değiştirilmiş.")))
         return false;
-    if (!writeFileAtomically(path, bytes)) {
+    if (!writeOutputFile({QStringLiteral("rapor"), path}, bytes)) {
         port.messageBox(QStringLiteral("Hata..."), path + QStringLiteral(" dosyası kaydedilemedi..."), BOX_ERROR);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/activeproblem.h"
 #include "core/problemfile.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 
 #include "problembuilder.h"
 #include "support/reportfixture.h"

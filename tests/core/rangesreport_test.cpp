@@ -6,6 +6,7 @@
 #include "core/activeproblem.h"
 #include "core/problemfile.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/codec.h"
 
 #include "problembuilder.h"

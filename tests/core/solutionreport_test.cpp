@@ -9,6 +9,7 @@
 #include "core/optimizer.h"
 #include "core/problemfile.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/codec.h"
 
 #include "problembuilder.h"

@@ -88,7 +88,9 @@ TEST(LpLayer, EverySolverRefusesAModelNoSolverCanTake)
             EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.message.toStdString();
         }
         QString why;
-        EXPECT_FALSE(writeFreeMps(m, QStringLiteral("/nonexistent/never-written.mps"), &why)) << c.what;
+        QByteArray mps;
+        EXPECT_FALSE(freeMpsBytes(m, &mps, &why)) << c.what;
+        EXPECT_TRUE(mps.isEmpty()) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // Whole-file replacement: what it refuses to replace, and symbolic links.
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 
 #include "support/files.h"
 #include "support/inchild.h"

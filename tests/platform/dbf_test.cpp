@@ -1,5 +1,6 @@
 #include "support/waits.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/dbf.h"
 #include "platform/dbserver.h"
 

@@ -2,6 +2,7 @@
 #include "platform/filefingerprint.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "support/files.h"
 #include "support/tempdir.h"
 

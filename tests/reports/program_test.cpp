@@ -17,6 +17,7 @@
 #include "refmatrix/reftables.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "reports/textreports.h"
 #include "reports/ui/padwin.h"
 #include "reports/ui/reportpads.h"

@@ -3,6 +3,7 @@
 #include "support/waits.h"
 #include "padtestutil.h"
 
+#include "platform/storewrite.h"
 #include "platform/ui/richtext.h"
 #include "reports/padfiles.h"
 #include "core/problemfile.h"

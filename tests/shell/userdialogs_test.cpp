@@ -3,6 +3,7 @@
 #include "shell/ui/userdialogs.h"
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "platform/filelock.h"
 #include "platform/ui/controls.h"
 #include "support/fakeport.h"

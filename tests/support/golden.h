@@ -4,6 +4,7 @@
 // instead.
 
 #include "platform/atomicfile.h"
+#include "platform/storewrite.h"
 #include "support/files.h"
 
 #include <QByteArray>
