@@ -19,11 +19,17 @@ stage_failures=0
 install_deps() { bash "$stages_dir/install-deps.sh"; }
 
 # build_tree DIR CMAKE_ARGS...: line tables as debug information (backtraces
-# and sanitizer reports name files and lines; full -g costs a third more).
+# and sanitizer reports name files and lines; full -g costs a third more). In
+# the plain build a warning is an error (ZEVA_WERROR), so that a new one fails
+# the run; the sanitizer build (-O1, whose analysis warns otherwise) keeps
+# warnings as warnings.
 build_tree() {
-  local dir=$1
+  local dir=$1 werror=ON
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines "$@"
+  if [[ " $* " == *" -DZEVA_SANITIZE=ON "* ]]; then
+    werror=OFF
+  fi
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines -DZEVA_WERROR=$werror "$@"
   cmake --build "$dir" -j"$(nproc)"
 }
 

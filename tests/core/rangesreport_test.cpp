@@ -98,8 +98,6 @@ public:
     }
 };
 
-}  // namespace
-
 TEST_F(RangesReportTest, CompoundFeedAndDailyRationGolden)
 {
     const struct {
@@ -233,3 +231,5 @@ TEST_F(RangesReportTest, DegenerateOptimumIsStated)
         expectWholeLines(readAll(QStringLiteral("Data/DEJENERE.ARL")));
     }
 }
+
+}  // namespace

@@ -545,8 +545,9 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
             QString error;
             ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("HAFTA.ZST")), &back.stock, &error));
             EXPECT_EQ(back.stock.value(0).available.value_or(0), reply == REPLY_YES ? 650.0 : 700.0);
-            if (reply != REPLY_YES)
+            if (reply != REPLY_YES) {
                 EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZST"))), saved);
+            }
             if (reply == REPLY_CANCEL) {
                 ASSERT_FALSE(guard.isNull());
                 EXPECT_NE(frameOf(p), nullptr);

@@ -142,8 +142,9 @@ TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
         const QString target = QString::fromUtf8(t.page);
         const QString page = target.section(QLatin1Char('#'), 0, 0);
         EXPECT_TRUE(built.contains(page)) << t.topic << ": " << t.page;
-        if (target.contains(QLatin1Char('#')))
+        if (target.contains(QLatin1Char('#'))) {
             EXPECT_TRUE(anchorsInPage(page).contains(target.section(QLatin1Char('#'), 1))) << t.topic << ": " << t.page;
+        }
     }
     // A topic nobody mapped falls back on the index.
     EXPECT_EQ(helpPageOf(QStringLiteral("Bilinmeyen Konu")), QStringLiteral("index.html"));

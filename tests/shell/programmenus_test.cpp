@@ -126,8 +126,9 @@ protected:
             if (r.leader > 0)
                 expected = menu.isEnabled(r.leader);
             EXPECT_EQ(now.value(r.item), expected) << "item " << r.item << " against its rule";
-            if (r.leader > 0 && leadersBefore.value(r.leader) == menu.isEnabled(r.leader))
+            if (r.leader > 0 && leadersBefore.value(r.leader) == menu.isEnabled(r.leader)) {
                 EXPECT_EQ(now.value(r.item), before.value(r.item)) << "item " << r.item << " changed on its own";
+            }
         }
         for (int id : now.keys())
             EXPECT_TRUE(ruled.contains(id)) << "the added item " << id << " has no rule in this test";
@@ -194,8 +195,9 @@ protected:
             choose(w, c.item);
             QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
             ASSERT_NE(sub, nullptr) << boxes_.join('\n').toStdString();
-            if (c.page)
+            if (c.page) {
                 EXPECT_EQ(pageOfF2(sub), QString::fromUtf8(c.page));
+            }
             w.mdiArea()->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();

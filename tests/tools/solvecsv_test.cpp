@@ -148,8 +148,6 @@ protected:
     test::TempDir tmp_;
 };
 
-}  // namespace
-
 TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
 {
     for (const QString& name : {QStringLiteral("ADLAR"), QStringLiteral("SUTINEGI")}) {
@@ -556,3 +554,5 @@ TEST_F(SolveCsvTest, SweepCsvAmountsUnroundedAndDryMatterSaid)
     EXPECT_TRUE(rl[2].startsWith(QStringLiteral("1;9;"))) << rl[2].toStdString();
     EXPECT_FALSE(rl[2].contains(QLatin1Char('.'))) << rl[2].toStdString();
 }
+
+}  // namespace
