@@ -1,4 +1,5 @@
 // zeva-solve FILE.ZVF [options]
+// zeva-solve --version
 //
 // Solves a problem file without a display, as the solve command of the menu
 // does: opens the file with the program's reader, runs the optimiser of the
@@ -40,12 +41,14 @@
 #include "tools/relaxoption.h"
 #include "tools/safetyoption.h"
 #include "tools/sweepoption.h"
+#include "zeva/buildversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -161,7 +164,8 @@ const QList<OptionEntry>& optionTable()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [options]\n");
+    std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [options]\n"
+                         "       zeva-solve --version   print the version and the commit built\n");
     for (const OptionEntry& s : optionTable()) {
         const QString head = QString::fromLatin1(s.name)
                              + (s.value ? QStringLiteral(" ") + QString::fromLatin1(s.value) : QString());
@@ -213,6 +217,10 @@ bool parse(const QStringList& args, Options* o)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zeva-solve %s\n", ZEVA_VERSION_TEXT);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     // --plan and its options: several problem files solved together.
     if (const int status = runPlanOption(app.arguments()); status >= 0)
