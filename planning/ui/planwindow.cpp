@@ -227,7 +227,9 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
     priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
     priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
-    auto* periodTabs = new QTabWidget(left);
+    auto* periodTabs = new PlanPeriodTabs(left);
+    periodTabs->setObjectName(QStringLiteral("PeriodTabs"));
+    periodTabs_ = periodTabs;
     auto tab = [&](QTableWidget* grid, const QString& add, void (PlanWindow::*addSlot)(), const QString& remove,
                    void (PlanWindow::*removeSlot)()) {
         auto* page = new QWidget(periodTabs);
@@ -282,6 +284,12 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
     markSaved();
+}
+
+void PlanWindow::showPeriods()
+{
+    periodTabs_->setCurrentIndex(periodTabs_->indexOf(storeGrid_->parentWidget()));
+    storeGrid_->setFocus(Qt::OtherFocusReason);
 }
 
 QStringList PlanWindow::gridTexts() const

@@ -27,6 +27,7 @@
 #include "planning/planreport.h"
 #include "planning/periodplan.h"
 
+#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,14 @@ class UserPort;
 
 namespace planning {
 
+// The tabs of a plan over periods (the store and the period prices): F2 in
+// them opens the manual's part on the plans over periods.
+class PlanPeriodTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    using QTabWidget::QTabWidget;
+};
+
 class PlanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +68,11 @@ public:
     // period prices (raw material, period, price).
     QTableWidget* storeGrid() const { return storeGrid_; }
     QTableWidget* periodPriceGrid() const { return priceGrid_; }
+    // The store and the period prices, a tab each ("Depo", "Dönem Fiyatları").
+    QTabWidget* periodTabs() const { return periodTabs_; }
+    // The window turned to its periods, as "Haftalık Satın Alma &Planı..."
+    // opens it: the store's tab in front, the focus in the store's grid.
+    void showPeriods();
     // The last solve of a plan over periods (Refused when the last solve was
     // of one period).
     const PeriodPlanSolution& periodSolution() const { return periodSolution_; }
@@ -161,6 +175,7 @@ private:
     QTableWidget* stockGrid_ = nullptr;
     QTableWidget* storeGrid_ = nullptr;
     QTableWidget* priceGrid_ = nullptr;
+    QTabWidget* periodTabs_ = nullptr;
     PeriodPlanSolution periodSolution_;
     ChartPrinting printing_;
     QPushButton* solve_ = nullptr;

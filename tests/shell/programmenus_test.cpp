@@ -44,6 +44,7 @@ const struct {
     {3597, 3550},  // "Fiyat / Limit &Taraması...": "Yem &Formülü"
     {3601, 3550},  // "Fiyat ve &Limit Aralıkları"
     {3610, kAlways},  // "&Çoklu Karışım..."
+    {3611, kAlways},  // "Haftalık Satın Alma &Planı..."
     {3620, 3550},  // "&Güvenli Formül"
     {3621, 3550},  // "Besin Maddesi &Değişkenliği"
     {3622, 3572},  // "Standart &Sapmalar": "&Matris Yazımı"
@@ -73,6 +74,7 @@ const struct {
     {"Standart Sapmalar", 3622, true, false, "guvenli-formul.html#referans"},
     {"Besin Maddesi Değişkenliği", 3621, false, false, "guvenli-formul.html#giris"},
     {"Çoklu Karışım", 3610, false, false, "coklu-karisim.html#pencere"},
+    {"Haftalık Satın Alma Planı", 3611, false, false, "coklu-karisim.html#pencere"},
     {"Fiyat / Limit Taraması", 3597, false, false, "tarama.html"},
     {"KM Esaslı Matrise Ekle", 3564, false, true, nullptr},
     // After the formula's window the pad once more: its close rebuilds the
