@@ -46,12 +46,17 @@ class UserPort;
 
 namespace planning {
 
-// The tabs of a plan over periods (the store and the period prices): F2 in
-// them opens the manual's part on the plans over periods.
-class PlanPeriodTabs : public QTabWidget {
+// The part of the window for a plan over periods: the tabs of the store and
+// the period prices. F2 in it opens the manual's part on the plans over
+// periods.
+class PlanPeriodsPart : public QWidget {
     Q_OBJECT
 public:
-    using QTabWidget::QTabWidget;
+    explicit PlanPeriodsPart(QWidget* parent = nullptr);
+    QTabWidget* tabs() const { return tabs_; }
+
+private:
+    QTabWidget* tabs_ = nullptr;
 };
 
 class PlanWindow : public QWidget {

@@ -41,6 +41,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEngine>
 #include <QHelpEngineCore>
 #include <QHelpIndexModel>
 #include <QListView>
