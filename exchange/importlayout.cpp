@@ -295,7 +295,7 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
     constexpr int kWindow = 50;
     enum Kind : unsigned char { Blank, Name, Number };
     const int seen = std::min(static_cast<int>(lines.size()), kHeaderLines + kWindow + 1);
-    QList<QList<unsigned char>> kinds(seen);
+    QList<QList<Kind>> kinds(seen);
     QList<QList<int>> numbersOf(seen);
     for (int j = 0; j < seen; ++j) {
         const QStringList& cells = lines.at(j).cells;

@@ -64,7 +64,7 @@ struct StockLine {
     OptNum least;
     OptNum step;  // weighing step of the batch sheet
     int line = 0; // its line in the list file it was read from; 0: its place in the stock
-    OptNum leastWeighing;  // least amount its scale weighs (exact batches)
+    OptNum leastWeighing{};  // least amount its scale weighs (exact batches)
 };
 
 // A raw material's store over the periods of a plan: the opening stock (at

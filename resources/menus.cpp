@@ -65,6 +65,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
     item(3610, "&Çoklu Karışım...", "COKLUKARISIM",
          "Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır"),
+    item(3611, "Haftalık Satın Alma &Planı...", "HAFTALIKALIM",
+         "Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır"),
     item(3620, "&Güvenli Formül", "GUVENLIFORMUL",
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",

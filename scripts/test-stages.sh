@@ -22,11 +22,16 @@ install_deps() { bash "$stages_dir/install-deps.sh"; }
 # and sanitizer reports name files and lines; full -g costs a third more).
 # With Ninja where it is installed: Make spends a minute of CPU time on the
 # bookkeeping of every build, even one with nothing to do. A tree made
-# earlier with another generator keeps it.
+# earlier with another generator keeps it. In the plain build a warning is
+# an error (ZEVA_WERROR), so that a new one fails the run; the sanitizer
+# build (-O1, whose analysis warns otherwise) keeps warnings as warnings.
 build_tree() {
-  local dir=$1
+  local dir=$1 werror=ON
   shift
-  cmake -S . -B "$dir" $(tree_generator "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines "$@"
+  if [[ " $* " == *" -DZEVA_SANITIZE=ON "* ]]; then
+    werror=OFF
+  fi
+  cmake -S . -B "$dir" $(tree_generator "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines -DZEVA_WERROR=$werror "$@"
   cmake --build "$dir" -j"$(nproc)"
 }
 

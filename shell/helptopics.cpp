@@ -20,6 +20,7 @@ constexpr HelpTopic kTopics[] = {
     {"Besin Maddesi Değişkenliği", "guvenli-formul.html#giris", "SafetyWindow"},
     {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
+    {"Haftalık Satın Alma Planı", "coklu-karisim.html#donemler", "PlanPeriodsPart (the plan window's periods)"},
 };
 
 // F1 in a dialog: the dialog's template name, and the page (and part) of the
@@ -74,6 +75,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"SafetyWindow", HelpKeys::Own, "Besin Maddesi Değişkenliği"},
     {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},
     {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
+    {"PlanPeriodsPart", HelpKeys::Own, "Haftalık Satın Alma Planı"},
     {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
     // The dialogs.
     {"TemplateDialog", HelpKeys::Base, nullptr},

@@ -17,10 +17,10 @@
 namespace zeva {
 
 inline constexpr const char* kRelaxUsage =
-    "       --relax-csv FILE: with no optimum, the smallest relative move of the nutrient and ratio\n"
-    "                 limits that gives one, as CSV (name, kind, limit, reached value, change in %);\n"
-    "                 --feeds-csv then gets the formula of the relaxed problem; the exit status stays 4\n"
-    "       --relax-weight LIMIT[#Sabit|#Alt|#Üst]=W: the limit's weight (default 1; heavier moves last)\n";
+    "       --relax-csv FILE: optimum yoksa, besin maddesi ve oran sınırlıklarının optimum veren en\n"
+    "                 küçük göreli kaydırılması, CSV olarak (ad, tür, sınır, ulaşılan değer, % değişim);\n"
+    "                 --feeds-csv o zaman gevşetilmiş problemin formülünü alır; çıkış durumu 4 kalır\n"
+    "       --relax-weight LIMIT[#Sabit|#Alt|#Üst]=W: sınırlığın ağırlığı (varsayılan 1; ağır olan en son kayar)\n";
 
 // Takes one --relax-weight value; a bad one is told on standard error and
 // answers false.

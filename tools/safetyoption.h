@@ -23,12 +23,12 @@ namespace zeva {
 
 inline constexpr const char* kSafetyUsage =
     "       --sd FILE.csv --probability P\n"
-    "                 the safe formula: every nutrient limit with a standard deviation (lines\n"
-    "                 \"feed;nutrient;standard deviation\") met with probability P (0.5 <= P < 1,\n"
-    "                 decimal point or comma; not without --sd);\n"
-    "                 its report beside the problem (NAME_GUVENLI.TXT); with --feeds-csv and\n"
-    "                 --limits-csv that formula (the limits add the mix's standard deviation and\n"
-    "                 the probability reached); exit status 4 also when the passes ran out\n";
+    "                 güvenli formül: standart sapması verilen her besin maddesi sınırı (\"yem;besin\n"
+    "                 maddesi;standart sapma\" satırları) P olasılığıyla karşılanır (0.5 <= P < 1,\n"
+    "                 ondalık nokta ya da virgül; --sd olmadan olmaz);\n"
+    "                 raporu problemin yanında (AD_GUVENLI.TXT); --feeds-csv ve --limits-csv ile o\n"
+    "                 formül (sınırlıklara karışımın standart sapması ve ulaşılan olasılık eklenir);\n"
+    "                 geçişler tükendiğinde de çıkış durumu 4\n";
 
 struct SafetyRequest {
     QString sdFile;

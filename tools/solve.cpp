@@ -1,4 +1,5 @@
 // zeva-solve FILE.ZVF [options]
+// zeva-solve --version
 //
 // Solves a problem file without a display, as the solve command of the menu
 // does: opens the file with the program's reader, runs the optimiser of the
@@ -40,12 +41,14 @@
 #include "tools/relaxoption.h"
 #include "tools/safetyoption.h"
 #include "tools/sweepoption.h"
+#include "zeva/buildversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -109,13 +112,13 @@ bool onceText(QString& slot, const QString& v)
 const QList<OptionEntry>& optionTable()
 {
     static const QList<OptionEntry> table = {
-        {"--amount", "TEXT", "mixer capacity (compound feed) or number of animals (daily ration)",
+        {"--amount", "TEXT", "karıştırıcı kapasitesi (karma yem) ya da hayvan sayısı (günlük rasyon)",
          [](Options& o, const QString& v) { return once(o.amount, v); }},
-        {"--currency", "TEXT", "currency unit", [](Options& o, const QString& v) { return once(o.currency, v); }},
-        {"--weight", "TEXT", "weight unit", [](Options& o, const QString& v) { return once(o.weight, v); }},
+        {"--currency", "TEXT", "para birimi", [](Options& o, const QString& v) { return once(o.currency, v); }},
+        {"--weight", "TEXT", "ağırlık birimi", [](Options& o, const QString& v) { return once(o.weight, v); }},
         {"--prices", "FILE.csv",
-         "take feed prices from FILE for this solve (lines \"feed name;price\" or \"feed name,price\", a header "
-         "line allowed); the problem file is not changed",
+         "bu çözümün yem fiyatları FILE listesinden (\"yem adı;fiyat\" ya da \"yem adı,fiyat\" satırları, bir "
+         "başlık satırı olabilir); problem dosyası değişmez",
          [](Options& o, const QString& v) { return onceText(o.prices, v); }},
         {"--sheet", "NAME", "--prices ile: çalışma kitabının okunacak sayfası (birden çok sayfası olan kitapta gerekir)",
          [](Options& o, const QString& v) { return onceText(o.pricesLayout.sheet, v); }},
@@ -125,7 +128,7 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.pricesLayout.nameColumn, v); }},
         {"--price-column", "C", "--prices ile: fiyatların kolonu (C: kolon harfi ya da başlığı)",
          [](Options& o, const QString& v) { return onceText(o.pricesLayout.priceColumn, v); }},
-        {"--ranges", nullptr, "write the ranges report too (beside the problem file, extension .ARL)",
+        {"--ranges", nullptr, "aralık raporunu da yaz (problem dosyasının yanına, uzantısı .ARL)",
          [](Options& o, const QString&) {
              if (o.ranges)
                  return false;
@@ -133,36 +136,36 @@ const QList<OptionEntry>& optionTable()
              return true;
          }},
         {"--csv-tr", nullptr,
-         "CSV files for a spreadsheet in a Turkish locale: ';' between cells, a decimal comma, a UTF-8 BOM",
+         "Türkçe yerel ayarlı bir hesap tablosu için CSV dosyaları: hücreler arasında ';', ondalık virgül, UTF-8 BOM",
          [](Options& o, const QString&) {
              if (o.csvTr)
                  return false;
              o.csvTr = true;
              return true;
          }},
-        {"--save-prices", nullptr, "with --prices: write the list's prices into the problem file",
+        {"--save-prices", nullptr, "--prices ile: listenin fiyatlarını problem dosyasına yaz",
          [](Options& o, const QString&) { return !std::exchange(o.savePrices, true); }},
-        {"--sweep", "WHAT", "the sweep below, instead of the reports (not with --ranges or the CSV options)",
+        {"--sweep", "WHAT", "raporlar yerine aşağıdaki tarama (--ranges ya da CSV seçenekleriyle birlikte olmaz)",
          [](Options& o, const QString& v) { return onceText(o.sweep, v); }},
-        {"--sd", "FILE.csv", "standard deviations for the safe formula below",
+        {"--sd", "FILE.csv", "aşağıdaki güvenli formül için standart sapmalar",
          [](Options& o, const QString& v) { return onceText(o.safety.sdFile, v); }},
-        {"--probability", "P", "solve the safe formula below with probability P",
+        {"--probability", "P", "aşağıdaki güvenli formülü P olasılığıyla çöz",
          [](Options& o, const QString& v) { return onceText(o.safety.probability, v); }},
         {"--sweep-out", "FILE",
-         "with --sweep: the steps into FILE instead of standard output (FILE named .xlsx or .ods: a workbook, "
-         "numbers as numbers; else CSV)",
+         "--sweep ile: adımlar standart çıktı yerine FILE dosyasına (FILE .xlsx ya da .ods adlıysa: çalışma "
+         "kitabı, sayılar sayı olarak; değilse CSV)",
          [](Options& o, const QString& v) { return onceText(o.sweepOut, v); }},
         {"--feeds-csv", "FILE",
-         "write the feeds as CSV: name, price, amount in the formula (a daily ration: dry matter per animal), "
-         "lowest price, highest price (FILE named .xlsx or .ods: a workbook, numbers as numbers)",
+         "yem maddelerini CSV olarak yaz: ad, fiyat, formüldeki miktar (günlük rasyonda: hayvan başına kuru "
+         "madde), en düşük fiyat, en yüksek fiyat (FILE .xlsx ya da .ods adlıysa: çalışma kitabı, sayılar sayı olarak)",
          [](Options& o, const QString& v) { return onceText(o.feedsCsv, v); }},
         {"--limits-csv", "FILE",
-         "write the limits as CSV: name, kind, limit, reached value, signed shadow price, lowest and highest "
-         "limit value over which it holds (FILE named .xlsx or .ods: a workbook)",
+         "sınırlıkları CSV olarak yaz: ad, tür, sınır, ulaşılan değer, işaretli gölge fiyat, geçerli olduğu en "
+         "düşük ve en yüksek sınır değeri (FILE .xlsx ya da .ods adlıysa: çalışma kitabı)",
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
-        {"--relax-csv", "FILE", "with no optimum: the smallest move of the limits, below (FILE named .xlsx or .ods: a workbook)",
+        {"--relax-csv", "FILE", "optimum yoksa: sınırlıkların en küçük kaydırılması, aşağıda (FILE .xlsx ya da .ods adlıysa: çalışma kitabı)",
          [](Options& o, const QString& v) { return onceText(o.relaxCsv, v); }},
-        {"--relax-weight", "LIMIT=W", "a limit's weight in that move, below",
+        {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
     return table;
@@ -170,21 +173,22 @@ const QList<OptionEntry>& optionTable()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zeva-solve FILE.ZVF [options]\n");
+    std::fprintf(stderr, "Kullanım: zeva-solve FILE.ZVF [seçenekler]\n"
+                         "          zeva-solve --version   sürümü ve derlendiği git commit'ini yazar\n");
     for (const OptionEntry& s : optionTable()) {
         const QString head = QString::fromLatin1(s.name)
                              + (s.value ? QStringLiteral(" ") + QString::fromLatin1(s.value) : QString());
         std::fprintf(stderr, "  %-20s %s\n", qPrintable(head), s.help);
     }
     std::fprintf(stderr,
-                 "CSV files are UTF-8 with a header line, ',' between cells and a decimal point (with --csv-tr:\n"
-                 "';', a decimal comma and a BOM), numbers unrounded; an unbounded end is an empty cell.\n"
-                 "A FILE of an option above or below is a file the run writes; none may be a file the run\n"
-                 "reads (the problem file, a list, a plan and its problem files), a report it writes or\n"
-                 "another output, through links and letter case: such a run is refused before anything\n"
-                 "is written.\n"
-                 "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
-                 "4 no optimum, whatever the options (only the solution report written)\n");
+                 "CSV dosyaları UTF-8'dir, bir başlık satırıyla, hücreler arasında ',' ve ondalık noktayla (--csv-tr\n"
+                 "ile: ';', ondalık virgül ve BOM), sayılar yuvarlanmadan; sınırsız bir uç boş hücredir.\n"
+                 "Yukarıdaki ya da aşağıdaki bir seçeneğin FILE'ı çalışmanın yazdığı bir dosyadır; hiçbiri\n"
+                 "çalışmanın okuduğu bir dosya (problem dosyası, bir liste, bir plan ve problem dosyaları),\n"
+                 "yazdığı bir rapor ya da başka bir çıktı olamaz, bağlantılar ve harf büyüklüğü de sayılır:\n"
+                 "böyle bir çalışma hiçbir şey yazılmadan reddedilir.\n"
+                 "çıkış durumu: 0 yazıldı, 1 çözüm reddedildi, 2 kullanım ya da dosya hatası, 3 bir dosya\n"
+                 "yazılamadı, 4 optimum yok, seçenekler ne olursa olsun (yalnızca çözüm raporu yazılır)\n");
     std::fprintf(stderr, "%s", kPricesLayoutUsage);
     std::fprintf(stderr, "%s", kSweepUsage);
     std::fprintf(stderr, "%s", kRelaxUsage);
@@ -389,6 +393,10 @@ int solveRun(const QCoreApplication& app)
 // as a set: all new, or the old files kept and every file not written named.
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zeva-solve %s\n", ZEVA_VERSION_TEXT);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     OutputGuard run;
     run.collectUntilCommit();

@@ -19,9 +19,9 @@ namespace zeva {
 // The option's line of the usage text.
 inline constexpr const char* kSweepUsage =
     "       --sweep price:FEED:FROM:TO:STEPS | limit:ROW[#Sabit|#Alt|#Üst]:FROM:TO:STEPS\n"
-    "                 solve STEPS+1 values from FROM to TO (STEPS <= 200; FROM and TO with a\n"
-    "                 decimal comma or point, \"1.234\" refused as ambiguous); the steps as CSV on\n"
-    "                 standard output (step, value, cost, status, one amount per feed)\n";
+    "                 FROM'dan TO'ya STEPS+1 değer çözülür (STEPS <= 200; FROM ve TO ondalık virgül\n"
+    "                 ya da noktayla, \"1.234\" iki türlü okunabildiğinden reddedilir); adımlar CSV\n"
+    "                 olarak standart çıktıya (adım, değer, maliyet, durum, yem maddesi başına bir miktar)\n";
 
 // Reads FROM or TO: a decimal comma ("0,5") or point ("0.5"), a sign, points
 // grouping thousands before a decimal comma ("1.234,5"). A point followed by

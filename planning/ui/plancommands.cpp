@@ -33,9 +33,17 @@ QMdiSubWindow* COKLUKARISIM(STANDARDSHELLWINDOW& w)
     return sub;
 }
 
+QMdiSubWindow* HAFTALIKALIM(STANDARDSHELLWINDOW& w)
+{
+    QMdiSubWindow* sub = COKLUKARISIM(w);
+    static_cast<planning::PlanWindow*>(sub->widget())->showPeriods();
+    return sub;
+}
+
 void installPlanCommands(STANDARDSHELLWINDOW& w)
 {
     w.setCommand(QStringLiteral("COKLUKARISIM"), [&w] { COKLUKARISIM(w); });
+    w.setCommand(QStringLiteral("HAFTALIKALIM"), [&w] { HAFTALIKALIM(w); });
 }
 
 }  // namespace zeva

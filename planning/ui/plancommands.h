@@ -14,5 +14,9 @@ void installPlanCommands(STANDARDSHELLWINDOW& w);
 
 // COKLUKARISIM itself: the child window it opened.
 QMdiSubWindow* COKLUKARISIM(STANDARDSHELLWINDOW& w);
+// "Haftalık Satın Alma &Planı..." (HAFTALIKALIM) beside it: the same window
+// turned to its periods (the store and the period prices), where the weeks'
+// purchases are planned.
+QMdiSubWindow* HAFTALIKALIM(STANDARDSHELLWINDOW& w);
 
 }  // namespace zeva

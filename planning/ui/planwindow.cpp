@@ -236,7 +236,10 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
     priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
     priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
-    auto* periodTabs = new QTabWidget(left);
+    auto* periodsPart = new PlanPeriodsPart(left);
+    QTabWidget* periodTabs = periodsPart->tabs();
+    periodTabs->setObjectName(QStringLiteral("PeriodTabs"));
+    periodTabs_ = periodTabs;
     auto tab = [&](QTableWidget* grid, const QString& add, void (PlanWindow::*addSlot)(), const QString& remove,
                    void (PlanWindow::*removeSlot)()) {
         auto* page = new QWidget(periodTabs);
@@ -259,7 +262,7 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
                        QStringLiteral("Dönem Fiyatları"));
     leftLayout->addWidget(new QLabel(QStringLiteral("Haftalara yayılan plan (dönem sütunu, depo, dönem fiyatları):"),
                                      left));
-    leftLayout->addWidget(periodTabs);
+    leftLayout->addWidget(periodsPart);
     // Block paste on the grids of lines a spreadsheet may hold.
     for (QTableWidget* grid : {planGrid_, storeGrid_, priceGrid_}) {
         auto* paste = new QAction(QStringLiteral("B&lok Yapıştır"), grid);
@@ -291,6 +294,19 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
     markSaved();
+}
+
+PlanPeriodsPart::PlanPeriodsPart(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+}
+
+void PlanWindow::showPeriods()
+{
+    periodTabs_->setCurrentIndex(periodTabs_->indexOf(storeGrid_->parentWidget()));
+    storeGrid_->setFocus(Qt::OtherFocusReason);
 }
 
 QStringList PlanWindow::gridTexts() const

@@ -29,6 +29,7 @@
 #include "planning/planreport.h"
 #include "planning/periodplan.h"
 
+#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,19 @@ class UserPort;
 
 namespace planning {
 
+// The part of the window for a plan over periods: the tabs of the store and
+// the period prices. F2 in it opens the manual's part on the plans over
+// periods.
+class PlanPeriodsPart : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlanPeriodsPart(QWidget* parent = nullptr);
+    QTabWidget* tabs() const { return tabs_; }
+
+private:
+    QTabWidget* tabs_ = nullptr;
+};
+
 class PlanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +75,11 @@ public:
     // period prices (raw material, period, price).
     QTableWidget* storeGrid() const { return storeGrid_; }
     QTableWidget* periodPriceGrid() const { return priceGrid_; }
+    // The store and the period prices, a tab each ("Depo", "Dönem Fiyatları").
+    QTabWidget* periodTabs() const { return periodTabs_; }
+    // The window turned to its periods, as "Haftalık Satın Alma &Planı..."
+    // opens it: the store's tab in front, the focus in the store's grid.
+    void showPeriods();
     // The last solve of a plan over periods (Refused when the last solve was
     // of one period).
     const PeriodPlanSolution& periodSolution() const { return periodSolution_; }
@@ -171,6 +190,7 @@ private:
     QTableWidget* stockGrid_ = nullptr;
     QTableWidget* storeGrid_ = nullptr;
     QTableWidget* priceGrid_ = nullptr;
+    QTabWidget* periodTabs_ = nullptr;
     PeriodPlanSolution periodSolution_;
     ChartPrinting printing_;
     QPushButton* solve_ = nullptr;

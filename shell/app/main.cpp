@@ -1,9 +1,11 @@
 // zeva [PROBLEM_FILE]
+// zeva --version
 //
 // The program. The data directory comes from the settings ("Opath", written
 // by zeva-setup); a problem file named on the command line is opened at start.
 // The first start of a user with no data directory recorded sets it up from
-// the installed sample data, as zeva-setup does.
+// the installed sample data, as zeva-setup does. --version prints the
+// program's version and commit, without a display.
 
 #include "platform/ui/accesskeys.h"
 #include "shell/app/programwiring.h"
@@ -12,10 +14,19 @@
 #include "shell/ui/standardshellwindow.h"
 #include "tools/datasetup.h"
 
+#include "zeva/buildversion.h"
+
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zeva %s\n", ZEVA_VERSION_TEXT);
+        return 0;
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zeva"));
     // The desktop entry's name: desktops find the program's icon by it.

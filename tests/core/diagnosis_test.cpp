@@ -36,7 +36,7 @@ struct RefRow {
     double weight = 1.0;
     // A ratio row: the dividend's and divisor's contents; coef is then
     // dividend - limit x divisor and rhs 0.
-    std::vector<double> num, den;
+    std::vector<double> num{}, den{};
 };
 
 struct RefModel {
@@ -250,10 +250,12 @@ void checkAgainstGlpk(const Diagnosis& d, const RefModel& m, bool relaxedCost = 
         for (size_t j = 0; j < r.coef.size(); ++j)
             v += r.coef[j] * d.amounts[j];
         const double tol = 1e-6 * std::max(1.0, std::fabs(r.rhs));
-        if (r.kind != QStringLiteral("Üst"))
+        if (r.kind != QStringLiteral("Üst")) {
             EXPECT_GE(v, r.rhs - tol) << r.name.toStdString();
-        if (r.kind != QStringLiteral("Alt"))
+        }
+        if (r.kind != QStringLiteral("Alt")) {
             EXPECT_LE(v, r.rhs + tol) << r.name.toStdString();
+        }
     }
 }
 
@@ -384,8 +386,9 @@ TEST(Diagnosis, FourFeedProteinAndFat)
         ASSERT_NE(l, nullptr);
         const double refMove = ref.move[i] * m.rows[i].unit;
         EXPECT_EQ(l->moved, std::fabs(ref.move[i]) > 1e-9) << l->name.toStdString();
-        if (l->moved)
+        if (l->moved) {
             EXPECT_NEAR(l->limit - l->reached, refMove, 1e-6) << l->name.toStdString();
+        }
     }
     EXPECT_EQ(conflictNames(d), (QStringList{"AGIRLIK#Sabit", "PROTEIN#Alt", "YAG#Alt"}));
     checkAgainstGlpk(d, m);

@@ -67,8 +67,6 @@ class DiagnosisReportTest : public test::ProblemFolderTest {
 public:
 };
 
-}  // namespace
-
 TEST_F(DiagnosisReportTest, RelaxedAndHeldConflictGolden)
 {
     const struct {
@@ -130,3 +128,5 @@ TEST_F(DiagnosisReportTest, NothingToRelaxAndFailedWrite)
     EXPECT_EQ(readAll(QStringLiteral("Data/GEVSET1_GEVSETME.TXT")), QByteArray("kept"));
     EXPECT_EQ(G().CREPORTFILE, QStringLiteral("Data/ONCEKI.TXT"));
 }
+
+}  // namespace

@@ -44,8 +44,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ParamDialogTest, MixerCapacityIsNormalisedWhenLeftAndOnOk)
 {
     KYPARMGIR_WIN dlg(nullptr, G().APARAMS[1], G().APARAMS[2], G().APARAMS[3]);
@@ -225,3 +223,5 @@ TEST_F(ParamDialogTest, ParmgirAsksThroughThePortAfterClosingTheWaitBox)
     EXPECT_TRUE(PARMGIR(port, QStringLiteral("G"), a2, c2, w2));
     EXPECT_EQ(a2, QStringLiteral("     12.000"));
 }
+
+}  // namespace

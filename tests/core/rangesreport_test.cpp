@@ -99,8 +99,6 @@ public:
     }
 };
 
-}  // namespace
-
 TEST_F(RangesReportTest, CompoundFeedAndDailyRationGolden)
 {
     const struct {
@@ -234,3 +232,5 @@ TEST_F(RangesReportTest, DegenerateOptimumIsStated)
         expectWholeLines(readAll(QStringLiteral("Data/DEJENERE.ARL")));
     }
 }
+
+}  // namespace

@@ -100,8 +100,6 @@ public:
     }
 };
 
-}  // namespace
-
 // Each limit's unit line: a compound feed's cost is per weight unit of the
 // mix, a daily ration's per animal and day; a daily ration's rows are daily
 // amounts (the content unit times the dry matter's weight unit).
@@ -182,3 +180,5 @@ TEST_F(RangesUnitsTest, DailyRationKmoRowInOneUnit)
         ASSERT_EQ(lines.value(i), want.value(i)) << "line " << i + 1;
     EXPECT_EQ(bytes, test::readAll(golden));
 }
+
+}  // namespace

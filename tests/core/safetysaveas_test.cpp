@@ -125,8 +125,9 @@ TEST_F(SafetySaveAsTest, AFileAtTheNewName)
         const QString name = QStringLiteral("HEDEF%1").arg(++n);
         const QString there = data(name + QStringLiteral("_SS.DBF"));
         ASSERT_TRUE(writeSafetyData(there, other, &error));
-        if (c.problemThere)
+        if (c.problemThere) {
             ASSERT_TRUE(QFile::copy(problem, data(name + QStringLiteral(".ZVF"))));
+        }
         if (c.oldHasFile)
             ASSERT_TRUE(writeSafetyData(old, someData(), &error));
         else

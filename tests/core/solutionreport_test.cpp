@@ -242,8 +242,6 @@ int lineWith(const QStringList& lines, const QString& start)
     return -1;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Compound feed
 
@@ -741,3 +739,5 @@ TEST_F(SolutionReportTest, DailyRationWithoutDryMatterShowsDashes)
     ASSERT_GE(kmo, 0);
     EXPECT_EQ(lines.at(kmo).mid(49, 11), QStringLiteral("      -    "));
 }
+
+}  // namespace

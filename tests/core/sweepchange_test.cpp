@@ -261,19 +261,22 @@ TEST(SweepChanges, CurvesRunAsTheOptimumRuns)
                         }
                     }
                 }
-                if (!price)
+                if (!price) {
                     for (int f = 0; f < r.feeds.size(); ++f)
                         EXPECT_NEAR(pt.amounts[f], g.byFeed[feedOf(f)], 1e-6)
                             << r.feeds.at(f).toStdString() << " at " << pt.value;
+                }
             }
         }
         // The curves begin and end with the values with an optimum.
         c.set(p, c.from);
-        if (glpk(p).optimum)
+        if (glpk(p).optimum) {
             EXPECT_NEAR(r.curves.front().front().value, c.from, 1e-9);
+        }
         c.set(p, c.to);
-        if (glpk(p).optimum)
+        if (glpk(p).optimum) {
             EXPECT_NEAR(r.curves.back().back().value, c.to, 1e-9);
+        }
     }
 }
 

@@ -173,8 +173,6 @@ const Table kFeeds = {{"Arpa", "      1.000", "", "", ""},
                       {"Mısır", "      2.000", "", "", ""},
                       {"Soya", "      3.000", "", "", ""}};
 
-}  // namespace
-
 TEST_F(GridTest, TypedCharacterStartsAModifiedEditEnterCommits)
 {
     openFeeds(kFeeds);
@@ -455,3 +453,5 @@ TEST_F(GridTest, FrozenFirstColumn)
     EXPECT_EQ(browser->frozenView(), nullptr);
     EXPECT_FALSE(browser->isVerticalSplit());
 }
+
+}  // namespace

@@ -91,8 +91,6 @@ protected:
     int changes = 0;
 };
 
-}  // namespace
-
 TEST_F(RulesTest, NumbersByTableAndType)
 {
     enum Kind { Feed, Nutrient, Ratio, Matrix };
@@ -358,3 +356,5 @@ TEST_F(RulesTest, ReferenceMatrixKeepsTheUnitRowAndFormatsFeeds)
     }
     EXPECT_EQ(s.LastRec(), 2);
 }
+
+}  // namespace

@@ -462,8 +462,9 @@ TEST_F(ImportProgram, UntickingAColumnTakesItsValuesOffTheList)
     EXPECT_FALSE(t.hasField(QStringLiteral("AFLATOKSIN")));
     EXPECT_FALSE(t.hasField(QStringLiteral("LIF")));
     for (int rec : t.liveRecords())
-        if (t.value(rec, 0).trimmed() == QLatin1String("MISIR"))
+        if (t.value(rec, 0).trimmed() == QLatin1String("MISIR")) {
             EXPECT_EQ(t.value(rec, t.fieldIndex(QStringLiteral("HP"))).trimmed(), QStringLiteral("8.9000"));
+        }
 }
 
 

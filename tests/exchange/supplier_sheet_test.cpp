@@ -291,8 +291,9 @@ TEST(SupplierSheet, EveryLineIsAccountedForOnceWhateverTheRowsAndTheLayout)
         choices.layout = layout;
         const ImportPreview p = previewSheetImport(source, choices);
         // What the layout refuses, the preview refuses.
-        if (!laid.error.isEmpty())
+        if (!laid.error.isEmpty()) {
             EXPECT_FALSE(p.error.isEmpty()) << text.toStdString();
+        }
         QSet<int> data;
         for (const LaidOutRows* r : {&alone, &laid}) {
             if (!r->error.isEmpty()) {

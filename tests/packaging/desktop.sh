@@ -54,7 +54,9 @@ for prog in zeva zeva-setup zeva-solve; do
   warnings=$(groff -man -ww -z 2>&1 <<<"$source") || bad "$prog.1 does not render"
   [ -z "$warnings" ] || bad "$prog.1: $warnings"
   # Every option of the usage text (wrong arguments print it) is in the page;
-  # the program itself takes none.
+  # the program itself prints none and takes only --version, which each
+  # command's page names.
+  grep -qF -- '\-\-version' <<<"$source" || bad "$prog.1 does not name --version"
   if [ "$prog" != zeva ]; then
     usage=$("$stage/usr/bin/$prog" --no-such-option 2>&1 </dev/null || true)
     [ -n "$usage" ] || bad "$prog prints no usage"

@@ -302,8 +302,9 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
             EXPECT_NEAR(k, std::round(k), 1e-9) << j;
             if (c.refStep[j] > 0) {
                 present += w[j] > 0 && c.place[j] == W::Macro;
-                if (w[j] > 0)
+                if (w[j] > 0) {
                     EXPECT_GE(w[j], std::max(c.least[j], 10 * step) - 1e-9) << j;
+                }
             } else {
                 // The plan's amount, scaled to the heaviest batch allowed.
                 const double band = *std::max_element(c.refStep.begin(), c.refStep.end()) / 2;
@@ -318,8 +319,9 @@ TEST_F(ExactBatches, LeastCostOnTheStepsWithEveryLimitMet)
             refTotal += x;
         EXPECT_NEAR(total, refTotal, 1e-6);
         EXPECT_NEAR(sh.batchWeight, total, 1e-9);
-        if (c.bins)
+        if (c.bins) {
             EXPECT_LE(present, *c.bins);
+        }
         // Every limit on the batch as weighed, computed here.
         EXPECT_GE(content(spec_.nutrients[1], w), 18.0 - 1e-9);
         EXPECT_GE(content(spec_.nutrients[2], w), 2.4 - 1e-9);

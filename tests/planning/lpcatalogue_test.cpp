@@ -166,10 +166,12 @@ void expectOptimal(const char* engine, const std::vector<double>& x, const std::
         for (size_t j = 0; j < x.size(); ++j)
             v += rows[i].coef[j] * x[j];
         const double tol = 1e-7 * (1.0 + std::fabs(rows[i].rhs));
-        if (rows[i].sense != Sense::Upper)
+        if (rows[i].sense != Sense::Upper) {
             EXPECT_GE(v, rows[i].rhs - tol) << "row " << i;
-        if (rows[i].sense != Sense::Lower)
+        }
+        if (rows[i].sense != Sense::Lower) {
             EXPECT_LE(v, rows[i].rhs + tol) << "row " << i;
+        }
     }
     EXPECT_NEAR(c, ref.dualObjective, 1e-7 * (1.0 + std::fabs(ref.dualObjective))) << "duality gap";
 }
@@ -213,8 +215,9 @@ TEST(LpCatalogue, EveryEngineMeetsTheOptimalityConditions)
             const std::unique_ptr<Optimizer> o = catalogueSolve(port, p.daily);
             ASSERT_NE(o->stopReason, StopReason::NotRun) << port.firstText.toStdString();
             EXPECT_EQ(o->optimumFound, optimal);
-            if (c.verdict == LpVerdict::Infeasible)
+            if (c.verdict == LpVerdict::Infeasible) {
                 EXPECT_EQ(o->stopReason, StopReason::Infeasible);
+            }
             if (optimal)
                 expectOptimal("Big-M", o->feedAmounts(), cost, rows, ref);
         }

@@ -176,13 +176,14 @@ inline PeriodReference periodReference(const PeriodCase& c, int first, int last,
                 glp_set_row_bnds(lp, r, GLP_LO, -open, 0.0);
             glp_set_mat_row(lp, r, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
             endRow[key].push_back(r);
-            const Num least = stock.count(key) ? stock[key]->least : Num();
+            const bool hasLeast = stock.count(key) && stock[key]->least;
+            const double least = hasLeast ? *stock[key]->least : 0.0;
             std::vector<int> li{0};
             std::vector<double> lv{0.0};
             useTerms(key, t, 1.0, li, lv);
-            if (least && li.size() > 1) {
+            if (hasLeast && li.size() > 1) {
                 const int lr = glp_add_rows(lp, 1);
-                glp_set_row_bnds(lp, lr, GLP_LO, *least, 0.0);
+                glp_set_row_bnds(lp, lr, GLP_LO, least, 0.0);
                 glp_set_mat_row(lp, lr, static_cast<int>(li.size()) - 1, li.data(), lv.data());
             }
         }

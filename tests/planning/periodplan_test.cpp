@@ -245,8 +245,9 @@ TEST(PeriodLists, BadLinesAreRefusedWithTheirLine)
             QList<PlanLine> lines;
             ok = readPlanList(file, name, &lines, &error);
             taken = lines.size();
-            if (ok)
+            if (ok) {
                 EXPECT_EQ(lines.last().period, 2);
+            }
         } else if (c.kind == StoreList) {
             QList<StoreLine> store;
             ok = readStoreList(file, name, &store, &error);
@@ -260,8 +261,9 @@ TEST(PeriodLists, BadLinesAreRefusedWithTheirLine)
             QList<PeriodPrice> prices;
             ok = readPeriodPriceList(file, name, &prices, &error);
             taken = prices.size();
-            if (ok)
+            if (ok) {
                 EXPECT_EQ(prices.last().period, 2);
+            }
         }
         if (*c.says) {
             EXPECT_FALSE(ok);

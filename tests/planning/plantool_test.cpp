@@ -248,8 +248,9 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
         }
         for (size_t k = 0; k < batches.size(); ++k) {
             const std::vector<double>& w = batches[k];
-            if (k > 0 && products[p].size[k] == products[p].size[k - 1])
+            if (k > 0 && products[p].size[k] == products[p].size[k - 1]) {
                 EXPECT_EQ(w, batches[k - 1]);  // the batches of a size are alike
+            }
             double total = 0.0;
             for (double v : w)
                 total += v;
@@ -266,10 +267,12 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
                 double v = 0.0;
                 for (size_t j = 0; j < w.size(); ++j)
                     v += nu.cells[j] * w[j];
-                if (nu.low)
+                if (nu.low) {
                     EXPECT_GE(v / total, *nu.low - 1e-9) << nu.name.toStdString();
-                if (nu.upp)
+                }
+                if (nu.upp) {
                     EXPECT_LE(v / total, *nu.upp + 1e-9) << nu.name.toStdString();
+                }
             }
         }
     }

@@ -14,6 +14,8 @@
 #include "reports/ui/padwin.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
+#include "shell/helptopics.h"
+#include "shell/ui/dialoghelp.h"
 #include "support/chartimage.h"
 #include "support/files.h"
 
@@ -31,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTest>
@@ -189,6 +192,50 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
 // step, the soybean meal's least weighing kept or the feed absent), the
 // summary says how each batch was found, and the stock grid's least weighing
 // is saved with the plan and read back.
+// "Haftalık Satın Alma Planı..." beside "Çoklu Karışım...": the same window,
+// turned to its periods (the store's tab in front, the focus in its grid),
+// whose store rows are typed there, and which closes as the plan window does.
+TEST_F(PlanWindowTest, TheWeeksPurchasesOpenThePlanWindowOnItsPeriods)
+{
+    showActive();
+    QAction* item = w().mainMenu()->action(3611);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Haftalık Satın Alma &Planı..."));
+    EXPECT_TRUE(item->isEnabled());  // no problem needs to be open
+    item->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w().mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = w().mdiArea()->subWindowList().first();
+    auto* p = qobject_cast<planning::PlanWindow*>(sub->widget());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(w().mdiArea()->activeSubWindow(), sub);
+    EXPECT_TRUE(p->periodTabs()->isVisible());
+    EXPECT_EQ(p->periodTabs()->tabText(p->periodTabs()->currentIndex()), QStringLiteral("Depo"));
+    EXPECT_TRUE(p->storeGrid()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), p->storeGrid());
+    // F2 there: the manual's part on the plans over periods; in the plan's
+    // grid the window's own page.
+    EXPECT_EQ(helpPageOf(windowHelpTopicOf(*p->storeGrid())), QStringLiteral("coklu-karisim.html#donemler"));
+    EXPECT_EQ(helpPageOf(windowHelpTopicOf(*p->planGrid())), QStringLiteral("coklu-karisim.html#pencere"));
+
+    // A store row typed where the focus is, and the window closed again: a
+    // changed plan is asked about (Hayır: left unsaved).
+    p->ADDSTORE();
+    type(p->storeGrid(), 0, 0, QStringLiteral("MISIR"));
+    port_.replies << REPLY_NO;
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w().mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(port_.log.contains(QStringLiteral("box 35 Uyarı...: Değişiklikler kaydedilsin mi?")))
+        << port_.log.join(QLatin1Char('\n')).toStdString();
+
+    // "Çoklu Karışım..." still opens the window as it did, the store's tab
+    // not forced in front.
+    planning::PlanWindow* plain = openFromMenu();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(QApplication::focusWidget(), plain->storeGrid());
+}
+
 TEST_F(PlanWindowTest, ExactBatchesFromTheWindow)
 {
     planning::PlanWindow* p = openFromMenu();
@@ -545,8 +592,9 @@ TEST_F(PlanWindowTest, AChangedPlanIsNotLeftUnasked)
             QString error;
             ASSERT_TRUE(planning::readStockFile(data(QStringLiteral("HAFTA.ZST")), &back.stock, &error));
             EXPECT_EQ(back.stock.value(0).available.value_or(0), reply == REPLY_YES ? 650.0 : 700.0);
-            if (reply != REPLY_YES)
+            if (reply != REPLY_YES) {
                 EXPECT_EQ(bytes(data(QStringLiteral("HAFTA.ZST"))), saved);
+            }
             if (reply == REPLY_CANCEL) {
                 ASSERT_FALSE(guard.isNull());
                 EXPECT_NE(frameOf(p), nullptr);

@@ -111,8 +111,9 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
         if (joint < 0)
             joint = s.cost;
         EXPECT_NEAR(s.cost, joint, 1e-6 * joint);
-        if (s.sequentialCost)
+        if (s.sequentialCost) {
             EXPECT_GT(*s.sequentialCost, s.cost * (1 + 1e-6)) << orders;
+        }
         ++orders;
     } while (std::next_permutation(order.begin(), order.end()));
     EXPECT_EQ(orders, 6);

@@ -570,8 +570,9 @@ TEST(DbfNumberCell, OneRuleForEveryReader)
         EXPECT_EQ(DbfTable::numberValue(QString::fromLatin1(c.cell), &v), c.kind);
         if (c.kind == DbfTable::Number::Value) {
             EXPECT_DOUBLE_EQ(v, c.value);
-            if (c.value == 0)
+            if (c.value == 0) {
                 EXPECT_FALSE(std::signbit(v));  // no negative zero
+            }
         }
     }
 }

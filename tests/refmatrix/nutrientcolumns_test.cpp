@@ -43,8 +43,6 @@ protected:
     FakePort port;
 };
 
-}  // namespace
-
 TEST_F(NutrientColumnsTest, RefusalsKeepTheDialogOpen)
 {
     const QString present = QStringLiteral(" Besin maddesi RM dosyasında mevcut.");
@@ -189,3 +187,5 @@ TEST_F(NutrientColumnsTest, AFullTableReadAgainIsRefused)
     EXPECT_TRUE(error.startsWith(QStringLiteral("RM dosyasına yeni besin maddesi eklenemez."))) << error.toStdString();
     EXPECT_EQ(fileBytes(path), full);
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ protected:
 
 const QString kMacroList = QStringLiteral("KMO HP HY HS");
 
-}  // namespace
-
 TEST_F(ColumnCommandsTest, RescalesTheBoundNutrientsOfOneFeed)
 {
     edit->server().GoTo(2);
@@ -173,3 +171,5 @@ TEST_F(ColumnCommandsTest, ColumnArithmeticRefusals)
     COLMATHBM(*edit, hp, port);
     EXPECT_EQ(port.logLines("status"), QStringList{QStringLiteral("status: ") + kSameColumn});
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ protected:
     FakePort port;
 };
 
-}  // namespace
-
 TEST_F(RefEditTest, EditsStayInMemoryUntilYes)
 {
     auto edit = ReferenceMatrixEdit::open(path, port);
@@ -276,3 +274,5 @@ TEST_F(RefEditTest, ATableTooLargeForTheWindowIsRefusedUnread)
         }
     }
 }
+
+}  // namespace

@@ -41,7 +41,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEngine>
 #include <QHelpEngineCore>
+#include <QHelpIndexModel>
+#include <QListView>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -142,8 +145,9 @@ TEST(Manual, EveryPageAHelpKeyOpensIsInTheBuiltHelp)
         const QString target = QString::fromUtf8(t.page);
         const QString page = target.section(QLatin1Char('#'), 0, 0);
         EXPECT_TRUE(built.contains(page)) << t.topic << ": " << t.page;
-        if (target.contains(QLatin1Char('#')))
+        if (target.contains(QLatin1Char('#'))) {
             EXPECT_TRUE(anchorsInPage(page).contains(target.section(QLatin1Char('#'), 1))) << t.topic << ": " << t.page;
+        }
     }
     // A topic nobody mapped falls back on the index.
     EXPECT_EQ(helpPageOf(QStringLiteral("Bilinmeyen Konu")), QStringLiteral("index.html"));
@@ -731,6 +735,54 @@ TEST_F(HelpInTheProgram, ARemovedHelpIsToldByTheFileThatIsGone)
     boxes_.clear();
     w.mainMenu()->action(3579)->trigger();  // "Yardım &Kullanımı\tF3"
     EXPECT_EQ(boxes_, QStringList{"Hata...: Yardım dosyası bulunamadı:\n" + tmp_.file(QStringLiteral("zeva.qhc"))});
+}
+
+// The index of the manual as the help window shows it: a word of the plans
+// over periods and of the exact batches, typed as a user types it, offers its
+// keyword, and the keyword opens its part of the page.
+TEST(Manual, TheIndexLeadsFromThePlansWordsToTheirParts)
+{
+    test::TempDir work;
+    HelpWindow w(helpFilePath(), work.path(), QStringLiteral("Yardım"));
+    ASSERT_TRUE(w.usable());
+    w.showPage(QStringLiteral("index.html"), HelpWindow::Tab::Index);
+    QHelpIndexModel* model = w.engine()->indexModel();
+    if (model->isCreatingIndex() || model->rowCount() == 0) {
+        QSignalSpy created(model, &QHelpIndexModel::indexCreated);
+        ASSERT_TRUE(created.wait(zeva::test::scaledMs(30000))) << "waited for the help index";
+    }
+    const struct {
+        const char* typed;
+        const char* keyword;
+        const char* part;  // page#part
+    } cases[] = {
+        {"depo", "Depo", "coklu-karisim.html#donemler"},
+        {"DÖNEM", "Dönem", "coklu-karisim.html#donemler"},
+        {"dönem f", "Dönem fiyatları", "coklu-karisim.html#donemler"},
+        {"silo", "Silo", "coklu-karisim.html#donemler"},
+        {"satın alma", "Satın alma (haftalık)", "coklu-karisim.html#donemler"},
+        {"SATIN ALMA", "Satın alma listesi", "coklu-karisim.html#raporlar"},
+        {"haftalık", "Haftalık Satın Alma Planı", "coklu-karisim.html#donemler"},
+        {"tam harman", "Tam harman", "coklu-karisim.html#tamharman"},
+        {"mikro terazi", "Mikro terazi", "coklu-karisim.html#tamharman"},
+        {"en az tartım", "En az tartım", "coklu-karisim.html#tamharman"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.showPage(QStringLiteral("index.html"), HelpWindow::Tab::Index);
+        w.indexFilter()->setText(QString::fromUtf8(c.typed));
+        const QString keyword = QString::fromUtf8(c.keyword);
+        ASSERT_TRUE(w.indexKeywords().contains(keyword)) << w.indexKeywords().join(QLatin1Char('|')).toStdString();
+        QAbstractItemModel* shown = w.index()->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            if (shown->index(row, 0).data().toString() == keyword)
+                w.index()->setCurrentIndex(shown->index(row, 0));
+        QTest::keyClick(w.indexFilter(), Qt::Key_Return);
+        const QString part = QString::fromUtf8(c.part);
+        EXPECT_EQ(w.currentUrl().fileName(), part.section(QLatin1Char('#'), 0, 0));
+        EXPECT_EQ(w.currentUrl().fragment(), part.section(QLatin1Char('#'), 1));
+        EXPECT_TRUE(anchorsInPage(part.section(QLatin1Char('#'), 0, 0)).contains(part.section(QLatin1Char('#'), 1)));
+    }
 }
 
 }  // namespace

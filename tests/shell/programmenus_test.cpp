@@ -44,6 +44,7 @@ const struct {
     {3597, 3550},  // "Fiyat / Limit &Taraması...": "Yem &Formülü"
     {3601, 3550},  // "Fiyat ve &Limit Aralıkları"
     {3610, kAlways},  // "&Çoklu Karışım..."
+    {3611, kAlways},  // "Haftalık Satın Alma &Planı..."
     {3620, 3550},  // "&Güvenli Formül"
     {3621, 3550},  // "Besin Maddesi &Değişkenliği"
     {3622, 3572},  // "Standart &Sapmalar": "&Matris Yazımı"
@@ -73,6 +74,7 @@ const struct {
     {"Standart Sapmalar", 3622, true, false, "guvenli-formul.html#referans"},
     {"Besin Maddesi Değişkenliği", 3621, false, false, "guvenli-formul.html#giris"},
     {"Çoklu Karışım", 3610, false, false, "coklu-karisim.html#pencere"},
+    {"Haftalık Satın Alma Planı", 3611, false, false, "coklu-karisim.html#pencere"},
     {"Fiyat / Limit Taraması", 3597, false, false, "tarama.html"},
     {"KM Esaslı Matrise Ekle", 3564, false, true, nullptr},
     // After the formula's window the pad once more: its close rebuilds the
@@ -126,8 +128,9 @@ protected:
             if (r.leader > 0)
                 expected = menu.isEnabled(r.leader);
             EXPECT_EQ(now.value(r.item), expected) << "item " << r.item << " against its rule";
-            if (r.leader > 0 && leadersBefore.value(r.leader) == menu.isEnabled(r.leader))
+            if (r.leader > 0 && leadersBefore.value(r.leader) == menu.isEnabled(r.leader)) {
                 EXPECT_EQ(now.value(r.item), before.value(r.item)) << "item " << r.item << " changed on its own";
+            }
         }
         for (int id : now.keys())
             EXPECT_TRUE(ruled.contains(id)) << "the added item " << id << " has no rule in this test";
@@ -194,8 +197,9 @@ protected:
             choose(w, c.item);
             QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
             ASSERT_NE(sub, nullptr) << boxes_.join('\n').toStdString();
-            if (c.page)
+            if (c.page) {
                 EXPECT_EQ(pageOfF2(sub), QString::fromUtf8(c.page));
+            }
             w.mdiArea()->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();

@@ -96,6 +96,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
   3610|&Çoklu Karışım...|COKLUKARISIM|Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır|
+  3611|Haftalık Satın Alma &Planı...|HAFTALIKALIM|Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır|
   3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
   3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
   3631|Gevşetme Ö&ncelikleri...|GEVSETMEONCELIK|Sınırlıklara gevşetme öncelikleri verilir ve gevşetme raporu bu önceliklerle hazırlanır|

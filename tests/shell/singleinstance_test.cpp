@@ -64,10 +64,12 @@ TEST(InstanceLock, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndNoOneElseWrites)
             ASSERT_EQ(::mkdir(runtimeName.constData(), 0700), 0);
             // A link at the lock's name, as another user may plant in a folder
             // anyone may write into.
-            if (!c.used)
+            if (!c.used) {
                 ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("elsewhere.lock")), runtime + QStringLiteral("/ZEVA.lock")));
-            if (c.othersOwn)
+            }
+            if (c.othersOwn) {
                 ASSERT_EQ(::chown(runtimeName.constData(), test::kNobody, test::kNobody), 0);
+            }
             ASSERT_EQ(::chmod(runtimeName.constData(), c.mode), 0);
         } else if (made == QLatin1String("link")) {
             ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("target"))));
@@ -85,8 +87,9 @@ TEST(InstanceLock, TheRuntimeFolderOnlyWhenItIsTheUsersOwnAndNoOneElseWrites)
         EXPECT_TRUE(ISAPPRUNNING(QStringLiteral("ZEVA")));
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("elsewhere.lock"))));
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("target/ZEVA.lock"))));
-        if (made == QLatin1String("folder"))
+        if (made == QLatin1String("folder")) {
             EXPECT_EQ(modeOf(runtime) & 07777, c.mode) << "the runtime folder is not the program's to change";
+        }
     }
 }
 

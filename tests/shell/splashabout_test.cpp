@@ -90,7 +90,12 @@ public:
             return false;
         held_ = true;
         auto* window = static_cast<QWindow*>(watched);
+        // The event's region, passed on as it came (Qt offers no other
+        // accessor for it).
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         const QRegion region = static_cast<QExposeEvent*>(event)->region();
+        QT_WARNING_POP
         QTimer::singleShot(50, window, [window, region] {
             QExposeEvent late(region);
             QCoreApplication::sendEvent(window, &late);

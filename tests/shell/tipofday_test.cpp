@@ -75,8 +75,6 @@ void showOpen(QDialog& dlg)
     QApplication::setActiveWindow(&dlg);
 }
 
-}  // namespace
-
 TEST(Tips, FortyFourTipsInTheirFixedForm)
 {
     const QList<TipRow> tips = CREATETIPARRAY();
@@ -263,3 +261,5 @@ TEST_F(TipTest, MoreInformationBoxOverTheSameTip)
     EXPECT_TRUE(quiet.log.isEmpty());
     plain.close();
 }
+
+}  // namespace

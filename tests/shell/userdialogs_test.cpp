@@ -64,8 +64,6 @@ void logon(LOGONDIALOG& dlg, const QString& name, const QString& password, bool 
         dlg.pbTamam->click();
 }
 
-}  // namespace
-
 TEST_F(UserDialogTest, LogonWithTheIdInSmallLettersSetsTheUser)
 {
     int runs = 0;
@@ -676,3 +674,5 @@ TEST_F(UserDialogTest, ALockErrorIsToldWithItsReason)
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(logsOn(dir_.path(), QStringLiteral("III"), QStringLiteral("P")));
 }
+
+}  // namespace

@@ -101,8 +101,9 @@ TEST(NeverEnters, NoEntryPriceBelowZeroInTheCsvAndTheReport)
         // No price in the file is below 0.
         for (int c = 1; c < 5; ++c)
             EXPECT_FALSE(cells[c].startsWith(QLatin1Char('-'))) << row.toStdString();
-        if (cells[0] == QLatin1String("KUM"))
+        if (cells[0] == QLatin1String("KUM")) {
             EXPECT_EQ(cells.mid(2), (QStringList{QStringLiteral("0"), QString(), QString()})) << row.toStdString();
+        }
         // Wheat is left out too, but enters below a price above 0.
         if (cells[0] == QLatin1String("BUĞDAY")) {
             EXPECT_EQ(cells[2], QStringLiteral("0"));

@@ -188,11 +188,13 @@ TEST(SafetyTool, LimitMetWithCertaintyIsReachedWithCertainty)
             // within the report's 0.01 %); one with no deviation in the mix is
             // met with certainty.
             EXPECT_GE(f[4].toDouble(), f[2].toDouble() - 1e-5) << l.toStdString();
-            if (f[3].toDouble() == 0.0)
+            if (f[3].toDouble() == 0.0) {
                 EXPECT_EQ(f[4], QStringLiteral("1")) << l.toStdString();
+            }
             seen = seen || f[0] + QLatin1Char('|') + f[1] == QString::fromUtf8(c.limit);
-            if (f[0] + QLatin1Char('|') + f[1] == QString::fromUtf8(c.limit))
+            if (f[0] + QLatin1Char('|') + f[1] == QString::fromUtf8(c.limit)) {
                 EXPECT_EQ(f[3], QStringLiteral("0")) << l.toStdString();
+            }
         }
         EXPECT_TRUE(seen) << read.out.toStdString();
         // The report says so too: 100.00 reached.

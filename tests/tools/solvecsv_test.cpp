@@ -148,8 +148,6 @@ protected:
     test::TempDir tmp_;
 };
 
-}  // namespace
-
 TEST_F(SolveCsvTest, CsvFilesReadBackByPythonEqualTheRanges)
 {
     for (const QString& name : {QStringLiteral("ADLAR"), QStringLiteral("SUTINEGI")}) {
@@ -667,3 +665,4 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
         EXPECT_EQ(solveTool(bad).exitCode, 2);
     }
 }
+}  // namespace

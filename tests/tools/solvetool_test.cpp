@@ -199,10 +199,10 @@ TEST(SolveTool, ExitStatus)
         QString err;  // a piece of standard error
     };
     const QList<Case> cases{
-        {"no file", {}, 2, QStringLiteral("usage:")},
-        {"two files", {tmp.file("A.ZVF"), tmp.file("B.ZVF")}, 2, QStringLiteral("usage:")},
-        {"unknown option", {tmp.file("KILITLI.ZVF"), "--adet", "3"}, 2, QStringLiteral("usage:")},
-        {"option without value", {tmp.file("KILITLI.ZVF"), "--amount"}, 2, QStringLiteral("usage:")},
+        {"no file", {}, 2, QStringLiteral("Kullanım:")},
+        {"two files", {tmp.file("A.ZVF"), tmp.file("B.ZVF")}, 2, QStringLiteral("Kullanım:")},
+        {"unknown option", {tmp.file("KILITLI.ZVF"), "--adet", "3"}, 2, QStringLiteral("Kullanım:")},
+        {"option without value", {tmp.file("KILITLI.ZVF"), "--amount"}, 2, QStringLiteral("Kullanım:")},
         {"missing file", {tmp.file("YOK.ZVF")}, 2, QStringLiteral("dosyası bulunamıyor...")},
         {"not a problem file name", {tmp.file("KILITLI.TXT")}, 2, QStringLiteral("bir ZEVA veri dosyası değil")},
         {"refused: no prices", {tmp.file("FIYATSIZ.ZVF")}, 1, QStringLiteral("Yem maddelerine fiyat verilmedi...")},

@@ -34,8 +34,6 @@ protected:
     QString broiler_;
 };
 
-}  // namespace
-
 // The values of the first and the last step are the bounds as typed.
 TEST_F(SweepBounds, DecimalCommaAndPointAreTaken)
 {
@@ -91,3 +89,5 @@ TEST_F(SweepBounds, FormsThatCannotBeReadOneWayAreRefused)
     EXPECT_EQ(huge.exitCode, 2);
     EXPECT_TRUE(huge.err.contains(QStringLiteral("çok büyük"))) << huge.err.toStdString();
 }
+
+}  // namespace

@@ -47,8 +47,6 @@ protected:
     QStringList debug_;
 };
 
-}  // namespace
-
 TEST_F(LogFileTest, NamesTheLogAfterTheExecutableOrTheGivenName)
 {
     writeAll(app() + QStringLiteral("/PROG.log"), "old\r\n");
@@ -279,3 +277,5 @@ TEST_F(LogFileTest, ErrorDump)
                                         QStringLiteral("ParamNumber     :2"),
                                         QStringLiteral("ExceptionInfo   :000000FF")}));
 }
+
+}  // namespace

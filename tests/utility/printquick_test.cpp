@@ -49,8 +49,6 @@ public:
     PrintQuickTest() { qputenv("TMPDIR", QFile::encodeName(tmp_.path())); }
 };
 
-}  // namespace
-
 TEST_F(PrintQuickTest, WritesTextWithMarginAndControlBytes)
 {
     PRINTQUICK p;
@@ -199,3 +197,5 @@ TEST_F(PrintQuickTest, UnwritablePortFailsQuietly)
     EXPECT_FALSE(p.lastError().isEmpty());
     EXPECT_TRUE(buffersLeft().isEmpty());
 }
+
+}  // namespace
