@@ -309,9 +309,7 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
                 numbersOf[j] << c;
         }
     }
-    auto kindAt = [&](int j, int c) -> unsigned char {
-        return c >= 0 && c < columns ? kinds.at(j).at(c) : static_cast<unsigned char>(Blank);
-    };
+    auto kindAt = [&](int j, int c) -> Kind { return c >= 0 && c < columns ? kinds.at(j).at(c) : Blank; };
     // The line under a header that holds no number and whose name cell is
     // empty or "Birim".
     auto unitsRow = [&](int j, int c) {

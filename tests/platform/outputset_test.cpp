@@ -61,8 +61,9 @@ TEST(OutputGuardWriters, AnOutputThatIsAnInputOrAnotherOutputIsRefused)
         const bool written = guard.write({QStringLiteral("grafik"), c.output}, "PNG", &why);
         EXPECT_EQ(written, c.says.isEmpty());
         EXPECT_EQ(why, c.says);
-        if (!written)
+        if (!written) {
             EXPECT_EQ(folderBytes(tmp.path()), before);
+        }
         // The free writer of a save outside a run takes the inputs it is given.
         EXPECT_EQ(writeOutputFile({QStringLiteral("grafik"), c.output}, "PNG", &why,
                                   {{QStringLiteral("problem dosyası"), problem}}),
