@@ -76,6 +76,7 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
         const auto to = mapping.constFind(e.key);
         if (to == mapping.constEnd() || named.contains(turkishNameKey(*to)))
             continue;
+        e.listName = e.name;
         e.name = *to;
         e.key = turkishNameKey(*to);
     }
