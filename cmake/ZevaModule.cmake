@@ -40,6 +40,7 @@ function(zeva_use_pch target kind)
       target_link_libraries(zeva_pch_${kind} PRIVATE Qt6::Widgets)
     else()
       target_link_libraries(zeva_pch_${kind} PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+      zeva_test_optimize(zeva_pch_${kind})
     endif()
     target_compile_options(zeva_pch_${kind} PRIVATE -Wall -Wextra)
     set_target_properties(zeva_pch_${kind} PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -73,6 +74,17 @@ function(zeva_module name)
   endif()
 endfunction()
 
+# The optimisation of the test programs' own code (the program's libraries,
+# which they test, keep the build type's): at -Og a test source compiles in
+# some 40 % less time than at -O2 and runs nearly as fast. Empty: the build
+# type's. The test programs' precompiled header is made with the same.
+set(ZEVA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own code (empty: the build type's)")
+function(zeva_test_optimize target)
+  if(ZEVA_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${ZEVA_TEST_OPTIMIZE})
+  endif()
+endfunction()
+
 # zeva_test_suite(<name> LIBS libs...)
 # One GoogleTest executable per test folder from every *.cpp in it. Each of
 # its tests is a CTest test of its own, run in a process of its own; with
@@ -92,6 +104,7 @@ function(zeva_test_suite name)
   # testmain.cpp lives in the support library; keep it linked in.
   target_link_options(test_${name} PRIVATE -Wl,--undefined=main)
   target_compile_options(test_${name} PRIVATE -Wall -Wextra)
+  zeva_test_optimize(test_${name})
   zeva_use_pch(test_${name} tests)
   target_compile_definitions(test_${name} PRIVATE
     ZEVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,12 +1,14 @@
 #include "exchange/importlayout.h"
 
 #include "exchange/refimport.h"
+#include "exchange/suppliermap.h"
 #include "refmatrix/reftables.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zeva {
 
@@ -92,12 +94,52 @@ bool layoutIsUnitsRow(const ListFile& rows, const ListLine& line, int nameColumn
 // A header naming a price: "Fiyat", "Fiatı", "TL", "₺".
 bool layoutNamesPrice(const QString& header)
 {
-    QString key = turkishNameKey(header);
-    key.replace(QChar(0x130), QLatin1Char('I'));
-    if (key.contains(QStringLiteral("FIYAT")) || key.contains(QStringLiteral("FIAT")) || key.contains(QChar(0x20BA)))
+    return headerNamesPrice(header);
+}
+
+// A line of the data that names a total in any text cell but the value
+// columns'.
+bool layoutIsTotal(const ListLine& line, const QList<int>& values)
+{
+    for (int c = 0; c < line.cells.size(); ++c)
+        if (!values.contains(c) && line.kind(c) == ListCellKind::Text && namesTotal(line.cells.at(c)))
+            return true;
+    return false;
+}
+
+// The value of a number cell, or of a text that reads as one.
+bool layoutNumberOf(const ListFile& rows, const ListLine& line, int column, double* value)
+{
+    const QString cell = layoutCell(line, column);
+    if (cell.isEmpty() || line.kind(column) == ListCellKind::Boolean)
+        return false;
+    if (line.kind(column) == ListCellKind::Number) {
+        bool ok = false;
+        *value = cell.toDouble(&ok);
+        return ok;
+    }
+    return parseListNumber(withoutCurrency(cell), listTextRules(rows), value, true) == ListNumber::Ok;
+}
+
+// A column of running numbers: its header says so ("Sıra", "No", "#"), or
+// the numbers of the lines from index `from` to `to` (at least three) are
+// whole and go up by one.
+bool layoutIsRunning(const ListFile& rows, int header, int column, int from, int to)
+{
+    if (header >= 0 && headerNamesRunningNumber(layoutCell(rows.lines.at(header), column)))
         return true;
-    static const QRegularExpression tl(QStringLiteral("(^|[^A-ZÇĞÖŞÜ])(TL|TRY)([^A-ZÇĞÖŞÜ]|$)"));
-    return tl.match(key).hasMatch();
+    int seen = 0;
+    double last = 0.0;
+    for (int j = std::max(from, 0); j < to && j < rows.lines.size(); ++j) {
+        double v = 0.0;
+        if (!layoutNumberOf(rows, rows.lines.at(j), column, &v))
+            continue;
+        if (v != std::floor(v) || (seen > 0 && v != last + 1.0))
+            return false;
+        last = v;
+        ++seen;
+    }
+    return seen >= 3;
 }
 
 QString layoutLineList(const QList<int>& numbers, const QString& unit)
@@ -123,10 +165,48 @@ LaidOutRows failed(LaidOutRows& out)
 
 }  // namespace
 
+bool namesTotal(const QString& text)
+{
+    static const QRegularExpression total(QStringLiteral("^(?:ARA |GENEL )?TOPLAM(?: .*)?$"));
+    return total.match(foldedFeedName(text)).hasMatch();
+}
+
+bool headerNamesPrice(const QString& header)
+{
+    QString key = turkishNameKey(header);
+    key.replace(QChar(0x130), QLatin1Char('I'));
+    if (key.contains(QStringLiteral("FIYAT")) || key.contains(QStringLiteral("FIAT")) || key.contains(QChar(0x20BA)))
+        return true;
+    static const QRegularExpression tl(QStringLiteral("(^|[^A-ZÇĞÖŞÜ])(TL|TRY)([^A-ZÇĞÖŞÜ]|$)"));
+    return tl.match(key).hasMatch();
+}
+
+bool headerNamesProduct(const QString& header)
+{
+    const QString key = foldedFeedName(header);
+    if (key.isEmpty() || key.contains(QStringLiteral("KOD")) || headerNamesPrice(header))
+        return false;
+    static const QRegularExpression name(
+        QStringLiteral("(^| )(URUN|URUNLER|URUNU|YEM|YEMLER|YEM MADDESI|HAMMADDE|HAMMADDELER|HAMMADDESI|MALZEME|"
+                       "ADI|AD|ISIM|ISMI|ACIKLAMA|ACIKLAMASI|CINSI|CINS|TANIM|TANIMI|MADDE)( |$)"));
+    return name.match(key).hasMatch();
+}
+
+bool headerNamesRunningNumber(const QString& header)
+{
+    const QString t = header.trimmed();
+    if (t == QStringLiteral("#") || t == QStringLiteral("№"))
+        return true;
+    static const QRegularExpression running(QStringLiteral("^(SIRA|SIRA NO|SIRA NU|S NO|SN|NO|NU|NR|SAYI NO)$"));
+    return running.match(foldedFeedName(header)).hasMatch();
+}
+
 QString withoutCurrency(const QString& cell)
 {
+    // A lira sign that a Windows-1254 file could not hold is written "?".
     static const QRegularExpression currency(
-        QStringLiteral("^(?:(?:₺|TL|TRY)\\s*(?=[-+]?[0-9.,]))?(.*?)(?:(?<=[0-9])\\s*(?:₺|TL|TRY))?$"),
+        QStringLiteral("^(?:(?:₺|TL|TRY|\\?)\\s*(?=[-+]?[0-9.,]))?(.*?)"
+                       "(?:(?<=[0-9])\\s*(?:₺|TL|TRY|\\?)(?:\\s*/\\s*\\p{L}+)?)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QString t = cell.trimmed();
     const QRegularExpressionMatch m = currency.match(t);
@@ -175,6 +255,8 @@ QStringList LaidOutRows::notes() const
         {SkippedLine::Why::Empty, "Boş satırlar atlandı"},
         {SkippedLine::Why::NoValue, "Değeri olmayan satırlar atlandı"},
         {SkippedLine::Why::Footnote, "Verinin altındaki dipnot satırları atlandı"},
+        {SkippedLine::Why::Total, "Toplam satırları atlandı"},
+        {SkippedLine::Why::LeftOut, "Dışarıda bırakılan satırlar"},
     };
     QStringList out;
     for (const Kind& k : kinds) {
@@ -228,7 +310,9 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
                 numbersOf[j] << c;
         }
     }
-    auto kindAt = [&](int j, int c) { return c >= 0 && c < columns ? kinds.at(j).at(c) : Blank; };
+    auto kindAt = [&](int j, int c) -> unsigned char {
+        return c >= 0 && c < columns ? kinds.at(j).at(c) : static_cast<unsigned char>(Blank);
+    };
     // The line under a header that holds no number and whose name cell is
     // empty or "Birim".
     auto unitsRow = [&](int j, int c) {
@@ -263,6 +347,9 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
         int best = -1;
         int bestCount = 0;
         int d = -1;
+        int named = -1;
+        int namedCount = 0;
+        int namedFirst = -1;
         for (int c = 0; c < columns; ++c) {
             if (kindAt(i, c) != Name)
                 continue;
@@ -295,15 +382,31 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
                 bestCount = count;
                 d = first;
             }
+            // A header naming the product wins over a code column.
+            if (count > 0 && count > namedCount && headerNamesProduct(layoutCell(lines.at(i), c))) {
+                named = c;
+                namedCount = count;
+                namedFirst = first;
+            }
+        }
+        if (named >= 0) {
+            best = named;
+            d = namedFirst;
         }
         if (best < 0)
             continue;
         const int c = best;
         QList<int> numbers;
         QList<int> values;
+        int price = -1;
         for (int v = 0; v < columns; ++v) {
             if (v == c || kindAt(i, v) != Name)
                 continue;
+            // The header naming the price decides, whatever its cells hold
+            // (one that cannot be read is refused with its line).
+            const QString head = layoutCell(lines.at(i), v);
+            if (price < 0 && layoutNamesPrice(head) && !headerNamesRunningNumber(head))
+                price = v;
             if (kindAt(d, v) == Number)
                 numbers << v;
             if (kindAt(d, v) != Name)
@@ -315,12 +418,12 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
         if (kind == ImportKind::Analysis) {
             layout.valueColumns = values;
         } else {
-            int price = numbers.first();
+            // Else the first number column that is no running number.
             for (int v : numbers)
-                if (layoutNamesPrice(layoutCell(lines.at(i), v))) {
+                if (price < 0 && !layoutIsRunning(rows, i, v, d, end))
                     price = v;
-                    break;
-                }
+            if (price < 0)
+                continue;
             layout.valueColumns = {price};
             // The lists' one header rule: a line whose price cell holds a
             // digit, or whose name names a feed the run knows, is data.
@@ -335,8 +438,10 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
             if (!layoutIsName(rows, line, c))
                 continue;
             QList<int> numbers;
+            const int at = static_cast<int>(&line - lines.constData());
             for (int v = 0; v < line.cells.size(); ++v)
-                if (v != c && layoutIsNumber(rows, line, v))
+                if (v != c && layoutIsNumber(rows, line, v)
+                    && (kind == ImportKind::Analysis || !layoutIsRunning(rows, -1, v, at, at + 51)))
                     numbers << v;
             if (numbers.isEmpty())
                 break;
@@ -357,7 +462,7 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
 }
 
 LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout, const QString& fileName,
-                         const KnownName& known)
+                         const KnownName& known, const QList<int>& leftOut)
 {
     LaidOutRows out;
     out.layout = layout;
@@ -461,6 +566,14 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
             for (int blank = lines.at(i - 1).number + 1; blank < line.number; ++blank)
                 out.skipped << SkippedLine{blank, SkippedLine::Why::Empty};
         const QString name = layoutCell(line, nameCol);
+        if (leftOut.contains(line.number)) {
+            out.skipped << SkippedLine{line.number, SkippedLine::Why::LeftOut};
+            continue;
+        }
+        if (layoutIsTotal(line, values) && !layoutNamesKnown(line, nameCol, known)) {
+            out.skipped << SkippedLine{line.number, SkippedLine::Why::Total};
+            continue;
+        }
         const ListLine taken = placed(line, true);
         bool anyValue = false;
         for (int v : values)

@@ -20,12 +20,16 @@
 //     section's heading);
 //   - footnote rows: every line after the last one with a number in a value
 //     column (or naming a feed the run knows: that line is data);
+//   - total rows: a line whose name (or another text cell of it) is a total
+//     ("Toplam", "Ara Toplam", "Genel Toplam"), wherever it stands;
+//   - rows the user left out (`leftOut`), never applied;
 //   - extra columns: columns other than the chosen ones that hold something
 //     in the data.
 // A data row that the file hides (a spreadsheet's hidden, collapsed or
 // filtered row) is read as any other, and told (hiddenLines, the notes), so
 // that the preview marks it.
-// A value cell may carry a currency ("11,25 ₺", "TL 9,80", "7,5 TRY"): the
+// A value cell may carry a currency ("11,25 ₺", "TL 9,80", "7,5 TRY", "9,80
+// TL/kg", and "11,25 ?" where a Windows-1254 file lost the lira sign): the
 // currency is dropped before the number is read.
 //
 // The guess: the first line whose cells read as a header (a text cell for the
@@ -33,6 +37,12 @@
 // header rule takes as a header) with a name and a number under it (under
 // the units row when there is one); without one, no header and the first
 // line holding a name and a number (or naming a known feed) starts the data.
+// What the headers say decides before what the cells hold: a column whose
+// header names the product ("Ürün Adı", "Yem Maddesi", "Hammadde", "Açıklama")
+// is the name column over a code column, a column whose header names the
+// price ("Fiyat", "Birim Fiyat", "TL/Kg") is the price column, and a column
+// of running numbers ("Sıra", "No", "#", or 1, 2, 3 ... down the rows) is
+// never the price.
 //
 // A cell is a number as the list reader reads it: a spreadsheet's number
 // cell, or a text by the list's rules (a spreadsheet's text by the ";"
@@ -58,7 +68,7 @@ struct ImportLayout {
 
 // One line left out, with why.
 struct SkippedLine {
-    enum class Why { Title, Units, Empty, NoValue, Footnote };
+    enum class Why { Title, Units, Empty, NoValue, Footnote, Total, LeftOut };
     int line = 0;
     Why why = Why::Title;
 };
@@ -78,6 +88,13 @@ struct LaidOutRows {
 
 // The cell with a currency before or after it dropped, trimmed.
 QString withoutCurrency(const QString& cell);
+// TRUE when the text names a total ("Toplam", "Ara Toplam", "GENEL TOPLAM").
+bool namesTotal(const QString& text);
+// TRUE when the header names a price, a product's name, a running number.
+bool headerNamesPrice(const QString& header);
+bool headerNamesProduct(const QString& header);
+bool headerNamesRunningNumber(const QString& header);
+
 // TRUE when the cell (its currency dropped) reads as a number by the list's
 // rules, a sign allowed; an ambiguous one counts as a number here.
 bool looksLikeNumber(const QString& cell, QChar separator);
@@ -96,8 +113,9 @@ ImportLayout guessImportLayout(ImportKind kind, const ListFile& rows, const Know
 
 // The rows laid out by `layout`. A line whose name cell names a feed `known`
 // knows is data wherever it stands (no title, no footnote): its bad value is
-// refused with its line.
+// refused with its line. The lines numbered in `leftOut` are left out as the
+// user asked.
 LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayout& layout,
-                         const QString& fileName, const KnownName& known = {});
+                         const QString& fileName, const KnownName& known = {}, const QList<int>& leftOut = {});
 
 }  // namespace zeva

@@ -67,8 +67,13 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
         return list;
     }
     list = readPriceList(out.list, fileName, known);
-    if (!list.error.isEmpty())
-        return list;
+    if (list.error.isEmpty())
+        applySupplierMapping(list, mapping);
+    return list;
+}
+
+void applySupplierMapping(PriceList& list, const SupplierMapping& mapping)
+{
     QSet<QString> named;
     for (const PriceEntry& e : list.prices)
         named.insert(e.key);
@@ -80,7 +85,6 @@ PriceList supplierPrices(const ListFile& rows, const QString& fileName, const Im
         e.name = *to;
         e.key = turkishNameKey(*to);
     }
-    return list;
 }
 
 bool readSupplierPrices(const QString& path, const QString& sheet, const SupplierMapping& mapping, PriceList* list,

@@ -45,6 +45,10 @@ bool readListSource(const QString& path, const QString& shownName, ListFile* row
 PriceList supplierPrices(const ListFile& rows, const QString& fileName, const ImportLayout& layout,
                          const SupplierMapping& mapping, LaidOutRows* laid = nullptr, const KnownName& known = {});
 
+// Puts the names of `list` that `mapping` maps to another name under that
+// one, unless the list names that one too.
+void applySupplierMapping(PriceList& list, const SupplierMapping& mapping);
+
 // The same on the file at `path` (of a workbook, the sheet named `sheet`),
 // laid out by `layout` or, without one, by the guess; `progress` as for
 // readImportRows. FALSE with `list->error` when it cannot be read.

@@ -444,7 +444,8 @@ ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& sour
     const KnownName known = [&feeds, nameCol](const QString& n) { return nameCol >= 0 && feeds.knows(n); };
     const ImportLayout layout =
         choices.layout ? *choices.layout : guessImportLayout(source->kind, source->rows, known);
-    const LaidOutRows laid = layOutImport(source->kind, source->rows, layout, source->fileName, known);
+    const LaidOutRows laid =
+        layOutImport(source->kind, source->rows, layout, source->fileName, known, choices.leftOut);
     ImportPreview p;
     if (laid.error.isEmpty()) {
         p = previewImport(source->kind, laid.list, source->fileName, source->table, choices);

@@ -112,6 +112,7 @@ struct ImportChoices {
     // Keys of kept names (the supplier mapping) the user chose to forget:
     // they leave the mapping once the preview is accepted.
     QSet<QString> forgotten;
+    QList<int> leftOut;                  // the file's lines the user left out: never applied
 };
 
 struct ImportPreview {

@@ -38,4 +38,26 @@ Sheet tableSheet(const QByteArray& plainCsv, const QString& name, QString* error
     return sheet;
 }
 
+QByteArray tablesWorkbookBytes(const QList<QPair<QString, QByteArray>>& tables, SheetFormat format, QString* error)
+{
+    QList<Sheet> sheets;
+    for (const auto& [name, csv] : tables) {
+        QString why;
+        Sheet sheet = tableSheet(csv, name, &why);
+        if (!why.isEmpty()) {
+            *error = why;
+            return {};
+        }
+        for (SheetRow& row : sheet.rows)
+            for (SheetCell& cell : row)
+                if (cell.kind == SheetCell::Kind::Number && !cell.boolean)
+                    cell.number = QString::number(cell.number, 'g', 10).toDouble();
+        sheets.append(sheet);
+    }
+    const QByteArray bytes = workbookFileBytes(sheets, format);
+    if (bytes.isEmpty())
+        *error = QStringLiteral("Çalışma kitabı hazırlanamadı.");
+    return bytes;
+}
+
 }  // namespace zeva

@@ -101,11 +101,12 @@ PlanReportFiles periodReportFiles(const QString& planFile, const PeriodPlanSolut
     return planReportFiles(planFile, names);
 }
 
-ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile)
+ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile,
+                            const QString& planName)
 {
     ReportText t;
     planReportHeading(t, now, planFile, QDir::toNativeSeparators(periodReportFiles(planFile, s).plan),
-                      QStringLiteral("ÇOKLU KARIŞIM PLANI (DÖNEMLER)"));
+                      QStringLiteral("ÇOKLU KARIŞIM PLANI (DÖNEMLER)"), planName);
     const QString cur = periodCurrency(s);
     const QString wu = periodWeight(s);
     if (s.status != PeriodPlanSolution::Status::Solved) {
@@ -214,9 +215,10 @@ ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, c
         double total = 0.0;
         for (const MaterialPlan& m : s.materials) {
             const MaterialPeriod& mt = m.periods[k];
-            if (MROUND(mt.bought, 4) <= 0.0)
+            // To the precision of the plan's amounts, as the order is placed.
+            if (MROUND(mt.bought, 3) <= 0.0)
                 continue;
-            lines << b(10) + L(m.name, 20) + b(1) + numberField(MROUND(mt.bought, 4), 14, 4) + b(1)
+            lines << b(10) + L(m.name, 20) + b(1) + numberField(MROUND(mt.bought, 3), 14, 3) + b(1)
                          + numberField(mt.price, 11, 3) + b(1) + numberField(mt.price * mt.bought, 16, 3);
             total += mt.price * mt.bought;
         }
@@ -259,6 +261,76 @@ QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form)
             if (const double x = s.feedUse[p][static_cast<size_t>(j)]; x > 0.0)
                 csv.addRow({s.products[p].name, QString::number(s.periodOf[p]), s.products[p].feeds.at(j), csv.number(x)});
     return csv.bytes();
+}
+
+QByteArray productCostCsv(const PeriodPlanSolution& s, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ürün"), QStringLiteral("Dönem"), QStringLiteral("Miktar"),
+                QStringLiteral("Birim Maliyet"), QStringLiteral("Toplam Maliyet")});
+    for (size_t p = 0; p < s.products.size() && p < s.productCost.size(); ++p)
+        csv.addRow({s.products[p].name, QString::number(s.periodOf[p]), csv.number(s.amounts[p]),
+                    csv.number(s.amounts[p] > 0 ? OptNum(s.productCost[p] / s.amounts[p]) : std::nullopt),
+                    csv.number(s.productCost[p])});
+    return csv.bytes();
+}
+
+QByteArray periodCostCsv(const PeriodPlanSolution& s, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Dönem"), QStringLiteral("Alım"), QStringLiteral("Elde Tutma"),
+                QStringLiteral("Dönem Maliyeti")});
+    for (int k = 0; k < s.periods && k < static_cast<int>(s.periodCost.size()); ++k) {
+        double buy = 0.0, hold = 0.0;
+        for (const MaterialPlan& m : s.materials) {
+            buy += m.periods[k].price * m.periods[k].bought;
+            hold += m.holding * m.periods[k].stockEnd;
+        }
+        csv.addRow({QString::number(k + 1), csv.number(buy), csv.number(hold), csv.number(s.periodCost[k])});
+    }
+    return csv.bytes();
+}
+
+QByteArray bindingCsv(const PeriodPlanSolution& s, CsvForm form)
+{
+    CsvWriter csv(form);
+    csv.addRow({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Sınır"),
+                QStringLiteral("Gölge Fiyat"), QStringLiteral("En Düşük"), QStringLiteral("En Yüksek")});
+    for (const MaterialPlan& m : s.materials)
+        for (size_t k = 0; k < m.periods.size(); ++k) {
+            const MaterialPeriod& mt = m.periods[k];
+            const struct {
+                const OptNum& shadow;
+                const OptNum& low;
+                const OptNum& high;
+                const char* what;
+            } bounds[] = {{mt.capacityShadow, mt.capacityLow, mt.capacityHigh, "Kapasite"},
+                          {mt.availableShadow, mt.availableLow, mt.availableHigh, "Mevcut"},
+                          {mt.leastShadow, mt.leastLow, mt.leastHigh, "En Az"}};
+            for (const auto& bd : bounds)
+                if (bd.shadow)
+                    csv.addRow({m.name, QString::number(k + 1), QString::fromUtf8(bd.what), csv.number(bd.shadow),
+                                csv.number(bd.low), csv.number(bd.high)});
+        }
+    return csv.bytes();
+}
+
+QList<QPair<QString, QByteArray>> periodPlanTables(const PeriodPlanSolution& s, const std::vector<BatchSheet>& sheets)
+{
+    return {{QStringLiteral("Plan"), periodPlanCsv(s)},
+            {QStringLiteral("Alımlar ve Stok"), purchasesCsv(s)},
+            {QStringLiteral("Ürün Maliyetleri"), productCostCsv(s)},
+            {QStringLiteral("Dönem Maliyetleri"), periodCostCsv(s)},
+            {QStringLiteral("Bağlayan Satırlar"), bindingCsv(s)},
+            {QStringLiteral("Harman Föyleri"), batchesCsv(sheets)}};
+}
+
+QList<QPair<QString, QByteArray>> planTables(const PlanSolution& s, const std::vector<BatchSheet>& sheets)
+{
+    return {{QStringLiteral("Plan"), planCsv(s)},
+            {QStringLiteral("Stok"), stockCsv(s)},
+            {QStringLiteral("Satın Alma"), purchaseCsv(s)},
+            {QStringLiteral("Harman Föyleri"), batchesCsv(sheets)}};
 }
 
 namespace {
@@ -321,7 +393,8 @@ QString batchNoteLine(const BatchSheet& sheet)
 
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                                const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                               const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets)
+                               const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets,
+                               const QString& planName)
 {
     const PlanReportFiles files = periodReportFiles(planFile, s);
     if (const QString why = sameFileRefusal(planInputs(planFile, lines, moreInputs), planOutputs(files));
@@ -329,8 +402,10 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         *error = why + QStringLiteral(" Hiçbir rapor yazılmadı.");
         return {};
     }
+    if (!makePlanOutputFolder(files, error))
+        return {};
     auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
-    if (!write(files.plan, periodPlanReport(s, now, planFile)))
+    if (!write(files.plan, periodPlanReport(s, now, planFile, planName)))
         return {};
     if (s.status != PeriodPlanSolution::Status::Solved)
         return removeEarlierReports(files, error) ? files.plan : QString();
@@ -340,7 +415,7 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         std::vector<int> index;
         const PlanSolution view = periodView(s, t, &index);
         for (size_t i = 0; i < index.size(); ++i) {
-            const ReportText r = productReport(view, static_cast<int>(i), now, planFile);
+            const ReportText r = productReport(view, static_cast<int>(i), now, planFile, planName);
             if (!write(files.products.at(index[i]), r))
                 return {};
         }
@@ -350,7 +425,7 @@ QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planF
         for (const BatchSheet& sh : all)
             if (sh.period == t)
                 own.push_back(sh);
-        const ReportText r = batchReport(own, view, now, planFile);
+        const ReportText r = batchReport(own, view, now, planFile, planName);
         if (!batches.lines().isEmpty())
             batches.formFeed();
         batches.add(b(5) + QStringLiteral("§ %1. DÖNEMİN HARMAN FÖYLERİ").arg(t));

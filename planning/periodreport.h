@@ -15,6 +15,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -31,7 +33,9 @@ QString periodSavingText(const PeriodPlanSolution& s);
 // one's place in `s.products`.
 PlanSolution periodView(const PeriodPlanSolution& s, int t, std::vector<int>* index = nullptr);
 
-report::ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile);
+// `planName`: as planReport (planning/planreport.h).
+report::ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, const QString& planFile,
+                                    const QString& planName = {});
 
 // The purchases table (core/csvfile, numbers unrounded): one line per raw
 // material and period: Ham Madde, Dönem, Alınan, Kullanılan, Dönem Sonu Stok,
@@ -42,6 +46,25 @@ QByteArray purchasesCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Pla
 // The plan's amounts (core/csvfile, numbers unrounded): Ürün, Dönem, Yem
 // Maddesi, Miktar (the amounts above 0).
 QByteArray periodPlanCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+
+// Each product's cost in its period (core/csvfile, numbers unrounded): Ürün,
+// Dönem, Miktar, Birim Maliyet, Toplam Maliyet.
+QByteArray productCostCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+// Each period's cost: Dönem, Alım, Elde Tutma, Dönem Maliyeti.
+QByteArray periodCostCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+// Every binding line (a raw material's capacity, amount available or least
+// use in a period) with its signed shadow price and the range of the bound
+// over which it holds (empty: unbounded on that side): Ham Madde, Dönem,
+// Sınır ("Kapasite", "Mevcut", "En Az"), Gölge Fiyat, En Düşük, En Yüksek.
+QByteArray bindingCsv(const PeriodPlanSolution& s, CsvForm form = CsvForm::Plain);
+
+// The sheets of a solved plan's workbook, each its Turkish name and its
+// table in the plain form: over periods "Plan" (periodPlanCsv), "Alımlar ve
+// Stok" (purchasesCsv), "Ürün Maliyetleri", "Dönem Maliyetleri", "Bağlayan
+// Satırlar" and "Harman Föyleri" (batchesCsv of `sheets`); of one period
+// "Plan", "Stok", "Satın Alma" and "Harman Föyleri" (planreport.h).
+QList<QPair<QString, QByteArray>> periodPlanTables(const PeriodPlanSolution& s, const std::vector<BatchSheet>& sheets);
+QList<QPair<QString, QByteArray>> planTables(const PlanSolution& s, const std::vector<BatchSheet>& sheets);
 
 // The report files of a plan over periods; product formulas named
 // <PRODUCT>_<PERIOD>.
@@ -73,6 +96,7 @@ QString batchNoteLine(const BatchSheet& sheet);
 // under its own heading. The plan report's path, or empty with `error`.
 QString writePeriodPlanReports(const PeriodPlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                                const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                               const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr);
+                               const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr,
+                               const QString& planName = {});
 
 }  // namespace zeva::planning

@@ -143,7 +143,7 @@ void addNoOptimumLines(ReportText& t, const QString& message)
 }
 
 void planReportHeading(ReportText& t, const QDateTime& now, const QString& planFile, const QString& reportFile,
-                       const QString& title)
+                       const QString& title, const QString& planName)
 {
     t.add(C(QStringLiteral("ZEVA S 2.0"), kLineWidth));
     t.add(C(QStringLiteral("ZOVOZUR OVIRURAZI DODAD ADI DU VADOVO DADODOZ ERUDEZERU RIZUDEZO"), kLineWidth));
@@ -153,7 +153,8 @@ void planReportHeading(ReportText& t, const QDateTime& now, const QString& planF
     t.blank();
     t.add(C(title, kLineWidth));
     t.blank();
-    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ") + QFileInfo(planFile).fileName());
+    t.add(b(5) + QStringLiteral("§ DOSYA: ") + QStringLiteral("Plan Dosyası..: ")
+          + (planName.isEmpty() ? QFileInfo(planFile).fileName() : planName));
     if (!reportFile.isEmpty())
         t.add(b(14) + QStringLiteral("Rapor Dosyası.: ") + reportFile);
     t.blank();
@@ -414,11 +415,11 @@ QString savingText(const PlanSolution& s)
            + QStringLiteral(", %") + pct;
 }
 
-ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile)
+ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile, const QString& planName)
 {
     ReportText t;
     const QString reportFile = QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).plan);
-    planReportHeading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"));
+    planReportHeading(t, now, planFile, reportFile, QStringLiteral("ÇOKLU KARIŞIM PLANI"), planName);
     const QString cur = currencyOf(s);
     const QString wu = weightOf(s);
     if (s.status != PlanSolution::Status::Solved) {
@@ -543,13 +544,14 @@ void addPurchaseList(ReportText& t, const PlanSolution& s)
               + numberField(MROUND(l.buy, 4), 14, 4));
 }
 
-ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile)
+ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile,
+                         const QString& planName)
 {
     ReportText t;
     const Product& pr = s.products[static_cast<size_t>(p)];
     planReportHeading(t, now, planFile,
             QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).products.value(p)),
-            QStringLiteral("PLANDAKİ FORMÜL: ") + pr.name);
+            QStringLiteral("PLANDAKİ FORMÜL: ") + pr.name, planName);
     const double amount = s.amounts[static_cast<size_t>(p)];
     const std::vector<double>& x = s.feedUse[static_cast<size_t>(p)];
     t.add(b(5) + QStringLiteral("§ ÇÖZÜM DURUMU: ") + QStringLiteral("Optimum Çözüm Bulundu (plan içinde)."));
@@ -622,11 +624,11 @@ ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, con
 }
 
 ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
-                       const QString& planFile)
+                       const QString& planFile, const QString& planName)
 {
     ReportText t;
     planReportHeading(t, now, planFile, QDir::toNativeSeparators(planReportFiles(planFile, productNames(s)).batches),
-            QStringLiteral("HARMAN FÖYLERİ"));
+            QStringLiteral("HARMAN FÖYLERİ"), planName);
     const QString wu = weightOf(s);
     const QString cur = currencyOf(s);
     bool first = true;
@@ -894,10 +896,25 @@ QStringList productNames(const PlanSolution& s)
     return names;
 }
 
+QString planOutputFolder(const QString& planFile)
+{
+    const QFileInfo info(planFile);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(" çıktıları");
+}
+
+bool makePlanOutputFolder(const PlanReportFiles& files, QString* error)
+{
+    const QString folder = QFileInfo(files.plan).absolutePath();
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    *error = folder + QStringLiteral(": klasör oluşturulamadı; hiçbir rapor yazılmadı.");
+    return false;
+}
+
 PlanReportFiles planReportFiles(const QString& planFile, const QStringList& names)
 {
     const QFileInfo info(planFile);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_');
+    const QString stem = planOutputFolder(planFile) + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_');
     PlanReportFiles files;
     files.plan = stem + QStringLiteral("PLAN.TXT");
     files.batches = stem + QStringLiteral("HARMAN.TXT");
@@ -985,7 +1002,8 @@ bool removeEarlierReports(const PlanReportFiles& files, QString* error)
 
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                          const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                         const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets)
+                         const QList<RunFile>& moreInputs, const std::vector<BatchSheet>* sheets,
+                         const QString& planName)
 {
     const PlanReportFiles files = planReportFiles(planFile, productNames(s));
     if (const QString why = sameFileRefusal(planInputs(planFile, lines, moreInputs), planOutputs(files));
@@ -993,15 +1011,18 @@ QString writePlanReports(const PlanSolution& s, const QString& planFile, const Q
         *error = why + QStringLiteral(" Hiçbir rapor yazılmadı.");
         return {};
     }
+    if (!makePlanOutputFolder(files, error))
+        return {};
     auto write = [&](const QString& path, const ReportText& t) { return writeReportFile(path, t, error); };
-    if (!write(files.plan, planReport(s, now, planFile)))
+    if (!write(files.plan, planReport(s, now, planFile, planName)))
         return {};
     if (s.status != PlanSolution::Status::Solved)
         return removeEarlierReports(files, error) ? files.plan : QString();
     for (size_t p = 0; p < s.products.size(); ++p)
-        if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile)))
+        if (!write(files.products.at(static_cast<int>(p)), productReport(s, static_cast<int>(p), now, planFile, planName)))
             return {};
-    if (!write(files.batches, batchReport(sheets ? *sheets : batchSheets(s, lines, stock), s, now, planFile)))
+    if (!write(files.batches,
+               batchReport(sheets ? *sheets : batchSheets(s, lines, stock), s, now, planFile, planName)))
         return {};
     return files.plan;
 }

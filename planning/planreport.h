@@ -2,7 +2,9 @@
 // What a solved plan gives the mill: the plan report, each product's formula,
 // the batch sheets and the purchase list (fixed-width Turkish reports in the
 // layout of the solution report, opened by the report pad), and two CSV files
-// for scripts. The report files go beside the plan file:
+// for scripts. The report files go into a folder of the plan's own beside the
+// plan file, "<PLAN> çıktıları" (made when the reports are written), so that
+// a plan of many weeks does not scatter its formulas among the problems:
 //   <PLAN>_PLAN.TXT       the plan report and the purchase list
 //   <PLAN>_<PRODUCT>.TXT  one product's formula
 //   <PLAN>_HARMAN.TXT     the batch sheets
@@ -95,6 +97,10 @@ struct PlanReportFiles {
     QStringList products;
 };
 PlanReportFiles planReportFiles(const QString& planFile, const QStringList& productNames);
+// The folder of a plan's reports: "<PLAN> çıktıları" beside the plan file.
+QString planOutputFolder(const QString& planFile);
+// Makes the folder of `files` when it is not there; FALSE with `error`.
+bool makePlanOutputFolder(const PlanReportFiles& files, QString* error);
 QStringList productNames(const PlanSolution& s);
 
 // The files a plan reads, for the output guard: the plan file, the problem
@@ -109,19 +115,23 @@ QList<RunFile> planOutputs(const PlanReportFiles& files);
 // blank); empty when every product has one.
 QStringList planWarnings(const PlanSolution& s);
 
-// The reports; `planFile` is named in their heading.
-report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile);
+// The reports; `planFile` is named in their heading, or `planName` when
+// given (a plan not saved yet: kUnsavedPlanName).
+inline const QString kUnsavedPlanName = QStringLiteral("(kaydedilmemiş plan)");
+report::ReportText planReport(const PlanSolution& s, const QDateTime& now, const QString& planFile,
+                              const QString& planName = {});
 // The heading every plan report begins with: the program's lines, the date
 // and time, `title`, the plan file and (when given) the report's own file.
 void planReportHeading(report::ReportText& t, const QDateTime& now, const QString& planFile,
-                       const QString& reportFile, const QString& title);
+                       const QString& reportFile, const QString& title, const QString& planName = {});
 // The lines of why a plan has no optimum, after the report's status line:
 // each broken between words to fit the report's width, its continuation
 // indented under it, so that no name of a long list is cut off.
 void addNoOptimumLines(report::ReportText& t, const QString& message);
-report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile);
+report::ReportText productReport(const PlanSolution& s, int p, const QDateTime& now, const QString& planFile,
+                                 const QString& planName = {});
 report::ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution& s, const QDateTime& now,
-                               const QString& planFile);
+                               const QString& planFile, const QString& planName = {});
 // The saving of the joint plan over the one-at-a-time solves, as a manager
 // reads a saving: "fark D CUR, %P" with P the difference on the one-at-a-time
 // cost. Empty when there is no one-at-a-time cost.
@@ -197,11 +207,12 @@ bool removeEarlierReports(const PlanReportFiles& files, QString* error);
 // batch sheets an earlier run left under those names are removed, so that
 // none stands beside the new report as if it were current. The batch sheets
 // are `sheets` (exact ones solved by the caller), else the rounded sheets of
-// batchSheets. Answers the plan
+// batchSheets. `planName`: as planReport. Answers the plan
 // report's path, or empty with `error` set when a file could not be written
 // or removed.
 QString writePlanReports(const PlanSolution& s, const QString& planFile, const QList<PlanLine>& lines,
                          const QList<StockLine>& stock, const QDateTime& now, QString* error,
-                         const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr);
+                         const QList<RunFile>& moreInputs = {}, const std::vector<BatchSheet>* sheets = nullptr,
+                         const QString& planName = {});
 
 }  // namespace zeva::planning

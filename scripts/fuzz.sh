@@ -16,7 +16,14 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(dbf problemfile numeric ini arrayimport rtf sheet)
 jobs=$(nproc)
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# With Ninja where it is installed, as the test command builds (a tree made
+# earlier with another generator keeps it).
+generator=()
+if command -v ninja >/dev/null 2>&1 &&
+  { [ ! -f build-fuzz/CMakeCache.txt ] || grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build-fuzz/CMakeCache.txt; }; then
+  generator=(-G Ninja)
+fi
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEVA_FUZZ=ON -DZEVA_BUILD_TESTS=OFF -DZEVA_DEBUG_INFO=lines >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 

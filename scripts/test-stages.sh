@@ -20,11 +20,24 @@ install_deps() { bash "$stages_dir/install-deps.sh"; }
 
 # build_tree DIR CMAKE_ARGS...: line tables as debug information (backtraces
 # and sanitizer reports name files and lines; full -g costs a third more).
+# With Ninja where it is installed: Make spends a minute of CPU time on the
+# bookkeeping of every build, even one with nothing to do. A tree made
+# earlier with another generator keeps it.
 build_tree() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines "$@"
+  cmake -S . -B "$dir" $(tree_generator "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines "$@"
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# tree_generator DIR: "-G Ninja" for a new tree (or one made with Ninja) when
+# ninja is installed, else nothing (CMake's default, or the tree's own).
+tree_generator() {
+  local cache=$1/CMakeCache.txt
+  command -v ninja >/dev/null 2>&1 || return 0
+  if [ ! -f "$cache" ] || grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+    echo "-G Ninja"
+  fi
 }
 
 # The tests a tree knows of, as "ctest -N" lists them.

@@ -6,6 +6,7 @@
 #include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
+#include "exchange/tablesheet.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
 #include "platform/regularfile.h"
@@ -46,6 +47,7 @@ enum PlanOptionIndex {
     kPurchasesCsvArg,
     kHandStepArg,
     kDivisionsArg,
+    kWorkbookArg,
     kOptionCount
 };
 const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral("--stock"),
@@ -53,7 +55,8 @@ const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral(
                               QStringLiteral("--batch-csv"),     QStringLiteral("--micro-step"),
                               QStringLiteral("--bins"),          QStringLiteral("--store"),
                               QStringLiteral("--period-prices"), QStringLiteral("--purchases-csv"),
-                              QStringLiteral("--hand-step"),     QStringLiteral("--scale-divisions")};
+                              QStringLiteral("--hand-step"),     QStringLiteral("--scale-divisions"),
+                              QStringLiteral("--plan-workbook")};
 
 int usage()
 {
@@ -124,6 +127,29 @@ int endWithoutOptimum(QString message, const QStringList& csvFiles)
     return removed ? kNoOptimum : kNotWritten;
 }
 
+// --plan-workbook named as no workbook: told, TRUE (after the output guard,
+// before anything is written).
+bool notAWorkbook(const QString& path)
+{
+    if (path.isEmpty() || isWorkbookPath(path))
+        return false;
+    std::fprintf(stderr, "--plan-workbook: %s: dosya adı .xlsx ya da .ods ile bitmeli.\nHiçbir dosya yazılmadı.\n",
+                 qPrintable(path));
+    return true;
+}
+
+// The whole plan as one workbook (--plan-workbook): its tables, each a sheet.
+bool writePlanWorkbook(const QString& path, const QList<QPair<QString, QByteArray>>& tables)
+{
+    QString error;
+    const QByteArray bytes = tablesWorkbookBytes(tables, sheetFormatOf(path), &error);
+    if (bytes.isEmpty()) {
+        std::fprintf(stderr, "%s: yazılamadı: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    return writeToolFile(path, bytes);
+}
+
 // A plan over periods: its reports, the plan, stock and purchases tables and
 // the weighings of each period's batches.
 int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& batches, CsvForm form,
@@ -138,19 +164,23 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
     }
     for (const QString& name : s.unmatched)
         std::fprintf(stderr, "%s: hiçbir üründe yem maddesi değil\n", qPrintable(name));
-    const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
+    // The reports name the plan file as given; their own names follow its
+    // base name.
+    const QString reportBase = info.absoluteFilePath();
     QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
     for (const int k : {kStockArg, kStoreArg, kPeriodPricesArg})
         if (!values[k].isEmpty())
             more.append({kOptions.at(k), values[k]});
     QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
-    for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg})
+    for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg, kWorkbookArg})
         if (!values[k].isEmpty())
             outputs.append({kOptions.at(k), values[k]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
+    if (notAWorkbook(values[kWorkbookArg]))
+        return kUsage;
     const std::vector<BatchSheet> sheets = periodBatchSheets(s, plan.lines, plan.stock, batches);
     for (const BatchSheet& sh : sheets)
         if (sh.exact)
@@ -161,7 +191,8 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
         return kNotWritten;
     }
     if (s.status == PeriodPlanSolution::Status::NoOptimum)
-        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg], values[kBatchCsvArg]});
+        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg], values[kBatchCsvArg],
+                                             values[kWorkbookArg]});
     bool written = true;
     if (!values[kPlanCsvArg].isEmpty())
         written = writeToolTable(values[kPlanCsvArg], form, QStringLiteral("Plan"),
@@ -175,6 +206,8 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
         written = writeToolTable(values[kBatchCsvArg], form, QStringLiteral("Harmanlar"),
                                  [&](CsvForm f) { return weighingsCsv(sheets, f); })
                   && written;
+    if (!values[kWorkbookArg].isEmpty())
+        written = writePlanWorkbook(values[kWorkbookArg], periodPlanTables(s, sheets)) && written;
     if (!written)
         return kNotWritten;
     // An exact batch asked for and not made: its sheet is the rounded batch,
@@ -345,8 +378,9 @@ int runPlanOption(const QStringList& args)
 
     // No output may be a file the plan reads or another output: refused
     // before anything is written. The reports are named after the plan file.
-    const QString reportBase = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ZPL");
-    // (The reports' plan file is <PLAN>.ZPL: the plan list itself is named too.)
+    // The reports name the plan file as given; their own names follow its
+    // base name.
+    const QString reportBase = info.absoluteFilePath();
     QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
     if (!values[1].isEmpty())
         more.append({QStringLiteral("--stock"), values[1]});
@@ -357,10 +391,14 @@ int runPlanOption(const QStringList& args)
         outputs.append({QStringLiteral("--stock-csv"), values[3]});
     if (!values[4].isEmpty())
         outputs.append({QStringLiteral("--batch-csv"), values[4]});
+    if (!values[kWorkbookArg].isEmpty())
+        outputs.append({QStringLiteral("--plan-workbook"), values[kWorkbookArg]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
     }
+    if (notAWorkbook(values[kWorkbookArg]))
+        return kUsage;
 
     const std::vector<BatchSheet> sheets = batchSheets(s, plan.lines, plan.stock, batches);
     bool allExact = true;
@@ -374,7 +412,8 @@ int runPlanOption(const QStringList& args)
         return kNotWritten;
     }
     if (s.status == PlanSolution::Status::NoOptimum)
-        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kStockCsvArg], values[kBatchCsvArg]});
+        return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kStockCsvArg], values[kBatchCsvArg],
+                                             values[kWorkbookArg]});
     bool written = true;
     if (!values[2].isEmpty())
         written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return planCsv(s, f); })
@@ -386,6 +425,8 @@ int runPlanOption(const QStringList& args)
         written = writeToolTable(values[4], form, QStringLiteral("Harmanlar"),
                                  [&](CsvForm f) { return weighingsCsv(sheets, f); })
                   && written;
+    if (!values[kWorkbookArg].isEmpty())
+        written = writePlanWorkbook(values[kWorkbookArg], planTables(s, sheets)) && written;
     if (!written)
         return kNotWritten;
     return allExact ? kWritten : kNoExactBatch;

@@ -19,6 +19,9 @@
 //   --hand-step KG        the step of what an exact batch weighs by hand (0.001)
 //   --scale-divisions N   a scale weighs a feed of at least N of its steps (10)
 //   --batch-csv FILE      the weighings: product, batch (from 1), feed, weight
+//   --plan-workbook FILE  the whole plan as one workbook (.xlsx or .ods):
+//                         planning/periodreport.h's planTables or, over
+//                         periods, periodPlanTables, each a sheet
 //   --csv-tr              the CSV files in the Turkish form
 // A plan over periods (a line's fourth cell, the period, past 1, or either
 // list below) is solved as planning/periodplan.h says:
@@ -30,7 +33,8 @@
 // workbook for a name ending .xlsx or .ods). The plan report (<PLAN>_PLAN.TXT,
 // with the purchase list), each product's formula (<PLAN>_<PRODUCT>.TXT; over
 // periods <PLAN>_<PRODUCT>_<PERIOD>.TXT) and
-// the batch sheets (<PLAN>_HARMAN.TXT) go beside the plan file, named as
+// the batch sheets (<PLAN>_HARMAN.TXT) go into the plan's folder beside the
+// plan file ("<PLAN> çıktıları"), the plan file named as given, named as
 // planning/planreport.h says. Every output passes the output guard
 // (platform/outputguard.h) before anything is written. The problem files are
 // not changed.
@@ -43,7 +47,7 @@ inline constexpr const char* kPlanUsage =
     "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--store STORE.csv] [--period-prices PRICES.csv]\n"
     "                  [--plan-csv FILE] [--stock-csv FILE] [--purchases-csv FILE] [--csv-tr]\n"
     "                  [--exact-batches [--micro-step KG] [--bins N] [--hand-step KG] [--scale-divisions N]]\n"
-    "                  [--batch-csv FILE]\n"
+    "                  [--batch-csv FILE] [--plan-workbook FILE]\n"
     "  --plan PLAN.csv      solve the compound feeds of PLAN together: lines \"problem file;amount\"\n"
     "                       (an optional third cell: mixer capacity; a fourth: the period, 1, 2, ...),\n"
     "                       paths relative to PLAN's folder\n"
@@ -76,9 +80,15 @@ inline constexpr const char* kPlanUsage =
     "  --purchases-csv FILE  a plan over periods: per feed and period, bought, used, stock at the\n"
     "                       period's end, price, signed shadow price of the capacity (when binding)\n"
     "                       (--stock-csv is for a plan of one period)\n"
+    "  --plan-workbook FILE  write the whole plan as one workbook (FILE named .xlsx or .ods): the\n"
+    "                       amounts of each feed per product (over periods: per period), the stock\n"
+    "                       rows or the purchases and stock per period, each product's cost per\n"
+    "                       period, every binding line with its shadow price and range, the batch\n"
+    "                       sheets; sheet names and headers in Turkish\n"
     "  --csv-tr             the CSV files in the Turkish form (';', a decimal comma, a BOM); a FILE\n"
     "                       named .xlsx or .ods gets a workbook, numbers as numbers\n"
-    "                       The plan report, the formulas and the batch sheets go beside PLAN\n"
+    "                       The plan report, the formulas and the batch sheets go into the folder\n"
+    "                       \"PLAN çıktıları\" beside PLAN\n"
     "                       (PLAN_PLAN.TXT, PLAN_<PRODUCT>.TXT or over periods PLAN_<PRODUCT>_<PERIOD>.TXT,\n"
     "                       PLAN_HARMAN.TXT; a product named PLAN,\n"
     "                       HARMAN or as one before it gets _2, _3, ...). With no optimum only the\n"

@@ -1,13 +1,24 @@
 #pragma once
 // zeva-solve's --prices FILE: a supplier's price list (a list file, or an
-// .xlsx or .ods sheet, read as the program's import reads it) taken for one
-// solve. The file is read whole before the problem is opened; its lines are
-// read and matched after, the first line a header by the lists' one rule
-// (the problem's feeds are the names the run knows); a refused line, two feeds answering one name, or a list of which no price is
-// taken stops the run before anything is written. Standard error names every
-// name of the list the problem lacks and ends with one summary line (how many
-// prices were taken, how many names the problem lacks), written when the
-// PricesOption goes out of scope.
+// .xlsx or .ods sheet) taken for one solve, read as the program's windows
+// read a supplier's sheet (exchange/importsource.h): the same layout guess
+// (the header row, the name column and the price column by what their
+// headers say; title rows, a units row, total rows and footnotes left out), a
+// price with a currency mark read, the names through the supplier mapping
+// kept beside the reference tables (YMESLEME.DBF). The layout guessed may be
+// given instead, in part or whole: --sheet NAME, --header-row N,
+// --name-column C, --price-column C (C a column letter or the header's text).
+// A workbook of several sheets is read only with --sheet. The file is read
+// whole before the problem is opened; its lines are laid out and matched
+// after, the problem's feeds the names the run knows (a line naming one is
+// data). A plain list ("feed name;price" lines) that cannot be read is
+// refused by the list reader's own words. A refused line, two feeds
+// answering one name, or a list of which no price is taken stops the run
+// before anything is written. Standard error tells what was left out of the
+// sheet (the rows the file hides among them), names every name of the list
+// the problem lacks and ends with one summary line (how many prices were
+// taken, how many names the problem lacks), written when the PricesOption
+// goes out of scope.
 
 #include "core/pricelist.h"
 
@@ -15,9 +26,27 @@
 
 namespace zeva {
 
+// The layout options of --prices, as given (empty: guessed).
+struct PricesLayoutOptions {
+    QString sheet;
+    QString headerRow;
+    QString nameColumn;
+    QString priceColumn;
+    bool any() const { return !headerRow.isEmpty() || !nameColumn.isEmpty() || !priceColumn.isEmpty(); }
+};
+
+// The usage lines of the options above, in Turkish.
+extern const char* const kPricesLayoutUsage;
+
+// TRUE when `text` is a header row's number (0: none).
+bool validHeaderRow(const QString& text);
+
 class PricesOption {
 public:
-    explicit PricesOption(QString path) : path_(std::move(path)) {}
+    explicit PricesOption(QString path, PricesLayoutOptions layout = {})
+        : path_(std::move(path)), options_(std::move(layout))
+    {
+    }
     ~PricesOption();
     PricesOption(const PricesOption&) = delete;
     PricesOption& operator=(const PricesOption&) = delete;
@@ -31,6 +60,7 @@ public:
 
 private:
     QString path_;
+    PricesLayoutOptions options_;
     ListFile rows_;
     PriceList list_;
     PriceMatch match_;

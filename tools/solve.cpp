@@ -66,6 +66,7 @@ struct Options {
     QString feedsCsv;
     QString limitsCsv;
     QString prices;
+    PricesLayoutOptions pricesLayout;
     QString sweep;
     QString relaxCsv;
     QStringList relaxWeights;
@@ -116,6 +117,14 @@ const QList<OptionEntry>& optionTable()
          "take feed prices from FILE for this solve (lines \"feed name;price\" or \"feed name,price\", a header "
          "line allowed); the problem file is not changed",
          [](Options& o, const QString& v) { return onceText(o.prices, v); }},
+        {"--sheet", "NAME", "--prices ile: çalışma kitabının okunacak sayfası (birden çok sayfası olan kitapta gerekir)",
+         [](Options& o, const QString& v) { return onceText(o.pricesLayout.sheet, v); }},
+        {"--header-row", "N", "--prices ile: listenin başlık satırının numarası (0: başlık yok)",
+         [](Options& o, const QString& v) { return validHeaderRow(v) && onceText(o.pricesLayout.headerRow, v); }},
+        {"--name-column", "C", "--prices ile: yem maddesi adlarının kolonu (C: kolon harfi ya da başlığı)",
+         [](Options& o, const QString& v) { return onceText(o.pricesLayout.nameColumn, v); }},
+        {"--price-column", "C", "--prices ile: fiyatların kolonu (C: kolon harfi ya da başlığı)",
+         [](Options& o, const QString& v) { return onceText(o.pricesLayout.priceColumn, v); }},
         {"--ranges", nullptr, "write the ranges report too (beside the problem file, extension .ARL)",
          [](Options& o, const QString&) {
              if (o.ranges)
@@ -176,6 +185,7 @@ int usage()
                  "is written.\n"
                  "exit status: 0 written, 1 solve refused, 2 usage or file error, 3 a file not written,\n"
                  "4 no optimum, whatever the options (only the solution report written)\n");
+    std::fprintf(stderr, "%s", kPricesLayoutUsage);
     std::fprintf(stderr, "%s", kSweepUsage);
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
@@ -232,6 +242,9 @@ int main(int argc, char** argv)
     // --save-prices writes the prices of --prices into the problem file.
     if (opt.savePrices && opt.prices.isEmpty())
         return usage();
+    // The list's layout options go with --prices.
+    if (opt.prices.isEmpty() && (opt.pricesLayout.any() || !opt.pricesLayout.sheet.isEmpty()))
+        return usage();
 
     ConsolePort port;
     port.amount = opt.amount;
@@ -240,7 +253,7 @@ int main(int argc, char** argv)
 
     // The price list is read whole before anything else: a bad line stops
     // the run with nothing written.
-    PricesOption prices(opt.prices);
+    PricesOption prices(opt.prices, opt.pricesLayout);
     if (prices.given() && !prices.read())
         return kUsage;
 

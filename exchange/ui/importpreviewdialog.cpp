@@ -44,6 +44,12 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
         panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
                            preview_.error.isEmpty() || !preview_.skipped.isEmpty());
         connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { layoutChanged(); });
+        // A row the user leaves out is never applied.
+        panel_->offerLeavingOut();
+        connect(panel_, &SheetLayoutPanel::leftOutChanged, this, [this] {
+            choices_.leftOut = panel_->leftOut();
+            remake();
+        });
     }
     error_ = new QLabel(this);
     error_->setWordWrap(true);

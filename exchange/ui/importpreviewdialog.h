@@ -4,7 +4,8 @@
 // rows left out greyed, with why), and the layout they are read by: the header
 // row, the name column and the price column (or the nutrient columns), the
 // guess chosen at first; every change of them makes the preview again. Below,
-// every value that changes (old -> new), what was left out, the feeds of the
+// every value that changes (old -> new), what was left out (total rows, and
+// the rows the user leaves out with "Satırı dışarıda bırak"), the feeds of the
 // file the table lacks (unticked: ticked ones are added; each offers the
 // table's nearest names, and one chosen takes the file's values for that
 // feed) and the nutrients it lacks (ticked to be added; an unticked one's

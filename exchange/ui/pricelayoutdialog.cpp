@@ -20,6 +20,10 @@ PriceLayoutDialog::PriceLayoutDialog(QWidget* parent, const ListFile& rows, cons
 {
     setWindowTitle(QStringLiteral("Fiyat Listesinin Düzeni - ") + fileName);
     auto* box = new QVBoxLayout(this);
+    if (!layout)
+        box->addWidget(new QLabel(QStringLiteral("Bu düzen dosyadan tahmin edildi. Başlık satırını, yem maddesi adı "
+                                                 "kolonunu ve fiyat kolonunu kontrol edin; gerekirse değiştirin."),
+                                  this));
     panel_ = new SheetLayoutPanel(this, ImportKind::Prices, rows_);
     box->addWidget(panel_, 2);
     error_ = new QLabel(this);

@@ -168,6 +168,12 @@ void RepriceDialog::solve()
         const QString list = typedList();
         if (list.isEmpty())
             return;
+        // A layout guessed, not chosen: shown before anything is solved.
+        if (!listLayout_) {
+            chooseLayout();
+            if (!listLayout_)
+                return;
+        }
         SheetReadProgress progress(this, list);
         source_ = repriceSourceFromFile(list, G().CDATAPATH, sheet_, mapping(), listLayout_, progress.callback());
         if (source_.cancelled)

@@ -5,7 +5,9 @@
 // solves every ticked file at its own and at the new prices and fills the
 // table below: per problem its old and new cost side by side, the changed
 // prices, the feeds whose share changed and the problems without an
-// optimum; a problem is ticked for saving when a price changes. "Seçilenleri
+// optimum; a problem is ticked for saving when a price changes. A price
+// list's layout that the user has not chosen (the guess) is shown first
+// ("Fiyat Listesinin Düzeni"): Çöz solves only once it is taken. "Seçilenleri
 // Kaydet" saves the ticked ones. The report of the run goes to the data
 // folder (FIYATGUNCEL.TXT) after every solve and save, and becomes the
 // current report.

@@ -8,9 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zeva {
 
@@ -32,6 +35,10 @@ QString layoutSkipText(SkippedLine::Why why)
         return QStringLiteral("değer yok: atlanır");
     case SkippedLine::Why::Footnote:
         return QStringLiteral("dipnot: atlanır");
+    case SkippedLine::Why::Total:
+        return QStringLiteral("toplam: atlanır");
+    case SkippedLine::Why::LeftOut:
+        return QStringLiteral("dışarıda bırakıldı");
     }
     return QString();
 }
@@ -109,6 +116,41 @@ SheetLayoutPanel::SheetLayoutPanel(QWidget* parent, ImportKind kind, const ListF
         }
         emit layoutChanged();
     });
+}
+
+void SheetLayoutPanel::offerLeavingOut()
+{
+    if (leaveOut_)
+        return;
+    leaveOut_ = new QPushButton(QStringLiteral("Satırı dışarıda bırak"), this);
+    leaveOut_->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(QWidget::layout())->insertWidget(2, leaveOut_, 0, Qt::AlignLeft);
+    connect(rows_, &QTableWidget::currentCellChanged, this, [this] { updateLeaveOut(); });
+    connect(leaveOut_, &QPushButton::clicked, this, [this] {
+        const int r = rows_->currentRow();
+        if (r < 0 || r >= file_.lines.size())
+            return;
+        const int number = file_.lines.at(r).number;
+        if (leftOut_.contains(number))
+            leftOut_.removeAll(number);
+        else
+            leftOut_ << number;
+        std::sort(leftOut_.begin(), leftOut_.end());
+        updateLeaveOut();
+        emit leftOutChanged();
+    });
+    updateLeaveOut();
+}
+
+void SheetLayoutPanel::updateLeaveOut()
+{
+    if (!leaveOut_)
+        return;
+    const int r = rows_->currentRow();
+    const bool any = r >= 0 && r < file_.lines.size();
+    leaveOut_->setEnabled(any);
+    leaveOut_->setText(any && leftOut_.contains(file_.lines.at(r).number) ? QStringLiteral("Satırı geri al")
+                                                                            : QStringLiteral("Satırı dışarıda bırak"));
 }
 
 ImportLayout SheetLayoutPanel::layout() const

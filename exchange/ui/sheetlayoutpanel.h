@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -35,8 +36,16 @@ public:
     QComboBox* nameColumn() const { return nameColumn_; }
     QListWidget* valueColumns() const { return valueColumns_; }
 
+    // Offers "Satırı dışarıda bırak": the row chosen in the table is left
+    // out (pressed again, "Satırı geri al", it is taken again).
+    void offerLeavingOut();
+    QPushButton* leaveOutButton() const { return leaveOut_; }
+    // The line numbers the user left out, in file order.
+    QList<int> leftOut() const { return leftOut_; }
+
 signals:
     void layoutChanged();
+    void leftOutChanged();
 
 private:
     ImportKind kind_;
@@ -47,6 +56,10 @@ private:
     QComboBox* nameColumn_ = nullptr;
     QListWidget* valueColumns_ = nullptr;
     QLabel* notes_ = nullptr;
+    QPushButton* leaveOut_ = nullptr;
+    QList<int> leftOut_;
+
+    void updateLeaveOut();
 };
 
 }  // namespace zeva

@@ -36,6 +36,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLegend>
 #include <QLineSeries>
 #include <QTabWidget>
 #include <QPainter>
@@ -61,21 +62,30 @@ constexpr int kPlanChartHeight = 280;
 constexpr int kPlanChartFrame = 170;
 constexpr int kPlanChartMaxHeight = 1000;
 
-QString numberText(const OptNum& v)
+// A number as the grids show it: a decimal comma, as it is typed.
+QString commaText(double v)
 {
-    return v ? QString::number(*v, 'g', 12) : QString();
+    return QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// A number typed into a grid cell: decimal comma or point; empty: none.
-bool textNumber(QString text, OptNum* out)
+QString numberText(const OptNum& v)
+{
+    return v ? commaText(*v) : QString();
+}
+
+// A number typed into a field: decimal comma or point; empty: none. With
+// `sign` a leading sign too (a grid cell: a value below its range is refused
+// by the range's own rule, with its row).
+bool textNumber(QString text, OptNum* out, bool sign = false)
 {
     text = text.trimmed();
     out->reset();
     if (text.isEmpty())
         return true;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression kNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
-    if (!kNumber.match(text).hasMatch())
+    static const QRegularExpression kNumber(QStringLiteral("^([0-9]+(\\.[0-9]+)?|\\.[0-9]+)$"));
+    static const QRegularExpression kSigned(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)$"));
+    if (!(sign ? kSigned : kNumber).match(text).hasMatch())
         return false;
     *out = text.toDouble();
     return true;
@@ -84,7 +94,7 @@ bool textNumber(QString text, OptNum* out)
 bool cellNumber(const QTableWidget* grid, int row, int col, OptNum* out)
 {
     const QTableWidgetItem* item = grid->item(row, col);
-    return textNumber(item ? item->text() : QString(), out);
+    return textNumber(item ? item->text() : QString(), out, true);
 }
 
 QString cellText(const QTableWidget* grid, int row, int col)
@@ -117,7 +127,7 @@ QString periodFileOf(const QString& planFile, const char* suffix)
 // A setting's value as the window shows it: a decimal comma.
 QString settingText(double v)
 {
-    return QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+    return commaText(v);
 }
 
 // The exact batches' options of a plan's settings.
@@ -374,6 +384,15 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
                                .arg(kMaxPlanPeriods));
             return false;
         }
+        // A value below its range, refused by the plan's rules.
+        if (amount && *amount < 0) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: üretim miktarı sıfırdan büyük olmalı.").arg(r + 1));
+            return false;
+        }
+        if (l.capacity && *l.capacity < 0) {
+            ERRMESS(port_, QStringLiteral("Plan, %1. satır: karıştırıcı kapasitesi sıfırdan büyük olmalı.").arg(r + 1));
+            return false;
+        }
         l.period = period ? static_cast<int>(*period) : 0;
         if (l.problemFile.isEmpty() && !amount && !l.capacity && !period)
             continue;
@@ -391,6 +410,17 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         }
         if (s.name.isEmpty() && !s.available && !s.least && !s.step && !s.leastWeighing)
             continue;
+        // The stock file's rules: no amount below 0, a least weighing in
+        // the exact batches' range.
+        QString bad;
+        if ((s.available && *s.available < 0) || (s.least && *s.least < 0) || (s.step && *s.step < 0))
+            bad = QStringLiteral("miktar sıfırdan küçük olamaz.");
+        else if (s.leastWeighing)
+            bad = leastWeighingFault(*s.leastWeighing);
+        if (!bad.isEmpty()) {
+            ERRMESS(port_, QStringLiteral("Stok, %1. satır: ").arg(r + 1) + bad);
+            return false;
+        }
         p.stock << s;
         stockLineRows << r;
     }
@@ -406,6 +436,10 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         }
         if (s.name.isEmpty() && !opening && !s.capacity && !holding)
             continue;
+        if ((opening && *opening < 0) || (s.capacity && *s.capacity < 0) || (holding && *holding < 0)) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: miktar ve maliyet sıfırdan küçük olamaz.").arg(r + 1));
+            return false;
+        }
         s.opening = opening.value_or(0.0);
         s.holding = holding.value_or(0.0);
         p.store << s;
@@ -423,6 +457,16 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
             continue;
         if (!period || !price || *period != std::floor(*period)) {
             ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: dönem (tam sayı) ve fiyat verilmeli.").arg(r + 1));
+            return false;
+        }
+        if (*period < 1 || *period > kMaxPlanPeriods) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: dönem 1 ile %2 arasında bir tam sayı olmalı.")
+                               .arg(r + 1)
+                               .arg(kMaxPlanPeriods));
+            return false;
+        }
+        if (*price < 0) {
+            ERRMESS(port_, QStringLiteral("Dönem fiyatları, %1. satır: fiyat sıfırdan küçük olamaz.").arg(r + 1));
             return false;
         }
         pr.period = static_cast<int>(std::min(*period, double(kMaxPlanPeriods + 1)));
@@ -487,7 +531,7 @@ void PlanWindow::setPlan(const Plan& plan)
     for (int r = 0; r < plan.lines.size(); ++r) {
         const PlanLine& l = plan.lines.at(r);
         setCell(planGrid_, r, 0, l.problemFile);
-        setCell(planGrid_, r, 1, QString::number(l.amount, 'g', 12));
+        setCell(planGrid_, r, 1, commaText(l.amount));
         setCell(planGrid_, r, 2, numberText(l.capacity));
         setCell(planGrid_, r, 3, l.period > 0 ? QString::number(l.period) : QString());
     }
@@ -495,16 +539,16 @@ void PlanWindow::setPlan(const Plan& plan)
     for (int r = 0; r < plan.store.size(); ++r) {
         const StoreLine& s = plan.store.at(r);
         setCell(storeGrid_, r, 0, s.name);
-        setCell(storeGrid_, r, 1, QString::number(s.opening, 'g', 12));
+        setCell(storeGrid_, r, 1, commaText(s.opening));
         setCell(storeGrid_, r, 2, numberText(s.capacity));
-        setCell(storeGrid_, r, 3, QString::number(s.holding, 'g', 12));
+        setCell(storeGrid_, r, 3, commaText(s.holding));
     }
     priceGrid_->setRowCount(static_cast<int>(plan.periodPrices.size()));
     for (int r = 0; r < plan.periodPrices.size(); ++r) {
         const PeriodPrice& pr = plan.periodPrices.at(r);
         setCell(priceGrid_, r, 0, pr.name);
         setCell(priceGrid_, r, 1, QString::number(pr.period));
-        setCell(priceGrid_, r, 2, QString::number(pr.price, 'g', 12));
+        setCell(priceGrid_, r, 2, commaText(pr.price));
     }
     stockGrid_->setRowCount(static_cast<int>(plan.stock.size()));
     for (int r = 0; r < plan.stock.size(); ++r) {
@@ -681,6 +725,15 @@ void PlanWindow::OPENPLAN()
     setPlan(plan);
     markSaved();
     setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
+    // The previous plan's solve is not this plan's: its summary, chart and
+    // tables go.
+    solution_ = PlanSolution();
+    periodSolution_ = PeriodPlanSolution();
+    batchSheets_.clear();
+    solvedPlan_ = Plan();
+    solvedPlanFile_.clear();
+    summary_->clear();
+    buildChart();
 }
 
 void PlanWindow::SAVEPLAN()
@@ -902,7 +955,8 @@ void PlanWindow::SOLVE()
     if (batchOptions.exact)
         port_.waitClose();
     const QString report = writePlanReports(solution_, planFile, plan.lines, plan.stock,
-                                            QDateTime::currentDateTime(), &error, more, &batchSheets_);
+                                            QDateTime::currentDateTime(), &error, more, &batchSheets_,
+                                            planFile_.isEmpty() ? kUnsavedPlanName : QString());
     if (report.isEmpty()) {
         ERRMESS(port_, error);
     } else {
@@ -952,6 +1006,7 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const B
 {
     port_.waitOpen();
     periodSolution_ = solvePeriodPlan(plan, QFileInfo(planFile).absolutePath());
+    batchSheets_.clear();
     port_.waitClose();
     solvedPlan_ = plan;
     solvedPlanFile_ = planFile;
@@ -971,7 +1026,7 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const B
     // names the product and period being solved.
     if (batchOptions.exact)
         port_.waitOpen();
-    const std::vector<BatchSheet> sheets =
+    batchSheets_ =
         periodBatchSheets(s, plan.lines, plan.stock, batchOptions, [&](const QString& product, int period, int done,
                                                                        int total) {
             if (batchOptions.exact)
@@ -983,8 +1038,10 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const B
         });
     if (batchOptions.exact)
         port_.waitClose();
+    const std::vector<BatchSheet>& sheets = batchSheets_;
     const QString report = writePeriodPlanReports(s, planFile, plan.lines, plan.stock, QDateTime::currentDateTime(),
-                                                  &error, more, &sheets);
+                                                  &error, more, &sheets,
+                                                  planFile_.isEmpty() ? kUnsavedPlanName : QString());
     if (report.isEmpty())
         ERRMESS(port_, error);
     else
@@ -1039,6 +1096,7 @@ void PlanWindow::buildPeriodChart()
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
     view_->setMinimumHeight(kPlanChartHeight);
+    chart_->legend()->setMinimumWidth(-1);
     const PeriodPlanSolution& s = periodSolution_;
     if (s.status != PeriodPlanSolution::Status::Solved)
         return;
@@ -1063,15 +1121,31 @@ void PlanWindow::buildPeriodChart()
     }
     auto* periods = new QValueAxis;
     periods->setRange(0.0, s.periods);
-    periods->setTickCount(s.periods + 1);
+    // A label for every period while they fit (a year of weeks: every
+    // second or fourth), never one cut short.
+    periods->setTickType(QValueAxis::TicksDynamic);
+    periods->setTickAnchor(0.0);
+    periods->setTickInterval(s.periods <= 26 ? 1.0 : std::ceil(s.periods / 26.0));
     periods->setLabelFormat(QStringLiteral("%d"));
+    periods->setTruncateLabels(false);
     periods->setTitleText(QStringLiteral("Dönem"));
     auto* amounts = new QValueAxis;
     amounts->setTitleText(s.products.front().weight);
     chart_->addAxis(periods, Qt::AlignBottom);
     chart_->addAxis(amounts, Qt::AlignLeft);
+    // Each raw material its colour; its stock a solid line with a dot at
+    // each period's end, its purchases a dashed line without dots. The
+    // legend stands beside the plot, one line a series, names in full.
+    static const QColor kMaterialColours[] = {
+        QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
+        QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
+        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
+    chart_->legend()->setAlignment(Qt::AlignRight);
+    chart_->legend()->setShowToolTips(true);
     double top = 0.0;
+    int index = 0;
     for (const MaterialPlan* m : shown) {
+        const QColor colour = kMaterialColours[index++ % std::size(kMaterialColours)];
         auto* stock = new QLineSeries;
         stock->setName(m->name + QStringLiteral(" stok"));
         auto* bought = new QLineSeries;
@@ -1084,22 +1158,37 @@ void PlanWindow::buildPeriodChart()
             bought->append(t + 1.0, p.bought);
             top = std::max({top, p.stockEnd, p.bought});
         }
-        QPen dashed = bought->pen();
-        dashed.setStyle(Qt::DashLine);
+        QPen solid(colour, 2.0, Qt::SolidLine);
+        stock->setPen(solid);
+        stock->setPointsVisible(true);
+        stock->setMarkerSize(7.0);
+        QPen dashed(colour, 2.0, Qt::DashLine);
         bought->setPen(dashed);
+        bought->setPointsVisible(false);
         for (QLineSeries* series : {stock, bought}) {
             chart_->addSeries(series);
             series->attachAxis(periods);
             series->attachAxis(amounts);
         }
-        bought->setColor(stock->color());
     }
     amounts->setRange(0.0, top > 0 ? top * 1.1 : 1.0);
+    // The legend as wide as its longest name with its marker: the chart's
+    // layout would otherwise give it a share and cut the names to fit.
+    const QFontMetrics metrics(chart_->legend()->font());
+    int widest = 0;
+    for (QAbstractSeries* series : chart_->series())
+        widest = std::max(widest, metrics.horizontalAdvance(series->name()));
+    chart_->legend()->setMinimumWidth(widest + 3 * metrics.height() + 20);
+    // And the chart as high as the legend's lines, so that none is left out.
+    view_->setMinimumHeight(std::clamp(120 + static_cast<int>(chart_->series().size()) * (metrics.height() + 8),
+                                       kPlanChartHeight, kPlanChartMaxHeight));
 }
 
 void PlanWindow::buildChart()
 {
     chart_->setTitle(QStringLiteral("Ham madde kullanımı ve stok"));
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setMinimumWidth(-1);
     chart_->removeAllSeries();
     for (QAbstractAxis* a : chart_->axes())
         chart_->removeAxis(a);
@@ -1203,7 +1292,8 @@ void PlanWindow::SAVECHART()
 
 QString PlanWindow::tablesRefusal(const QString& file) const
 {
-    if (solution_.status != PlanSolution::Status::Solved)
+    const bool overPeriods = periodSolution_.status == PeriodPlanSolution::Status::Solved;
+    if (solution_.status != PlanSolution::Status::Solved && !overPeriods)
         return QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın.");
     const SheetFormat format = sheetFormatOf(file);
     if (format != SheetFormat::Xlsx && format != SheetFormat::Ods)
@@ -1212,7 +1302,13 @@ QString PlanWindow::tablesRefusal(const QString& file) const
     QList<RunFile> more;
     if (!stockFile_.isEmpty())
         more.append({QStringLiteral("stok dosyası"), stockFile_});
-    QList<RunFile> outputs = planOutputs(planReportFiles(solvedPlanFile_, productNames(solution_)));
+    if (overPeriods && !planFile_.isEmpty()) {
+        more.append({QStringLiteral("depo dosyası"), periodFileOf(planFile_, "ZDP")});
+        more.append({QStringLiteral("dönem fiyatları dosyası"), periodFileOf(planFile_, "ZDF")});
+    }
+    QList<RunFile> outputs =
+        planOutputs(overPeriods ? periodReportFiles(solvedPlanFile_, periodSolution_)
+                                : planReportFiles(solvedPlanFile_, productNames(solution_)));
     outputs.prepend({QStringLiteral("çalışma kitabı"), file});
     return sameFileRefusal(planInputs(solvedPlanFile_, solvedPlan_.lines, more), outputs);
 }
@@ -1222,19 +1318,16 @@ bool PlanWindow::saveTables(const QString& file, QString* error)
     *error = tablesRefusal(file);
     if (!error->isEmpty())
         return false;
-    const SheetFormat format = sheetFormatOf(file);
-    const QList<Sheet> sheets{
-        tableSheet(planCsv(solution_), QStringLiteral("Plan")),
-        tableSheet(stockCsv(solution_), QStringLiteral("Stok")),
-        tableSheet(purchaseCsv(solution_), QStringLiteral("Satın Alma")),
-        tableSheet(batchesCsv(batchSheets_), QStringLiteral("Harman Föyleri")),
-    };
-    const QByteArray bytes = workbookFileBytes(sheets, format);
+    const bool overPeriods = periodSolution_.status == PeriodPlanSolution::Status::Solved;
+    QString why;
+    const QByteArray bytes =
+        tablesWorkbookBytes(overPeriods ? periodPlanTables(periodSolution_, batchSheets_)
+                                        : planTables(solution_, batchSheets_),
+                            sheetFormatOf(file), &why);
     if (bytes.isEmpty()) {
         *error = QStringLiteral("%1: tablo dosyası hazırlanamadı.").arg(QFileInfo(file).fileName());
         return false;
     }
-    QString why;
     if (!writeFileAtomically(file, bytes, &why)) {
         *error = file + QStringLiteral(": yazılamadı: ") + why;
         return false;
@@ -1244,7 +1337,8 @@ bool PlanWindow::saveTables(const QString& file, QString* error)
 
 void PlanWindow::SAVETABLES()
 {
-    if (solution_.status != PlanSolution::Status::Solved) {
+    if (solution_.status != PlanSolution::Status::Solved
+        && periodSolution_.status != PeriodPlanSolution::Status::Solved) {
         ERRMESS(port_, QStringLiteral("Kaydedilecek bir plan çözümü yok; önce Çöz'e basın."));
         return;
     }

@@ -3,7 +3,9 @@
 // mixer capacity), the stock grid (raw material, available, least, weighing
 // step), their files, Çöz, and the chart of each raw material's use against
 // its stock. Çöz writes the plan report (with the purchase list), each
-// product's formula and the batch sheets beside the plan file and makes the
+// product's formula and the batch sheets into the plan's folder beside the
+// plan file ("<PLAN> çıktıları"; an unsaved plan's in the data folder, named
+// "(kaydedilmemiş plan)" in them) and makes the
 // plan report the current report, which "Rapor &Editörü" opens. "Tabloları
 // Kaydet..." saves the solved plan's tables as a workbook.
 //
@@ -111,7 +113,10 @@ public:
     // Writes the solved plan to `file` as a workbook (named .xlsx or .ods)
     // of four sheets: "Plan" (each product's amounts), "Stok" (the stock
     // rows with their shadow prices), "Satın Alma" (the purchase list) and
-    // "Harman Föyleri" (each batch sheet's weighings), numbers as numbers.
+    // "Harman Föyleri" (each batch sheet's weighings), numbers as numbers;
+    // a plan over periods as planning/periodreport.h's periodPlanTables says
+    // (the amounts, purchases and stock, each product's and each period's
+    // cost and the binding lines per period, the batch sheets).
     // FALSE with `error` when there is no solved plan, the name is no
     // workbook's, it is a file the plan reads or writes, or the write fails.
     bool saveTables(const QString& file, QString* error);

@@ -326,6 +326,7 @@ TEST_F(ImportProgram, TheWorklistRepricesBothExamplesAndSavesTheTickedOne)
         fileNames_ = {list};
         button(r, QStringLiteral("Seç..."))->click();
         EXPECT_TRUE(r.listSource()->isChecked());
+        onLayout_ = [](PriceLayoutDialog& l) { l.okButton()->click(); };  // the guess shown, taken
         r.solveButton()->click();
         QTableWidget* t = r.results();
         ASSERT_EQ(t->rowCount(), 2);
@@ -672,6 +673,7 @@ TEST_F(ImportProgram, TheWorklistsReportNamesTheSuppliersName)
     STANDARDSHELLWINDOW& w = window();
     const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
     test::writeAll(list, "Yem Maddesi;Fiyat\nMısır sarı;13,5\n");
+    onLayout_ = [](PriceLayoutDialog& l) { l.okButton()->click(); };  // the guess shown, taken
     onWorklist_ = [&](RepriceDialog& r) {
         fileNames_ = {list};
         button(r, QStringLiteral("Seç..."))->click();
@@ -714,6 +716,109 @@ TEST_F(ImportProgram, AnErrorCellInASuppliersWorkbookIsRefusedWhereItStands)
     EXPECT_EQ(error, QStringLiteral("fiyat.xlsx, S, satır 3, sütun B: hata hücresi (#N/A)"));
     EXPECT_FALSE(applyEnabled);
     EXPECT_EQ(test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF"))), before);
+}
+
+// A supplier's sheet as LibreOffice saves it on a Turkish Windows:
+// Windows-1254 (the lira sign, which it cannot hold, written "?"), every line
+// as wide as the widest, a title, a units row, a running number and a code
+// before the name, a subtotal and a footnote.
+QByteArray libreOfficeSheet1254()
+{
+    return cp1254::encode(QStringLiteral("ABC Yem Ticaret - Haftalık Fiyat Listesi;;;;\r\n"
+                                         "Tarih: 07.12.2026;;;;\r\n"
+                                         "Sıra;Kod;Ürün Adı;Birim;Fiyat\r\n"
+                                         ";;;;TL/kg\r\n"
+                                         "1;HM-001;MISIR;kg;11,25 ₺\r\n"
+                                         "2;HM-002;SOYA KÜSPESİ 48;kg;22,40 ₺\r\n"
+                                         "3;HM-003;Keten tohumu;kg;7,50 ₺\r\n"
+                                         ";;Ara Toplam;;41,15 ₺\r\n"
+                                         "* Fiyatlara KDV dahil değildir.;;;;\r\n"));
+}
+
+TEST_F(ImportProgram, APriceListIsReadByWhatItsColumnsMeanAndARowMayBeLeftOut)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, libreOfficeSheet1254());
+    const QString soyBefore = asFedPrice(QStringLiteral("SOYA KÜSPESİ 48"));
+    fileNames_ = {list};
+    QStringList guessed, afterLeaving;
+    QString totalState, leftState;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        // The header row, "Ürün Adı" as the name, "Fiyat" as the price.
+        EXPECT_EQ(p.headerRow()->value(), 3);
+        EXPECT_EQ(p.nameColumn()->currentIndex(), 2);
+        for (int c = 0; c < p.valueColumns()->count(); ++c)
+            EXPECT_EQ(p.valueColumns()->item(c)->checkState(), c == 4 ? Qt::Checked : Qt::Unchecked) << c;
+        EXPECT_TRUE(p.errorLabel()->text().isEmpty()) << p.errorLabel()->text().toStdString();
+        guessed = listedChanges(p);
+        totalState = p.rows()->item(7, 0)->text();
+        // The soya's row left out: it is not applied.
+        p.rows()->setCurrentCell(5, 1);
+        ASSERT_NE(p.layoutPanel()->leaveOutButton(), nullptr);
+        EXPECT_EQ(p.layoutPanel()->leaveOutButton()->text(), QStringLiteral("Satırı dışarıda bırak"));
+        p.layoutPanel()->leaveOutButton()->click();
+        afterLeaving = listedChanges(p);
+        leftState = p.rows()->item(5, 0)->text();
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(guessed, (QStringList{"MISIR|FIATI|11.250", "SOYA KÜSPESİ 48|FIATI|22.400"}));
+    EXPECT_EQ(totalState, QStringLiteral("toplam: atlanır"));
+    EXPECT_EQ(afterLeaving, QStringList{"MISIR|FIATI|11.250"});
+    EXPECT_EQ(leftState, QStringLiteral("dışarıda bırakıldı"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("11.250"));
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 48")), soyBefore);
+}
+
+// The worklist shows the layout it guessed before it solves: nothing is
+// solved until it is taken, and a layout taken is not asked again.
+TEST_F(ImportProgram, TheWorklistShowsAGuessedLayoutBeforeItSolves)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, libreOfficeSheet1254());
+    int layouts = 0;
+    bool take = false;
+    QString shown;
+    QStringList prices, rows;
+    int solvedWithout = -1;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++layouts;
+        shown = QStringLiteral("%1|%2|%3")
+                    .arg(l.layoutPanel()->headerRow()->value())
+                    .arg(l.layoutPanel()->nameColumn()->currentText())
+                    .arg(l.layoutPanel()->valueColumns()->item(4)->checkState() == Qt::Checked);
+        prices.clear();
+        for (int i = 0; i < l.prices()->count(); ++i)
+            prices << l.prices()->item(i)->text();
+        if (take)
+            l.okButton()->click();
+        else
+            l.reject();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(list);
+        r.listSource()->setChecked(true);
+        r.solveButton()->click();  // the guess shown and put aside: nothing solved
+        solvedWithout = r.results()->rowCount();
+        take = true;
+        r.solveButton()->click();
+        r.solveButton()->click();  // taken once: not asked again
+        QTableWidget* t = r.results();
+        for (int i = 0; i < t->rowCount(); ++i)
+            rows << t->item(i, RepriceDialog::ColProblem)->text() + QLatin1Char('|')
+                        + t->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(solvedWithout, 0);
+    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(shown, QStringLiteral("3|3. kolon: Ürün Adı|1"));
+    EXPECT_EQ(prices, (QStringList{"MISIR: 11.250", "SOYA KÜSPESİ 48: 22.400", "Keten tohumu: 7.500"}));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 11.250"))) << rows.at(1).toStdString();
 }
 
 }  // namespace

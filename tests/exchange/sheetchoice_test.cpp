@@ -4,6 +4,7 @@
 #include "exchange/sheettestutil.h"
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/importpreviewdialog.h"
+#include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
 #include "platform/dbf.h"
@@ -99,6 +100,12 @@ protected:
                     b->click();
             return d.result();
         }
+        if (auto* l = qobject_cast<PriceLayoutDialog*>(&d)) {
+            // The worklist shows the layout it guessed before it solves: taken.
+            ++layouts_;
+            l->okButton()->click();
+            return d.result();
+        }
         if (auto* r = qobject_cast<RepriceDialog*>(&d)) {
             if (onWorklist_)
                 onWorklist_(*r);
@@ -127,6 +134,7 @@ protected:
     QStringList previewed_;
     QStringList boxes_;
     std::function<void(RepriceDialog&)> onWorklist_;
+    int layouts_ = 0;
 };
 
 TEST_F(SheetChoiceTest, ThePriceListImportReadsTheSheetChosen)
@@ -193,6 +201,7 @@ TEST_F(SheetChoiceTest, TheWorklistPricesFromTheSheetChosen)
     for (const QString& p : prices)
         EXPECT_TRUE(p.contains(QStringLiteral("MISIR: 10.500 -> 13.250"))) << p.toStdString();
     EXPECT_EQ(described, QStringLiteral("tedarikci.xlsx (sayfa: Bu Hafta)"));
+    EXPECT_EQ(layouts_, 1);
 }
 
 }  // namespace

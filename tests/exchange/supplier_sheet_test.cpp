@@ -46,7 +46,7 @@ QString laidText(const LaidOutRows& r)
         out << QString::number(l.number) + QLatin1Char('|') + l.cells.join(QLatin1Char('|'));
     QStringList left;
     for (const SkippedLine& s : r.skipped)
-        left << QStringLiteral("TUENF").at(static_cast<int>(s.why)) + QString::number(s.line);
+        left << QStringLiteral("TUENFSL").at(static_cast<int>(s.why)) + QString::number(s.line);
     QStringList extra;
     for (int c : r.extraColumns)
         extra << QString::number(c);
@@ -117,6 +117,69 @@ TEST(SupplierSheet, TheGuessFindsTheHeaderAndLeavesOutWhatIsNotData)
         EXPECT_EQ(laid.error, QString()) << c.text;
         EXPECT_EQ(laidText(laid), QString::fromUtf8(c.laidOut)) << c.text;
     }
+}
+
+// What the headers say decides: the price is the column whose header names
+// it, the name the column whose header names the product, never a column of
+// running numbers; total rows are left out and counted.
+TEST(SupplierSheet, TheHeadersMeaningDecidesAndTotalsAreLeftOut)
+{
+    const struct {
+        const char* text;
+        ImportLayout layout;  // the guess
+        const char* laidOut;
+    } cases[] = {
+        // As LibreOffice saves it in Windows-1254: the lira sign lost as "?".
+        {"ABC Yem Ticaret - Fiyat Listesi;;;;\n"
+         "Tarih: 07.12.2026;;;;\n"
+         "Sıra;Kod;Ürün Adı;Birim;Fiyat\n"
+         ";;;;TL/kg\n"
+         "1;HM-001;MISIR;kg;11,25 ?\n"
+         "2;HM-002;ARPA;kg;9,80 ?\n"
+         "3;HM-003;BUĞDAY;kg;10,10 ?\n"
+         ";;Ara Toplam;;31,15 ?\n"
+         "* KDV hariç;;;;\n",
+         {3, 2, {4}},
+         "5|MISIR|11,25 6|ARPA|9,80 7|BUĞDAY|10,10 / T1 T2 U4 S8 F9 / 0,1,3"},
+        // A running number without a header saying so, a price header
+        // naming the unit; TOPLAM and Genel Toplam rows.
+        {"Kod;Ürün;Adet;Birim Fiyat (TL/kg)\n"
+         "K1;MISIR;1;11,25\n"
+         "K2;ARPA;2;9,8\n"
+         "TOPLAM;;3;21,05\n"
+         "K3;BUĞDAY;4;10\n"
+         "Genel Toplam;;;31,05\n",
+         {1, 1, {3}},
+         "2|MISIR|11,25 3|ARPA|9,8 5|BUĞDAY|10 / S4 S6 / 0,2"},
+        // No price header: the first number column that is no running number.
+        // (codes that go up by one are no price either).
+        {"No;Hammadde;Kod;Değer\n1;MISIR;101;11,5\n2;ARPA;102;9\n3;BUĞDAY;103;10\n", {1, 1, {3}},
+         "2|MISIR|11,5 3|ARPA|9 4|BUĞDAY|10 /  / 0,2"},
+        {"#;Yem Maddesi;Fiyat;Açıklama\n1;MISIR;11,5;dökme\n", {1, 1, {2}}, "2|MISIR|11,5 /  / 0,3"},
+    };
+    for (const auto& c : cases) {
+        const ListFile rows = supplierList(c.text);
+        ASSERT_EQ(rows.error, QString()) << c.text;
+        const ImportLayout guess = guessImportLayout(ImportKind::Prices, rows);
+        EXPECT_EQ(guess.headerLine, c.layout.headerLine) << c.text;
+        EXPECT_EQ(guess.nameColumn, c.layout.nameColumn) << c.text;
+        EXPECT_EQ(guess.valueColumns, c.layout.valueColumns) << c.text;
+        const LaidOutRows laid = layOutImport(ImportKind::Prices, rows, guess, QStringLiteral("tedarikci.csv"));
+        EXPECT_EQ(laid.error, QString()) << c.text;
+        EXPECT_EQ(laidText(laid), QString::fromUtf8(c.laidOut)) << c.text;
+    }
+    // A price cell of the chosen column that cannot be read is refused with
+    // its line, never taken from another column; a row the user leaves out
+    // is not read at all.
+    const ListFile rows = supplierList("Sıra;Ürün Adı;Fiyat\n1;MISIR;11,25 ?\n2;ARPA;yok\n3;BUĞDAY;10\n");
+    const ImportLayout guess = guessImportLayout(ImportKind::Prices, rows);
+    EXPECT_EQ(guess.valueColumns, QList<int>{2});
+    const LaidOutRows bad = layOutImport(ImportKind::Prices, rows, guess, QStringLiteral("l.csv"));
+    EXPECT_TRUE(bad.error.startsWith(QStringLiteral("l.csv:3: \"yok\""))) << bad.error.toStdString();
+    const LaidOutRows left = layOutImport(ImportKind::Prices, rows, guess, QStringLiteral("l.csv"), {}, {3});
+    EXPECT_EQ(laidText(left), QStringLiteral("2|MISIR|11,25 4|BUĞDAY|10 / L3 / 0"));
+    EXPECT_TRUE(left.notes().contains(QStringLiteral("Dışarıda bırakılan satırlar: 1 (3. satır)")))
+        << left.notes().join('\n').toStdString();
 }
 
 TEST(SupplierSheet, AChosenLayoutIsTakenAndABadOneIsRefusedWithItsReason)
@@ -287,6 +350,10 @@ TEST(SupplierSheet, APriceWithACurrencyIsReadAndANameIsNot)
         {"₺", QLatin1Char(';'), false, "₺"},             {"MISIR", QLatin1Char(';'), false, "MISIR"},
         {"TL/kg", QLatin1Char(';'), false, "TL/kg"},     {"11,25 $", QLatin1Char(';'), false, "11,25 $"},
         {"50 kg", QLatin1Char(';'), false, "50 kg"},
+        // The lira sign a Windows-1254 file could not hold, a price per kilo.
+        {"11,25 ?", QLatin1Char(';'), true, "11,25"},    {"? 11,25", QLatin1Char(';'), true, "11,25"},
+        {"9,80 TL/kg", QLatin1Char(';'), true, "9,80"},  {"9,80 ₺/Kg", QLatin1Char(';'), true, "9,80"},
+        {"?", QLatin1Char(';'), false, "?"},             {"11,25 ??", QLatin1Char(';'), false, "11,25 ??"},
     };
     for (const Case& c : cases) {
         const QString cell = QString::fromUtf8(c.cell);

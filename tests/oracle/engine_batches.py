@@ -813,7 +813,7 @@ def check(seed, tools, workdir):
         fail("plan", f"the plan's amounts cost {cost:.6f}, the optimum {sol.cost:.6f}")
         return fails + [f"replay: {replay}"]
 
-    text = ep.report_text(data / "PLAN_HARMAN.TXT") if (data / "PLAN_HARMAN.TXT").exists() else ""
+    text = ep.report_text(data / "PLAN çıktıları/PLAN_HARMAN.TXT") if (data / "PLAN çıktıları/PLAN_HARMAN.TXT").exists() else ""
     sections = report_sections(text)
     csv_rows = pf.read_csv(out / "harman.csv") if (out / "harman.csv").exists() else []
     if not csv_rows and not (out / "harman.csv").exists():
@@ -854,7 +854,7 @@ def check_refused(kind, proc, data, out, replay):
     elif "olamaz" not in err or (kind in ("step", "weigh") and "STOK" not in err):
         fails.append(f"[refusal] a {kind} out of range: the message does not say which "
                      f"({ep.describe(proc)})")
-    written = [p.name for p in [data / "PLAN_PLAN.TXT", data / "PLAN_HARMAN.TXT", out / "plan.csv",
+    written = [p.name for p in [data / "PLAN çıktıları/PLAN_PLAN.TXT", data / "PLAN çıktıları/PLAN_HARMAN.TXT", out / "plan.csv",
                                 out / "harman.csv"] if p.exists()]
     if written:
         fails.append(f"[refusal] a {kind} out of range, yet written: {written}")

@@ -291,7 +291,7 @@ def check(seed, tools, workdir):
     if (faults := ep.exit_faults(proc, sol, replay)):
         return faults
     STATS["optimum" if sol.status == 0 else "no optimum"] += 1
-    report = data / "PLAN_PLAN.TXT"
+    report = data / "PLAN çıktıları/PLAN_PLAN.TXT"
     text = ep.report_text(report) if report.exists() else ""
     if sol.status != 0:
         check_no_optimum(plines, weeks, st, pr, stock, store, text,

@@ -292,7 +292,7 @@ def check(seed, tools, workdir):
 
     if (faults := exit_faults(proc, sol, replay)):
         return faults
-    report = data / "PLAN_PLAN.TXT"
+    report = data / "PLAN çıktıları/PLAN_PLAN.TXT"
     text = report_text(report) if report.exists() else ""
     if not text:
         fail("no plan report PLAN_PLAN.TXT")

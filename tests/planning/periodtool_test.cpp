@@ -91,8 +91,8 @@ TEST_F(PeriodTool, PurchasesTableMatchesTheReference)
     const PeriodToolResult r =
         periodTool(args(file("alim.csv")) << QStringLiteral("--plan-csv") << file("miktarlar.csv"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    for (const char* name : {"PLAN_PLAN.TXT", "PLAN_BROYLER_1.TXT", "PLAN_BROYLER_3.TXT", "PLAN_YUMURTA_3.TXT",
-                             "PLAN_HARMAN.TXT"})
+    for (const char* name : {"PLAN çıktıları/PLAN_PLAN.TXT", "PLAN çıktıları/PLAN_BROYLER_1.TXT", "PLAN çıktıları/PLAN_BROYLER_3.TXT", "PLAN çıktıları/PLAN_YUMURTA_3.TXT",
+                             "PLAN çıktıları/PLAN_HARMAN.TXT"})
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
     const PeriodReference ref = wholeReference(case_);
     ASSERT_TRUE(ref.optimal && ref.unique);
@@ -160,17 +160,17 @@ TEST_F(PeriodTool, WorkbookAndRefusedOutputs)
     EXPECT_TRUE(fileBytes(file("alim.xlsx")).startsWith("PK"));
 
     const QByteArray store = fileBytes(file("DEPO.csv"));
-    QFile::remove(file("PLAN_PLAN.TXT"));
+    QFile::remove(file("PLAN çıktıları/PLAN_PLAN.TXT"));
     r = periodTool(args(file("DEPO.csv")));
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("--store"))) << r.err.toStdString();
     EXPECT_EQ(fileBytes(file("DEPO.csv")), store);
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
 
     r = periodTool(args(file("alim.csv")) << QStringLiteral("--stock-csv") << file("stok.csv"));
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file("stok.csv")));
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
 }
 
 // Exact batches per period: each product's batch sheet in its period's part
@@ -201,7 +201,7 @@ TEST_F(PeriodTool, BatchesPerPeriodWithTheirWeighings)
         EXPECT_EQ(noted, exact ? made : QStringList()) << r.err.toStdString();
 
         // The batch sheets: each period's heading, under it its products.
-        const QString sheets = cp1254::decode(fileBytes(file("PLAN_HARMAN.TXT")));
+        const QString sheets = cp1254::decode(fileBytes(file("PLAN çıktıları/PLAN_HARMAN.TXT")));
         QStringList sheeted;
         const QStringList parts = sheets.split(QRegularExpression(QStringLiteral("§ (?=\\d+\\. DÖNEMİN HARMAN FÖYLERİ)")));
         for (const QString& part : parts.mid(1)) {
@@ -258,7 +258,7 @@ TEST_F(PeriodTool, AnExactBatchNotMadeEndsWithFive)
                                           << QStringLiteral("1") << QStringLiteral("--batch-csv") << file("harman.csv"));
     EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 1. dönem: Tam harman yok"))) << r.err.toStdString();
-    EXPECT_TRUE(cp1254::decode(fileBytes(file("PLAN_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("PLAN çıktıları/PLAN_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
     EXPECT_TRUE(QFileInfo::exists(file("harman.csv")));
     EXPECT_TRUE(QFileInfo::exists(file("alim.csv")));
 }

@@ -98,7 +98,7 @@ TEST(PeriodWindow, WeeksFromTheGridsToTheReportAndTheChart)
         << p.summary()->text().toStdString();
 
     // The plan report over periods is the current report.
-    EXPECT_EQ(G().CREPORTFILE, tmp.file(QStringLiteral("PLAN_PLAN.TXT")));
+    EXPECT_EQ(G().CREPORTFILE, tmp.file(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT")));
     EXPECT_TRUE(cp1254::decode(fileBytes(G().CREPORTFILE)).contains(QStringLiteral("ÇOKLU KARIŞIM PLANI (DÖNEMLER)")));
     G().CREPORTFILE.clear();
 

@@ -203,7 +203,7 @@ TEST(BatchSheets, AnOrderSplitOverPeriodsIsNamedWithItsPeriodAndBatches)
                                         {}, &sheets)
                      .isEmpty())
         << error.toStdString();
-    const QString text = cp1254::decode(fileBytes(tmp.file(QStringLiteral("DONEM_HARMAN.TXT"))));
+    const QString text = cp1254::decode(fileBytes(tmp.file(QStringLiteral("DONEM çıktıları/DONEM_HARMAN.TXT"))));
     const QString second2 = text.section(QStringLiteral("2. DÖNEMİN HARMAN FÖYLERİ"), 1);
     EXPECT_TRUE(second2.contains(QStringLiteral("§ ÜRÜN: PREMIKSLI_2"))) << text.toStdString();
     for (const char* batch : {"1. harman (2 harmandan)", "2. harman (2 harmandan)"})
@@ -228,9 +228,9 @@ TEST(PlanReports, GoldenPlanReportAndCsv)
     QString error;
     const QString written =
         writePlanReports(s, planFile, plan.lines, plan.stock, QDateTime(QDate(2026, 1, 5), QTime(8, 30, 15)), &error);
-    ASSERT_EQ(written, tmp.file(QStringLiteral("HAFTA_PLAN.TXT"))) << error.toStdString();
-    for (const char* name : {"HAFTA_BROYLER.TXT", "HAFTA_YUMURTA.TXT", "HAFTA_HARMAN.TXT"})
-        EXPECT_TRUE(QFileInfo::exists(tmp.file(QString::fromLatin1(name)))) << name;
+    ASSERT_EQ(written, tmp.file(QStringLiteral("HAFTA çıktıları/HAFTA_PLAN.TXT"))) << error.toStdString();
+    for (const char* name : {"HAFTA çıktıları/HAFTA_BROYLER.TXT", "HAFTA çıktıları/HAFTA_YUMURTA.TXT", "HAFTA çıktıları/HAFTA_HARMAN.TXT"})
+        EXPECT_TRUE(QFileInfo::exists(tmp.file(QString::fromUtf8(name)))) << name;
 
     // The folder of the test differs from run to run: it is taken out.
     QByteArray got = fileBytes(written);

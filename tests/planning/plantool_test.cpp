@@ -78,7 +78,7 @@ TEST_F(PlanTool, WritesTheReportsAndCsvFilesOfTheJointPlan)
                                 QStringLiteral("--plan-csv"), file("plan.csv"), QStringLiteral("--stock-csv"),
                                 file("stok-out.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    for (const char* name : {"HAFTA_PLAN.TXT", "HAFTA_BROYLER.TXT", "HAFTA_YUMURTA.TXT", "HAFTA_HARMAN.TXT"})
+    for (const char* name : {"HAFTA çıktıları/HAFTA_PLAN.TXT", "HAFTA çıktıları/HAFTA_BROYLER.TXT", "HAFTA çıktıları/HAFTA_YUMURTA.TXT", "HAFTA çıktıları/HAFTA_HARMAN.TXT"})
         EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
 
     const std::vector<StockFixture> stock = {{QStringLiteral("Buğday"), 700.0, {}},
@@ -134,7 +134,7 @@ TEST_F(PlanTool, ExitStatusSaysHowItEnded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(file("P_PLAN.TXT"));
+        QFile::remove(file("P çıktıları/P_PLAN.TXT"));
         QFile::remove(file("out.csv"));
         writeBytes(file("P.csv"), c.plan);
         writeBytes(file("S.csv"), c.stock);
@@ -142,7 +142,7 @@ TEST_F(PlanTool, ExitStatusSaysHowItEnded)
                                     QStringLiteral("--plan-csv"), file("out.csv")});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
-        EXPECT_EQ(QFileInfo::exists(file("P_PLAN.TXT")), c.reportWritten);
+        EXPECT_EQ(QFileInfo::exists(file("P çıktıları/P_PLAN.TXT")), c.reportWritten);
         EXPECT_FALSE(QFileInfo::exists(file("out.csv")));
     }
     // A problem file beside --plan is a usage error.
@@ -165,12 +165,12 @@ TEST_F(PlanTool, ReportFilesOfAPlanNeverCollide)
         const char* title;
         const char* amount;  // the formula's total, or "" for the plan's own reports
     } cases[] = {
-        {"P_PLAN.TXT", "ÇOKLU KARIŞIM PLANI", ""},
-        {"P_HARMAN.TXT", "HARMAN FÖYLERİ", ""},
-        {"P_PLAN_2.TXT", "PLANDAKİ FORMÜL: PLAN", "1000.000"},
-        {"P_HARMAN_2.TXT", "PLANDAKİ FORMÜL: HARMAN", "800.000"},
-        {"P_BROYLER.TXT", "PLANDAKİ FORMÜL: BROYLER", "500.000"},
-        {"P_BROYLER_2.TXT", "PLANDAKİ FORMÜL: BROYLER", "700.000"},
+        {"P çıktıları/P_PLAN.TXT", "ÇOKLU KARIŞIM PLANI", ""},
+        {"P çıktıları/P_HARMAN.TXT", "HARMAN FÖYLERİ", ""},
+        {"P çıktıları/P_PLAN_2.TXT", "PLANDAKİ FORMÜL: PLAN", "1000.000"},
+        {"P çıktıları/P_HARMAN_2.TXT", "PLANDAKİ FORMÜL: HARMAN", "800.000"},
+        {"P çıktıları/P_BROYLER.TXT", "PLANDAKİ FORMÜL: BROYLER", "500.000"},
+        {"P çıktıları/P_BROYLER_2.TXT", "PLANDAKİ FORMÜL: BROYLER", "700.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -183,7 +183,7 @@ TEST_F(PlanTool, ReportFilesOfAPlanNeverCollide)
             EXPECT_TRUE(total.trimmed().endsWith(QString::fromLatin1(c.amount))) << total.toStdString();
         }
     }
-    EXPECT_EQ(QDir(tmp_.path()).entryList({QStringLiteral("P_*")}, QDir::Files).size(), 6);
+    EXPECT_EQ(QDir(tmp_.file(QStringLiteral("P çıktıları"))).entryList({QStringLiteral("P_*")}, QDir::Files).size(), 6);
 }
 
 // --exact-batches with the stock list's least weighings (its fifth cell):
@@ -206,7 +206,7 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     EXPECT_TRUE(r.err.contains(QStringLiteral("BROYLER, 2.-3. harman: Tam harman:"))) << r.err.toStdString();
     // The sheet tells the order's batches, each size under its own heading,
     // and the costs per kg in full.
-    const QString sheet = cp1254::decode(fileBytes(file("P_HARMAN.TXT")));
+    const QString sheet = cp1254::decode(fileBytes(file("P çıktıları/P_HARMAN.TXT")));
     for (const QString& said :
          {QStringLiteral("Harmanlar: 1 x 334.000 Kg + 2 x 333.000 Kg = 1000.000 Kg"),
           QStringLiteral("1. harman (3 harmandan),  Harman Büyüklüğü: 334.000 Kg"),
@@ -296,16 +296,16 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
     ASSERT_GT(marked.size(), 1);
     for (const QStringList& row : marked.mid(1))
         EXPECT_EQ(row[7], QStringLiteral("Yuvarlanmış (tam harman yok)")) << row.join(QLatin1Char(';')).toStdString();
-    EXPECT_TRUE(cp1254::decode(fileBytes(file("P_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("P çıktıları/P_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
     // The weighings over the plan list: refused, nothing written.
     const QByteArray plan = fileBytes(file("P.csv"));
-    QFile::remove(file("P_HARMAN.TXT"));
+    QFile::remove(file("P çıktıları/P_HARMAN.TXT"));
     const Result over = solveTool({QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--exact-batches"),
                                    QStringLiteral("--batch-csv"), file("P.csv")});
     EXPECT_EQ(over.exitCode, 2) << over.err.toStdString();
     EXPECT_TRUE(over.err.contains(QStringLiteral("Hiçbir dosya yazılmadı"))) << over.err.toStdString();
     EXPECT_EQ(fileBytes(file("P.csv")), plan);
-    EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("P çıktıları/P_HARMAN.TXT")));
     // A micro scale or bins without exact batches, a step or a count that is
     // not above 0.
     for (const QStringList& more : {QStringList{QStringLiteral("--micro-step"), QStringLiteral("0,1")},
@@ -319,7 +319,7 @@ TEST_F(PlanTool, ExactBatchesAndTheirWeighings)
         const QString named = more.contains(QStringLiteral("--bins")) ? QStringLiteral("--bins")
                                                                         : QStringLiteral("--micro-step");
         EXPECT_TRUE(bad.err.contains(named)) << bad.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(file("P_HARMAN.TXT")));
+        EXPECT_FALSE(QFileInfo::exists(file("P çıktıları/P_HARMAN.TXT")));
     }
 }
 
@@ -334,7 +334,7 @@ TEST_F(PlanTool, NoOptimumLeavesNoEarlierResultsBesideItsReport)
     const Result solved = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"),
                                                 file("S.csv")} + csv);
     ASSERT_EQ(solved.exitCode, 0) << solved.err.toStdString();
-    const QStringList results{file("P_BROYLER.TXT"), file("P_YUMURTA.TXT"), file("P_HARMAN.TXT"), file("plan.xlsx"),
+    const QStringList results{file("P çıktıları/P_BROYLER.TXT"), file("P çıktıları/P_YUMURTA.TXT"), file("P çıktıları/P_HARMAN.TXT"), file("plan.xlsx"),
                               file("stok.csv")};
     for (const QString& f : results)
         ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
@@ -343,7 +343,7 @@ TEST_F(PlanTool, NoOptimumLeavesNoEarlierResultsBesideItsReport)
     const Result none = solveTool(QStringList{QStringLiteral("--plan"), file("P.csv"), QStringLiteral("--stock"),
                                               file("S.csv")} + csv);
     EXPECT_EQ(none.exitCode, 4) << none.err.toStdString();
-    EXPECT_TRUE(cp1254::decode(fileBytes(file("P_PLAN.TXT"))).contains(QStringLiteral("Optimum Çözüm Bulunamadı.")));
+    EXPECT_TRUE(cp1254::decode(fileBytes(file("P çıktıları/P_PLAN.TXT"))).contains(QStringLiteral("Optimum Çözüm Bulunamadı.")));
     for (const QString& f : results)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
 }
@@ -362,8 +362,8 @@ TEST_F(PlanTool, TurkishProblemNamesAndTheMissingWeightRow)
         const char* product;  // its formula's file
         bool warned;
     } cases[] = {
-        {"problemler/piliç.zvf;1000\n", "P_PİLİÇ.TXT", true},
-        {"problemler/yumurta.zvf;1000\n", "P_YUMURTA.TXT", false},
+        {"problemler/piliç.zvf;1000\n", "P çıktıları/P_PİLİÇ.TXT", true},
+        {"problemler/yumurta.zvf;1000\n", "P çıktıları/P_YUMURTA.TXT", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan);
@@ -371,7 +371,7 @@ TEST_F(PlanTool, TurkishProblemNamesAndTheMissingWeightRow)
         const Result r = solveTool({QStringLiteral("--plan"), file("P.csv")});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(QFileInfo::exists(file(c.product)));
-        const QString report = cp1254::decode(fileBytes(file("P_PLAN.TXT")));
+        const QString report = cp1254::decode(fileBytes(file("P çıktıları/P_PLAN.TXT")));
         EXPECT_EQ(r.err.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << r.err.toStdString();
         EXPECT_EQ(report.contains(QStringLiteral("§ UYARI:")), c.warned) << report.toStdString();
         EXPECT_EQ(report.contains(QStringLiteral("PİLİÇ: AGIRLIK satırı yok")), c.warned) << report.toStdString();

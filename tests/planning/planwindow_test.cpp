@@ -154,7 +154,7 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
         << p->summary()->text().toStdString();
 
     // The plan report is the current report: the report pad opens it.
-    const QString report = data(QStringLiteral("PLAN_PLAN.TXT"));
+    const QString report = data(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT"));
     EXPECT_EQ(G().CREPORTFILE, report);
     pads().REPORTPAD();
     PADWIN* pad = pads().activePad();
@@ -162,7 +162,7 @@ TEST_F(PlanWindowTest, FromTheMenuToTheReportsAndTheChart)
     EXPECT_TRUE(pad->ODCRICHEDIT->document()->toPlainText().contains(QStringLiteral("Toplam Maliyet = 41691.537 TL")));
 
     // The batch sheets print.
-    G().CREPORTFILE = data(QStringLiteral("PLAN_HARMAN.TXT"));
+    G().CREPORTFILE = data(QStringLiteral("PLAN çıktıları/PLAN_HARMAN.TXT"));
     pads().REPORTPAD();
     dialogs_.pdf = tmp_.file(QStringLiteral("harman.pdf"));
     padItem(5179);
@@ -206,7 +206,7 @@ TEST_F(PlanWindowTest, ExactBatchesFromTheWindow)
     EXPECT_EQ(p->summary()->text().count(QStringLiteral("Tam harman: tartılabilen en düşük maliyetli harman")), 2)
         << p->summary()->text().toStdString();
     // The exact sheet's own column, not the rounded sheet's warning.
-    const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN_HARMAN.TXT"))));
+    const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN çıktıları/PLAN_HARMAN.TXT"))));
     EXPECT_FALSE(sheets.contains(QStringLiteral("YUVARLAMA")));
     EXPECT_TRUE(sheets.contains(QStringLiteral("Terazi")));
     const std::vector<planning::BatchSheet> exact =
@@ -270,7 +270,7 @@ TEST_F(PlanWindowTest, ExactBatchesPerPeriodFromTheWindow)
     // Each period's part holds its product's exact sheet (the scale of each
     // weight shown).
     auto periodParts = [&] {
-        const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN_HARMAN.TXT"))));
+        const QString sheets = cp1254::decode(bytes(data(QStringLiteral("PLAN çıktıları/PLAN_HARMAN.TXT"))));
         const QStringList parts = sheets.split(QStringLiteral("DÖNEMİN HARMAN FÖYLERİ"));
         EXPECT_EQ(parts.size(), 3) << sheets.toStdString();
         return parts;
@@ -404,7 +404,7 @@ TEST_F(PlanWindowTest, BadBatchSettingsAreRefused)
         EXPECT_TRUE(port_.boxes[0].text.startsWith(QString::fromUtf8(c.says))) << port_.boxes[0].text.toStdString();
         EXPECT_TRUE(port_.logLines(QStringLiteral("wait")).isEmpty());
         EXPECT_EQ(p->summary()->text(), summary);
-        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN_PLAN.TXT"))));
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT"))));
         // Not saved either.
         port_.boxes.clear();
         EXPECT_FALSE(p->savePlan());
@@ -457,7 +457,7 @@ TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)
     EXPECT_TRUE(again.windowTitle().contains(QStringLiteral("HAFTA.ZPL")));
     // Solved from the opened plan, the reports carry its name.
     again.SOLVE();
-    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("HAFTA_PLAN.TXT")));
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("HAFTA çıktıları/HAFTA_PLAN.TXT")));
 }
 
 // A plan whose header counts fewer records than it holds, and a stock whose
@@ -521,7 +521,7 @@ TEST_F(PlanWindowTest, CellsThatDoNotReadAndPlansWithoutOptimumAreTold)
     p->solveButton()->click();
     ASSERT_EQ(port_.boxes.size(), 1);
     EXPECT_EQ(port_.boxes[0].text, QStringLiteral("Stok, 1. satır: sayı okunamadı."));
-    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN_PLAN.TXT"))));
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT"))));
 
     // Too little soya: the line is named as the one whose removal helps.
     port_.boxes.clear();
@@ -826,7 +826,7 @@ TEST_F(PlanWindowTest, SavesKeepOtherWritersAndOtherFiles)
 }
 
 // "Tabloları Kaydet...": the solved plan as a workbook of four sheets, each
-// as the plan gives it (numbers as numbers, unrounded), in either format; a
+// as the plan gives it (numbers as numbers, at ten significant digits), in either format; a
 // name of another kind is refused and nothing written.
 TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
 {
@@ -874,10 +874,12 @@ TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
         }
         EXPECT_NEAR(made[QStringLiteral("BROYLER")], 1000.0, 1e-6);
         EXPECT_NEAR(made[QStringLiteral("YUMURTA")], 2000.0, 1e-6);
-        // Stock: the wheat's shadow price exactly as solved.
+        // Stock: the wheat's shadow price exactly as solved, at ten
+        // significant digits.
+        const auto tenDigits = [](double v) { return QString::number(v, 'g', 10).toDouble(); };
         const QList<SheetRow> stockRows = sheet("Stok");
         ASSERT_EQ(stockRows.size(), 2);
-        EXPECT_EQ(stockRows[1][4].number, s.stock[0].shadow);
+        EXPECT_EQ(stockRows[1][4].number, tenDigits(s.stock[0].shadow));
         // Purchase list: the wheat all from stock, nothing to buy.
         bool wheat = false;
         for (const SheetRow& row : sheet("Satın Alma"))
@@ -898,8 +900,8 @@ TEST_F(PlanWindowTest, SolvedPlanIsSavedAsAWorkbook)
                 EXPECT_EQ(row[0].text, b.product);
                 EXPECT_EQ(row[1].number, b.batches);
                 EXPECT_EQ(row[3].text, l.feed);
-                EXPECT_EQ(row[4].number, l.exact);
-                EXPECT_EQ(row[6].number, l.rounded);
+                EXPECT_EQ(row[4].number, tenDigits(l.exact));
+                EXPECT_EQ(row[6].number, tenDigits(l.rounded));
             }
         EXPECT_EQ(at, batchRows.size());
     }
@@ -941,7 +943,7 @@ TEST_F(PlanWindowTest, AMissingWeightRowIsWarnedOf)
     EXPECT_EQ(port_.boxes[0].title, QStringLiteral("Uyarı..."));
     EXPECT_TRUE(port_.boxes[0].text.startsWith(QStringLiteral("AGIRSIZ: AGIRLIK satırı yok"))) << port_.boxes[0].text.toStdString();
     EXPECT_FALSE(port_.boxes[0].text.contains(QStringLiteral("YUMURTA")));
-    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("PLAN_PLAN.TXT")));
+    EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT")));
 }
 
 TEST_F(PlanWindowTest, ChartNamesADozenStockLinesInFull)

@@ -69,10 +69,10 @@ TEST(WeekPlan, ThreeFeedsWithScarceWheatAndSoya)
              tmp.file(QStringLiteral("STOK.csv")), QStringLiteral("--stock-csv"), tmp.file(QStringLiteral("out.csv"))});
     ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA_PLAN.TXT"))));
+    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA çıktıları/HAFTA_PLAN.TXT"))));
     if (qEnvironmentVariableIsSet("ZEVA_SHOW_WEEK_PLAN"))
         std::printf("%s\n", qPrintable(report));
-    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("HAFTA_HARMAN.TXT"))));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("HAFTA çıktıları/HAFTA_HARMAN.TXT"))));
 
     // Both raw materials bind; the wheat's price is in the report.
     const QStringList stock = QString::fromUtf8(fileBytes(tmp.file(QStringLiteral("out.csv")))).split(QLatin1Char('\n'));
@@ -133,7 +133,7 @@ TEST(WeekPlan, TheDocumentsShowTheBroilerBatch)
                     + more);
         EXPECT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA_HARMAN.TXT"))));
+        return cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTA çıktıları/HAFTA_HARMAN.TXT"))));
     };
     const QString rounded = run({});
     const QString exact = run({QStringLiteral("--exact-batches"), QStringLiteral("--batch-csv"),
@@ -197,7 +197,7 @@ TEST(WeekPlan, ThreeWeeksBuyMaizeAheadToTheFullSilo)
              QStringLiteral("alim.csv")});
     ASSERT_TRUE(p.waitForFinished(zeva::test::scaledMs(120000)));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTALAR_PLAN.TXT"))));
+    const QString report = cp1254::decode(fileBytes(tmp.file(QStringLiteral("HAFTALAR çıktıları/HAFTALAR_PLAN.TXT"))));
     const QString readme = QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/README.md")));
     const QString manual =
         QString::fromUtf8(fileBytes(QStringLiteral(ZEVA_SOURCE_DIR "/help/manual/coklu-karisim.html")));

@@ -132,27 +132,27 @@ protected:
             {"plan",
              {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), stock},
              {plan, stock, problem},
-             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT")},
+             {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
              {QStringLiteral("--plan-csv"), QStringLiteral("--stock-csv")},
              {0}},
             {"exact batches",
              {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), stock, QStringLiteral("--exact-batches")},
              {plan, stock, problem},
-             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT")},
+             {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
              {QStringLiteral("--batch-csv"), QStringLiteral("--plan-csv")},
              {0}},
             {"plan over periods",
              {QStringLiteral("--plan"), plan, QStringLiteral("--store"), data("DEPO_İ.csv"),
               QStringLiteral("--period-prices"), data("FİYAT_DÖNEM.csv")},
              {plan, data("DEPO_İ.csv"), data("FİYAT_DÖNEM.csv"), problem},
-             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER_1.TXT"), data("HAFTA_HARMAN.TXT")},
-             {QStringLiteral("--plan-csv"), QStringLiteral("--purchases-csv")},
+             {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER_1.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
+             {QStringLiteral("--plan-csv"), QStringLiteral("--purchases-csv"), QStringLiteral("--plan-workbook")},
              {0}},
             {"exact batches over periods",
              {QStringLiteral("--plan"), plan, QStringLiteral("--store"), data("DEPO_İ.csv"),
               QStringLiteral("--period-prices"), data("FİYAT_DÖNEM.csv"), QStringLiteral("--exact-batches")},
              {plan, data("DEPO_İ.csv"), data("FİYAT_DÖNEM.csv"), problem},
-             {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER_1.TXT"), data("HAFTA_HARMAN.TXT")},
+             {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER_1.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
              {QStringLiteral("--batch-csv"), QStringLiteral("--purchases-csv")},
              {0}},
         };
@@ -190,7 +190,9 @@ TEST_F(OutputGuard, EveryOutputOptionOfTheUsageIsRefusedOnEveryInputAndOutput)
         {
             QStringList args = c.args;
             for (const QString& o : c.outputs)
-                args << o << tmp_.file(QStringLiteral("taze") + o + QStringLiteral(".csv"));
+                args << o
+                     << tmp_.file(QStringLiteral("taze") + o
+                                  + (o == QLatin1String("--plan-workbook") ? QStringLiteral(".xlsx") : QStringLiteral(".csv")));
             const test::ToolRun r = outputGuardSolve(args);
             EXPECT_TRUE(c.sound.contains(r.exitCode)) << r.exitCode << " " << r.err.toStdString();
         }

@@ -556,3 +556,114 @@ TEST_F(SolveCsvTest, SweepCsvAmountsUnroundedAndDryMatterSaid)
     EXPECT_TRUE(rl[2].startsWith(QStringLiteral("1;9;"))) << rl[2].toStdString();
     EXPECT_FALSE(rl[2].contains(QLatin1Char('.'))) << rl[2].toStdString();
 }
+
+namespace {
+
+// A supplier's sheet as LibreOffice saves it on a Turkish Windows: Windows-1254
+// (the lira sign, which it cannot hold, written "?"), ';' between cells, every
+// line as wide as the widest, a title, a units row, a running number and a
+// code before the name, a subtotal and a footnote.
+QByteArray suppliersSheet1254()
+{
+    return cp1254::encode(QStringLiteral("ABC Yem Ticaret - Haftalık Fiyat Listesi;;;;\r\n"
+                                         "Tarih: 07.12.2026;;;;\r\n"
+                                         "Sıra;Kod;Ürün Adı;Birim;Fiyat\r\n"
+                                         ";;;;TL/kg\r\n"
+                                         "1;HM-001;mısır;kg;11,25 ₺\r\n"
+                                         "2;HM-002;soya küspesi 48;kg;22,40 ₺\r\n"
+                                         "3;HM-003;Keten tohumu;kg;7,50 ₺\r\n"
+                                         ";;Ara Toplam;;41,15 ₺\r\n"
+                                         "* Fiyatlara KDV dahil değildir.;;;;\r\n"));
+}
+
+// The same prices in a workbook of two sheets, the prices' sheet with a
+// hidden row; written by openpyxl.
+const char* kTwoSheetWorkbook = R"PY(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Fiyatlar'
+rows = [['ABC Yem - Fiyat Listesi'], None, ['Sıra', 'Kod', 'Ürün Adı', 'Fiyat (TL/kg)'],
+        [1, 'HM-001', 'Mısır', 11.25], [2, 'HM-002', 'Soya Küspesi 48', '22,40 ₺'], [3, 'HM-003', 'Keten tohumu', 7.5],
+        [None, None, 'Genel Toplam', 41.15], ['* KDV hariç']]
+for r, row in enumerate(rows, start=1):
+    for c, v in enumerate(row or [], start=1):
+        if v is not None:
+            ws.cell(row=r, column=c, value=v)
+ws.row_dimensions[6].hidden = True
+wb.create_sheet('Notlar').cell(row=1, column=1, value='Teslim: fabrikada')
+wb.save(sys.argv[1])
+)PY";
+
+}  // namespace
+
+// zeva-solve reads a price sheet as suppliers send it, by what its columns
+// mean (the window's guess), or by the layout the script gives.
+TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
+{
+    const QString problem = data(QStringLiteral("BROYLER.ZVF"));
+    const QString report = data(QStringLiteral("BROYLER.TXT"));
+    const QString csv = tmp_.file(QStringLiteral("tedarikci.csv"));
+    ASSERT_TRUE(solvecsvWriteFile(csv, suppliersSheet1254()));
+    const QString twoCells = tmp_.file(QStringLiteral("iki.csv"));
+    ASSERT_TRUE(solvecsvWriteFile(twoCells, QStringLiteral("Yem;Fiyat\nMISIR;11,25 ₺\nSOYA KÜSPESİ 48;TL 22,40\n").toUtf8()));
+    // Two columns as LibreOffice saves them: a title, a total and a footnote.
+    const QString narrow = tmp_.file(QStringLiteral("dar.csv"));
+    ASSERT_TRUE(solvecsvWriteFile(narrow, cp1254::encode(QStringLiteral(
+                                              "ABC Yem - Fiyat Listesi;\r\nÜrün;Fiyat\r\nMISIR;11,25 ₺\r\n"
+                                              "SOYA KÜSPESİ 48;22,40 ₺\r\nToplam;33,65 ₺\r\n* KDV hariç;\r\n"))));
+    const QString book = tmp_.file(QStringLiteral("tedarikci.xlsx"));
+    const Result made =
+        solvecsvRun(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kTwoSheetWorkbook), book});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString name = QStringLiteral("--name-column");
+    const QString price = QStringLiteral("--price-column");
+    const QString sheet = QStringLiteral("--sheet");
+    const struct {
+        QStringList options;
+        int exitCode;
+        const char* says;  // on standard error, '|' between parts
+    } cases[] = {
+        {{csv}, 0, "Toplam satırları atlandı: 1 (8. satır)|dipnot satırları atlandı: 1 (9. satır)|2 fiyat alındı;"},
+        {{twoCells}, 0, "2 fiyat alındı; listedeki 0 ad problemde yok."},
+        {{narrow}, 0, "Başlığın üstündeki satırlar atlandı: 1 (1. satır)|Toplam satırları atlandı: 1 (5. satır)|2 fiyat alındı;"},
+        {{book}, 2, "tedarikci.xlsx: çalışma kitabında 2 sayfa var (Fiyatlar, Notlar); okunacak sayfayı --sheet ile verin."},
+        {{book, sheet, QStringLiteral("Fiyatlar")}, 0, "gizli olan satırlar da okundu: 1 (6. satır)|2 fiyat alındı;"},
+        {{book, sheet, QStringLiteral("Fiyatlar"), price, QStringLiteral("D"), name, QStringLiteral("ürün adı")}, 0,
+         "2 fiyat alındı;"},
+        {{csv, QStringLiteral("--header-row"), QStringLiteral("3"), price, QStringLiteral("Fiyat")}, 0, "2 fiyat alındı;"},
+        // The code column chosen as the names: no name reaches a feed.
+        {{csv, name, QStringLiteral("Kod")}, 2, "0 fiyat alındı; listedeki 3 ad problemde yok."},
+        // The running number chosen as the price by hand is read as asked.
+        {{csv, price, QStringLiteral("A")}, 0, "2 fiyat alındı;"},
+        {{csv, price, QStringLiteral("İskonto")}, 2, "--price-column \"İskonto\": 3. satırdaki başlıklarda yok"},
+        {{csv, sheet, QStringLiteral("Fiyatlar")}, 2, "--sheet yalnız .xlsx ve .ods"},
+    };
+    const QByteArray before = readAll(problem);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(report);
+        const Result r = solveTool(QStringList{problem, QStringLiteral("--prices")} + c.options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        for (const QString& part : QString::fromUtf8(c.says).split(QLatin1Char('|')))
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(readAll(problem), before);
+        EXPECT_EQ(QFile::exists(report), c.exitCode == 0);
+        if (c.exitCode != 0)
+            continue;
+        const QString text = cp1254::decode(readAll(report));
+        if (c.options.contains(QStringLiteral("A"))) {
+            EXPECT_TRUE(text.contains(QStringLiteral("MISIR                      1.000"))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("MISIR                     11.250"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("SOYA KÜSPESİ 48           22.400"))) << text.toStdString();
+        }
+    }
+    // The layout's options go with --prices, a header row is a number.
+    for (const QStringList& bad : {QStringList{problem, sheet, QStringLiteral("Fiyatlar")},
+                                   QStringList{problem, QStringLiteral("--prices"), csv, QStringLiteral("--header-row"),
+                                               QStringLiteral("üç")}}) {
+        SCOPED_TRACE(bad.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(solveTool(bad).exitCode, 2);
+    }
+}
