@@ -8,6 +8,7 @@
 #include "platform/atomicfile.h"
 #include "platform/outputguard.h"
 #include "platform/dbf.h"
+#include "platform/dbfcheck.h"
 #include "platform/filefingerprint.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
@@ -240,6 +241,13 @@ bool FileCommands::DOOPENFILE(const QString& fileName)
             what << kMatrixPadded;
         UYARI(port_, fileName + kMatrixMismatch + QStringLiteral("\n\n") + what.join(QLatin1Char('\n')));
     }
+
+    // A name another program wrote as UTF-8 shows garbled: said, the file
+    // left as it is until the user saves.
+    DbfCheck check = checkDbfBytes(bytes);
+    check.heldRecords = check.countedRecords;
+    if (const QStringList said = dbfCheckWarnings(check, QFileInfo(existing).fileName()); !said.isEmpty())
+        UYARI(port_, said.join(QLatin1Char('\n')));
 
     ActiveProblem& p = G();
     p.reset();  // nothing is open here: start from the empty problem

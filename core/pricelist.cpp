@@ -207,6 +207,8 @@ ListNumber listCellNumber(const ListFile& file, const ListLine& line, int column
     switch (line.kind(column)) {
     case ListCellKind::Boolean:
         return ListNumber::Boolean;
+    case ListCellKind::Refused:
+        return ListNumber::NotNumber;
     case ListCellKind::Number:
     {
         // Written with a point and no grouping: the "," list's rules read it
@@ -356,6 +358,19 @@ QString listRefusal(const QString& fileName, const ListLine& line, const QString
     return refusal(fileName, line.number, why, line.text);
 }
 
+QString refusedCellOf(const ListFile& file, const ListLine& line, const QString& fileName)
+{
+    for (int c = 0; c < line.cells.size(); ++c) {
+        if (line.kind(c) != ListCellKind::Refused)
+            continue;
+        QString where = fileName;
+        if (!file.sheet.isEmpty())
+            where += QStringLiteral(", ") + file.sheet;
+        return where + QStringLiteral(", satır %1, ").arg(line.number) + line.cells.at(c);
+    }
+    return QString();
+}
+
 ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, const KnownName& known)
 {
     ListRows rows;
@@ -366,10 +381,29 @@ ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, 
     const ListKindInfo& info = listKindInfo(kind);
     for (int i = 0; i < file.lines.size(); ++i) {
         const ListLine& line = file.lines.at(i);
+        if (const QString refused = refusedCellOf(file, line, fileName); !refused.isEmpty()) {
+            rows.error = refused;
+            rows.lines.clear();
+            return rows;
+        }
         if (i == 0 && isListHeader(info, line, known))
             continue;
         if (line.cells.size() < info.minCells || line.cells.size() > info.maxCells) {
             rows.error = listRefusal(fileName, line, info.expected);
+            rows.lines.clear();
+            return rows;
+        }
+        for (int c = 0; c < line.cells.size(); ++c) {
+            const qsizetype length = line.cells.at(c).trimmed().size();
+            if (info.numberColumns.contains(c) || length <= kMaxListNameLength)
+                continue;
+            // The line itself is not repeated whole: it may be megabytes.
+            rows.error = refusal(fileName, line.number,
+                                 QStringLiteral("%1. hücredeki ad %2 karakter; en çok %3 karakter olabilir")
+                                     .arg(c + 1)
+                                     .arg(length)
+                                     .arg(kMaxListNameLength),
+                                 line.text.left(60) + QStringLiteral("..."));
             rows.lines.clear();
             return rows;
         }
@@ -454,7 +488,7 @@ PriceList readPriceList(const ListFile& file, const QString& fileName, const Kno
         if (before != seen.constEnd())
             return bad(QStringLiteral("\"%1\" için %2. satırda da fiyat var").arg(name).arg(before.value()));
         seen.insert(key, line.number);
-        list.prices.append({name, key, price, line.number});
+        list.prices.append({name, key, price, line.number, QString()});
     }
     return list;
 }

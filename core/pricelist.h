@@ -47,7 +47,9 @@ namespace zeva {
 inline constexpr qint64 kMaxListFileSize = 256LL * 1024 * 1024;
 
 // What a cell of a spreadsheet's row held (a text file's cells are all text).
-enum class ListCellKind : quint8 { Text, Number, Boolean };
+// Refused: an error, a date or a number that could not be read, which no list
+// takes (its cell text says where and why: "sütun C: hata hücresi (#N/A)").
+enum class ListCellKind : quint8 { Text, Number, Boolean, Refused };
 
 struct ListLine {
     int number = 0;     // 1-based line number in the file
@@ -67,6 +69,7 @@ struct ListFile {
     bool workbook = false;
     bool utf8 = false;       // read as UTF-8 (else Windows-1254)
     QList<ListLine> lines;   // the non-blank lines, in file order
+    QString sheet;           // a spreadsheet's sheet the lines come from
     QString error;           // "FILE:N: why: line"; empty when read whole
     int errorLine = 0;
 };
@@ -157,11 +160,23 @@ struct ListRows {
 };
 
 // The data lines of a list: the file's refusal, else the first line left out
-// when it is a header, and every line's count of cells checked.
+// when it is a header, and every line's count of cells checked. A line with a
+// refused cell of a spreadsheet (an error, a date, an unreadable number) is
+// refused with the sheet, row and column: "DEPO.xlsx, Sayfa1, satır 4, sütun
+// C: hata hücresi (#N/A)"; never read as an empty cell.
 ListRows listRows(ListKind kind, const ListFile& file, const QString& fileName, const KnownName& known = {});
+
+// The refusal of the first refused cell of `line` (listRows' words); empty
+// when it has none.
+QString refusedCellOf(const ListFile& file, const ListLine& line, const QString& fileName);
 
 // "FILE:N: why: line", the refusal of a list's line.
 QString listRefusal(const QString& fileName, const ListLine& line, const QString& why);
+
+// The longest name a list's line may give (a feed, a nutrient, a problem
+// file): the widest character field of the program's tables. A longer one is
+// refused with its line by listRows.
+inline constexpr int kMaxListNameLength = 254;
 
 // The decimals of a price (the problem's price cell and the tables' price
 // field): every price a list brings is rounded to them once, as it is read.
@@ -186,6 +201,9 @@ struct PriceEntry {
     QString key;   // turkishNameKey(name)
     double price = 0.0;
     int line = 0;
+    // The supplier's own name when a kept name mapping led the line to
+    // `name`; else empty.
+    QString listName;
 };
 
 struct PriceList {

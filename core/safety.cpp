@@ -398,6 +398,10 @@ bool readSafetyCsv(const ListFile& file, const QString& fileName, QList<SafetyDa
         }
         if (v < 0)
             return fail(line, QStringLiteral("\"%1\" geçerli bir standart sapma değil").arg(AllTrim(line.cells.at(2))));
+        // What the table's DEGER field (N 16.6) cannot hold is refused here,
+        // as a price its cell cannot hold is.
+        if (DbfTable::numberText(v, 16, 6).contains(QLatin1Char('*')))
+            return fail(line, QStringLiteral("standart sapma alanına sığmıyor: en çok 999999999,999999 olabilir"));
         const QPair<QString, QString> key{turkishNameKey(feed), turkishNameKey(nutrient)};
         if (seen.contains(key))
             return fail(line, QStringLiteral("bu yem ve besin maddesi %1. satırda da verilmiş").arg(seen.value(key)));

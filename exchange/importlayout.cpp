@@ -28,6 +28,7 @@ bool layoutIsNumber(const ListFile& rows, const ListLine& line, int column)
         return false;
     switch (line.kind(column)) {
     case ListCellKind::Number:
+    case ListCellKind::Refused:  // an error or a date where a value stands: refused by the list's reader
         return true;
     case ListCellKind::Boolean:
         return false;
@@ -466,6 +467,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
     out.list.separator = rows.separator;
     out.list.workbook = rows.workbook;
     out.list.utf8 = rows.utf8;
+    out.list.sheet = rows.sheet;
     const QList<ListLine>& lines = rows.lines;
     const int nameCol = layout.nameColumn;
     QList<int> values = layout.valueColumns;
@@ -573,7 +575,7 @@ LaidOutRows layOutImport(ImportKind kind, const ListFile& rows, const ImportLayo
         const ListLine taken = placed(line, true);
         bool anyValue = false;
         for (int v : values)
-            anyValue = anyValue || !layoutCell(line, v).isEmpty();
+            anyValue = anyValue || !layoutCell(line, v).isEmpty() || line.kind(v) == ListCellKind::Refused;
         if (!anyValue) {
             out.skipped << SkippedLine{line.number, name.isEmpty() ? SkippedLine::Why::Empty : SkippedLine::Why::NoValue};
             continue;

@@ -81,6 +81,7 @@ void applySupplierMapping(PriceList& list, const SupplierMapping& mapping)
         const auto to = mapping.constFind(e.key);
         if (to == mapping.constEnd() || named.contains(turkishNameKey(*to)))
             continue;
+        e.listName = e.name;
         e.name = *to;
         e.key = turkishNameKey(*to);
     }

@@ -291,6 +291,11 @@ void previewAnalysis(ImportPreview& p, const ListFile& file, const ImportTable& 
     QHash<QString, int> lineOf;
     for (int l = 1; l < file.lines.size(); ++l) {
         const ListLine& line = file.lines.at(l);
+        // An error or a date cell of a workbook: refused where it stands.
+        if (const QString refused = refusedCellOf(file, line, p.fileName); !refused.isEmpty()) {
+            p.error = refused;
+            return;
+        }
         const QString name = AllTrim(line.cells.value(0));
         bool anyValue = false;
         for (int c = 1; c < line.cells.size(); ++c)
@@ -427,6 +432,7 @@ ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString
             names << AllTrim(table.rows.at(r).value(nameCol));
     for (ImportNewFeed& f : p.newFeeds)
         f.nearest = nearestNames(f.name, names);
+    p.tableFeeds = names;
     return p;
 }
 
@@ -509,6 +515,7 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     source->rows = rows;
     source->fileName = QFileInfo(sourcePath).fileName();
     source->table = table;
+    source->kept = mapping;
     ImportChoices first;
     first.feedOf = mapping;
     ImportPreview preview = previewSheetImport(source, first);
@@ -522,6 +529,21 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     if (!preview.error.isEmpty()) {
         ERRMESS(port, preview.error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
         return ImportResult::Refused;
+    }
+    // The kept names the user chose to forget leave the mapping (read
+    // again just before it is written: another session's choices stay).
+    QSet<QString> forget;
+    for (const QString& key : std::as_const(preview.choices.forgotten))
+        if (mapping.contains(key) && !preview.choices.feedOf.contains(key))
+            forget.insert(key);
+    if (mappingRead && !forget.isEmpty()) {
+        QString forgetError;
+        if (editSupplierMapping(mappingPath, {}, forget, &forgetError)) {
+            for (const QString& key : std::as_const(forget))
+                mapping.remove(key);
+        } else {
+            UYARI(port, forgetError + QStringLiteral("\n\nAd eşleştirmeleri unutulamadı."));
+        }
     }
     // An answer never takes what the preview refused.
     for (ImportNewFeed& f : preview.newFeeds)

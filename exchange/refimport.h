@@ -100,6 +100,7 @@ struct ImportSource {
     ListFile rows;
     QString fileName;
     ImportTable table;
+    QHash<QString, QString> kept;  // the supplier mapping as read (name key -> feed)
 };
 
 // The user's answers a preview is made with.
@@ -108,6 +109,9 @@ struct ImportChoices {
     QHash<QString, QString> feedOf;      // a name of the file (its key) -> the table's feed it stands for
     QSet<QString> takenFeeds;            // keys of the file's names ticked to be added as new feeds
     QSet<QString> leftColumns;           // keys of the headers of new nutrients unticked
+    // Keys of kept names (the supplier mapping) the user chose to forget:
+    // they leave the mapping once the preview is accepted.
+    QSet<QString> forgotten;
     QList<int> leftOut;                  // the file's lines the user left out: never applied
 };
 
@@ -131,6 +135,8 @@ struct ImportPreview {
     // The file's names (as the file writes them) that reached a feed
     // through a choice of the user, by key: kept in the supplier mapping.
     QHash<QString, QString> chosenNames;
+    // The table's feed names (trimmed, in table order).
+    QStringList tableFeeds;
 
     // TRUE when accepting would change nothing (no change, no feed or column
     // that may be taken).

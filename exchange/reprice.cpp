@@ -98,14 +98,20 @@ QList<RepricePrice> applyPrices(ActiveProblem& p, const RepriceSource& source, Q
         for (const PriceEntry& e : source.prices.prices)
             if (!missing.contains(e.name))
                 reached->insert(e.name);
-    for (const PriceMatch::Take& t : match.takes) {
+    // The takes follow the list's lines that reached a feed, in list order.
+    QStringList listNames;
+    for (const PriceEntry& e : source.prices.prices)
+        if (!missing.contains(e.name))
+            listNames << e.listName;
+    for (int i = 0; i < match.takes.size(); ++i) {
+        const PriceMatch::Take& t = match.takes.at(i);
         Row& r = p.AYMTABLE[t.feed];
         while (r.size() <= YMPRICE)
             r << blankCell();
         const QString text = Str(t.price, kNumWidth, kPriceDecimals);
         if (AllTrim(r.at(YMPRICE)) == AllTrim(text))
             continue;
-        changed << RepricePrice{AllTrim(r.at(YMNAME)), AllTrim(r.at(YMPRICE)), AllTrim(text)};
+        changed << RepricePrice{AllTrim(r.at(YMNAME)), AllTrim(r.at(YMPRICE)), AllTrim(text), listNames.value(i)};
         r[YMPRICE] = text;
     }
     return changed;
@@ -451,7 +457,8 @@ report::ReportText repriceReport(const RepriceRun& run, const QString& shownFile
             t.add(QStringLiteral("       Fiyat  %1 %2 -> %3")
                       .arg(pr.feed.leftJustified(kYmNameFileWidth),
                            (pr.oldText.isEmpty() ? QStringLiteral("-") : pr.oldText).rightJustified(11),
-                           pr.newText.rightJustified(11)));
+                           pr.newText.rightJustified(11))
+                  + (pr.listName.isEmpty() ? QString() : QStringLiteral(" (tedarikçide: %1)").arg(pr.listName)));
         for (const RepriceShare& s : item.shares)
             t.add(QStringLiteral("       Pay %  %1 %2 -> %3")
                       .arg(s.feed.leftJustified(kYmNameFileWidth), number(s.oldShare, 3).rightJustified(11),

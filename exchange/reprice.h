@@ -76,6 +76,7 @@ struct RepricePrice {
     QString feed;
     QString oldText;  // trimmed; empty: no price
     QString newText;
+    QString listName;  // the supplier's own name, when a kept name mapping led its price here
 };
 
 struct RepriceShare {

@@ -32,6 +32,14 @@ SheetCell SheetCell::ofBoolean(bool value)
     return c;
 }
 
+SheetCell SheetCell::ofRefused(const QString& why)
+{
+    SheetCell c;
+    c.kind = Kind::Refused;
+    c.text = why;
+    return c;
+}
+
 SheetCell SheetCell::ofNumber(double value)
 {
     SheetCell c;
@@ -55,6 +63,7 @@ QString SheetCell::listText() const
         return s;
     }
     case Kind::Empty:
+    case Kind::Refused:
         break;
     }
     return QString();
@@ -64,7 +73,7 @@ bool SheetCell::operator==(const SheetCell& o) const
 {
     if (kind != o.kind)
         return false;
-    if (kind == Kind::Text)
+    if (kind == Kind::Text || kind == Kind::Refused)
         return text == o.text;
     if (kind == Kind::Number)
         return number == o.number;
@@ -84,6 +93,15 @@ SheetFormat sheetFormatOf(const QString& path)
 }
 
 namespace {
+
+// "A", "B", ..., "Z", "AA": a column as a spreadsheet names it.
+QString sheetColumnName(int column)
+{
+    QString s;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        s.prepend(QLatin1Char(char('A' + (c - 1) % 26)));
+    return s;
+}
 
 QString displayName(const QString& fileName)
 {
@@ -178,22 +196,32 @@ ListFile sheetAsListFile(const Sheet& sheet)
 {
     ListFile list;
     list.separator = sheet.separator;
+    list.sheet = sheet.name;
     for (int i = 0; i < sheet.rows.size(); ++i) {
         ListLine line;
         line.number = sheet.lineOf(i);
         line.hidden = sheet.hiddenRows.contains(i);
-        for (const SheetCell& cell : sheet.rows[i]) {
+        QStringList shown;  // the line's text: a refused cell as empty
+        bool blank = true;
+        for (int c = 0; c < sheet.rows[i].size(); ++c) {
+            const SheetCell& cell = sheet.rows[i][c];
+            if (cell.kind == SheetCell::Kind::Refused) {
+                line.cells.append(QStringLiteral("sütun %1: %2").arg(sheetColumnName(c), cell.text));
+                line.kinds.append(ListCellKind::Refused);
+                shown.append(QString());
+                blank = false;
+                continue;
+            }
             line.cells.append(cell.listText());
             line.kinds.append(cell.kind != SheetCell::Kind::Number ? ListCellKind::Text
                               : cell.boolean                       ? ListCellKind::Boolean
                                                                    : ListCellKind::Number);
+            shown.append(line.cells.last());
+            blank = blank && line.cells.last().trimmed().isEmpty();
         }
-        bool blank = true;
-        for (const QString& c : line.cells)
-            blank = blank && c.trimmed().isEmpty();
         if (blank)
             continue;
-        line.text = line.cells.join(sheet.separator);
+        line.text = shown.join(sheet.separator);
         list.lines.append(line);
     }
     return list;

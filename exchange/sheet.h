@@ -3,8 +3,9 @@
 // of cells, and rows of cells written as any of the three.
 //
 // Reading keeps what the file stores: a text cell as its text, a number cell
-// as its number; a date or time cell, a formula's error and an empty cell are
-// empty. The containers are opened through QuaZip and their XML read as a
+// as its number, an empty cell empty; a date or time cell, a formula's error
+// and a number cell whose number cannot be read are kept as refused cells
+// (with why, e.g. "hata hücresi (#N/A)"), which no list takes as a value. The containers are opened through QuaZip and their XML read as a
 // stream; nothing of a file is trusted: the file's size, every part's
 // unpacked size, the rows, columns, cells and characters are bounded (see
 // SheetLimits), and a file past a bound, a broken container or broken XML is
@@ -39,19 +40,20 @@ namespace zeva {
 struct ListFile;
 
 struct SheetCell {
-    enum class Kind { Empty, Text, Number };
+    enum class Kind { Empty, Text, Number, Refused };
     Kind kind = Kind::Empty;
-    QString text;        // Text: the text as stored
+    QString text;        // Text: the text as stored; Refused: why ("hata hücresi (#N/A)", "tarih hücresi")
     double number = 0.0; // Number: the number
     bool boolean = false; // Number: a TRUE (1) or FALSE (0) cell, which a list refuses as a number
 
     static SheetCell ofText(const QString& text);
     static SheetCell ofNumber(double value);
     static SheetCell ofBoolean(bool value);
+    static SheetCell ofRefused(const QString& why);
     bool isEmpty() const { return kind == Kind::Empty; }
     // The cell as a list reader's text: a text as it stands, a number with a
     // point and no grouping in its shortest exact form ("12.5", "1234"),
-    // empty as "".
+    // empty and refused as "".
     QString listText() const;
     bool operator==(const SheetCell& o) const;
 };
@@ -134,7 +136,9 @@ SheetRead readSheetNames(const QString& path, const SheetLimits& limits = SheetL
 // (core/pricelist.h): each row a line with its number, each cell as its
 // listText() with its kind (text, number, boolean), the sheet's separator as
 // the list's. Rows without any cell are
-// left out, as a list reader leaves out blank lines.
+// left out, as a list reader leaves out blank lines. A refused cell stays a
+// cell of kind Refused whose text says where it is and why ("sütun C: hata
+// hücresi (#N/A)"); the list's sheet is the sheet's name.
 ListFile sheetAsListFile(const Sheet& sheet);
 
 // The bytes of a file holding `sheet` as its one sheet (named sheet.name, or

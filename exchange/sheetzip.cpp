@@ -726,18 +726,23 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
                 cell = SheetCell::ofText(inlineText);
             } else if (type == QLatin1String("str")) {
                 cell = SheetCell::ofText(value);
-            } else if (type == QLatin1String("e") || type == QLatin1String("d")) {
-                continue;  // an error, or a date
+            } else if (type == QLatin1String("e")) {
+                cell = SheetCell::ofRefused(QStringLiteral("hata hücresi (%1)").arg(value.trimmed().left(40)));
+            } else if (type == QLatin1String("d")) {
+                cell = SheetCell::ofRefused(QStringLiteral("tarih hücresi"));
             } else if (type == QLatin1String("b")) {
                 cell = SheetCell::ofBoolean(value.trimmed() == QLatin1String("1"));
             } else {
-                if (dateStyles.contains(style))
-                    continue;
-                bool ok = false;
-                const double d = value.trimmed().toDouble(&ok);
-                if (!ok || !std::isfinite(d))
-                    return QStringLiteral("%1: %2 hücresindeki sayı okunamadı: \"%3\"").arg(file, ref, value.left(40));
-                cell = SheetCell::ofNumber(d);
+                if (dateStyles.contains(style)) {
+                    cell = SheetCell::ofRefused(QStringLiteral("tarih hücresi"));
+                } else {
+                    bool ok = false;
+                    const double d = value.trimmed().toDouble(&ok);
+                    if (!ok || !std::isfinite(d))
+                        return QStringLiteral("%1: %2 hücresindeki sayı okunamadı: \"%3\"")
+                            .arg(file, ref, value.left(40));
+                    cell = SheetCell::ofNumber(d);
+                }
             }
             const QString error = builder.put(r, c, cell);
             if (!error.isEmpty())
@@ -754,6 +759,7 @@ QString readXlsxCells(Zip& zip, const QString& part, const QString& file, const 
 const QLatin1String kOfficeNs("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QLatin1String kTableNs("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QLatin1String kTextNs("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QLatin1String kCalcExtNs("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 
 qint64 repeatOf(const QXmlStreamAttributes& a, QLatin1String name)
 {
@@ -824,6 +830,7 @@ void readOdsCell(QXmlStreamReader& xml, SheetCell* cell, qint64 budget)
 {
     const auto a = xml.attributes();
     const QString type = a.value(kOfficeNs, QLatin1String("value-type")).toString();
+    const QString calcType = a.value(kCalcExtNs, QLatin1String("value-type")).toString();
     QString text;
     bool hasText = false;
     int depth = 1;
@@ -845,15 +852,24 @@ void readOdsCell(QXmlStreamReader& xml, SheetCell* cell, qint64 budget)
         }
     }
     *cell = SheetCell();
-    if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
+    if (calcType == QLatin1String("error")) {
+        // A formula's error: LibreOffice writes its text ("#N/A", "Err:502").
+        *cell = SheetCell::ofRefused(QStringLiteral("hata hücresi (%1)").arg(text.trimmed().left(40)));
+    } else if (type == QLatin1String("float") || type == QLatin1String("percentage")
+               || type == QLatin1String("currency")) {
         bool ok = false;
-        const double d = a.value(kOfficeNs, QLatin1String("value")).toDouble(&ok);
-        if (ok)
+        const QString v = a.value(kOfficeNs, QLatin1String("value")).toString();
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d))
             *cell = SheetCell::ofNumber(d);
+        else
+            *cell = SheetCell::ofRefused(QStringLiteral("sayı okunamadı (\"%1\")").arg(v.left(40)));
     } else if (type == QLatin1String("boolean")) {
         *cell = SheetCell::ofBoolean(a.value(kOfficeNs, QLatin1String("boolean-value")) == QLatin1String("true"));
-    } else if (type == QLatin1String("date") || type == QLatin1String("time")) {
-        // dates are not read
+    } else if (type == QLatin1String("date")) {
+        *cell = SheetCell::ofRefused(QStringLiteral("tarih hücresi"));
+    } else if (type == QLatin1String("time")) {
+        *cell = SheetCell::ofRefused(QStringLiteral("saat hücresi"));
     } else if (hasText) {
         *cell = SheetCell::ofText(text);
     }

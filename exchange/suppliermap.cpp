@@ -181,4 +181,88 @@ bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& cho
     return true;
 }
 
+bool readSupplierMappingEntries(const QString& path, QList<SupplierMappingEntry>* entries, QString* error)
+{
+    entries->clear();
+    if (findExistingPath(path).isEmpty())
+        return true;
+    DbfTable t;
+    QString why;
+    if (!readDbfFile(path, &t, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    const int list = t.fieldIndex(kMapListField);
+    const int feed = t.fieldIndex(kMapFeedField);
+    if (list < 0 || feed < 0) {
+        if (error)
+            *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
+        return false;
+    }
+    QSet<QString> seen;
+    for (int rec : t.liveRecords()) {
+        const QString from = t.value(rec, list).trimmed();
+        const QString to = t.value(rec, feed).trimmed();
+        if (from.isEmpty() || to.isEmpty() || seen.contains(turkishNameKey(from)))
+            continue;
+        seen.insert(turkishNameKey(from));
+        entries->append({from, to});
+    }
+    return true;
+}
+
+bool editSupplierMapping(const QString& path, const QHash<QString, QString>& feedOf, const QSet<QString>& forgotten,
+                         QString* error)
+{
+    if (findExistingPath(path).isEmpty())
+        return true;  // nothing kept: nothing to change
+    DbfTable t;
+    QString why;
+    if (!readDbfFile(path, &t, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    const int list = t.fieldIndex(kMapListField);
+    const int feed = t.fieldIndex(kMapFeedField);
+    if (list < 0 || feed < 0) {
+        if (error)
+            *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
+        return false;
+    }
+    const int feedWidth = t.fields().at(feed).length;
+    for (auto it = feedOf.cbegin(); it != feedOf.cend(); ++it) {
+        const QString to = it.value().trimmed();
+        if (to.isEmpty() || to.size() > feedWidth || !cp1254::canEncode(to)) {
+            if (error)
+                *error = QStringLiteral("\"%1\": yem maddesi adı boş olamaz, en çok %2 karakter olur ve "
+                                        "yalnız Türkçe Windows karakterleri içerebilir.")
+                             .arg(to)
+                             .arg(feedWidth);
+            return false;
+        }
+    }
+    bool changed = false;
+    for (int rec : t.liveRecords()) {
+        const QString key = turkishNameKey(t.value(rec, list));
+        if (forgotten.contains(key)) {
+            t.setDeleted(rec, true);
+            changed = true;
+        } else if (const auto to = feedOf.constFind(key);
+                   to != feedOf.cend() && t.value(rec, feed).trimmed() != to->trimmed()) {
+            t.setValue(rec, feed, to->trimmed());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true;
+    if (!writeDbfFile(path, t, &why)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace zeva

@@ -13,6 +13,8 @@
 //   character Windows-1254 lacks, or is longer than the field, is not kept.
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +47,25 @@ bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString*
 // choices went in.
 bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& choices, QString* error = nullptr,
                          int* kept = nullptr);
+
+// One kept choice as the file writes it.
+struct SupplierMappingEntry {
+    QString listName;  // the list's name, as first written
+    QString feed;      // the table's feed it stands for
+};
+
+// The kept choices at `path` in file order (a missing file: none). FALSE with
+// `error` when the file is there and cannot be read.
+bool readSupplierMappingEntries(const QString& path, QList<SupplierMappingEntry>* entries,
+                                QString* error = nullptr);
+
+// Changes the mapping at `path`: each list name key (turkishNameKey) of
+// `feedOf` takes its new feed, each of `forgotten` goes. The file is read
+// again just before it is written, so that choices another session kept
+// meanwhile stay; a key no longer there is left out. A feed that holds a
+// character Windows-1254 lacks or is longer than the field is refused with
+// `error` and nothing is written.
+bool editSupplierMapping(const QString& path, const QHash<QString, QString>& feedOf, const QSet<QString>& forgotten,
+                         QString* error = nullptr);
 
 }  // namespace zeva

@@ -110,6 +110,12 @@ bool readPlanList(const ListFile& file, const QString& fileName, QList<PlanLine>
             return false;
         }
         l.amount = *amount;
+        // What the plan file's fields cannot hold is refused here, not
+        // planned into a false "no optimum".
+        if (const QString f = fieldFault(l); !f.isEmpty()) {
+            *why = f;
+            return false;
+        }
         out << l;
         return true;
     });
@@ -147,6 +153,10 @@ bool readStockList(const ListFile& file, const QString& fileName, QList<StockLin
                 return false;
             }
         }
+        if (const QString f = fieldFault(s); !f.isEmpty()) {
+            *why = f;
+            return false;
+        }
         out << s;
         return true;
     });
@@ -173,6 +183,12 @@ bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLin
             return false;
         s.opening = opening.value_or(0.0);
         s.holding = holding.value_or(0.0);
+        StoreLine numbers = s;  // a long name reaches its feed by its first characters
+        numbers.name.clear();
+        if (const QString f = fieldFault(numbers); !f.isEmpty()) {
+            *why = f;
+            return false;
+        }
         out << s;
         return true;
     });
@@ -208,6 +224,12 @@ bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<Pe
             }
             p.period = static_cast<int>(*period);
             p.price = *price;
+            PeriodPrice numbers = p;  // a long name reaches its feed by its first characters
+            numbers.name.clear();
+            if (const QString f = fieldFault(numbers); !f.isEmpty()) {
+                *why = f;
+                return false;
+            }
             const QString key = turkishNameKey(p.name) + QLatin1Char('\n') + QString::number(p.period);
             if (const auto before = seen.constFind(key); before != seen.constEnd()) {
                 *why = QStringLiteral("%1. dönem fiyatı %2. satırda da verildi").arg(p.period).arg(*before);

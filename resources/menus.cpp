@@ -97,6 +97,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     item(3650, "&Fiyat Listesi Al...", "RM_FIYATAL", "Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır"),
     item(3651, "&Analiz Sonuçlarını Al...", "RM_ANALIZAL",
          "Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır"),
+    item(3653, "&Tedarikçi Eşleştirmeleri...", "RM_ESLESTIRME",
+         "Fiyat listelerindeki adların yem maddelerine kayıtlı eşleştirmeleri değiştirilir ya da silinir"),
     item(3622, "Standart &Sapmalar", "RM_SSYAZIM",
          "Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir"),
     sep(),

@@ -51,6 +51,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"SheetChoiceDialog", "tablo-dosyalari.html#okuma", "Sayfa Seç"},
     {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
     {"PriceLayoutDialog", "fiyat-guncelleme.html#tablo-duzeni", "Fiyat Listesinin Düzeni"},
+    {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -114,6 +115,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"SheetChoiceDialog", HelpKeys::Dialog, "SheetChoiceDialog"},
     {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},
     {"PriceLayoutDialog", HelpKeys::Dialog, "PriceLayoutDialog"},
+    {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
     // The rows-and-columns panel of the import preview (and of the price
     // list's layout dialog).
     {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},

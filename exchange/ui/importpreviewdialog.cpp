@@ -1,10 +1,13 @@
 #include "exchange/ui/importpreviewdialog.h"
 
+#include "exchange/suppliermap.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +26,7 @@ QString kindCaption(ImportKind k)
 }
 
 const QString kNewFeedChoice = QStringLiteral("(yeni yem maddesi)");
+const QString kForgetChoice = QStringLiteral("(eşleştirmeyi unut)");
 
 }  // namespace
 
@@ -132,6 +136,8 @@ void ImportPreviewDialog::fillTree()
     feedItems_.clear();
     columnItems_.clear();
     feedChoices_.clear();
+    mappingItems_.clear();
+    mappingChoices_.clear();
     const ImportPreview& p = preview_;
     error_->setText(p.error);
     error_->setVisible(!p.error.isEmpty());
@@ -145,6 +151,7 @@ void ImportPreviewDialog::fillTree()
                                                                    + QLatin1Char(')'),
                                       c.field, c.oldText.isEmpty() ? QStringLiteral("(boş)") : c.oldText, c.newText});
     new QTreeWidgetItem(tree_, {QStringLiteral("Aynı kalan değerler: %1").arg(p.unchanged)});
+    fillMappings();
     if (!p.skippedNotes.isEmpty()) {
         auto* left = new QTreeWidgetItem(tree_, {QStringLiteral("Atlananlar")});
         for (const QString& note : p.skippedNotes)
@@ -199,6 +206,57 @@ void ImportPreviewDialog::fillTree()
     tree_->expandAll();
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     filling_ = false;
+}
+
+void ImportPreviewDialog::fillMappings()
+{
+    const ImportPreview& p = preview_;
+    // The applied ones (the file's name as written -> the feed), and those
+    // chosen to be forgotten (offered back).
+    QMap<QString, QString> shown;  // list name -> key
+    for (auto it = p.chosenNames.cbegin(); it != p.chosenNames.cend(); ++it) {
+        shown.insert(it.value(), it.key());
+        mappedNameOf_.insert(it.key(), it.value());
+    }
+    QHash<QString, QString> kept = p.source ? p.source->kept : QHash<QString, QString>();
+    for (const QString& key : std::as_const(choices_.forgotten))
+        if (kept.contains(key) && !shown.values().contains(key))
+            shown.insert(mappedNameOf_.value(key, key), key);
+    if (shown.isEmpty())
+        return;
+    auto* group = new QTreeWidgetItem(
+        tree_, {QStringLiteral("Uygulanan ad eşleştirmeleri (listedeki ad -> yem maddesi): %1").arg(shown.size())});
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QString key = it.value();
+        const bool forgotten = choices_.forgotten.contains(key) && !choices_.feedOf.contains(key);
+        const QString feed = forgotten ? kept.value(key) : choices_.feedOf.value(key);
+        auto* item = new QTreeWidgetItem(group, {it.key(), QStringLiteral("eşleştirme"),
+                                                 forgotten ? QStringLiteral("unutulacak") : QString()});
+        auto* choice = new QComboBox(tree_);
+        choice->addItem(QStringLiteral("= ") + feed, feed);
+        for (const QString& name : nearestNames(it.key(), p.tableFeeds, 5))
+            if (turkishNameKey(name) != turkishNameKey(feed))
+                choice->addItem(QStringLiteral("= ") + name, name);
+        choice->addItem(kForgetChoice, QString());
+        choice->setCurrentIndex(forgotten ? choice->count() - 1 : 0);
+        choice->setEnabled(p.source != nullptr);
+        tree_->setItemWidget(item, 3, choice);
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, choice, key](int) {
+            const QString name = choice->currentData().toString();
+            if (name.isEmpty()) {
+                choices_.feedOf.remove(key);
+                if (preview_.source && preview_.source->kept.contains(key))
+                    choices_.forgotten.insert(key);
+            } else {
+                choices_.feedOf.insert(key, name);
+                choices_.forgotten.remove(key);
+            }
+            QMetaObject::invokeMethod(this, [this] { remake(); }, Qt::QueuedConnection);
+            pending_ = true;
+        });
+        mappingItems_ << item;
+        mappingChoices_ << choice;
+    }
 }
 
 void ImportPreviewDialog::treeItemChanged(QTreeWidgetItem* item)

@@ -10,8 +10,9 @@
 // table's nearest names, and one chosen takes the file's values for that
 // feed) and the nutrients it lacks (ticked to be added; an unticked one's
 // values leave the list). A name the table's rules refuse is shown unticked
-// and greyed with the reason. What is listed is what "Uygula" writes;
-// "Vazgeç" changes nothing.
+// and greyed with the reason. Every kept name mapping (the supplier mapping)
+// the preview applies is listed with a choice of another feed or to forget
+// it. What is listed is what "Uygula" writes; "Vazgeç" changes nothing.
 
 #include "exchange/refimport.h"
 #include "exchange/ui/sheetlayoutpanel.h"
@@ -19,6 +20,7 @@
 #include "shell/ui/dialogsupport.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <memory>
 
@@ -48,6 +50,12 @@ public:
     // The name chosen for each new feed: "Yeni yem maddesi" first, then the
     // table's nearest names.
     const QList<QComboBox*>& feedChoices() const { return feedChoices_; }
+    // The kept name mappings the preview applies (and those chosen to be
+    // forgotten), one item each under "Uygulanan ad eşleştirmeleri", sorted
+    // by the list's name; each choice offers the feed it reaches, the
+    // table's nearest names and "(eşleştirmeyi unut)".
+    const QList<QTreeWidgetItem*>& mappingItems() const { return mappingItems_; }
+    const QList<QComboBox*>& mappingChoices() const { return mappingChoices_; }
 
     // The file's rows and the layout (null for a preview made without a sheet).
     SheetLayoutPanel* layoutPanel() const { return panel_; }
@@ -77,6 +85,10 @@ private:
     QList<QTreeWidgetItem*> feedItems_;
     QList<QTreeWidgetItem*> columnItems_;
     QList<QComboBox*> feedChoices_;
+    QList<QTreeWidgetItem*> mappingItems_;
+    QList<QComboBox*> mappingChoices_;
+    QHash<QString, QString> mappedNameOf_;  // name key -> the file's name as written, as seen applied
+    void fillMappings();
 };
 
 // The ImportPort of the program: the dialog above, run through `runner`.

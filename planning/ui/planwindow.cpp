@@ -9,6 +9,7 @@
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
+#include "platform/dbfcheck.h"
 #include "platform/outputguard.h"
 #include "platform/ui/openeditor.h"
 
@@ -714,6 +715,22 @@ void PlanWindow::OPENPLAN()
         ERRMESS(port_, error);
         return;
     }
+    // What the tables' readers pass over without a word: records the header
+    // does not count, names written as UTF-8.
+    QStringList warnings;
+    uncountedOnOpen_.clear();
+    for (const QString& file : {findExistingPath(chosen), existing, findExistingPath(storeFile),
+                                findExistingPath(priceFile)}) {
+        if (file.isEmpty())
+            continue;
+        const DbfCheck check = checkDbfFile(file);
+        const QString name = QFileInfo(file).fileName();
+        warnings << dbfCheckWarnings(check, name);
+        if (check.uncounted() > 0)
+            uncountedOnOpen_ << QStringLiteral("%1: %2 kayıt").arg(name).arg(check.uncounted());
+    }
+    if (!warnings.isEmpty())
+        UYARI(port_, warnings.join(QLatin1Char('\n')));
     planFile_ = findExistingPath(chosen).isEmpty() ? chosen : findExistingPath(chosen);
     stockFile_ = existing.isEmpty() ? stock : existing;
     planPrint_ = planPrint;
@@ -855,6 +872,16 @@ bool PlanWindow::savePlan()
         if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
             return false;
     }
+    // Records the opened files' headers did not count are not in the plan:
+    // the save would lose them.
+    if (!uncountedOnOpen_.isEmpty()) {
+        const QString question = QStringLiteral("Açılan plan dosyalarında başlığın saymadığı kayıtlar var (")
+                                 + uncountedOnOpen_.join(QStringLiteral(", "))
+                                 + QStringLiteral("); bunlar okunmadı ve kaydedilirse kaybolur.\n\n"
+                                                  "Yine de kaydedilsin mi?");
+        if (ASK(port_, QStringLiteral("Uyarı..."), question, BOX_YESNO_STOP) != REPLY_YES)
+            return false;
+    }
     if (!writePlanFile(chosen, plan.lines, &error, plan.batch) || !writeStockFile(stock, plan.stock, &error)) {
         ERRMESS(port_, QStringLiteral("Plan kaydedilemedi:\n") + error);
         return false;
@@ -878,6 +905,7 @@ bool PlanWindow::savePlan()
             *t.print = FileFingerprint::unread(t.file);
     planFile_ = chosen;
     stockFile_ = stock;
+    uncountedOnOpen_.clear();  // what was asked about is gone now
     markSaved();
     setWindowTitle(QStringLiteral("Çoklu Karışım - ") + QFileInfo(chosen).fileName());
     port_.statusText(QStringLiteral("Plan kaydedildi..."));

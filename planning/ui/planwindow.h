@@ -209,6 +209,9 @@ private:
     FileFingerprint storePrint_;
     FileFingerprint pricePrint_;
     bool leaving_ = false;             // the close was agreed: no second question
+    // Records of the opened files that their headers do not count (lost at a
+    // save): said at the opening, asked before a save.
+    QStringList uncountedOnOpen_;
     Plan solvedPlan_;  // the plan of solution_ (its batch sheets)
     std::vector<BatchSheet> batchSheets_;  // of solution_, as written
     QString solvedPlanFile_;

@@ -3,6 +3,7 @@
 #include "editing/ui/entrywindowopeners.h"
 #include "exchange/ui/gridexchange.h"
 #include "exchange/ui/importcommands.h"
+#include "exchange/ui/suppliermapwindow.h"
 #include "exchange/ui/sweepexchange.h"
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
@@ -28,6 +29,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installSafetyCommands(w);
     installPlanCommands(w);
     installImportCommands(w);
+    installSupplierMapCommands(w);
     installGridExchange(w.port());
     installSweepTableSaver();
 }

@@ -668,6 +668,37 @@ TEST_F(FileCommandsTest, SaveAsDoesNotWaitOnAPipeInTheOpenFilesPlace)
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("B.ZVF"))));
 }
 
+// A feed name another program wrote as UTF-8 into the Windows-1254 table is
+// said on opening, naming the table and the record; the file is left as it is.
+TEST_F(FileCommandsTest, AUtf8NameInTheProblemFileIsSaidOnOpening)
+{
+    createProblem(QStringLiteral("A.ZVF"));
+    const QString path = at(QStringLiteral("A.ZVF"));
+    DbfTable t;
+    ASSERT_TRUE(readDbfFile(path, &t));
+    const int name = t.fieldIndex(QStringLiteral("YMADI"));
+    ASSERT_GE(name, 0);
+    int offset = 1;
+    for (int f = 0; f < name; ++f)
+        offset += t.fields().at(f).length;
+    QByteArray bytes = fileBytes(path);
+    const int header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const int record = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+    const int width = t.fields().at(name).length;
+    bytes.replace(header + record + offset, width, QStringLiteral("SOYA KÜSPESİ").toUtf8().leftJustified(width, ' '));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    port = FakePort();
+    EXPECT_TRUE(cmd.DOOPENFILE(path));
+    EXPECT_EQ(port.log, QStringList{box(48, QStringLiteral("Uyarı..."),
+                                        QStringLiteral("A.ZVF: 2. kayıtta UTF-8 ile yazılmış ad var; Windows-1254 "
+                                                       "tabloda bozuk görünür (dosya kaydedilmedikçe değiştirilmez)."))});
+    EXPECT_EQ(fileBytes(path), bytes);
+}
+
 TEST_F(FileCommandsTest, AMatrixThatDoesNotFitItsTablesIsToldBeforeItIsRead)
 {
     const QString Y = QStringLiteral("YMADI"), B = QStringLiteral("BMADI"), M = QStringLiteral("YMBMAT");

@@ -10,6 +10,7 @@
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/pricelayoutdialog.h"
 #include "exchange/ui/repricedialog.h"
+#include "exchange/ui/suppliermapwindow.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "refmatrix/ui/refmatrixopeners.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QFile>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QApplication>
 #include <QFileDialog>
@@ -55,7 +57,8 @@ class ImportProgram : public test::ProgramWindowTest {
 protected:
     STANDARDSHELLWINDOW& window()
     {
-        STANDARDSHELLWINDOW& w = newWindow({installReferenceMatrixCommands, installImportCommands},
+        STANDARDSHELLWINDOW& w = newWindow({installReferenceMatrixCommands, installImportCommands,
+                                            installSupplierMapCommands},
                                            [this](QDialog& d) { return answer(d); });
         w.setDialogRunner([this](QDialog& d) { return answer(d); });
         return w;
@@ -90,6 +93,12 @@ protected:
                 onWorklist_(*r);
             return d.result();
         }
+        if (auto* m = qobject_cast<SupplierMapWindow*>(&d)) {
+            ++mapWindows_;
+            if (onMapWindow_)
+                onMapWindow_(*m);
+            return d.result();
+        }
         return test::agree(d, &boxes_);
     }
     DbfTable asFed()
@@ -120,6 +129,8 @@ protected:
     std::function<void(ImportPreviewDialog&)> onPreview_;
     std::function<void(RepriceDialog&)> onWorklist_;
     std::function<void(PriceLayoutDialog&)> onLayout_;
+    std::function<void(SupplierMapWindow&)> onMapWindow_;
+    int mapWindows_ = 0;
 
     // Fiyat Listesi Al from the menu with the supplier's sheet of
     // sheetfixtures.py in `format`, its nearest names taken in the preview.
@@ -506,6 +517,206 @@ TEST_F(ImportProgram, TheWorklistReadsASuppliersSheetByTheColumnsChosen)
     EXPECT_EQ(chosen, QStringList{"MISIR: 13.500"});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 13.500"))) << rows.at(1).toStdString();
+}
+
+// A name mapping chosen by mistake (the supplier's 48 to the table's 44) is
+// listed by the preview that applies it; "(eşleştirmeyi unut)" and Uygula take
+// it out of the kept mapping, and the next import no longer applies it.
+TEST_F(ImportProgram, ThePreviewListsTheMappingItAppliesAndForgetsIt)
+{
+    const QString mapping = tmp_.file(QStringLiteral("YMESLEME.DBF"));
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Soya Küspesi %48"), QStringLiteral("SOYA KÜSPESİ 44")},
+                                              {QStringLiteral("Mısır sarı"), QStringLiteral("MISIR")}}));
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nSoya Küspesi %48;22,40\nMısır sarı;11,25\n");
+    const QString price44 = asFedPrice(QStringLiteral("SOYA KÜSPESİ 44"));
+    auto mappings = [](ImportPreviewDialog& p) {
+        QStringList out;
+        for (int i = 0; i < p.mappingItems().size(); ++i)
+            out << p.mappingItems().at(i)->text(0) + QLatin1Char('|') + p.mappingChoices().at(i)->currentText()
+                       + QLatin1Char('|') + p.mappingItems().at(i)->text(2);
+        return out;
+    };
+    QStringList before, afterForget, changes, newFeeds;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        before = mappings(p);
+        changes = listedChanges(p);
+        // Forget the soya's.
+        ASSERT_EQ(p.mappingChoices().size(), 2);
+        QComboBox* soya = p.mappingChoices().at(1);
+        soya->setCurrentIndex(soya->count() - 1);
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 1; }, "the preview made again"));
+        afterForget = mappings(p);
+        for (QTreeWidgetItem* item : p.feedItems())
+            newFeeds << item->text(0);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    fileNames_ = {list};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(before, (QStringList{"Mısır sarı|= MISIR|", "Soya Küspesi %48|= SOYA KÜSPESİ 44|"}));
+    EXPECT_EQ(changes, (QStringList{"SOYA KÜSPESİ 44 (dosyada: Soya Küspesi %48)|FIATI|22.400",
+                                    "MISIR (dosyada: Mısır sarı)|FIATI|11.250"}));
+    EXPECT_EQ(afterForget,
+              (QStringList{"Mısır sarı|= MISIR|", "Soya Küspesi %48|(eşleştirmeyi unut)|unutulacak"}));
+    EXPECT_EQ(newFeeds, QStringList{"SOYA KÜSPESİ %48"});
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 44")), price44);
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("11.250"));
+    SupplierMapping kept;
+    ASSERT_TRUE(readSupplierMapping(mapping, &kept));
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_FALSE(kept.contains(turkishNameKey(QStringLiteral("Soya Küspesi %48"))));
+    EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Mısır sarı"))), QStringLiteral("MISIR"));
+
+    // The next import: the soya's name is the file's own again.
+    before.clear();
+    newFeeds.clear();
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        before = mappings(p);
+        for (QTreeWidgetItem* item : p.feedItems())
+            newFeeds << item->text(0);
+        p.reject();
+    };
+    fileNames_ = {list};
+    choose(w, ITEM_RM_FIYATAL);
+    // The maize's mapping is listed though its price is the same now.
+    EXPECT_EQ(before, QStringList{"Mısır sarı|= MISIR|"});
+    EXPECT_EQ(newFeeds, QStringList{"SOYA KÜSPESİ %48"});
+}
+
+// "Tedarikçi Eşleştirmeleri..." from the menu lists the kept mappings; one
+// deleted and one changed are saved without losing a mapping another session
+// kept meanwhile, and the next import no longer applies the deleted one.
+TEST_F(ImportProgram, TheMappingWindowDeletesAndChangesKeptMappings)
+{
+    const QString mapping = tmp_.file(QStringLiteral("YMESLEME.DBF"));
+    STANDARDSHELLWINDOW& w = window();
+    // Nothing kept: said, no window.
+    choose(w, ITEM_RM_ESLESTIRME);
+    EXPECT_EQ(mapWindows_, 0);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().contains(QStringLiteral("Kayıtlı tedarikçi eşleştirmesi yok."))) << boxes_.last().toStdString();
+
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Soya Küspesi %48"), QStringLiteral("SOYA KÜSPESİ 44")},
+                                              {QStringLiteral("Mısır sarı"), QStringLiteral("ARPA")}}));
+    // Vazgeç changes nothing.
+    const QByteArray kept0 = test::readAll(mapping);
+    onMapWindow_ = [&](SupplierMapWindow& m) {
+        m.table()->selectRow(0);
+        m.deleteButton()->click();
+        m.reject();
+    };
+    choose(w, ITEM_RM_ESLESTIRME);
+    EXPECT_EQ(mapWindows_, 1);
+    EXPECT_EQ(test::readAll(mapping), kept0);
+
+    QStringList rows;
+    onMapWindow_ = [&](SupplierMapWindow& m) {
+        for (int r = 0; r < m.table()->rowCount(); ++r)
+            rows << m.table()->item(r, 0)->text() + QLatin1Char('|') + m.table()->item(r, 1)->text();
+        // Another session keeps a choice while the window is open.
+        ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Buğday iri"), QStringLiteral("BUĞDAY")}}));
+        m.table()->item(0, 1)->setText(QStringLiteral("MISIR"));  // the maize's corrected
+        m.table()->selectRow(1);
+        m.deleteButton()->click();  // the soya's deleted
+        EXPECT_EQ(m.table()->rowCount(), 1);
+        m.saveButton()->click();
+    };
+    choose(w, ITEM_RM_ESLESTIRME);
+    EXPECT_EQ(rows, (QStringList{"Mısır sarı|ARPA", "Soya Küspesi %48|SOYA KÜSPESİ 44"}));
+    SupplierMapping kept;
+    ASSERT_TRUE(readSupplierMapping(mapping, &kept));
+    EXPECT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Mısır sarı"))), QStringLiteral("MISIR"));
+    EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Buğday iri"))), QStringLiteral("BUĞDAY"));
+
+    // A feed name the table field cannot hold is refused; nothing is written.
+    const QByteArray kept1 = test::readAll(mapping);
+    onMapWindow_ = [&](SupplierMapWindow& m) {
+        m.table()->item(0, 1)->setText(QString(40, QLatin1Char('X')));
+        m.saveButton()->click();
+        EXPECT_TRUE(m.isVisible());
+        m.reject();
+    };
+    boxes_.clear();
+    choose(w, ITEM_RM_ESLESTIRME);
+    EXPECT_EQ(test::readAll(mapping), kept1);
+    EXPECT_TRUE(boxes_.join('\n').contains(QStringLiteral("Eşleştirmelerde hiçbir değişiklik yapılmadı")))
+        << boxes_.join('\n').toStdString();
+
+    // The next import does not reach the 44 through the deleted mapping.
+    choose(w, ITEM_RMSEC_HK);
+    const QString list = tmp_.file(QStringLiteral("tedarikci.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nSoya Küspesi %48;22,40\n");
+    const QString price44 = asFedPrice(QStringLiteral("SOYA KÜSPESİ 44"));
+    QStringList changes, newFeeds;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        changes = listedChanges(p);
+        EXPECT_TRUE(p.mappingItems().isEmpty());
+        for (QTreeWidgetItem* item : p.feedItems())
+            newFeeds << item->text(0);
+        p.reject();
+    };
+    fileNames_ = {list};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_TRUE(changes.isEmpty()) << changes.join('\n').toStdString();
+    EXPECT_EQ(newFeeds, QStringList{"SOYA KÜSPESİ %48"});
+    EXPECT_EQ(asFedPrice(QStringLiteral("SOYA KÜSPESİ 44")), price44);
+}
+
+// The worklist's report names the supplier's own name beside the feed a kept
+// mapping led its price to.
+TEST_F(ImportProgram, TheWorklistsReportNamesTheSuppliersName)
+{
+    ASSERT_TRUE(saveSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")),
+                                    {{QStringLiteral("Mısır sarı"), QStringLiteral("MISIR")}}));
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("fiyat.csv"));
+    test::writeAll(list, "Yem Maddesi;Fiyat\nMısır sarı;13,5\n");
+    onLayout_ = [](PriceLayoutDialog& l) { l.okButton()->click(); };  // the guess shown, taken
+    onWorklist_ = [&](RepriceDialog& r) {
+        fileNames_ = {list};
+        button(r, QStringLiteral("Seç..."))->click();
+        r.solveButton()->click();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    const QString report = cp1254::decode(test::readAll(tmp_.path() + QStringLiteral("/Data/FIYATGUNCEL.TXT")));
+    EXPECT_TRUE(report.contains(QStringLiteral("-> ") + QStringLiteral("13.500").rightJustified(11)
+                                + QStringLiteral(" (tedarikçide: Mısır sarı)")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Fiyat  MISIR "))) << report.toStdString();
+}
+
+// A supplier's workbook whose price is a formula's error: the preview says
+// where it stands, Uygula cannot be pressed, and the table is left as it was.
+TEST_F(ImportProgram, AnErrorCellInASuppliersWorkbookIsRefusedWhereItStands)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString book = test::handMadeXlsx(
+        tmp_, QStringLiteral("fiyat.xlsx"),
+        QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Yem</t></is></c>"
+                       "<c r=\"B1\" t=\"inlineStr\"><is><t>Fiyat</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>ARPA</t></is></c><c r=\"B2\"><v>9.5</v></c></row>"
+                       "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>MISIR</t></is></c>"
+                       "<c r=\"B3\" t=\"e\"><v>#N/A</v></c></row></sheetData></worksheet>"));
+    const QByteArray before = test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF")));
+    QString error;
+    bool applyEnabled = true;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        error = p.errorLabel()->text();
+        applyEnabled = p.applyButton()->isEnabled();
+        p.reject();
+    };
+    fileNames_ = {book};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(previews_, 1);
+    EXPECT_EQ(error, QStringLiteral("fiyat.xlsx, S, satır 3, sütun B: hata hücresi (#N/A)"));
+    EXPECT_FALSE(applyEnabled);
+    EXPECT_EQ(test::readAll(tmp_.file(QStringLiteral("MATNRC.DBF"))), before);
 }
 
 // A supplier's sheet as LibreOffice saves it on a Turkish Windows:

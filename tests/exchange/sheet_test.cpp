@@ -43,13 +43,14 @@ TEST(SheetRead, WorkbookOfAnIndependentWriterReadsAsStored)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.sheetNames, (QStringList{QStringLiteral("Fiyatlar"), QStringLiteral("Analiz")}));
     EXPECT_EQ(r.sheet.name, QStringLiteral("Fiyatlar"));
-    // Dates (a built-in and a custom date format) are left out; a number
-    // shown with a currency text stays a number; a formula never computed
-    // is empty; a boolean is 1.
+    // Dates (a built-in and a custom date format) are refused cells, never
+    // numbers; a number shown with a currency text stays a number; a formula
+    // never computed is empty; a boolean is 1.
+    const SheetCell date = SheetCell::ofRefused(QStringLiteral("tarih hücresi"));
     const QList<SheetRow> expected = {
         {T("Yem adı"), T("Fiyat"), T("Tarih")},
-        {T("MISIR"), N(6.75)},
-        {T("Arpa (İç Anadolu)"), N(5), kE, N(12.5)},
+        {T("MISIR"), N(6.75), date},
+        {T("Arpa (İç Anadolu)"), N(5), date, N(12.5)},
         {T("ıslak küspe  iki boşluk"), N(-0.125), T("metin")},
         {},
         {kE, kE, kE, kE, N(1234567.891)},
@@ -79,11 +80,11 @@ TEST(SheetRead, SpreadsheetOfAnIndependentWriterReadsAsStored)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.sheetNames, (QStringList{QStringLiteral("Fiyatlar"), QStringLiteral("Analiz")}));
     // Repeated cells and rows stand as often as repeated; the million empty
-    // rows at the end add nothing; the date is left out; runs of spaces and
-    // a tab come back as written.
+    // rows at the end add nothing; the date is a refused cell; runs of spaces
+    // and a tab come back as written.
     const QList<SheetRow> expected = {
         {T("Yem adı"), T("Fiyat")},
-        {T("MISIR"), N(6.75)},
+        {T("MISIR"), N(6.75), SheetCell::ofRefused(QStringLiteral("tarih hücresi"))},
         {T("ıslak   küspe\tİÇ"), kE, kE, N(2), N(2), N(2)},
         {T("aynı")},
         {T("aynı")},
@@ -93,6 +94,57 @@ TEST(SheetRead, SpreadsheetOfAnIndependentWriterReadsAsStored)
     const SheetRead second = readSheetFile(path, QStringLiteral("Analiz"));
     ASSERT_TRUE(second.ok()) << second.error.toStdString();
     EXPECT_EQ(rowsText(second.sheet.rows), rowsText({{T("SOYA KÜSPESİ"), N(44.5)}}));
+}
+
+// LibreOffice's .ods keeps a formula's error as a string cell marked
+// calcext:value-type="error"; a float whose value cannot be read, a date and
+// such an error are refused cells, and a list refuses them with the sheet,
+// row and column (a store's capacity #N/A is no "no limit").
+TEST(SheetRead, AnOdsErrorDateOrUnreadableNumberIsRefusedWhereItStands)
+{
+    test::TempDir dir;
+    QFile content(dir.file(QStringLiteral("content.xml")));
+    ASSERT_TRUE(content.open(QIODevice::WriteOnly));
+    content.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\">"
+        "<office:body><office:spreadsheet><table:table table:name=\"Sayfa1\">"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Ham madde</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>Açılış</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>Kapasite</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>MISIR</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"700\"><text:p>700</text:p></table:table-cell>"
+        "<table:table-cell table:formula=\"of:=NA()\" office:value-type=\"string\" office:string-value=\"\" "
+        "calcext:value-type=\"error\"><text:p>#N/A</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>ARPA</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"1e999\"><text:p>?</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"date\" office:date-value=\"2026-12-07\"><text:p>07.12.2026</text:p>"
+        "</table:table-cell></table:table-row>"
+        "</table:table></office:spreadsheet></office:body></office:document-content>");
+    content.close();
+    QFile mime(dir.file(QStringLiteral("mimetype")));
+    ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
+    mime.write("application/vnd.oasis.opendocument.spreadsheet");
+    mime.close();
+    const QString path = dir.file(QStringLiteral("DEPO.ods"));
+    ASSERT_EQ(python({QStringLiteral("zip"), path, QStringLiteral("mimetype=") + mime.fileName(),
+                      QStringLiteral("content.xml=") + content.fileName()})
+                  .exitCode,
+              0);
+    const SheetRead r = readSheetFile(path);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(rowsText(r.sheet.rows),
+              rowsText({{T("Ham madde"), T("Açılış"), T("Kapasite")},
+                        {T("MISIR"), N(700), SheetCell::ofRefused(QStringLiteral("hata hücresi (#N/A)"))},
+                        {T("ARPA"), SheetCell::ofRefused(QStringLiteral("sayı okunamadı (\"1e999\")")),
+                         SheetCell::ofRefused(QStringLiteral("tarih hücresi"))}}));
+    const ListFile list = sheetAsListFile(r.sheet);
+    const ListRows rows = listRows(ListKind::Store, list, QStringLiteral("DEPO.ods"));
+    EXPECT_EQ(rows.error, QStringLiteral("DEPO.ods, Sayfa1, satır 2, sütun C: hata hücresi (#N/A)"));
+    EXPECT_TRUE(rows.lines.isEmpty());
 }
 
 // A workbook with shared strings (rich runs, a phonetic reading that is not
@@ -557,6 +609,9 @@ TEST(SheetWrite, IndependentReadersSeeNumbersAsNumbersAndTextIntact)
                     break;
                 case SheetCell::Kind::Empty:
                     EXPECT_TRUE(cell[0].isNull());
+                    break;
+                case SheetCell::Kind::Refused:
+                    ADD_FAILURE() << "no refused cell is written";
                     break;
                 }
             }

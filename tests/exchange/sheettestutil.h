@@ -37,6 +37,9 @@ inline std::string rowsText(const QList<SheetRow>& rows)
             case SheetCell::Kind::Number:
                 s += QStringLiteral(" #%1").arg(QString::number(c.number, 'g', 17));
                 break;
+            case SheetCell::Kind::Refused:
+                s += QStringLiteral(" !%1").arg(c.text);
+                break;
             }
         }
         s += QLatin1Char('\n');

@@ -84,9 +84,10 @@ ListRouteRun listRouteSolve(const QStringList& args)
     return {r.exitCode, r.err};
 }
 
-// One cell of a workbook row: a text, a number or a boolean.
+// One cell of a workbook row: a text, a number, a boolean, a formula's error
+// or a date.
 struct ListRouteCell {
-    char kind;  // 's', 'n', 'b'
+    char kind;  // 's', 'n', 'b', 'e', 'd'
     QString text;
 };
 
@@ -110,7 +111,12 @@ QString listRouteSheetXml(const QList<QList<ListRouteCell>>& rows)
                 x += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, listRouteEscaped(cell.text));
             else
                 x += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>")
-                         .arg(ref, cell.kind == 'b' ? QStringLiteral(" t=\"b\"") : QString(), cell.text);
+                         .arg(ref,
+                              cell.kind == 'b'   ? QStringLiteral(" t=\"b\"")
+                              : cell.kind == 'e' ? QStringLiteral(" t=\"e\"")
+                              : cell.kind == 'd' ? QStringLiteral(" t=\"d\"")
+                                                 : QString(),
+                              cell.text);
         }
         x += QStringLiteral("</row>");
     }
@@ -237,6 +243,70 @@ TEST_F(ListRoutes, WorkbookCellsFollowTheListRules)
                 EXPECT_NE(r.exitCode, 2) << r.err.toStdString();
                 EXPECT_FALSE(r.err.contains(file + QLatin1Char(':'))) << r.err.toStdString();
             }
+        }
+    }
+}
+
+// A formula's error or a date where a list's cell stands is refused with its
+// sheet, row and column on every route, never read as an empty cell (an
+// empty capacity is no limit, an empty stock 0).
+TEST_F(ListRoutes, ErrorAndDateCellsAreRefusedWhereTheyStand)
+{
+    for (const ListRoute& route : listRoutes()) {
+        SCOPED_TRACE(route.option);
+        const int numberCol = listKindInfo(route.kind).numberColumns.first();
+        const struct {
+            const char* what;
+            int column;
+            ListRouteCell cell;
+            const char* says;
+        } cases[] = {
+            {"#N/A as the number", numberCol, {'e', QStringLiteral("#N/A")}, "hata hücresi (#N/A)"},
+            {"#DIV/0! as the number", numberCol, {'e', QStringLiteral("#DIV/0!")}, "hata hücresi (#DIV/0!)"},
+            {"a date as the number", numberCol, {'d', QStringLiteral("2026-12-13T00:00:00")}, "tarih hücresi"},
+            {"#VALUE! as the name", 0, {'e', QStringLiteral("#VALUE!")}, "hata hücresi (#VALUE!)"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QList<ListRouteCell> row = listRouteTexts(route.good);
+            row[c.column] = c.cell;
+            const QString file = xlsx(QStringLiteral("e.xlsx"), {listRouteTexts(route.header), listRouteTexts(route.good), row});
+            const ListRouteRun r = listRouteSolve(route.args(tmp_.path(), file));
+            EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+            const QString where = file + QStringLiteral(", S, satır 3, sütun ") + QChar(QLatin1Char('A').unicode() + c.column)
+                                  + QStringLiteral(": ") + QString::fromUtf8(c.says);
+            EXPECT_TRUE(r.err.contains(where)) << r.err.toStdString() << "\nexpected: " << where.toStdString();
+        }
+    }
+}
+
+// A value its file's field cannot hold (a number of 21 digits, a name of 300
+// characters) is refused with its line on every route, never taken into a
+// false "no optimum".
+TEST_F(ListRoutes, WhatTheFieldCannotHoldIsRefusedWithItsLine)
+{
+    for (const ListRoute& route : listRoutes()) {
+        SCOPED_TRACE(route.option);
+        const int numberCol = listKindInfo(route.kind).numberColumns.first();
+        const struct {
+            const char* what;
+            int column;
+            QString cell;
+            const char* says;  // "" : any refusal of the line
+        } cases[] = {
+            {"1e20", numberCol, QStringLiteral("100000000000000000000"), ""},
+            {"a long name", 0, QString(300, QLatin1Char('A')), "en çok 254 karakter"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QStringList row = route.good;
+            row[c.column] = c.cell;
+            const QString file = csv(QStringLiteral("w.csv"), {route.header, row});
+            const ListRouteRun r = listRouteSolve(route.args(tmp_.path(), file));
+            EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(file + QStringLiteral(":2: "))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+            EXPECT_LT(r.err.size(), 1000);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "reports/ui/padwin.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
+#include "platform/dbfcheck.h"
 #include "shell/helptopics.h"
 #include "shell/ui/dialoghelp.h"
 #include "support/chartimage.h"
@@ -504,6 +505,58 @@ TEST_F(PlanWindowTest, SavedPlanOpensAgainWithItsStock)
     // Solved from the opened plan, the reports carry its name.
     again.SOLVE();
     EXPECT_EQ(G().CREPORTFILE, data(QStringLiteral("HAFTA çıktıları/HAFTA_PLAN.TXT")));
+}
+
+// A plan whose header counts fewer records than it holds, and a stock whose
+// name another program wrote as UTF-8: both said when the plan is opened,
+// naming table and record, nothing changed on disk; the save asks first, as
+// it would lose the records the header does not count.
+TEST_F(PlanWindowTest, UncountedRecordsAndUtf8NamesAreSaidOnOpening)
+{
+    planning::PlanWindow* p = openFilledAndSaved();
+    ASSERT_NE(p, nullptr);
+    const QString plan = data(QStringLiteral("HAFTA.ZPL"));
+    const QString stock = data(QStringLiteral("HAFTA.ZST"));
+    QByteArray planBytes = bytes(plan);
+    planBytes[4] = 1;  // the header counts one of the two records
+    writeBytes(plan, planBytes);
+    QByteArray stockBytes = bytes(stock);
+    const int header = static_cast<unsigned char>(stockBytes[8]) | (static_cast<unsigned char>(stockBytes[9]) << 8);
+    const QByteArray utf8Name = QStringLiteral("BUĞDAY").toUtf8().leftJustified(15, ' ');
+    stockBytes.replace(header + 1, 15, utf8Name);
+    writeBytes(stock, stockBytes);
+
+    port_.boxes.clear();
+    port_.fileNames << plan;
+    p->OPENPLAN();
+    ASSERT_EQ(p->planGrid()->rowCount(), 1);
+    QStringList said;
+    for (const auto& box : port_.boxes)
+        said << box.text;
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("HAFTA.ZPL: dosya başlığı 1 kayıt sayıyor, dosyada 2 kayıt var")))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("HAFTA.ZST: 1. kayıtta UTF-8 ile yazılmış ad var"))) << all.toStdString();
+    EXPECT_EQ(bytes(plan), planBytes);
+    EXPECT_EQ(bytes(stock), stockBytes);
+
+    // Hayır: nothing written.
+    port_.boxes.clear();
+    port_.fileNames << QStringLiteral("HAFTA");
+    port_.replies << REPLY_NO;
+    EXPECT_FALSE(p->savePlan());
+    ASSERT_FALSE(port_.boxes.isEmpty());
+    EXPECT_TRUE(port_.boxes.last().text.contains(QStringLiteral("HAFTA.ZPL: 1 kayıt")))
+        << port_.boxes.last().text.toStdString();
+    EXPECT_EQ(bytes(plan), planBytes);
+    // Evet: the plan as the window holds it.
+    port_.fileNames << QStringLiteral("HAFTA");
+    port_.replies << REPLY_YES;
+    EXPECT_TRUE(p->savePlan());
+    DbfTable t;
+    ASSERT_TRUE(readDbfFile(plan, &t));
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(checkDbfFile(plan).heldRecords, 1);
 }
 
 TEST_F(PlanWindowTest, CellsThatDoNotReadAndPlansWithoutOptimumAreTold)

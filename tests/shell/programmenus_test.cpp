@@ -53,6 +53,7 @@ const struct {
     {3650, 3572},  // "&Fiyat Listesi Al..."
     {3651, 3572},  // "&Analiz Sonuçlarını Al..."
     {3652, kAlways},  // "Toplu Fiyat &Güncelleme..."
+    {3653, kAlways},  // "&Tedarikçi Eşleştirmeleri..."
 };
 
 // The kinds of child window the main menu opens: its item, whether it needs a

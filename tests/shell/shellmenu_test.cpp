@@ -116,6 +116,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
     3573|Besin Maddesi &Ekle-Sil|RM_BMEKLESIL|Seçili referans matrise BM ekleme ve silme yapılır|
     3650|&Fiyat Listesi Al...|RM_FIYATAL|Bir fiyat listesi, önizlemeden sonra seçili referans matrise alınır|
     3651|&Analiz Sonuçlarını Al...|RM_ANALIZAL|Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır|
+    3653|&Tedarikçi Eşleştirmeleri...|RM_ESLESTIRME|Fiyat listelerindeki adların yem maddelerine kayıtlı eşleştirmeleri değiştirilir ya da silinir|
     3622|Standart &Sapmalar|RM_SSYAZIM|Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir|
     -
     3575|RM Dosyası (dBF) &Yedekle|RM_YEDEKLE|Seçili referans matris dosyaları yedeklenir|
