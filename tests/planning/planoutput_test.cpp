@@ -144,9 +144,10 @@ void checkPeriodWorkbook(const QString& file, const PeriodCase& c)
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         for (const SheetRow& row : r.sheet.rows)
             for (const SheetCell& cell : row)
-                if (cell.kind == SheetCell::Kind::Number)
+                if (cell.kind == SheetCell::Kind::Number) {
                     EXPECT_EQ(cell.number, QString::number(cell.number, 'g', 10).toDouble())
                         << title.toStdString() << ": " << QString::number(cell.number, 'g', 17).toStdString();
+                }
         return r.sheet.rows;
     };
     auto header = [](const QList<SheetRow>& rows) {
@@ -189,8 +190,9 @@ void checkPeriodWorkbook(const QString& file, const PeriodCase& c)
         EXPECT_TRUE(planOutNear(row[4].number, ref.stockEnd.at(key)[t], 1e-6)) << row[0].text.toStdString() << t;
         ++compared;
     }
-    if (ref.unique)
+    if (ref.unique) {
         EXPECT_GT(compared, 0);
+    }
 
     // Each product's cost per period, and the periods' costs add to the
     // reference's optimum.
@@ -223,10 +225,12 @@ void checkPeriodWorkbook(const QString& file, const PeriodCase& c)
         for (const StoreFixture& s : c.store)
             if (planning::nameKey(s.name) == key)
                 capacity = s.capacity.value_or(0.0);
-        if (row.size() > 4 && row[4].kind == SheetCell::Kind::Number)
+        if (row.size() > 4 && row[4].kind == SheetCell::Kind::Number) {
             EXPECT_LE(row[4].number, capacity + 1e-6);
-        if (row.size() > 5 && row[5].kind == SheetCell::Kind::Number)
+        }
+        if (row.size() > 5 && row[5].kind == SheetCell::Kind::Number) {
             EXPECT_GE(row[5].number, capacity - 1e-6);
+        }
     }
     EXPECT_GT(capacities, 0);  // the season's corn store binds
     EXPECT_EQ(header(sheet(QStringLiteral("Harman Föyleri"))).value(0), QStringLiteral("Dönem"));
