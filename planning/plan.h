@@ -69,13 +69,21 @@ struct StockLine {
 
 // A raw material's store over the periods of a plan: the opening stock (at
 // hand before the first period, at no cost), the most held at a period's end
-// (none: no limit) and the cost of holding a unit over a period.
+// (none: no limit) and the cost of holding a unit over a period. Optional:
+// the stock to leave at the plan's last period's end (the closing stock, at
+// least that much, or exactly with `closingExact`) and the safety stock, the
+// least held at every period's end.
 struct StoreLine {
     QString name;
     double opening = 0.0;
     OptNum capacity;
     double holding = 0.0;
     int line = 0;
+    OptNum closing{};
+    bool closingExact = false;
+    OptNum safety{};
+    // A closing or safety stock is given.
+    bool hasTargets() const { return closing.has_value() || safety.has_value(); }
 };
 
 // A raw material's purchase price in one period.
@@ -215,6 +223,9 @@ QString fieldFault(PlanField field, double value);
 QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
 QString fieldFault(const StoreLine& line);
+// Why a store line's closing or safety stock cannot be (below 0, above the
+// capacity, an exact closing below the safety stock); empty when it can.
+QString storeTargetFault(const StoreLine& line);
 QString fieldFault(const PeriodPrice& line);
 QString fieldFault(const PlanBatchSettings& batch);
 

@@ -173,6 +173,22 @@ bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLin
             return false;
         s.opening = opening.value_or(0.0);
         s.holding = holding.value_or(0.0);
+        // Optional: the closing stock, the safety stock and whether the
+        // closing stock is exact ("tam") or the least ("en az", empty).
+        if (!planAmountCell(file, line, 4, &s.closing, why) || !planAmountCell(file, line, 5, &s.safety, why))
+            return false;
+        const QString kind = turkishNameKey(line.cells.value(6).simplified());
+        if (kind == QStringLiteral("TAM"))
+            s.closingExact = true;
+        else if (!kind.isEmpty() && kind != QStringLiteral("EN AZ")) {
+            *why = QStringLiteral("kapanış türü \"tam\" ya da \"en az\" olmalı");
+            return false;
+        }
+        if (QString bad = storeTargetFault(s); !bad.isEmpty()) {
+            bad.chop(1);  // the sentence's full stop: the line follows
+            *why = bad;
+            return false;
+        }
         out << s;
         return true;
     });

@@ -8,7 +8,9 @@
 //          empty cells allowed (no limit, none);
 //   store: "raw material;opening stock;capacity;holding cost" (opening
 //          empty: 0; capacity empty: no limit; holding cost per unit and
-//          period, empty: 0);
+//          period, empty: 0), optionally ";closing stock;safety stock;
+//          closing kind" (empty: none; kind "tam" exactly, "en az" or empty
+//          at least; neither above the capacity);
 //   period prices: "raw material;period;price".
 // Both are read by the program's list-file reader (core/pricelist.h), as a
 // price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,

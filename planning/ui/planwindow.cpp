@@ -2,6 +2,7 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "core/pricelist.h"
 #include "core/ui/chartfile.h"
 #include "exchange/gridsheet.h"
 #include "exchange/tablesheet.h"
@@ -222,8 +223,15 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addLayout(scales);
     // A plan over periods: the store and the period prices.
     storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
-                           QStringLiteral("Elde Tutma Maliyeti")},
+                           QStringLiteral("Elde Tutma Maliyeti"), QStringLiteral("Kapanış Stoğu"),
+                           QStringLiteral("Emniyet Stoğu"), QStringLiteral("Kapanış Türü")},
                           left);
+    storeGrid_->horizontalHeaderItem(4)->setToolTip(
+        QStringLiteral("Son dönemin sonunda depoda kalacak stok; boş: yok."));
+    storeGrid_->horizontalHeaderItem(5)->setToolTip(
+        QStringLiteral("Her dönemin sonunda depoda en az kalacak stok; boş: yok."));
+    storeGrid_->horizontalHeaderItem(6)->setToolTip(
+        QStringLiteral("\"tam\": kapanış stoğu tam bu kadar; \"en az\" ya da boş: en az bu kadar."));
     storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
     priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
     priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
@@ -399,11 +407,18 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         s.line = r + 1;
         OptNum opening, holding;
         if (!cellNumber(storeGrid_, r, 1, &opening) || !cellNumber(storeGrid_, r, 2, &s.capacity)
-            || !cellNumber(storeGrid_, r, 3, &holding)) {
+            || !cellNumber(storeGrid_, r, 3, &holding) || !cellNumber(storeGrid_, r, 4, &s.closing)
+            || !cellNumber(storeGrid_, r, 5, &s.safety)) {
             ERRMESS(port_, QStringLiteral("Depo, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
-        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+        const QString kind = turkishNameKey(cellText(storeGrid_, r, 6).simplified());
+        if (!kind.isEmpty() && kind != QStringLiteral("TAM") && kind != QStringLiteral("EN AZ")) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: kapanış türü \"tam\" ya da \"en az\" olmalı.").arg(r + 1));
+            return false;
+        }
+        s.closingExact = kind == QStringLiteral("TAM");
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding && !s.closing && !s.safety && kind.isEmpty())
             continue;
         s.opening = opening.value_or(0.0);
         s.holding = holding.value_or(0.0);
@@ -497,6 +512,9 @@ void PlanWindow::setPlan(const Plan& plan)
         setCell(storeGrid_, r, 1, QString::number(s.opening, 'g', 12));
         setCell(storeGrid_, r, 2, numberText(s.capacity));
         setCell(storeGrid_, r, 3, QString::number(s.holding, 'g', 12));
+        setCell(storeGrid_, r, 4, numberText(s.closing));
+        setCell(storeGrid_, r, 5, numberText(s.safety));
+        setCell(storeGrid_, r, 6, s.closing ? (s.closingExact ? QStringLiteral("tam") : QStringLiteral("en az")) : QString());
     }
     priceGrid_->setRowCount(static_cast<int>(plan.periodPrices.size()));
     for (int r = 0; r < plan.periodPrices.size(); ++r) {
