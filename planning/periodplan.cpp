@@ -27,6 +27,8 @@ struct Materials {
     std::vector<std::vector<int>> ofFeed;
     std::vector<int> stockLine, storeLine;       // per material: the line, -1 none
     std::vector<std::vector<double>> price;      // per material, per period
+    std::vector<std::vector<const PeriodPrice*>> priceLine;  // per material, per period: its line, or none
+    std::vector<OptNum> problemPrice;            // per material: the problems' one price
 };
 
 // Which part of the plan a model holds.
@@ -442,6 +444,9 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     // Prices: the period's line, else the problems' one price.
     std::vector<std::vector<char>> given(nm, std::vector<char>(out.periods, 0));
     mat.price.assign(nm, std::vector<double>(out.periods, 0.0));
+    mat.priceLine.assign(nm, std::vector<const PeriodPrice*>(out.periods, nullptr));
+    mat.problemPrice.assign(nm, OptNum());
+    out.periodPrices = !in.prices.isEmpty();
     std::vector<int> listedAs(nm, -1);  // per material: its first period-price line, -1 none
     for (int i = 0; i < in.prices.size(); ++i) {
         const PeriodPrice& pr = in.prices.at(i);
@@ -458,6 +463,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             continue;
         }
         mat.price[hits.first()][pr.period - 1] = pr.price;
+        mat.priceLine[hits.first()][pr.period - 1] = &pr;
         given[hits.first()][pr.period - 1] = 1;
     }
     // A raw material the period prices list is priced in every period of the
@@ -487,8 +493,6 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
         bool all = true;
         for (char g : given[r])
             all = all && g;
-        if (all)
-            continue;
         OptNum one;
         QStringList seen;
         bool differ = false;
@@ -504,6 +508,12 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
                         differ = true;
                     one = v;
                 }
+        if (differ && all)
+            continue;
+        if (!differ)
+            mat.problemPrice[r] = one;
+        if (all)
+            continue;
         if (differ) {
             out.message = QStringLiteral("%1 ham maddesinin fiyatı problemlerde farklı (%2); her dönem için "
                                          "dönem fiyatı verin.")
@@ -563,6 +573,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     for (int r = 0; r < nm; ++r) {
         MaterialPlan mp;
         mp.name = mat.names.at(r);
+        mp.problemPrice = mat.problemPrice[r];
         mp.opening = shape.opening[r];
         if (mat.storeLine[r] >= 0) {
             const StoreLine& store = in.store.at(mat.storeLine[r]);
@@ -581,6 +592,10 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             const int k = t - 1;
             MaterialPeriod mt;
             mt.price = mat.price[r][k];
+            if (const PeriodPrice* given = mat.priceLine[r][k]) {
+                mt.priceFrom = given->source.isEmpty() ? PriceFrom::Tab : PriceFrom::File;
+                mt.priceFile = given->source;
+            }
             mt.bought = colValue(lp, m.buy[r][k]);
             mt.stockEnd = colValue(lp, m.hold[r][k]);
             for (size_t p = 0; p < in.products.size(); ++p)

@@ -46,9 +46,15 @@
 
 namespace zeva::planning {
 
+// Where a period's price came from: the problems' price (no period price for
+// it), typed into the Dönem Fiyatları tab, or a list or supplier's sheet.
+enum class PriceFrom { Problem, Tab, File };
+
 // One raw material in one period.
 struct MaterialPeriod {
     double price = 0.0;
+    PriceFrom priceFrom = PriceFrom::Problem;
+    QString priceFile;  // PriceFrom::File: the file's name
     double bought = 0.0;
     double used = 0.0;
     double stockEnd = 0.0;
@@ -80,6 +86,8 @@ struct MaterialPlan {
     OptNum closing, safety;
     bool closingExact = false;
     OptNum closingShadow, closingLow, closingHigh;
+    // The price its problems give (none when they give different prices).
+    OptNum problemPrice;
     std::vector<MaterialPeriod> periods;
 };
 
@@ -88,6 +96,7 @@ struct PeriodPlanSolution {
     Status status = Status::Refused;
     QString message;
     int periods = 0;
+    bool periodPrices = false;                // the plan was given period prices
     std::vector<Product> products;            // one per plan line
     std::vector<double> amounts;
     std::vector<int> periodOf;                // per product: its period (1-based)

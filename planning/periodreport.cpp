@@ -92,6 +92,53 @@ void addStoreTargets(ReportText& t, const PeriodPlanSolution& s)
     }
 }
 
+// Which price each period used and where it came from, for a plan given
+// period prices: the Dönem Fiyatları tab, a list or supplier's sheet (its
+// file name; one too long for the column numbered and named below the
+// table), or the problems' price; beside it the problems' price ("farklı"
+// where they give different ones). Nothing for a plan without period prices.
+void addPriceSources(ReportText& t, const PeriodPlanSolution& s)
+{
+    if (!s.periodPrices)
+        return;
+    const QString cur = periodCurrency(s);
+    const QString wu = periodWeight(s);
+    constexpr int kSourceWidth = kLineWidth - (7 + 15 + 1 + 5 + 1 + 10 + 1 + 10 + 1);
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ DÖNEM FİYATLARI VE KAYNAKLARI (") + cur + QLatin1Char('/') + wu + QStringLiteral("):"));
+    t.add(b(7) + C(QStringLiteral("Ham Madde"), 15) + b(1) + C(QStringLiteral("Dönem"), 5) + b(1)
+          + C(QStringLiteral("Fiyat"), 10) + b(1) + C(QStringLiteral("Problemde"), 10) + b(1)
+          + L(QStringLiteral("Kaynak"), kSourceWidth));
+    t.add(b(7) + rule(15) + b(1) + rule(5) + b(1) + rule(10) + b(1) + rule(10) + b(1) + rule(kSourceWidth));
+    QStringList longNames;
+    for (const MaterialPlan& m : s.materials)
+        for (int k = 0; k < s.periods; ++k) {
+            const MaterialPeriod& mt = m.periods[k];
+            QString source;
+            switch (mt.priceFrom) {
+            case PriceFrom::Problem:
+                source = QStringLiteral("problemin fiyatı");
+                break;
+            case PriceFrom::Tab:
+                source = QStringLiteral("Dönem Fiyatları sekmesi");
+                break;
+            case PriceFrom::File:
+                source = mt.priceFile;
+                if (source.size() > kSourceWidth) {
+                    if (!longNames.contains(mt.priceFile))
+                        longNames << mt.priceFile;
+                    source = QStringLiteral("dosya %1 (aşağıda)").arg(longNames.indexOf(mt.priceFile) + 1);
+                }
+                break;
+            }
+            t.add(b(7) + L(m.name, 15) + b(1) + R(QString::number(k + 1), 5) + b(1) + numberField(mt.price, 10, 3)
+                  + b(1) + (m.problemPrice ? numberField(*m.problemPrice, 10, 3) : R(QStringLiteral("farklı"), 10))
+                  + b(1) + L(source, kSourceWidth));
+        }
+    for (int i = 0; i < longNames.size(); ++i)
+        t.addUnpadded(b(7) + QStringLiteral("dosya %1: ").arg(i + 1) + longNames.at(i));
+}
+
 void addPeriodWarnings(ReportText& t, const PeriodPlanSolution& s)
 {
     bool any = false;
@@ -261,6 +308,7 @@ ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, c
     if (!anyBinding)
         t.add(b(7) + QStringLiteral("Bağlayan satır yok."));
     addStoreTargets(t, s);
+    addPriceSources(t, s);
     // The purchase list as a buyer reads it.
     t.blank();
     t.add(b(5) + QStringLiteral("§ SATIN ALMA LİSTESİ, DÖNEM DÖNEM (") + wu + QStringLiteral("):"));

@@ -822,10 +822,13 @@ bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QStrin
         return false;
     }
     QList<PeriodPrice> out;
+    const bool sources = t.hasField(QStringLiteral("KAYNAK"));
     int n = 0;
     for (int r : t.liveRecords()) {
         ++n;
         PeriodPrice p;
+        if (sources)
+            p.source = AllTrim(t.value(r, QStringLiteral("KAYNAK")));
         p.line = n;
         p.name = AllTrim(t.value(r, QStringLiteral("ADI")));
         OptNum period, price;
@@ -852,9 +855,17 @@ bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QStrin
 
 bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error)
 {
-    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
-                {QStringLiteral("DONEM"), 'N', 4, 0},
-                {QStringLiteral("FIYAT"), 'N', 16, 4}});
+    // The sources' field only when a price came from a file: prices typed
+    // into the tab are written as they always were.
+    bool sources = false;
+    for (const PeriodPrice& p : prices)
+        sources = sources || !p.source.isEmpty();
+    QList<DbfField> fields{{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                           {QStringLiteral("DONEM"), 'N', 4, 0},
+                           {QStringLiteral("FIYAT"), 'N', 16, 4}};
+    if (sources)
+        fields.append({QStringLiteral("KAYNAK"), 'C', kPriceSourceWidth, 0});
+    DbfTable t(fields);
     for (int i = 0; i < prices.size(); ++i) {
         const PeriodPrice& p = prices.at(i);
         if (const QString bad = fieldFault(p); !bad.isEmpty()) {
@@ -865,6 +876,8 @@ bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices,
         t.setValue(r, 0, p.name.trimmed());
         t.setValue(r, 1, QString::number(p.period).rightJustified(4));
         t.setValue(r, 2, DbfTable::numberText(p.price, 16, 4));
+        if (sources)
+            t.setValue(r, 3, p.source.left(kPriceSourceWidth));
     }
     return writeDbfFile(path, t, error);
 }

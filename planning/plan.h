@@ -49,6 +49,8 @@ using OptNum = std::optional<double>;
 
 // The most periods a plan holds (ten years of weeks).
 inline constexpr int kMaxPlanPeriods = 520;
+// The width of a period price's source in the period prices file.
+inline constexpr int kPriceSourceWidth = 120;
 
 struct PlanLine {
     QString problemFile;  // as the plan holds it
@@ -92,6 +94,9 @@ struct PeriodPrice {
     int period = 1;
     double price = 0.0;
     int line = 0;
+    // Where the price came from: the file name of the list or supplier's
+    // sheet it was read from; empty: typed into the Dönem Fiyatları tab.
+    QString source{};
 };
 
 // The batch sheets' settings a plan keeps (planning/exactbatch.h,

@@ -23,7 +23,11 @@
 // A plan over periods (a line's fourth cell, the period, past 1, or either
 // list below) is solved as planning/periodplan.h says:
 //   --store STORE.csv     lines "name;opening stock;capacity;holding cost"
+//                         [;closing stock;safety stock;closing kind]
 //   --period-prices PRICES.csv  lines "name;period;price"
+//   --period-sheet N=FILE a supplier's price sheet as the prices of period N
+//                         (read as the price lists' import reads a supplier's
+//                         sheet); any number of them
 //   --purchases-csv FILE  per raw material and period: bought, used, stock at
 //                         the period's end, price, capacity shadow price
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
@@ -41,6 +45,7 @@ namespace zeva {
 
 inline constexpr const char* kPlanUsage =
     "usage: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--store STORE.csv] [--period-prices PRICES.csv]\n"
+    "                  [--period-sheet N=FILE ...]\n"
     "                  [--plan-csv FILE] [--stock-csv FILE] [--purchases-csv FILE] [--csv-tr]\n"
     "                  [--exact-batches [--micro-step KG] [--bins N] [--hand-step KG] [--scale-divisions N]]\n"
     "                  [--batch-csv FILE]\n"
@@ -66,9 +71,13 @@ inline constexpr const char* kPlanUsage =
     "                       stopped by its time, the limits it breaks (over periods: the period\n"
     "                       first)\n"
     "  --store STORE.csv    a plan over periods: lines \"name;opening stock;capacity;holding cost\"\n"
-    "                       (capacity empty: no limit; holding cost per unit and period, empty: 0)\n"
+    "                       (capacity empty: no limit; holding cost per unit and period, empty: 0),\n"
+    "                       optionally \";closing stock;safety stock;tam|en az\" (left at the last\n"
+    "                       period's end, exactly or at least; held at every period's end)\n"
     "  --period-prices PRICES.csv  lines \"name;period;price\"; a feed without a line keeps the\n"
     "                       price its problems give (they must agree)\n"
+    "  --period-sheet N=FILE  a supplier's price sheet (.xlsx, .ods or a list) as the prices of\n"
+    "                       period N, read as a supplier's price list is; repeatable\n"
     "  --plan-csv FILE      write the plan as CSV: product, feed, amount (over periods: product,\n"
     "                       period, feed, amount)\n"
     "  --stock-csv FILE     write the stock rows as CSV: name, used, available, least, signed shadow\n"

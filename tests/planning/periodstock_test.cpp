@@ -8,6 +8,7 @@
 #include "planning/ui/planwindow.h"
 
 #include "core/activeproblem.h"
+#include "exchange/sheet.h"
 #include "periodfixture.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
@@ -187,6 +188,107 @@ TEST_F(PeriodStockWindow, AWeekLeftOutOrAStockAboveTheSiloIsRefused)
         port_.replies.clear();
         port_.fileNames.clear();
     }
+}
+
+}  // namespace
+}  // namespace zeva::test
+
+namespace zeva::test {
+namespace {
+
+// "Tedarikçi Listesinden Al..." on the Dönem Fiyatları tab: a supplier's
+// sheet as it arrives taken as the third week's prices (rows added, a row of
+// that week replaced, each with the sheet's name as its source); Çöz gives
+// the reference's cost and the report names each price's source; a price
+// typed over loses its source; saved and opened again the sources come back.
+// A sheet without prices, or a period that is none, changes nothing.
+TEST_F(PeriodStockWindow, ASuppliersSheetAsTheThirdWeeksPrices)
+{
+    std::vector<std::pair<QString, double>> third;
+    PeriodCase typed = case_;
+    for (const auto& [at, price] : case_.prices)
+        if (at.second == 3) {
+            third.push_back({at.first, price});
+            typed.prices.erase(at);
+        }
+    // Maize's third week typed at another price: the sheet's replaces it.
+    typed.prices[{QStringLiteral("Mısır"), 3}] = 99.0;
+    Sheet sheet;
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Haftalık Fiyat Listesi"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Ürün")), SheetCell::ofText(QStringLiteral("Fiyat"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QString()), SheetCell::ofText(QStringLiteral("TL/Kg"))};
+    for (const auto& [name, price] : third)
+        sheet.rows << SheetRow{SheetCell::ofText(name), SheetCell::ofNumber(price)};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("* KDV hariç"))};
+    QString error;
+    ASSERT_TRUE(writeSheetFile(data(QStringLiteral("TEDARİKÇİ 3.xlsx")), sheet, &error)) << error.toStdString();
+    writeBytes(data(QStringLiteral("BOS.csv")), "Haftalık liste\r\nÜrün;Fiyat\r\n");
+
+    const PeriodCase full = case_;
+    case_ = typed;
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    QPushButton* take = nullptr;
+    for (QPushButton* b : p->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Tedarikçi Listesinden Al..."))
+            take = b;
+    ASSERT_NE(take, nullptr);
+    const int rows = p->periodPriceGrid()->rowCount();
+    // Refused: a sheet without prices, a period that is none.
+    for (const auto& [sheetName, period] : {std::pair{QStringLiteral("BOS.csv"), QStringLiteral("3")},
+                                           std::pair{QStringLiteral("TEDARİKÇİ 3.xlsx"), QStringLiteral("0")}}) {
+        port_.log.clear();
+        port_.fileNames << data(sheetName);
+        port_.values << period;
+        take->click();
+        EXPECT_EQ(p->periodPriceGrid()->rowCount(), rows);
+        EXPECT_FALSE(port_.boxes.isEmpty());
+        port_.boxes.clear();
+    }
+    port_.fileNames << data(QStringLiteral("TEDARİKÇİ 3.xlsx"));
+    port_.values << QStringLiteral("3");
+    take->click();
+    EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p->periodPriceGrid()->rowCount(), rows + 1);  // soybean meal added, maize replaced
+    planning::Plan plan;
+    ASSERT_TRUE(p->readGrids(&plan));
+    int fromSheet = 0;
+    for (const planning::PeriodPrice& pr : plan.periodPrices) {
+        EXPECT_EQ(!pr.source.isEmpty(), pr.period == 3) << pr.name.toStdString();
+        if (pr.period == 3) {
+            ++fromSheet;
+            EXPECT_EQ(pr.source, QStringLiteral("TEDARİKÇİ 3.xlsx"));
+            EXPECT_EQ(pr.price, full.prices.at({pr.name, 3}));
+        }
+    }
+    EXPECT_EQ(fromSheet, 2);
+    p->solveButton()->click();
+    ASSERT_EQ(p->periodSolution().status, planning::PeriodPlanSolution::Status::Solved)
+        << p->periodSolution().message.toStdString();
+    EXPECT_TRUE(near(p->periodSolution().cost, wholeReference(full).cost));
+    const QString report = cp1254::decode(fileBytes(G().CREPORTFILE));
+    EXPECT_TRUE(report.contains(QStringLiteral("Mısır               3     14.500     12.000 TEDARİKÇİ 3.xlsx")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Mısır               1     11.000     12.000 Dönem Fiyatları sekmesi")))
+        << report.toStdString();
+
+    port_.fileNames << data(QStringLiteral("SEZON.ZPL"));
+    ASSERT_TRUE(p->savePlan()) << port_.log.join(QLatin1Char('\n')).toStdString();
+    QList<planning::PeriodPrice> back;
+    ASSERT_TRUE(planning::readPeriodPriceFile(data(QStringLiteral("SEZON.ZDF")), &back, &error)) << error.toStdString();
+    int sourced = 0;
+    for (const planning::PeriodPrice& pr : back)
+        sourced += pr.source == QStringLiteral("TEDARİKÇİ 3.xlsx") ? 1 : 0;
+    EXPECT_EQ(sourced, 2);
+
+    // A price typed over: the user's own.
+    for (int r = 0; r < p->periodPriceGrid()->rowCount(); ++r)
+        if (const QTableWidgetItem* source = p->periodPriceGrid()->item(r, 3); source && !source->text().isEmpty()) {
+            p->periodPriceGrid()->item(r, 2)->setText(QStringLiteral("15"));
+            EXPECT_TRUE(p->periodPriceGrid()->item(r, 3)->text().isEmpty());
+            break;
+        }
 }
 
 }  // namespace

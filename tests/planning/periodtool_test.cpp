@@ -5,6 +5,7 @@
 // weighings, and the output guard over the new files.
 
 #include "core/problemtestutil.h"
+#include "exchange/sheet.h"
 #include "periodfixture.h"
 #include "platform/codec.h"
 #include "support/tempdir.h"
@@ -345,6 +346,85 @@ TEST_F(PeriodTool, ClosingAndSafetyStocksFromTheStoreList)
     EXPECT_TRUE(bad.err.contains(QStringLiteral("DEPO.csv:3: kapanış stoğu (850) depo kapasitesinden (800) büyük: "
                                                 "SOYA KÜSPESİ;0;800;0,2;850")))
         << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+}
+
+}  // namespace
+
+namespace {
+
+// A supplier's sheet as it arrives (a title row, the units under the header,
+// a footnote), its prices those of one period.
+void writeSupplierSheet(const QString& path, const std::vector<std::pair<QString, double>>& prices)
+{
+    Sheet sheet;
+    sheet.name = QStringLiteral("Fiyatlar");
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Anadolu Yem Hammadde - Haftalık Fiyat Listesi"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Ürün")), SheetCell::ofText(QStringLiteral("Fiyat"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QString()), SheetCell::ofText(QStringLiteral("TL/Kg"))};
+    for (const auto& [name, price] : prices)
+        sheet.rows << SheetRow{SheetCell::ofText(name), SheetCell::ofNumber(price)};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("* Fiyatlara KDV dahil değildir."))};
+    QString error;
+    ASSERT_TRUE(writeSheetFile(path, sheet, &error)) << error.toStdString();
+}
+
+// The third week's prices from a supplier's sheet, the first two from the
+// period prices list: the plan is the reference's, and the report says each
+// period's price and its source (the list, the sheet by its file name, the
+// problems' price) beside the problems' price. A price the list and a sheet
+// both give is refused naming both, nothing written; a sheet without a
+// price, and a period that is no period, are refused too.
+TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
+{
+    QByteArray prices = "Ham madde;Hafta;Fiyat\r\n";
+    std::vector<std::pair<QString, double>> third;
+    for (const auto& [at, price] : case_.prices) {
+        if (at.second == 3)
+            third.push_back({at.first, price});
+        else
+            prices += at.first.toUtf8() + ';' + QByteArray::number(at.second) + ';' + comma(price) + "\r\n";
+    }
+    write("FIYAT.csv", prices);
+    writeSupplierSheet(file("TEDARIKCI_3.xlsx"), third);
+    const PeriodToolResult r = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet")
+                                                                   << QStringLiteral("3=") + file("TEDARIKCI_3.xlsx"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PeriodReference ref = wholeReference(case_);
+    const QString report = cp1254::decode(fileBytes(file("PLAN_PLAN.TXT")));
+    static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
+    const QRegularExpressionMatch total = kTotal.match(report);
+    ASSERT_TRUE(total.hasMatch()) << report.toStdString();
+    EXPECT_NEAR(total.captured(1).toDouble(), ref.cost, 0.002);
+    const qsizetype at = report.indexOf(QStringLiteral("§ DÖNEM FİYATLARI VE KAYNAKLARI (TL/Kg):"));
+    ASSERT_GE(at, 0) << report.toStdString();
+    const QString section = report.mid(at);
+    for (const char* line : {"Mısır               1     11.000     12.000 FIYAT.csv",
+                             "Mısır               3     14.500     12.000 TEDARIKCI_3.xlsx",
+                             "Soya küspesi        3     21.000     25.000 TEDARIKCI_3.xlsx",
+                             "Buğday              2     10.000     10.000 problemin fiyatı"})
+        EXPECT_TRUE(section.contains(QString::fromUtf8(line))) << line << "\n" << section.toStdString();
+
+    // Given twice: refused naming both lines.
+    QFile::remove(file("PLAN_PLAN.TXT"));
+    writeSupplierSheet(file("TEDARIKCI_2.xlsx"), {{QStringLiteral("MISIR"), 12.0}});
+    PeriodToolResult bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet")
+                                                             << QStringLiteral("2=") + file("TEDARIKCI_2.xlsx"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.startsWith(QStringLiteral("Dönem fiyatları: MISIR ham maddesinin 2. dönem fiyatı hem "
+                                                  "FIYAT.csv, 3. satır hem TEDARIKCI_2.xlsx, 4. satır verildi.")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    for (const QString& given : {QStringLiteral("0=") + file("TEDARIKCI_3.xlsx"), QStringLiteral("üç=x.xlsx"),
+                                 QStringLiteral("3")}) {
+        bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << given);
+        EXPECT_EQ(bad.exitCode, 2) << given.toStdString();
+        EXPECT_TRUE(bad.err.startsWith(QStringLiteral("--period-sheet: "))) << bad.err.toStdString();
+    }
+    write("BOS.csv", "Haftalık liste\r\nÜrün;Fiyat\r\n");
+    bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << QStringLiteral("3=") + file("BOS.csv"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_FALSE(bad.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
 }
 
