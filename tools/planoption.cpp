@@ -6,6 +6,7 @@
 #include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
+#include "exchange/refimport.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
 #include "platform/regularfile.h"
@@ -330,8 +331,13 @@ int runPlanOption(const QStringList& args)
     // of its period.
     QList<RunFile> sheetInputs;
     for (const auto& [period, path] : periodSheets) {
-        PriceList sheet;
-        readSupplierPrices(path, QString(), {}, &sheet, nullptr, std::nullopt, knownFeed);
+        // (Named as given, as the other lists' refusals name their files.)
+        ListFile sheetRows;
+        if (!readList(path, &sheetRows))
+            return kUsage;
+        const PriceList sheet =
+            supplierPrices(sheetRows, path, guessImportLayout(ImportKind::Prices, sheetRows, knownFeed), {}, nullptr,
+                           knownFeed);
         QList<PeriodPrice> prices;
         if (!periodPricesOfSheet(sheet, period, QFileInfo(path).fileName(), &prices, &error)
             || !addPeriodPrices(&plan.periodPrices, prices, &error)) {
