@@ -326,7 +326,7 @@ const QList<ListKindInfo>& listKinds()
         {ListKind::Deviations, QStringLiteral("standart sapma listesi"),
          QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}},
         {ListKind::Store, QStringLiteral("depo"),
-         QStringLiteral("\"ham madde;açılış stoğu;kapasite;elde tutma maliyeti\" bekleniyor"), 2, 4, {1, 2, 3}},
+         QStringLiteral("\"ham madde;açılış stoğu;kapasite;elde tutma maliyeti\" bekleniyor"), 2, 7, {1, 2, 3, 4, 5}},
         {ListKind::PeriodPrices, QStringLiteral("dönem fiyatları"),
          QStringLiteral("\"ham madde;dönem;fiyat\" bekleniyor"), 3, 3, {2, 1}},
     };

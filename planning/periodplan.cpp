@@ -27,6 +27,8 @@ struct Materials {
     std::vector<std::vector<int>> ofFeed;
     std::vector<int> stockLine, storeLine;       // per material: the line, -1 none
     std::vector<std::vector<double>> price;      // per material, per period
+    std::vector<std::vector<const PeriodPrice*>> priceLine;  // per material, per period: its line, or none
+    std::vector<OptNum> problemPrice;            // per material: the problems' one price
 };
 
 // Which part of the plan a model holds.
@@ -36,13 +38,16 @@ struct PeriodShape {
     std::vector<char> products;              // per product: in the model
     bool lists = true;                       // the stock and store lines' bounds hold
     int dropStock = -1, dropStore = -1;      // a line left out
+    int dropTargets = -1;                    // a store line's closing and safety stock left out
+    int closingPeriod = 0;                   // the plan's last period: its closing stocks
 };
 
 struct PeriodModel {
     lp::Model lp;
     std::vector<int> firstColumn;            // per product, -1 when left out
     // per material, per period in the model (t - first): columns and rows, -1 none
-    std::vector<std::vector<int>> buy, hold, balance, availableRow, leastRow, capacityRow;
+    std::vector<std::vector<int>> buy, hold, balance, availableRow, leastRow, capacityRow, safetyRow;
+    std::vector<int> closingRow;             // per material, -1 none
 };
 
 int periodIndex(const PeriodShape& shape, int t)
@@ -63,6 +68,8 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
     m.availableRow = grid();
     m.leastRow = grid();
     m.capacityRow = grid();
+    m.safetyRow = grid();
+    m.closingRow.assign(nm, -1);
     m.firstColumn.assign(in.products.size(), -1);
 
     // Product columns and their limit rows.
@@ -99,6 +106,7 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
         // the period it is used.
         const bool capacity = store && store->capacity && shape.lists && st != shape.dropStore;
         const double capacityValue = capacity ? *store->capacity : 0.0;
+        const bool targets = store && shape.lists && st != shape.dropTargets;
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
             m.buy[r][k] = lp.addColumn(mat.price[r][t - 1]);
@@ -135,6 +143,11 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
             } else if (capacity) {
                 m.capacityRow[r][k] = lp.addRow({{m.hold[r][k], 1.0}}, -lp::kInfinity, capacityValue);
             }
+            if (targets && store->safety)
+                m.safetyRow[r][k] = lp.addRow({{m.hold[r][k], 1.0}}, *store->safety, lp::kInfinity);
+            if (targets && store->closing && t == shape.closingPeriod)
+                m.closingRow[r] = lp.addRow({{m.hold[r][k], 1.0}}, *store->closing,
+                                            store->closingExact ? *store->closing : lp::kInfinity);
         }
     }
     return m;
@@ -158,12 +171,16 @@ lp::Result solvePeriodModel(const PeriodModel& m, bool ranges = false)
     }
     lp::Options o;
     o.solver = lp::Solver::Clp;
-    if (ranges)
-        for (const auto* rows : {&m.capacityRow, &m.availableRow, &m.leastRow})
+    if (ranges) {
+        for (const auto* rows : {&m.capacityRow, &m.availableRow, &m.leastRow, &m.safetyRow})
             for (const std::vector<int>& periods : *rows)
                 for (int r : periods)
                     if (r >= 0)
                         o.rangeRows.push_back(r);
+        for (int r : m.closingRow)
+            if (r >= 0)
+                o.rangeRows.push_back(r);
+    }
     return lp::solve(m.lp, o);
 }
 
@@ -198,6 +215,7 @@ PeriodShape fullPeriodShape(const PeriodPlanSolution& out, const PeriodPlanInput
     PeriodShape shape;
     shape.first = 1;
     shape.last = out.periods;
+    shape.closingPeriod = out.periods;
     shape.products.assign(in.products.size(), 1);
     shape.opening.assign(mat.names.size(), 0.0);
     for (int r = 0; r < mat.names.size(); ++r)
@@ -277,6 +295,16 @@ void findPeriodConflicts(PeriodPlanSolution& out, const PeriodPlanInput& in, con
                                              in.store.at(s).name)
                                         + QStringLiteral(" kapasitesi");
     }
+    for (int s = 0; s < in.store.size(); ++s) {
+        if (!in.store.at(s).hasTargets())
+            continue;
+        PeriodShape shape = fullPeriodShape(out, in, mat);
+        shape.dropTargets = s;
+        if (solvePeriodModel(buildPeriodModel(in, mat, shape)).optimal())
+            out.conflictingLines << lineName(QStringLiteral("Depo"), in.store.at(s).line > 0 ? in.store.at(s).line : s + 1,
+                                             in.store.at(s).name)
+                                        + QStringLiteral(" kapanış ve emniyet stoğu");
+    }
 }
 
 // Matches a list's names with the raw materials: per line, its material or
@@ -350,6 +378,12 @@ QString periodAnswerFault(const PeriodPlanSolution& s, const PeriodPlanInput& in
                 return at + QStringLiteral("alınan %1, mevcut %2.").arg(mt.bought).arg(*mp.available);
             if (mp.least && usedInPeriod && used < *mp.least - off(*mp.least))
                 return at + QStringLiteral("kullanılan %1, en az %2.").arg(used).arg(*mp.least);
+            if (mp.safety && mt.stockEnd < *mp.safety - off(*mp.safety))
+                return at + QStringLiteral("kalan %1, emniyet stoğu %2.").arg(mt.stockEnd).arg(*mp.safety);
+            if (mp.closing && t == s.periods
+                && (mt.stockEnd < *mp.closing - off(*mp.closing)
+                    || (mp.closingExact && mt.stockEnd > *mp.closing + off(*mp.closing))))
+                return at + QStringLiteral("kalan %1, kapanış stoğu %2.").arg(mt.stockEnd).arg(*mp.closing);
             cost += static_cast<long double>(mt.price) * mt.bought + static_cast<long double>(mp.holding) * mt.stockEnd;
             before = mt.stockEnd;
         }
@@ -410,11 +444,18 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     // Prices: the period's line, else the problems' one price.
     std::vector<std::vector<char>> given(nm, std::vector<char>(out.periods, 0));
     mat.price.assign(nm, std::vector<double>(out.periods, 0.0));
-    for (const PeriodPrice& pr : in.prices) {
+    mat.priceLine.assign(nm, std::vector<const PeriodPrice*>(out.periods, nullptr));
+    mat.problemPrice.assign(nm, OptNum());
+    out.periodPrices = !in.prices.isEmpty();
+    std::vector<int> listedAs(nm, -1);  // per material: its first period-price line, -1 none
+    for (int i = 0; i < in.prices.size(); ++i) {
+        const PeriodPrice& pr = in.prices.at(i);
+        const QList<int> hits = index.find(pr.name);
+        if (!hits.isEmpty() && listedAs[hits.first()] < 0)
+            listedAs[hits.first()] = i;
         // A price list may run past the plan's last period.
         if (pr.period > out.periods)
             continue;
-        const QList<int> hits = index.find(pr.name);
         if (hits.isEmpty()) {
             const QString u = QStringLiteral("Dönem fiyatları: %1").arg(pr.name.trimmed());
             if (!out.unmatched.contains(u))
@@ -422,14 +463,36 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             continue;
         }
         mat.price[hits.first()][pr.period - 1] = pr.price;
+        mat.priceLine[hits.first()][pr.period - 1] = &pr;
         given[hits.first()][pr.period - 1] = 1;
+    }
+    // A raw material the period prices list is priced in every period of the
+    // plan: a period left out is refused, not priced at the problems' price.
+    for (int r = 0; r < nm; ++r) {
+        if (listedAs[r] < 0)
+            continue;
+        QStringList missing;
+        for (int t = 0; t < out.periods; ++t)
+            if (!given[r][t])
+                missing << QStringLiteral("%1.").arg(t + 1);
+        if (missing.isEmpty())
+            continue;
+        const PeriodPrice& first = in.prices.at(listedAs[r]);
+        const QString which = missing.size() == 1
+                                  ? missing.first() + QStringLiteral(" dönem fiyatı")
+                                  : QStringList(missing.mid(0, missing.size() - 1)).join(QStringLiteral(", "))
+                                        + QStringLiteral(" ve ") + missing.last() + QStringLiteral(" dönem fiyatları");
+        out.message = QStringLiteral("Dönem fiyatları, %1. satır: %2 ham maddesinin %3 verilmedi; bir ham maddenin "
+                                     "fiyatı ya planın her dönemi için verilir ya da hiç verilmez (problemlerdeki "
+                                     "fiyatı kullanılır).")
+                          .arg(first.line > 0 ? first.line : listedAs[r] + 1)
+                          .arg(first.name.trimmed(), which);
+        return out;
     }
     for (int r = 0; r < nm; ++r) {
         bool all = true;
         for (char g : given[r])
             all = all && g;
-        if (all)
-            continue;
         OptNum one;
         QStringList seen;
         bool differ = false;
@@ -445,6 +508,12 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
                         differ = true;
                     one = v;
                 }
+        if (differ && all)
+            continue;
+        if (!differ)
+            mat.problemPrice[r] = one;
+        if (all)
+            continue;
         if (differ) {
             out.message = QStringLiteral("%1 ham maddesinin fiyatı problemlerde farklı (%2); her dönem için "
                                          "dönem fiyatı verin.")
@@ -504,10 +573,16 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
     for (int r = 0; r < nm; ++r) {
         MaterialPlan mp;
         mp.name = mat.names.at(r);
+        mp.problemPrice = mat.problemPrice[r];
         mp.opening = shape.opening[r];
         if (mat.storeLine[r] >= 0) {
-            mp.capacity = in.store.at(mat.storeLine[r]).capacity;
-            mp.holding = in.store.at(mat.storeLine[r]).holding;
+            const StoreLine& store = in.store.at(mat.storeLine[r]);
+            mp.capacity = store.capacity;
+            mp.holding = store.holding;
+            mp.closing = store.closing;
+            mp.closingExact = store.closingExact;
+            mp.safety = store.safety;
+            bindingRow(lp, m.closingRow[r], &mp.closingShadow, &mp.closingLow, &mp.closingHigh);
         }
         if (mat.stockLine[r] >= 0) {
             mp.available = in.stock.at(mat.stockLine[r]).available;
@@ -517,6 +592,10 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             const int k = t - 1;
             MaterialPeriod mt;
             mt.price = mat.price[r][k];
+            if (const PeriodPrice* given = mat.priceLine[r][k]) {
+                mt.priceFrom = given->source.isEmpty() ? PriceFrom::Tab : PriceFrom::File;
+                mt.priceFile = given->source;
+            }
             mt.bought = colValue(lp, m.buy[r][k]);
             mt.stockEnd = colValue(lp, m.hold[r][k]);
             for (size_t p = 0; p < in.products.size(); ++p)
@@ -530,6 +609,7 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             bindingRow(lp, m.capacityRow[r][k], &mt.capacityShadow, &mt.capacityLow, &mt.capacityHigh);
             bindingRow(lp, m.availableRow[r][k], &mt.availableShadow, &mt.availableLow, &mt.availableHigh);
             bindingRow(lp, m.leastRow[r][k], &mt.leastShadow, &mt.leastLow, &mt.leastHigh);
+            bindingRow(lp, m.safetyRow[r][k], &mt.safetyShadow, &mt.safetyLow, &mt.safetyHigh);
             out.periodCost[k] += mt.price * mt.bought + mp.holding * mt.stockEnd;
             mp.periods.push_back(mt);
         }

@@ -13,13 +13,18 @@
 //            s[r,0] the opening stock;
 //            b[r,t] <= available (the stock line's available: the most
 //            bought in a period), use[r,t] >= least (its least use, per
-//            period), s[r,t] <= capacity (the store line's).
+//            period), s[r,t] <= capacity (the store line's);
+//            s[r,t] >= safety in every period and s[r,T] >= closing (or
+//            = closing) in the plan's last period T (the store line's
+//            safety and closing stocks, where it gives them).
 // The plan runs to the last period of its lines; period prices past it are
 // not used. A raw material without a store line is not held (s[r,t] = 0): it is
 // bought in the period it is used.
 // The cost is the purchases at their period's price plus the holding cost.
 // A raw material without a period price takes the price its problems give;
-// where they give different prices the plan is refused. Raw materials are the
+// where they give different prices the plan is refused. A raw material the
+// period prices name is priced in every period of the plan: a period left
+// out refuses the plan. Raw materials are the
 // products' priced feeds, matched by name under the Turkish case rules; a
 // list's name reaches one as a stock line's does (FeedNameIndex).
 //
@@ -41,9 +46,15 @@
 
 namespace zeva::planning {
 
+// Where a period's price came from: the problems' price (no period price for
+// it), typed into the Dönem Fiyatları tab, or a list or supplier's sheet.
+enum class PriceFrom { Problem, Tab, File };
+
 // One raw material in one period.
 struct MaterialPeriod {
     double price = 0.0;
+    PriceFrom priceFrom = PriceFrom::Problem;
+    QString priceFile;  // PriceFrom::File: the file's name
     double bought = 0.0;
     double used = 0.0;
     double stockEnd = 0.0;
@@ -55,6 +66,9 @@ struct MaterialPeriod {
     OptNum capacityShadow, capacityLow, capacityHigh;
     OptNum availableShadow, availableLow, availableHigh;
     OptNum leastShadow, leastLow, leastHigh;
+    // The safety stock's row (the least held at the period's end), as the
+    // bounds above: below 0 when it binds.
+    OptNum safetyShadow, safetyLow, safetyHigh;
     // The value of one more unit of the raw material at hand in the period
     // (the balance row's shadow price).
     double value = 0.0;
@@ -66,6 +80,14 @@ struct MaterialPlan {
     OptNum capacity;
     double holding = 0.0;
     OptNum available, least;  // per period (the stock line)
+    // The store line's closing stock (at least, or exactly with
+    // `closingExact`) and safety stock; the closing row's shadow price and
+    // range as the bounds' (none when it does not bind).
+    OptNum closing, safety;
+    bool closingExact = false;
+    OptNum closingShadow, closingLow, closingHigh;
+    // The price its problems give (none when they give different prices).
+    OptNum problemPrice;
     std::vector<MaterialPeriod> periods;
 };
 
@@ -74,6 +96,7 @@ struct PeriodPlanSolution {
     Status status = Status::Refused;
     QString message;
     int periods = 0;
+    bool periodPrices = false;                // the plan was given period prices
     std::vector<Product> products;            // one per plan line
     std::vector<double> amounts;
     std::vector<int> periodOf;                // per product: its period (1-based)

@@ -38,6 +38,107 @@ QString periodRange(const OptNum& v)
 }
 
 
+// The closing and safety stocks of the store lines that give them: each with
+// what one more unit of it costs the plan (its shadow price, and the range
+// over which it holds) where it binds. Nothing for a plan without them.
+void addStoreTargets(ReportText& t, const PeriodPlanSolution& s)
+{
+    bool any = false;
+    for (const MaterialPlan& m : s.materials)
+        any = any || m.closing || m.safety;
+    if (!any)
+        return;
+    const QString cur = periodCurrency(s);
+    const QString wu = periodWeight(s);
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ KAPANIŞ VE EMNİYET STOKLARI:"));
+    t.add(b(7) + QStringLiteral("Kapanış: son dönemin sonunda kalacak stok; emniyet: her dönem sonunda en az kalacak "
+                                "stok."));
+    t.add(b(7) + QStringLiteral("Bir birim daha stoğun değeri (") + cur + QLatin1Char('/') + wu
+          + QStringLiteral("); eksi değer: bağlayan stoğun maliyeti; \"-\": bağlamıyor."));
+    t.add(b(7) + C(QStringLiteral("Ham Madde"), 15) + b(1) + C(QStringLiteral("Dönem"), 5) + b(1)
+          + C(QStringLiteral("Stok"), 11) + b(1) + C(QStringLiteral("Miktar"), 12) + b(1)
+          + C(QStringLiteral("Gölge Fiyat"), 12) + b(1) + C(QStringLiteral("Geçerli Olduğu Aralık"), 29));
+    t.add(b(7) + rule(15) + b(1) + rule(5) + b(1) + rule(11) + b(1) + rule(12) + b(1) + rule(12) + b(1) + rule(14)
+          + b(1) + rule(14));
+    const auto line = [&](const QString& name, const QString& period, const QString& kind, double amount,
+                          const OptNum& shadow, const OptNum& low, const OptNum& high) {
+        QString text = b(7) + L(name, 15) + b(1) + R(period, 5) + b(1) + L(kind, 11) + b(1)
+                       + numberField(MROUND(amount, 4), 12, 4) + b(1);
+        if (shadow)
+            text += numberField(MROUND(*shadow, 4), 12, 4) + b(1) + periodRange(low) + b(1) + periodRange(high);
+        else
+            text += R(QStringLiteral("-"), 12);
+        t.add(text);
+    };
+    for (const MaterialPlan& m : s.materials) {
+        if (m.closing)
+            line(m.name, QString::number(s.periods),
+                 m.closingExact ? QStringLiteral("Tam Kapanış") : QStringLiteral("Kapanış"), *m.closing,
+                 m.closingShadow, m.closingLow, m.closingHigh);
+        if (!m.safety)
+            continue;
+        bool binds = false;
+        for (int k = 0; k < s.periods; ++k) {
+            const MaterialPeriod& mt = m.periods[k];
+            if (!mt.safetyShadow)
+                continue;
+            binds = true;
+            line(m.name, QString::number(k + 1), QStringLiteral("Emniyet"), *m.safety, mt.safetyShadow, mt.safetyLow,
+                 mt.safetyHigh);
+        }
+        if (!binds)
+            line(m.name, QStringLiteral("-"), QStringLiteral("Emniyet"), *m.safety, {}, {}, {});
+    }
+}
+
+// Which price each period used and where it came from, for a plan given
+// period prices: the Dönem Fiyatları tab, a list or supplier's sheet (its
+// file name; one too long for the column numbered and named below the
+// table), or the problems' price; beside it the problems' price ("farklı"
+// where they give different ones). Nothing for a plan without period prices.
+void addPriceSources(ReportText& t, const PeriodPlanSolution& s)
+{
+    if (!s.periodPrices)
+        return;
+    const QString cur = periodCurrency(s);
+    const QString wu = periodWeight(s);
+    constexpr int kSourceWidth = kLineWidth - (7 + 15 + 1 + 5 + 1 + 10 + 1 + 10 + 1);
+    t.blank();
+    t.add(b(5) + QStringLiteral("§ DÖNEM FİYATLARI VE KAYNAKLARI (") + cur + QLatin1Char('/') + wu + QStringLiteral("):"));
+    t.add(b(7) + C(QStringLiteral("Ham Madde"), 15) + b(1) + C(QStringLiteral("Dönem"), 5) + b(1)
+          + C(QStringLiteral("Fiyat"), 10) + b(1) + C(QStringLiteral("Problemde"), 10) + b(1)
+          + L(QStringLiteral("Kaynak"), kSourceWidth));
+    t.add(b(7) + rule(15) + b(1) + rule(5) + b(1) + rule(10) + b(1) + rule(10) + b(1) + rule(kSourceWidth));
+    QStringList longNames;
+    for (const MaterialPlan& m : s.materials)
+        for (int k = 0; k < s.periods; ++k) {
+            const MaterialPeriod& mt = m.periods[k];
+            QString source;
+            switch (mt.priceFrom) {
+            case PriceFrom::Problem:
+                source = QStringLiteral("problemin fiyatı");
+                break;
+            case PriceFrom::Tab:
+                source = QStringLiteral("Dönem Fiyatları sekmesi");
+                break;
+            case PriceFrom::File:
+                source = mt.priceFile;
+                if (source.size() > kSourceWidth) {
+                    if (!longNames.contains(mt.priceFile))
+                        longNames << mt.priceFile;
+                    source = QStringLiteral("dosya %1 (aşağıda)").arg(longNames.indexOf(mt.priceFile) + 1);
+                }
+                break;
+            }
+            t.add(b(7) + L(m.name, 15) + b(1) + R(QString::number(k + 1), 5) + b(1) + numberField(mt.price, 10, 3)
+                  + b(1) + (m.problemPrice ? numberField(*m.problemPrice, 10, 3) : R(QStringLiteral("farklı"), 10))
+                  + b(1) + L(source, kSourceWidth));
+        }
+    for (int i = 0; i < longNames.size(); ++i)
+        t.addUnpadded(b(7) + QStringLiteral("dosya %1: ").arg(i + 1) + longNames.at(i));
+}
+
 void addPeriodWarnings(ReportText& t, const PeriodPlanSolution& s)
 {
     bool any = false;
@@ -207,6 +308,8 @@ ReportText periodPlanReport(const PeriodPlanSolution& s, const QDateTime& now, c
         }
     if (!anyBinding)
         t.add(b(7) + QStringLiteral("Bağlayan satır yok."));
+    addStoreTargets(t, s);
+    addPriceSources(t, s);
     // The purchase list as a buyer reads it.
     t.blank();
     t.add(b(5) + QStringLiteral("§ SATIN ALMA LİSTESİ, DÖNEM DÖNEM (") + wu + QStringLiteral("):"));

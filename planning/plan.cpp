@@ -670,6 +670,8 @@ bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error,
         return false;
     }
     QList<StoreLine> out;
+    const bool targets = t.hasField(QStringLiteral("KAPANIS")) && t.hasField(QStringLiteral("KAPTUR"))
+                         && t.hasField(QStringLiteral("EMNIYET"));
     int n = 0;
     for (int r : t.liveRecords()) {
         ++n;
@@ -691,6 +693,24 @@ bool readStoreFile(const QString& path, QList<StoreLine>* store, QString* error,
             *error = fault(path, n, QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz."));
             return false;
         }
+        // The closing and safety stocks: fields of a store that has them.
+        if ((targets && !numberCell(t, r, QStringLiteral("KAPANIS"), &s.closing))
+            || (targets && !numberCell(t, r, QStringLiteral("EMNIYET"), &s.safety))) {
+            *error = fault(path, n, QStringLiteral("sayı okunamadı."));
+            return false;
+        }
+        if (targets) {
+            const QString kind = AllTrim(t.value(r, QStringLiteral("KAPTUR"))).toUpper();
+            if (!kind.isEmpty() && kind != QLatin1String("TAM") && kind != QLatin1String("ENAZ")) {
+                *error = fault(path, n, QStringLiteral("kapanış türü \"TAM\" ya da \"ENAZ\" olmalı."));
+                return false;
+            }
+            s.closingExact = kind == QLatin1String("TAM");
+        }
+        if (const QString bad = storeTargetFault(s); !bad.isEmpty()) {
+            *error = fault(path, n, bad);
+            return false;
+        }
         out << s;
     }
     *store = out;
@@ -702,7 +722,8 @@ QString fieldFault(const StoreLine& line)
     if (line.name.trimmed().size() > kYmNameFileWidth)
         return QStringLiteral("ham madde adı %1 karakterden uzun.").arg(kYmNameFileWidth);
     const QString texts[] = {DbfTable::numberText(line.opening, 16, 4), numberText(line.capacity, 16),
-                             DbfTable::numberText(line.holding, 12, 4)};
+                             DbfTable::numberText(line.holding, 12, 4), numberText(line.closing, 16),
+                             numberText(line.safety, 16)};
     for (const QString& t : texts)
         if (t.contains(QLatin1Char('*')))
             return QStringLiteral("bir sayı alanına sığmıyor.");
@@ -720,12 +741,53 @@ QString fieldFault(const PeriodPrice& line)
     return {};
 }
 
+namespace {
+
+// "1234,5": an amount as a message shows it.
+QString shownAmount(double v)
+{
+    QString shown = QString::number(v, 'f', 4);
+    while (shown.contains(QLatin1Char('.')) && (shown.endsWith(QLatin1Char('0')) || shown.endsWith(QLatin1Char('.'))))
+        shown.chop(1);
+    return shown.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+QString storeTargetFault(const StoreLine& s)
+{
+    for (const OptNum& v : {s.closing, s.safety})
+        if (v && (*v < 0 || !std::isfinite(*v)))
+            return QStringLiteral("kapanış ve emniyet stoğu sıfırdan küçük olamaz.");
+    if (s.capacity && s.closing && *s.closing > *s.capacity)
+        return QStringLiteral("kapanış stoğu (%1) depo kapasitesinden (%2) büyük.")
+            .arg(shownAmount(*s.closing), shownAmount(*s.capacity));
+    if (s.capacity && s.safety && *s.safety > *s.capacity)
+        return QStringLiteral("emniyet stoğu (%1) depo kapasitesinden (%2) büyük.")
+            .arg(shownAmount(*s.safety), shownAmount(*s.capacity));
+    if (s.closingExact && !s.closing)
+        return QStringLiteral("tam kapanış için kapanış stoğu verilmeli.");
+    if (s.closingExact && s.safety && *s.closing < *s.safety)
+        return QStringLiteral("tam kapanış stoğu emniyet stoğundan küçük.");
+    return {};
+}
+
 bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString* error)
 {
-    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
-                {QStringLiteral("ACILIS"), 'N', 16, 4},
-                {QStringLiteral("KAPASITE"), 'N', 16, 4},
-                {QStringLiteral("TUTMA"), 'N', 12, 4}});
+    // The closing and safety stocks' fields only when a line has one: a
+    // store without them stays as it was.
+    bool targets = false;
+    for (const StoreLine& s : store)
+        targets = targets || s.hasTargets();
+    QList<DbfField> fields{{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                           {QStringLiteral("ACILIS"), 'N', 16, 4},
+                           {QStringLiteral("KAPASITE"), 'N', 16, 4},
+                           {QStringLiteral("TUTMA"), 'N', 12, 4}};
+    if (targets)
+        fields.append({{QStringLiteral("KAPANIS"), 'N', 16, 4},
+                       {QStringLiteral("KAPTUR"), 'C', 4, 0},
+                       {QStringLiteral("EMNIYET"), 'N', 16, 4}});
+    DbfTable t(fields);
     for (int i = 0; i < store.size(); ++i) {
         const StoreLine& s = store.at(i);
         if (const QString bad = fieldFault(s); !bad.isEmpty()) {
@@ -737,6 +799,11 @@ bool writeStoreFile(const QString& path, const QList<StoreLine>& store, QString*
         t.setValue(r, 1, DbfTable::numberText(s.opening, 16, 4));
         t.setValue(r, 2, numberText(s.capacity, 16));
         t.setValue(r, 3, DbfTable::numberText(s.holding, 12, 4));
+        if (targets) {
+            t.setValue(r, 4, numberText(s.closing, 16));
+            t.setValue(r, 5, s.closing ? QString::fromLatin1(s.closingExact ? "TAM" : "ENAZ") : QString());
+            t.setValue(r, 6, numberText(s.safety, 16));
+        }
     }
     return writeDbfFile(path, t, error);
 }
@@ -755,10 +822,13 @@ bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QStrin
         return false;
     }
     QList<PeriodPrice> out;
+    const bool sources = t.hasField(QStringLiteral("KAYNAK"));
     int n = 0;
     for (int r : t.liveRecords()) {
         ++n;
         PeriodPrice p;
+        if (sources)
+            p.source = AllTrim(t.value(r, QStringLiteral("KAYNAK")));
         p.line = n;
         p.name = AllTrim(t.value(r, QStringLiteral("ADI")));
         OptNum period, price;
@@ -785,9 +855,17 @@ bool readPeriodPriceFile(const QString& path, QList<PeriodPrice>* prices, QStrin
 
 bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices, QString* error)
 {
-    DbfTable t({{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
-                {QStringLiteral("DONEM"), 'N', 4, 0},
-                {QStringLiteral("FIYAT"), 'N', 16, 4}});
+    // The sources' field only when a price came from a file: prices typed
+    // into the tab are written as they always were.
+    bool sources = false;
+    for (const PeriodPrice& p : prices)
+        sources = sources || !p.source.isEmpty();
+    QList<DbfField> fields{{QStringLiteral("ADI"), 'C', kYmNameFileWidth, 0},
+                           {QStringLiteral("DONEM"), 'N', 4, 0},
+                           {QStringLiteral("FIYAT"), 'N', 16, 4}};
+    if (sources)
+        fields.append({QStringLiteral("KAYNAK"), 'C', kPriceSourceWidth, 0});
+    DbfTable t(fields);
     for (int i = 0; i < prices.size(); ++i) {
         const PeriodPrice& p = prices.at(i);
         if (const QString bad = fieldFault(p); !bad.isEmpty()) {
@@ -798,6 +876,8 @@ bool writePeriodPriceFile(const QString& path, const QList<PeriodPrice>& prices,
         t.setValue(r, 0, p.name.trimmed());
         t.setValue(r, 1, QString::number(p.period).rightJustified(4));
         t.setValue(r, 2, DbfTable::numberText(p.price, 16, 4));
+        if (sources)
+            t.setValue(r, 3, p.source.left(kPriceSourceWidth));
     }
     return writeDbfFile(path, t, error);
 }
@@ -831,6 +911,8 @@ QString checkPlan(const Plan& plan)
         for (const double v : {s.opening, s.capacity.value_or(0.0), s.holding})
             if (v < 0 || !std::isfinite(v))
                 return at + QStringLiteral("miktar ve maliyet sıfırdan küçük olamaz.");
+        if (const QString bad = storeTargetFault(s); !bad.isEmpty())
+            return at + bad;
     }
     QHash<QString, int> priced;
     for (int i = 0; i < plan.periodPrices.size(); ++i) {

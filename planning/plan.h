@@ -49,6 +49,8 @@ using OptNum = std::optional<double>;
 
 // The most periods a plan holds (ten years of weeks).
 inline constexpr int kMaxPlanPeriods = 520;
+// The width of a period price's source in the period prices file.
+inline constexpr int kPriceSourceWidth = 120;
 
 struct PlanLine {
     QString problemFile;  // as the plan holds it
@@ -69,13 +71,21 @@ struct StockLine {
 
 // A raw material's store over the periods of a plan: the opening stock (at
 // hand before the first period, at no cost), the most held at a period's end
-// (none: no limit) and the cost of holding a unit over a period.
+// (none: no limit) and the cost of holding a unit over a period. Optional:
+// the stock to leave at the plan's last period's end (the closing stock, at
+// least that much, or exactly with `closingExact`) and the safety stock, the
+// least held at every period's end.
 struct StoreLine {
     QString name;
     double opening = 0.0;
     OptNum capacity;
     double holding = 0.0;
     int line = 0;
+    OptNum closing{};
+    bool closingExact = false;
+    OptNum safety{};
+    // A closing or safety stock is given.
+    bool hasTargets() const { return closing.has_value() || safety.has_value(); }
 };
 
 // A raw material's purchase price in one period.
@@ -84,6 +94,9 @@ struct PeriodPrice {
     int period = 1;
     double price = 0.0;
     int line = 0;
+    // Where the price came from: the file name of the list or supplier's
+    // sheet it was read from; empty: typed into the Dönem Fiyatları tab.
+    QString source{};
 };
 
 // The batch sheets' settings a plan keeps (planning/exactbatch.h,
@@ -215,6 +228,9 @@ QString fieldFault(PlanField field, double value);
 QString fieldFault(const PlanLine& line);
 QString fieldFault(const StockLine& line);
 QString fieldFault(const StoreLine& line);
+// Why a store line's closing or safety stock cannot be (below 0, above the
+// capacity, an exact closing below the safety stock); empty when it can.
+QString storeTargetFault(const StoreLine& line);
 QString fieldFault(const PeriodPrice& line);
 QString fieldFault(const PlanBatchSettings& batch);
 

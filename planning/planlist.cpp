@@ -4,6 +4,7 @@
 
 #include "core/pricelist.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <cmath>
@@ -183,10 +184,26 @@ bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLin
             return false;
         s.opening = opening.value_or(0.0);
         s.holding = holding.value_or(0.0);
+        // Optional: the closing stock, the safety stock and whether the
+        // closing stock is exact ("tam") or the least ("en az", empty).
+        if (!planAmountCell(file, line, 4, &s.closing, why) || !planAmountCell(file, line, 5, &s.safety, why))
+            return false;
+        const QString kind = turkishNameKey(line.cells.value(6).simplified());
+        if (kind == QStringLiteral("TAM"))
+            s.closingExact = true;
+        else if (!kind.isEmpty() && kind != QStringLiteral("EN AZ")) {
+            *why = QStringLiteral("kapanış türü \"tam\" ya da \"en az\" olmalı");
+            return false;
+        }
         StoreLine numbers = s;  // a long name reaches its feed by its first characters
         numbers.name.clear();
         if (const QString f = fieldFault(numbers); !f.isEmpty()) {
             *why = f;
+            return false;
+        }
+        if (QString bad = storeTargetFault(s); !bad.isEmpty()) {
+            bad.chop(1);  // the sentence's full stop: the line follows
+            *why = bad;
             return false;
         }
         out << s;
@@ -230,6 +247,7 @@ bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<Pe
                 *why = f;
                 return false;
             }
+            p.source = QFileInfo(fileName).fileName();
             const QString key = turkishNameKey(p.name) + QLatin1Char('\n') + QString::number(p.period);
             if (const auto before = seen.constFind(key); before != seen.constEnd()) {
                 *why = QStringLiteral("%1. dönem fiyatı %2. satırda da verildi").arg(p.period).arg(*before);
@@ -242,6 +260,59 @@ bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<Pe
     if (ok)
         *prices = out;
     return ok;
+}
+
+bool periodPricesOfSheet(const PriceList& sheet, int period, const QString& fileName, QList<PeriodPrice>* prices,
+                         QString* error)
+{
+    if (!sheet.error.isEmpty()) {
+        *error = sheet.error;
+        return false;
+    }
+    if (period < 1 || period > kMaxPlanPeriods) {
+        *error = QStringLiteral("Dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods);
+        return false;
+    }
+    if (sheet.prices.isEmpty()) {
+        *error = QStringLiteral("%1: hiç fiyat yok.").arg(fileName);
+        return false;
+    }
+    QList<PeriodPrice> out;
+    for (const PriceEntry& e : sheet.prices) {
+        PeriodPrice p;
+        p.name = e.name;
+        p.period = period;
+        p.price = e.price;
+        p.line = e.line;
+        p.source = fileName;
+        out << p;
+    }
+    *prices = out;
+    return true;
+}
+
+bool addPeriodPrices(QList<PeriodPrice>* prices, const QList<PeriodPrice>& more, QString* error)
+{
+    QHash<QString, const PeriodPrice*> given;
+    const auto keyOf = [](const PeriodPrice& p) {
+        return turkishNameKey(p.name) + QLatin1Char('\n') + QString::number(p.period);
+    };
+    const auto where = [](const PeriodPrice& p) {
+        return (p.source.isEmpty() ? QStringLiteral("Dönem Fiyatları") : p.source)
+               + (p.line > 0 ? QStringLiteral(", %1. satır").arg(p.line) : QString());
+    };
+    for (const PeriodPrice& p : *prices)
+        given.insert(keyOf(p), &p);
+    for (const PeriodPrice& p : more)
+        if (const auto before = given.constFind(keyOf(p)); before != given.constEnd()) {
+            *error = QStringLiteral("Dönem fiyatları: %1 ham maddesinin %2. dönem fiyatı hem %3 hem %4 verildi.")
+                         .arg(p.name.trimmed())
+                         .arg(p.period)
+                         .arg(where(**before), where(p));
+            return false;
+        }
+    *prices += more;
+    return true;
 }
 
 bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error,

@@ -8,7 +8,9 @@
 //          empty cells allowed (no limit, none);
 //   store: "raw material;opening stock;capacity;holding cost" (opening
 //          empty: 0; capacity empty: no limit; holding cost per unit and
-//          period, empty: 0);
+//          period, empty: 0), optionally ";closing stock;safety stock;
+//          closing kind" (empty: none; kind "tam" exactly, "en az" or empty
+//          at least; neither above the capacity);
 //   period prices: "raw material;period;price".
 // Both are read by the program's list-file reader (core/pricelist.h), as a
 // price list is: UTF-8 or Windows-1254, ';' or ',' separated, quoted cells,
@@ -35,6 +37,18 @@ bool readStoreList(const ListFile& file, const QString& fileName, QList<StoreLin
                    const KnownName& known = {});
 bool readPeriodPriceList(const ListFile& file, const QString& fileName, QList<PeriodPrice>* prices,
                          QString* error, const KnownName& known = {});
+// A supplier's price sheet as the prices of one period (one sheet per
+// period, as a supplier sends one each week): every price the sheet gives,
+// read by the price lists' import (exchange/importsource.h,
+// readSupplierPrices), each with its line and `fileName` as its source.
+// FALSE with `error` for a period that is not 1..kMaxPlanPeriods or a sheet
+// without a price.
+bool periodPricesOfSheet(const PriceList& sheet, int period, const QString& fileName, QList<PeriodPrice>* prices,
+                         QString* error);
+// Adds a sheet's period prices to `prices`; FALSE with `error` when a raw
+// material's price for a period is given twice ("... hem FIYAT.csv, 3. satır
+// hem HAFTA3.xlsx, 5. satır"), nothing added.
+bool addPeriodPrices(QList<PeriodPrice>* prices, const QList<PeriodPrice>& more, QString* error);
 bool readPlanList(const QByteArray& bytes, const QString& fileName, QList<PlanLine>* lines, QString* error,
                   const KnownName& known = {});
 bool readStockList(const QByteArray& bytes, const QString& fileName, QList<StockLine>* stock, QString* error,

@@ -6,6 +6,7 @@
 #include "planning/periodreport.h"
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
+#include "exchange/refimport.h"
 #include "exchange/tablesheet.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
@@ -153,7 +154,7 @@ bool writePlanWorkbook(const QString& path, const QList<QPair<QString, QByteArra
 // A plan over periods: its reports, the plan, stock and purchases tables and
 // the weighings of each period's batches.
 int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& batches, CsvForm form,
-                  const QDateTime& now)
+                  const QDateTime& now, const QList<RunFile>& priceSheets)
 {
     const QString& planPath = values[0];
     const QFileInfo info(planPath);
@@ -171,6 +172,7 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
     for (const int k : {kStockArg, kStoreArg, kPeriodPricesArg})
         if (!values[k].isEmpty())
             more.append({kOptions.at(k), values[k]});
+    more += priceSheets;
     QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
     for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg, kWorkbookArg})
         if (!values[k].isEmpty())
@@ -230,6 +232,9 @@ int runPlanOption(const QStringList& args)
     if (!any)
         return -1;
     QString values[kOptionCount];
+    // Supplier's sheets as the prices of a period: "--period-sheet N=FILE",
+    // any number of them.
+    QList<QPair<int, QString>> periodSheets;
     bool csvTr = false;
     BatchOptions batches;
     for (int i = 1; i < args.size(); ++i) {
@@ -239,6 +244,21 @@ int runPlanOption(const QStringList& args)
         }
         if (args.at(i) == QLatin1String("--exact-batches") && !batches.exact) {
             batches.exact = true;
+            continue;
+        }
+        if (args.at(i) == QLatin1String("--period-sheet")) {
+            const QString given = i + 1 < args.size() ? args.at(++i) : QString();
+            bool ok = false;
+            const int period = given.section(QLatin1Char('='), 0, 0).trimmed().toInt(&ok);
+            const QString path = given.section(QLatin1Char('='), 1);
+            if (!ok || period < 1 || period > kMaxPlanPeriods || path.isEmpty()) {
+                std::fprintf(stderr,
+                             "--period-sheet: \"%s\" DÖNEM=DOSYA değil (dönem 1 ile %d arasında bir tam sayı).\n"
+                             "Hiçbir dosya yazılmadı.\n",
+                             qPrintable(given), kMaxPlanPeriods);
+                return kUsage;
+            }
+            periodSheets.append({period, path});
             continue;
         }
         const int k = static_cast<int>(kOptions.indexOf(args.at(i)));
@@ -341,6 +361,26 @@ int runPlanOption(const QStringList& args)
              && listTaken(readPeriodPriceList(rows, values[kPeriodPricesArg], &plan.periodPrices, &error, knownFeed),
                           error)))
         return kUsage;
+    // Each supplier's sheet read as the price lists' import reads it (title
+    // and units rows, footnotes and extra columns left out), its prices those
+    // of its period.
+    QList<RunFile> sheetInputs;
+    for (const auto& [period, path] : periodSheets) {
+        // (Named as given, as the other lists' refusals name their files.)
+        ListFile sheetRows;
+        if (!readList(path, &sheetRows))
+            return kUsage;
+        const PriceList sheet =
+            supplierPrices(sheetRows, path, guessImportLayout(ImportKind::Prices, sheetRows, knownFeed), {}, nullptr,
+                           knownFeed);
+        QList<PeriodPrice> prices;
+        if (!periodPricesOfSheet(sheet, period, QFileInfo(path).fileName(), &prices, &error)
+            || !addPeriodPrices(&plan.periodPrices, prices, &error)) {
+            std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
+            return kUsage;
+        }
+        sheetInputs.append({QStringLiteral("--period-sheet"), path});
+    }
     if (!values[kStockCsvArg].isEmpty() && plan.overPeriods()) {
         std::fprintf(stderr, "--stock-csv dönemli bir planda yazılmaz: dönem dönem stok --purchases-csv ile "
                              "yazılır. Hiçbir dosya yazılmadı.\n");
@@ -366,7 +406,7 @@ int runPlanOption(const QStringList& args)
 
     const QFileInfo info(planPath);
     if (plan.overPeriods())
-        return runPeriodPlan(plan, values, batches, form, now);
+        return runPeriodPlan(plan, values, batches, form, now, sheetInputs);
     const PlanSolution s = solvePlan(plan, info.absolutePath());
     if (s.status == PlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));

@@ -26,7 +26,11 @@
 // A plan over periods (a line's fourth cell, the period, past 1, or either
 // list below) is solved as planning/periodplan.h says:
 //   --store STORE.csv     lines "name;opening stock;capacity;holding cost"
+//                         [;closing stock;safety stock;closing kind]
 //   --period-prices PRICES.csv  lines "name;period;price"
+//   --period-sheet N=FILE a supplier's price sheet as the prices of period N
+//                         (read as the price lists' import reads a supplier's
+//                         sheet); any number of them
 //   --purchases-csv FILE  per raw material and period: bought, used, stock at
 //                         the period's end, price, capacity shadow price
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a
@@ -45,6 +49,7 @@ namespace zeva {
 
 inline constexpr const char* kPlanUsage =
     "Kullanım: zeva-solve --plan PLAN.csv [--stock STOCK.csv] [--store STORE.csv] [--period-prices PRICES.csv]\n"
+    "                     [--period-sheet N=FILE ...]\n"
     "                     [--plan-csv FILE] [--stock-csv FILE] [--purchases-csv FILE] [--csv-tr]\n"
     "                     [--exact-batches [--micro-step KG] [--bins N] [--hand-step KG] [--scale-divisions N]]\n"
     "                     [--batch-csv FILE] [--plan-workbook FILE]\n"
@@ -68,9 +73,13 @@ inline constexpr const char* kPlanUsage =
     "                       adım, harmanın ağırlığı, nasıl kurulduğu, süresi dolan bir aramanın açığı,\n"
     "                       karşılanmayan sınırlıklar (dönemli planda: önce dönem)\n"
     "  --store STORE.csv    dönemli plan: \"ad;açılış stoğu;kapasite;elde tutma maliyeti\" satırları\n"
-    "                       (kapasite boş: sınır yok; elde tutma maliyeti birim ve dönem başına, boş: 0)\n"
+    "                       (kapasite boş: sınır yok; elde tutma maliyeti birim ve dönem başına, boş: 0),\n"
+    "                       isteğe bağlı \";kapanış stoğu;emniyet stoğu;tam|en az\" (son dönemin sonunda\n"
+    "                       tam ya da en az kalan; her dönemin sonunda en az kalan)\n"
     "  --period-prices PRICES.csv  \"ad;dönem;fiyat\" satırları; satırı olmayan bir yem maddesi\n"
     "                       problemlerinin verdiği fiyatı alır (problemler aynı fiyatı vermelidir)\n"
+    "  --period-sheet N=FILE  bir tedarikçinin fiyat tablosu (.xlsx, .ods ya da bir liste) N. dönemin\n"
+    "                       fiyatları olarak, tedarikçi fiyat listesi gibi okunur; tekrarlanabilir\n"
     "  --plan-csv FILE      planı CSV olarak yaz: ürün, yem maddesi, miktar (dönemli planda: ürün,\n"
     "                       dönem, yem maddesi, miktar)\n"
     "  --stock-csv FILE     stok satırlarını CSV olarak yaz: ad, kullanılan, mevcut, en az, işaretli\n"

@@ -2,10 +2,14 @@
 
 #include "core/activeproblem.h"
 #include "core/messages.h"
+#include "core/pricelist.h"
 #include "core/ui/chartfile.h"
 #include "exchange/gridsheet.h"
+#include "exchange/importsource.h"
+#include "exchange/suppliermap.h"
 #include "exchange/tablesheet.h"
 #include "planning/periodreport.h"
+#include "planning/planlist.h"
 #include "planning/planreport.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
@@ -232,17 +236,33 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addLayout(scales);
     // A plan over periods: the store and the period prices.
     storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
-                           QStringLiteral("Elde Tutma Maliyeti")},
+                           QStringLiteral("Elde Tutma Maliyeti"), QStringLiteral("Kapanış Stoğu"),
+                           QStringLiteral("Emniyet Stoğu"), QStringLiteral("Kapanış Türü")},
                           left);
+    storeGrid_->horizontalHeaderItem(4)->setToolTip(
+        QStringLiteral("Son dönemin sonunda depoda kalacak stok; boş: yok."));
+    storeGrid_->horizontalHeaderItem(5)->setToolTip(
+        QStringLiteral("Her dönemin sonunda depoda en az kalacak stok; boş: yok."));
+    storeGrid_->horizontalHeaderItem(6)->setToolTip(
+        QStringLiteral("\"tam\": kapanış stoğu tam bu kadar; \"en az\" ya da boş: en az bu kadar."));
     storeGrid_->setObjectName(QStringLiteral("StoreGrid"));
-    priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat")}, left);
+    priceGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Dönem"), QStringLiteral("Fiyat"),
+                           QStringLiteral("Kaynak")},
+                          left);
     priceGrid_->setObjectName(QStringLiteral("PeriodPriceGrid"));
+    priceGrid_->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("Fiyatın alındığı tedarikçi listesi; boş: elle yazıldı."));
+    // A price typed over is the user's own: its source goes.
+    connect(priceGrid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!fillingPrices_ && item->column() < 3 && !cellText(priceGrid_, item->row(), 3).isEmpty())
+            setPriceSource(item->row(), QString());
+    });
     auto* periodsPart = new PlanPeriodsPart(left);
     QTabWidget* periodTabs = periodsPart->tabs();
     periodTabs->setObjectName(QStringLiteral("PeriodTabs"));
     periodTabs_ = periodTabs;
     auto tab = [&](QTableWidget* grid, const QString& add, void (PlanWindow::*addSlot)(), const QString& remove,
-                   void (PlanWindow::*removeSlot)()) {
+                   void (PlanWindow::*removeSlot)(), QPushButton* more = nullptr) {
         auto* page = new QWidget(periodTabs);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -251,6 +271,8 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->addWidget(button(add, addSlot));
         row->addWidget(button(remove, removeSlot));
+        if (more)
+            row->addWidget(more);
         row->addStretch();
         pageLayout->addLayout(row);
         return page;
@@ -259,7 +281,8 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
                            QStringLiteral("Depo Satırı Sil"), &PlanWindow::REMOVESTORE),
                        QStringLiteral("Depo"));
     periodTabs->addTab(tab(priceGrid_, QStringLiteral("Fiyat Satırı Ekle"), &PlanWindow::ADDPRICE,
-                           QStringLiteral("Fiyat Satırı Sil"), &PlanWindow::REMOVEPRICE),
+                           QStringLiteral("Fiyat Satırı Sil"), &PlanWindow::REMOVEPRICE,
+                           button(QStringLiteral("Tedarikçi Listesinden Al..."), &PlanWindow::IMPORTPRICESHEET)),
                        QStringLiteral("Dönem Fiyatları"));
     leftLayout->addWidget(new QLabel(QStringLiteral("Haftalara yayılan plan (dönem sütunu, depo, dönem fiyatları):"),
                                      left));
@@ -445,11 +468,18 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         s.line = r + 1;
         OptNum opening, holding;
         if (!cellNumber(storeGrid_, r, 1, &opening) || !cellNumber(storeGrid_, r, 2, &s.capacity)
-            || !cellNumber(storeGrid_, r, 3, &holding)) {
+            || !cellNumber(storeGrid_, r, 3, &holding) || !cellNumber(storeGrid_, r, 4, &s.closing)
+            || !cellNumber(storeGrid_, r, 5, &s.safety)) {
             ERRMESS(port_, QStringLiteral("Depo, %1. satır: sayı okunamadı.").arg(r + 1));
             return false;
         }
-        if (s.name.isEmpty() && !opening && !s.capacity && !holding)
+        const QString kind = turkishNameKey(cellText(storeGrid_, r, 6).simplified());
+        if (!kind.isEmpty() && kind != QStringLiteral("TAM") && kind != QStringLiteral("EN AZ")) {
+            ERRMESS(port_, QStringLiteral("Depo, %1. satır: kapanış türü \"tam\" ya da \"en az\" olmalı.").arg(r + 1));
+            return false;
+        }
+        s.closingExact = kind == QStringLiteral("TAM");
+        if (s.name.isEmpty() && !opening && !s.capacity && !holding && !s.closing && !s.safety && kind.isEmpty())
             continue;
         if ((opening && *opening < 0) || (s.capacity && *s.capacity < 0) || (holding && *holding < 0)) {
             ERRMESS(port_, QStringLiteral("Depo, %1. satır: miktar ve maliyet sıfırdan küçük olamaz.").arg(r + 1));
@@ -486,6 +516,7 @@ bool PlanWindow::readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stoc
         }
         pr.period = static_cast<int>(std::min(*period, double(kMaxPlanPeriods + 1)));
         pr.price = *price;
+        pr.source = cellText(priceGrid_, r, 3);
         p.periodPrices << pr;
     }
     *plan = p;
@@ -557,14 +588,20 @@ void PlanWindow::setPlan(const Plan& plan)
         setCell(storeGrid_, r, 1, commaText(s.opening));
         setCell(storeGrid_, r, 2, numberText(s.capacity));
         setCell(storeGrid_, r, 3, commaText(s.holding));
+        setCell(storeGrid_, r, 4, numberText(s.closing));
+        setCell(storeGrid_, r, 5, numberText(s.safety));
+        setCell(storeGrid_, r, 6, s.closing ? (s.closingExact ? QStringLiteral("tam") : QStringLiteral("en az")) : QString());
     }
+    fillingPrices_ = true;
     priceGrid_->setRowCount(static_cast<int>(plan.periodPrices.size()));
     for (int r = 0; r < plan.periodPrices.size(); ++r) {
         const PeriodPrice& pr = plan.periodPrices.at(r);
         setCell(priceGrid_, r, 0, pr.name);
         setCell(priceGrid_, r, 1, QString::number(pr.period));
         setCell(priceGrid_, r, 2, commaText(pr.price));
+        setPriceSource(r, pr.source);
     }
+    fillingPrices_ = false;
     stockGrid_->setRowCount(static_cast<int>(plan.stock.size()));
     for (int r = 0; r < plan.stock.size(); ++r) {
         const StockLine& s = plan.stock.at(r);
@@ -663,6 +700,80 @@ void PlanWindow::REMOVESTORE()
     const int r = storeGrid_->currentRow();
     if (r >= 0)
         storeGrid_->removeRow(r);
+}
+
+void PlanWindow::setPriceSource(int row, const QString& source)
+{
+    const bool filling = fillingPrices_;
+    fillingPrices_ = true;
+    auto* item = new QTableWidgetItem(source);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    priceGrid_->setItem(row, 3, item);
+    fillingPrices_ = filling;
+}
+
+void PlanWindow::IMPORTPRICESHEET()
+{
+    commitEdits();
+    const QString chosen =
+        port_.askOpenFileName(QStringLiteral("Tedarikçi Listesinden Al..."), dataFolder_, importFileFilters());
+    if (chosen.isEmpty())
+        return;
+    QString answer;
+    if (!port_.askSingleValue(QStringLiteral("Tedarikçi Listesinden Al"),
+                              QStringLiteral("%1 fiyatları hangi dönemin?").arg(QFileInfo(chosen).fileName()), answer))
+        return;
+    OptNum period;
+    if (!textNumber(answer, &period) || !period || *period < 1 || *period > kMaxPlanPeriods
+        || *period != std::floor(*period)) {
+        ERRMESS(port_, QStringLiteral("Dönem 1 ile %1 arasında bir tam sayı olmalı.").arg(kMaxPlanPeriods));
+        return;
+    }
+    // The names the header rule knows: the feeds of the plan's problems.
+    const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+    QStringList feeds;
+    for (int r = 0; r < planGrid_->rowCount(); ++r) {
+        Product p;
+        QString ignored;
+        if (!cellText(planGrid_, r, 0).isEmpty()
+            && loadProduct(resolvePlanPath(folder, cellText(planGrid_, r, 0)), &p, &ignored))
+            feeds << p.feeds;
+    }
+    const FeedNameIndex known(feeds);
+    SupplierMapping mapping;
+    readSupplierMapping(supplierMappingPath(dataFolder_ + QStringLiteral("/.")), &mapping);
+    PriceList sheet;
+    readSupplierPrices(chosen, QString(), mapping, &sheet, nullptr, std::nullopt,
+                       [&known](const QString& name) { return known.knows(name); });
+    QList<PeriodPrice> prices;
+    QString error;
+    if (!periodPricesOfSheet(sheet, static_cast<int>(*period), QFileInfo(chosen).fileName(), &prices, &error)) {
+        ERRMESS(port_, error);
+        return;
+    }
+    // A raw material the period already has a row for gets the sheet's
+    // price in it; the others a row of their own.
+    fillingPrices_ = true;
+    for (const PeriodPrice& p : prices) {
+        int row = -1;
+        for (int r = 0; r < priceGrid_->rowCount() && row < 0; ++r)
+            if (turkishNameKey(cellText(priceGrid_, r, 0)) == turkishNameKey(p.name)
+                && cellText(priceGrid_, r, 1) == QString::number(p.period))
+                row = r;
+        if (row < 0) {
+            row = priceGrid_->rowCount();
+            priceGrid_->insertRow(row);
+            setCell(priceGrid_, row, 0, p.name);
+            setCell(priceGrid_, row, 1, QString::number(p.period));
+        }
+        setCell(priceGrid_, row, 2, QString::number(p.price, 'g', 12));
+        setPriceSource(row, p.source);
+    }
+    fillingPrices_ = false;
+    summary_->setText(QStringLiteral("%1 dosyasından %2. dönemin %3 fiyatı alındı.")
+                          .arg(QFileInfo(chosen).fileName())
+                          .arg(prices.first().period)
+                          .arg(prices.size()));
 }
 
 void PlanWindow::ADDPRICE()

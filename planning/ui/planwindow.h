@@ -157,6 +157,9 @@ public slots:
     void REMOVESTORE();    // "Depo Satırı Sil"
     void ADDPRICE();       // "Fiyat Satırı Ekle"
     void REMOVEPRICE();    // "Fiyat Satırı Sil"
+    // "Tedarikçi Listesinden Al...": a supplier's price sheet as the prices
+    // of the period asked, read as the price lists' import reads it.
+    void IMPORTPRICESHEET();
     void OPENPLAN();       // "Planı Aç..." (the stock file of the same name comes with it)
     void SAVEPLAN();       // "Planı Kaydet..." (the stock file beside it)
     bool savePlan();       // the same; TRUE when the plan was written
@@ -181,6 +184,11 @@ private:
     void markSaved();
     // Commits a cell still being edited in any of the grids.
     void commitEdits();
+
+    // A price row's source (its Kaynak cell): a file's name, or empty
+    // (typed); not to be typed over.
+    void setPriceSource(int row, const QString& source);
+    bool fillingPrices_ = false;  // the price grid filled by the program, not typed
 
     UserPort& port_;
     QString dataFolder_;

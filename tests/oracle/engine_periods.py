@@ -16,6 +16,10 @@ week's end:
   stock(t) = stock(t-1) + bought(t) - used(t), stock(0) = the opening stock,
   0 <= stock(t) <= capacity; a raw material without a store line is bought in
   the week it is used (bought(t) = used(t));
+  stock(t) >= the safety stock in every week, and in the plan's last week T
+  stock(T) >= the closing stock (stock(T) = it for an exact one), where the
+  store line gives them (its fifth to seventh cells: closing, safety, "tam" or
+  "en az");
   bought(t) <= available, used(t) >= least, in every week;
   every product meets every limit of its problem in its week (as in a plan of
   one week);
@@ -28,7 +32,10 @@ where the optimum is unique, every purchase, use and stock; the price of each
 capacity makes the plan that much cheaper) where the cost has a derivative
 there; the report's table of binding capacity, available and least rows
 (shadow price and range, 4 decimals) where the optimum and the price are
-unique; each week planned alone in turn from what the earlier weeks left.
+unique; the report's table of each week's price and its source (the list
+or the problems' price); the report's table of closing and safety stocks (the closing stock's
+shadow price where it is unique, each binding safety row's, the stock asked);
+each week planned alone in turn from what the earlier weeks left.
 Tolerance: relative 1e-6 with absolute floors of 0.002 TL for the report's
 costs, 1e-4 kg for the CSV's kilograms, 1e-6 TL/kg for the CSV's shadow prices,
 and half the last printed decimal (5e-5) plus 1e-6 relative for the report's
@@ -57,12 +64,15 @@ STATS = collections.Counter()
 
 class PeriodPlan:
     """LINES: (problem, amount, week). STORE {fold(name): (opening, capacity or
-    None, holding)}; PRICES {(fold(name), week): price}; STOCK [{'name',
-    'avail', 'least'}]. WEEKS: the weeks planned (1..T); OPENING overrides the
-    store's opening stocks (a week planned alone from what the earlier left)."""
+    None, holding, closing or None, exact, safety or None)}; PRICES
+    {(fold(name), week): price}; STOCK [{'name', 'avail', 'least'}]. WEEKS: the
+    weeks planned (1..T); OPENING overrides the store's opening stocks (a week
+    planned alone from what the earlier left); LAST: the plan's last week, the
+    week of its closing stocks (default: the last of WEEKS)."""
 
-    def __init__(self, lines, weeks, store, prices, stock, opening=None, universe=None):
+    def __init__(self, lines, weeks, store, prices, stock, opening=None, universe=None, last=None):
         self.lines = lines
+        last = max(weeks) if last is None else last
         self.weeks = list(weeks)
         self.models = [zp.lp_model(p) for p, _, _ in lines]
         cols = 0
@@ -110,13 +120,15 @@ class PeriodPlan:
                 self.use_cols[pf.fold(name), t].append(s + k)
         self.balance = {}
         self.cap_row = {}
+        self.safety_row = {}
+        self.closing_row = {}
         for key in self.materials:
             for i, t in enumerate(self.weeks):
                 coefs = {self.buy[key, t]: 1.0}
                 for j in self.use_cols.get((key, t), []):
                     coefs[j] = coefs.get(j, 0.0) - 1.0
                 if key in store:
-                    op, cap, _ = store[key]
+                    op, cap, _, closing, exact, safety = store[key]
                     if opening is not None:
                         op = opening.get(key, 0.0)
                     coefs[self.hold[key, t]] = -1.0
@@ -130,6 +142,12 @@ class PeriodPlan:
                     if cap is not None:
                         self.cap_row[key, t] = self.lp.add({self.hold[key, t]: 1.0}, "<=", cap,
                                                            ("capacity", key, t))
+                    if safety is not None:
+                        self.safety_row[key, t] = self.lp.add({self.hold[key, t]: 1.0}, ">=", safety,
+                                                              ("safety", key, t))
+                    if closing is not None and t == last:
+                        self.closing_row[key] = self.lp.add({self.hold[key, t]: 1.0}, "=" if exact else ">=",
+                                                            closing, ("closing", key, t))
                 else:
                     self.balance[key, t] = self.lp.add(coefs, "=", 0.0, ("balance", key, t))
         self.avail_row = {}
@@ -217,7 +235,7 @@ def weekly_free_use(problems, lines, weeks):
     return use
 
 
-def draw_lists(rng, problems, lines, weeks, feeds_used):
+def draw_lists(rng, problems, lines, weeks, feeds_used, seed=0):
     use = weekly_free_use(problems, lines, weeks)
     store = []
     stock = []
@@ -231,7 +249,8 @@ def draw_lists(rng, problems, lines, weeks, feeds_used):
             if cap is not None:
                 opening = min(opening, cap)
             hold = None if rng.random() < 0.15 else round(rng.uniform(0.0, 0.2), rng.choice([2, 3]))
-            store.append({"name": name, "opening": opening, "cap": cap, "hold": hold})
+            store.append({"name": name, "opening": opening, "cap": cap, "hold": hold,
+                          "closing": None, "exact": False, "safety": None})
         if rng.random() < 0.3 and peak > 0:
             avail = round(peak * rng.uniform(0.6, 1.4), rng.choice([0, 1]))
             least = None
@@ -242,7 +261,30 @@ def draw_lists(rng, problems, lines, weeks, feeds_used):
                     least = None
             stock.append({"name": name, "typed": name if rng.random() < 0.7 else pf.tr_lower(name),
                           "avail": avail, "least": least, "step": None})
+    draw_targets(store, use, weeks, random.Random(f"targets {seed}"))
     return store, stock
+
+
+def draw_targets(store, use, weeks, rng):
+    """Closing and safety stocks for some store lines, now and then: at least
+    or exactly, within the capacity (an exact closing not below the safety)."""
+    if rng.random() < 0.5:
+        return
+    for s in store:
+        key = pf.fold(s["name"])
+        peak = max([use.get(key, {}).get(t, 0.0) for t in range(1, weeks + 1)] + [100.0])
+        room = s["cap"] if s["cap"] is not None else peak * 2.5
+        if rng.random() < 0.5:
+            s["safety"] = min(room, round(peak * rng.uniform(0.0, 0.6), rng.choice([0, 1])))
+        if rng.random() < 0.6:
+            s["closing"] = min(room, round(peak * rng.uniform(0.0, 1.2), rng.choice([0, 2])))
+            s["exact"] = rng.random() < 0.35
+            if s["exact"] and s["safety"] is not None and s["closing"] < s["safety"]:
+                s["closing"] = s["safety"]
+
+
+def store_targets(store):
+    return any(s["closing"] is not None or s["safety"] is not None for s in store)
 
 
 def write_case(rng, workdir, tools, problems, lines, store, prices, stock):
@@ -250,9 +292,17 @@ def write_case(rng, workdir, tools, problems, lines, store, prices, stock):
     data = zvfs[0].parent
     rows = [[problems[k].name + ".ZVF", q, rng.choice(["", 2000.0]), t] for k, q, t in lines]
     pf.write_list(data / "PLAN.csv", ["Problem dosyası", "Miktar (Kg)", "Karıştırıcı (Kg)", "Hafta"], rows, rng)
-    pf.write_list(data / "DEPO.csv", ["Ham madde", "Açılış stoğu (Kg)", "Kapasite (Kg)", "Elde tutma (TL/Kg hafta)"],
-                  [[s["name"], s["opening"], "" if s["cap"] is None else s["cap"],
-                    "" if s["hold"] is None else s["hold"]] for s in store], rng)
+    header = ["Ham madde", "Açılış stoğu (Kg)", "Kapasite (Kg)", "Elde tutma (TL/Kg hafta)"]
+    rows = [[s["name"], s["opening"], "" if s["cap"] is None else s["cap"],
+             "" if s["hold"] is None else s["hold"]] for s in store]
+    if store_targets(store):
+        # the closing and safety stocks' cells only in a store that has them
+        header += ["Kapanış stoğu (Kg)", "Emniyet stoğu (Kg)", "Kapanış türü"]
+        for row, s in zip(rows, store):
+            row += ["" if s["closing"] is None else s["closing"], "" if s["safety"] is None else s["safety"],
+                    ("tam" if s["exact"] else random.Random(s["name"]).choice(["", "en az", "En az"]))
+                    if s["closing"] is not None else ""]
+    pf.write_list(data / "DEPO.csv", header, rows, rng)
     pf.write_list(data / "FIYATLAR.csv", ["Ham madde", "Hafta", "Fiyat (TL/Kg)"],
                   [[n, t, p] for (n, t), p in sorted(prices.items())], rng)
     pf.write_list(data / "STOK.csv", ["Ham madde", "Mevcut (Kg)", "En az (Kg)"],
@@ -266,7 +316,7 @@ def write_case(rng, workdir, tools, problems, lines, store, prices, stock):
 def check(seed, tools, workdir):
     workdir = pathlib.Path(workdir)
     rng, pool, problems, lines, weeks, prices, feeds_used = draw_case(seed)
-    store, stock = draw_lists(rng, problems, lines, weeks, feeds_used)
+    store, stock = draw_lists(rng, problems, lines, weeks, feeds_used, seed)
     data = write_case(rng, workdir, tools, problems, lines, store, prices, stock)
     out = workdir / "out"
     out.mkdir()
@@ -278,7 +328,10 @@ def check(seed, tools, workdir):
     proc = zp.run_solve(tools, args, workdir)
     replay = zp.replay_command(tools, args)
 
-    st = {pf.fold(s["name"]): (s["opening"], s["cap"], s["hold"]) for s in store}
+    st = {pf.fold(s["name"]): (s["opening"], s["cap"], s["hold"], s["closing"], s["exact"], s["safety"])
+          for s in store}
+    if store_targets(store):
+        STATS["store with closing or safety stocks"] += 1
     pr = {(pf.fold(n), t): p for (n, t), p in prices.items()}
     plines = [(problems[k], q, t) for k, q, t in lines]
     plan = PeriodPlan(plines, range(1, weeks + 1), st, pr, stock)
@@ -368,6 +421,8 @@ def check(seed, tools, workdir):
             fail(f"{row['Ham Madde']} week {t}: capacity shadow price {got_sp}, outside the slopes {sides}")
 
     check_binding_table(plan, sol, text, is_unique, fail)
+    check_targets_table(plan, sol, store, weeks, text, fail)
+    check_price_sources(plan, pr, text, fail)
     check_weeks_alone(plines, weeks, st, pr, stock, text, fail)
     if fails:
         fails.append(f"replay: {replay}")
@@ -450,6 +505,116 @@ def check_binding_table(plan, sol, text, is_unique, fail):
                              f"reference {w}")
 
 
+def check_targets_table(plan, sol, store, weeks, text, fail):
+    """The report's closing and safety stocks: its section only for a store
+    that gives them; each closing stock's line with the amount asked and its
+    shadow price (the manual's sign: the worth of one more unit) where that is
+    unique; every safety row listed as binding holds the reference's price
+    where unique, and one with a unique non-zero price is listed."""
+    head = "§ KAPANIŞ VE EMNİYET STOKLARI:"
+    i = text.find(head)
+    if not store_targets(store):
+        if i >= 0:
+            fail("the report has a section of closing and safety stocks, but the store gives none")
+        return
+    if i < 0:
+        fail("the store gives closing or safety stocks, but the report has no section of them")
+        return
+    lines = []
+    for ln in text[i:].split("\n")[5:]:
+        if not ln.strip():
+            break
+        lines.append(ln)
+    listed = {}
+    for ln in lines:
+        name, week, kind = ln[7:22].strip(), ln[23:28].strip(), ln[29:40].strip()
+        nums = ln[40:].split()
+        try:
+            amount = float(nums[0])
+            price = None if nums[1] == "-" else float(nums[1])
+        except (ValueError, IndexError):
+            fail(f"closing and safety line not understood: {ln!r}")
+            continue
+        listed[pf.fold(name), week, kind] = (amount, price)
+    for s in store:
+        key = pf.fold(s["name"])
+        if key not in plan.display:
+            continue
+        short = key[:15]
+        if s["closing"] is not None:
+            kind = "Tam Kapanış" if s["exact"] else "Kapanış"
+            entry = listed.get((short, str(weeks), kind))
+            if entry is None:
+                fail(f"the report leaves out {s['name']}'s closing stock ({kind})")
+                continue
+            STATS["closing stocks listed"] += 1
+            if not pf.close(entry[0], s["closing"], 5e-5):
+                fail(f"report: {s['name']} closing stock {entry[0]}, the store line asks {s['closing']}")
+            r = plan.closing_row[key]
+            ref = -sol.duals[r]
+            got = entry[1] if entry[1] is not None else 0.0
+            if not pf.close(got, ref, 5e-5):
+                sides = kink(plan, r)
+                if sides is None:
+                    fail(f"report: {s['name']} closing stock shadow price {entry[1]}, reference {ref:.6f}")
+                elif not pf.interval_holds(got, sides, 6e-5):
+                    fail(f"report: {s['name']} closing stock shadow price {entry[1]}, outside {sides}")
+            else:
+                STATS["closing shadow prices compared"] += 1
+        if s["safety"] is not None:
+            rows = {t: r for (k, t), r in plan.safety_row.items() if k == key}
+            if not any(k[0] == short and k[2] == "Emniyet" for k in listed):
+                fail(f"the report leaves out {s['name']}'s safety stock")
+            for t, r in rows.items():
+                ref = -sol.duals[r]
+                entry = listed.get((short, str(t), "Emniyet"))
+                if entry is None:
+                    if abs(ref) > 1e-4 and kink(plan, r) is None:
+                        fail(f"the report leaves out {s['name']} week {t} safety stock (shadow price {ref:.6f})")
+                    continue
+                if not pf.close(entry[1] or 0.0, ref, 5e-5):
+                    sides = kink(plan, r)
+                    if sides is None:
+                        fail(f"report: {s['name']} week {t} safety shadow price {entry[1]}, reference {ref:.6f}")
+                    elif not pf.interval_holds(entry[1] or 0.0, sides, 6e-5):
+                        fail(f"report: {s['name']} week {t} safety shadow price {entry[1]}, outside {sides}")
+                else:
+                    STATS["safety shadow prices compared"] += 1
+
+
+def check_price_sources(plan, prices, text, fail):
+    """The report's table of each week's price and its source: a plan given
+    period prices lists every raw material and week with the price the
+    reference pays and where it comes from (the list's file name, or the
+    problems' price); a plan without them has no such table."""
+    i = text.find("§ DÖNEM FİYATLARI VE KAYNAKLARI")
+    if not prices:
+        if i >= 0:
+            fail("the report has a table of period prices, but the plan has none")
+        return
+    if i < 0:
+        fail("the plan has period prices, but the report has no table of them")
+        return
+    listed = {}
+    for ln in text[i:].split("\n")[3:]:
+        if not ln.strip():
+            break
+        try:
+            listed[pf.fold(ln[7:22].strip()), int(ln[23:28])] = (float(ln[29:39]), ln[51:].strip())
+        except ValueError:
+            fail(f"period price line not understood: {ln!r}")
+    for (key, t), price in plan.price.items():
+        got = listed.get((key[:15], t))
+        if got is None:
+            fail(f"the report's table of period prices leaves out {plan.display[key]} week {t}")
+            continue
+        STATS["period prices and sources compared"] += 1
+        want = "FIYATLAR.csv" if (key, t) in prices else "problemin fiyatı"
+        if not pf.close(got[0], round(price, 3), 5e-4) or got[1] != want:
+            fail(f"report: {plan.display[key]} week {t} priced {got[0]} from {got[1]!r}, "
+                 f"the lists give {price} from {want!r}")
+
+
 def weeks_alone(lines, weeks, store, prices, stock, ambiguity=False):
     """Each week planned alone, in turn, from what the earlier weeks left, with
     nothing bought ahead (README): (cost, first week without optimum or None,
@@ -460,7 +625,7 @@ def weeks_alone(lines, weeks, store, prices, stock, ambiguity=False):
     loose = False
     for t in range(1, weeks + 1):
         mine = [(p, q, w) for p, q, w in lines if w == t]
-        plan = PeriodPlan(mine, [t], store, prices, stock, opening=left, universe=lines)
+        plan = PeriodPlan(mine, [t], store, prices, stock, opening=left, universe=lines, last=weeks)
         s = plan.lp.solve()
         if s.status != 0:
             return None, t, loose
@@ -516,7 +681,8 @@ def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, err, 
     first = None
     for t in range(1, weeks + 1):
         part = [(p, q, w) for p, q, w in lines if w <= t]
-        if PeriodPlan(part, range(1, t + 1), store, prices, stock, universe=lines).lp.solve().status != 0:
+        if PeriodPlan(part, range(1, t + 1), store, prices, stock, universe=lines,
+                      last=weeks).lp.solve().status != 0:
             first = t
             break
     said = re.search(r"Plan (\d+)\. dönemde çözümsüz kalıyor", text)
@@ -527,7 +693,7 @@ def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, err, 
     for k, line in enumerate(stock):
         rest = stock[:k] + stock[k + 1:]
         if PeriodPlan(lines, range(1, weeks + 1), store, prices, rest).lp.solve().status == 0:
-            want.append(("Stok", k + 2, pf.fold(line["name"])))
+            want.append(("Stok", k + 2, pf.fold(line["name"]), ""))
     # A store line is named with its capacity: the plan without that capacity
     # (the raw material still held, at its opening stock and holding cost).
     for k, line in enumerate(store_list):
@@ -535,15 +701,26 @@ def check_no_optimum(lines, weeks, store, prices, stock, store_list, text, err, 
         if key not in store or store[key][1] is None:
             continue
         rest = dict(store)
-        rest[key] = (store[key][0], None, store[key][2])
+        rest[key] = (store[key][0], None) + store[key][2:]
         if PeriodPlan(lines, range(1, weeks + 1), rest, prices, stock).lp.solve().status == 0:
-            want.append(("Depo", k + 2, key))
+            want.append(("Depo", k + 2, key, " kapasitesi"))
+    # A store line with a closing or safety stock is named with them: the
+    # plan without both (the capacity kept).
+    for k, line in enumerate(store_list):
+        key = pf.fold(line["name"])
+        if key not in store or (store[key][3] is None and store[key][5] is None):
+            continue
+        rest = dict(store)
+        rest[key] = store[key][:3] + (None, False, None)
+        if PeriodPlan(lines, range(1, weeks + 1), rest, prices, stock).lp.solve().status == 0:
+            want.append(("Depo", k + 2, key, " kapanış ve emniyet stoğu"))
     label = "Kaldırıldığında planın çözümü olan satırlar:"
     for source, where in ((text, "the report"), (err, "standard error")):
         body = ep.said_after(source, label)
-        got = [(m.group(1), int(m.group(2)), pf.fold(m.group(3)))
-               for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)", body or "")]
-        bare = re.findall(r"Depo, \d+\. satır \([^)]*\)(?! kapasitesi)", body or "")
+        got = [(m.group(1), int(m.group(2)), pf.fold(m.group(3)), m.group(4) or "")
+               for m in re.finditer(r"(Stok|Depo), (\d+)\. satır \(([^)]*)\)( kapasitesi| kapanış ve emniyet stoğu)?",
+                                    body or "")]
+        bare = re.findall(r"Depo, \d+\. satır \([^)]*\)(?! kapasitesi| kapanış ve emniyet stoğu)", body or "")
         if bare:
             fail(f"{where} names store lines without saying it is their capacity: {bare}")
         if sorted(got) != sorted(want):

@@ -69,6 +69,14 @@ const QList<ListRoute>& listRoutes()
                                 QStringLiteral("--period-prices"), list};
          },
          {"Ham madde", "Dönem", "Fiyat"}, {"MISIR", "1", "12"}, {"BUĞDAY", "1", "on bir"}},
+        // A supplier's sheet as a period's prices: read as the re-pricing
+        // reads a supplier's price list.
+        {ListKind::Prices, "--period-sheet",
+         [](const QString& dir, const QString& list) {
+             return QStringList{QStringLiteral("--plan"), dir + QStringLiteral("/PLAN.csv"),
+                                QStringLiteral("--period-sheet"), QStringLiteral("1=") + list};
+         },
+         {"Yem", "Fiyat"}, {"MISIR", "12,5"}, {"MISIR", "on iki"}},
     };
     return all;
 }

@@ -34,6 +34,9 @@ struct StoreFixture {
     double opening = 0.0;
     Num capacity;
     double holding = 0.0;
+    Num closing{};             // at the last period's end: at least, or exactly
+    bool closingExact = false;
+    Num safety{};              // at every period's end: at least
 };
 
 struct PeriodCase {
@@ -54,6 +57,9 @@ struct PeriodReference {
     std::map<QString, std::vector<double>> use, stockEnd;
     std::map<QString, std::vector<double>> capacityShadow;   // 0 where not at its bound
     std::map<QString, std::vector<double>> availableShadow;  // likewise
+    // The worth of one more unit of the least (or exact) stock at a period's
+    // end, the closing or safety stock: 0 where not at its bound.
+    std::map<QString, std::vector<double>> targetShadow;
 };
 
 // The materials of a case, by key, with the problems' price.
@@ -168,12 +174,27 @@ inline PeriodReference periodReference(const PeriodCase& c, int first, int last,
             }
             const int r = glp_add_rows(lp, 1);
             const double open = opening[key];
+            // The least at the end: the safety stock, in the plan's last
+            // period the closing stock too (exact: the end fixed).
+            double low = 0.0;
+            bool fixed = false;
+            if (store.count(key)) {
+                const StoreFixture& sf = *store[key];
+                low = sf.safety.value_or(0.0);
+                if (t == c.periods && sf.closing) {
+                    low = std::max(low, *sf.closing);
+                    fixed = sf.closingExact;
+                }
+            }
             if (!store.count(key))
                 glp_set_row_bnds(lp, r, GLP_FX, -open, -open);
+            else if (fixed)
+                glp_set_row_bnds(lp, r, GLP_FX, low - open, low - open);
             else if (store[key]->capacity)
-                glp_set_row_bnds(lp, r, GLP_DB, -open, *store[key]->capacity - open);
+                glp_set_row_bnds(lp, r, low > 0 && low == *store[key]->capacity ? GLP_FX : GLP_DB, low - open,
+                                 *store[key]->capacity - open);
             else
-                glp_set_row_bnds(lp, r, GLP_LO, -open, 0.0);
+                glp_set_row_bnds(lp, r, GLP_LO, low - open, 0.0);
             glp_set_mat_row(lp, r, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
             endRow[key].push_back(r);
             const bool hasLeast = stock.count(key) && stock[key]->least;
@@ -216,6 +237,9 @@ inline PeriodReference periodReference(const PeriodCase& c, int first, int last,
             const int r = endRow[key][k];
             // The capacity's worth: the cumulative row at its upper bound.
             ref.capacityShadow[key].push_back(glp_get_row_stat(lp, r) == GLP_NU ? -glp_get_row_dual(lp, r) : 0.0);
+            ref.targetShadow[key].push_back(
+                glp_get_row_stat(lp, r) == GLP_NL || glp_get_row_stat(lp, r) == GLP_NS ? -glp_get_row_dual(lp, r)
+                                                                                       : 0.0);
             ref.availableShadow[key].push_back(
                 glp_get_col_stat(lp, buy[key][k]) == GLP_NU ? -glp_get_col_dual(lp, buy[key][k]) : 0.0);
         }
@@ -282,8 +306,13 @@ inline Plan planOfCase(const PeriodCase& c)
     }
     for (const StockFixture& s : c.stock)
         plan.stock << StockLine{s.name, s.available, s.least, {}};
-    for (const StoreFixture& s : c.store)
-        plan.store << StoreLine{s.name, s.opening, s.capacity, s.holding};
+    for (const StoreFixture& s : c.store) {
+        StoreLine line{s.name, s.opening, s.capacity, s.holding};
+        line.closing = s.closing;
+        line.closingExact = s.closingExact;
+        line.safety = s.safety;
+        plan.store << line;
+    }
     for (const auto& [at, price] : c.prices)
         plan.periodPrices << PeriodPrice{at.first, at.second, price};
     return plan;

@@ -117,7 +117,7 @@ TEST_F(PeriodPlan, NoBuyingAheadWhenHoldingCostsMore)
 
 // A raw material without a period price takes its problems' price; where the
 // problems disagree the plan is refused naming it and both files, unless every
-// period has its price.
+// period has its price (some periods priced: refused for the others).
 TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
 {
     PeriodCase c = seasonCase();
@@ -126,9 +126,12 @@ TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
         const char* what;
         std::map<std::pair<QString, int>, double> more;
         bool refused;
+        const char* says = nullptr;  // another refusal than the problems' prices
     } cases[] = {
         {"no period price", {}, true},
-        {"some periods priced", {{{QStringLiteral("ARPA"), 1}, 9.6}}, true},
+        // Some periods priced: refused for the periods left out.
+        {"some periods priced", {{{QStringLiteral("ARPA"), 1}, 9.6}}, true,
+         "ARPA ham maddesinin 2. ve 3. dönem fiyatları verilmedi"},
         {"every period priced",
          {{{QStringLiteral("ARPA"), 1}, 9.6}, {{QStringLiteral("ARPA"), 2}, 9.6}, {{QStringLiteral("arpa"), 3}, 9.6}},
          false},
@@ -145,7 +148,10 @@ TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
         for (const auto& e : k.more)
             d.prices.insert(e);
         const PeriodPlanSolution got = solve(d);
-        if (k.refused) {
+        if (k.refused && k.says) {
+            ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+            EXPECT_TRUE(got.message.contains(QString::fromUtf8(k.says))) << got.message.toStdString();
+        } else if (k.refused) {
             ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
             EXPECT_TRUE(got.message.contains(QStringLiteral("Arpa"))) << got.message.toStdString();
             EXPECT_TRUE(got.message.contains(QStringLiteral("BROYLER.ZVF"))) << got.message.toStdString();
@@ -153,6 +159,112 @@ TEST_F(PeriodPlan, ProblemsThatDisagreeOnAPriceAreRefused)
         } else {
             expectSameAsReference(got, d);
         }
+    }
+}
+
+// A raw material the period prices name in some periods of the plan and not
+// in others is refused, naming it and the periods left out; none of them is
+// priced at the problems' price behind the user's back.
+TEST_F(PeriodPlan, APeriodLeftOutOfThePricesIsRefused)
+{
+    const struct {
+        const char* what;
+        std::vector<int> dropped;  // maize's periods left out
+        const char* says;
+    } cases[] = {
+        {"one period", {2}, "Mısır ham maddesinin 2. dönem fiyatı verilmedi"},
+        {"two periods", {1, 3}, "Mısır ham maddesinin 1. ve 3. dönem fiyatları verilmedi"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        PeriodCase c = seasonCase();
+        for (int t : k.dropped)
+            c.prices.erase({QStringLiteral("Mısır"), t});
+        const PeriodPlanSolution got = solve(c);
+        ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+        EXPECT_TRUE(got.message.startsWith(QStringLiteral("Dönem fiyatları, ")));
+        EXPECT_TRUE(got.message.contains(QString::fromUtf8(k.says))) << got.message.toStdString();
+    }
+    // A raw material the list does not name keeps its problems' price.
+    PeriodCase c = seasonCase();
+    for (int t = 1; t <= 3; ++t)
+        c.prices.erase({QStringLiteral("Mısır"), t});
+    expectSameAsReference(solve(c), c);
+}
+
+// Closing and safety stocks: the plan leaves what the store line asks at the
+// last period's end (at least, or exactly) and never less than the safety
+// stock at any period's end, as the reference does; the closing stock's
+// shadow price is the reference's worth of one more unit of it, and the week
+// by week plan holds them too.
+TEST_F(PeriodPlan, ClosingAndSafetyStocksMatchTheReference)
+{
+    const struct {
+        const char* what;
+        int store;  // the line of seasonCase's store given them
+        Num closing;
+        bool exact;
+        Num safety;
+    } cases[] = {
+        {"maize closes with at least 600", 0, 600.0, false, {}},
+        {"soybean meal closes with exactly 300", 1, 300.0, true, {}},
+        {"soybean meal keeps 150 every week", 1, {}, false, 150.0},
+        {"wheat keeps 100, closes with 400", 2, 400.0, false, 100.0},
+        {"maize closes with exactly its capacity", 0, 1000.0, true, 200.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        PeriodCase c = seasonCase();
+        StoreFixture& line = c.store[static_cast<size_t>(k.store)];
+        line.closing = k.closing;
+        line.closingExact = k.exact;
+        line.safety = k.safety;
+        const PeriodReference ref = wholeReference(c);
+        const PeriodPlanSolution got = solve(c);
+        expectSameAsReference(got, c);
+        const MaterialPlan* m = materialNamed(got, line.name);
+        ASSERT_NE(m, nullptr);
+        const QString key = keyOf(line.name);
+        const double last = m->periods.back().stockEnd;
+        if (k.closing) {
+            EXPECT_TRUE(k.exact ? near(last, *k.closing) : last >= *k.closing - 1e-6) << last;
+        }
+        for (const MaterialPeriod& mt : m->periods)
+            EXPECT_GE(mt.stockEnd, k.safety.value_or(0.0) - 1e-6);
+        // One more unit of the stock asked at the end: the reference's worth
+        // of its row; a safety stock that binds, each period's.
+        const double refLast = ref.targetShadow.at(key).back();
+        if (k.closing && (!k.safety || *k.closing > *k.safety)) {
+            EXPECT_TRUE(near(m->closingShadow.value_or(0.0), refLast))
+                << m->closingShadow.value_or(0.0) << " vs " << refLast;
+        }
+        for (int t = 0; t + 1 < c.periods; ++t)
+            EXPECT_TRUE(near(m->periods[t].safetyShadow.value_or(0.0), ref.targetShadow.at(key)[t]))
+                << t + 1 << ": " << m->periods[t].safetyShadow.value_or(0.0) << " vs " << ref.targetShadow.at(key)[t];
+    }
+}
+
+// A closing or safety stock the store cannot hold, or below 0, is refused
+// with its line before anything is solved.
+TEST_F(PeriodPlan, AClosingOrSafetyStockTheStoreCannotHoldIsRefused)
+{
+    const struct {
+        const char* what;
+        Num closing, safety;
+        const char* says;
+    } cases[] = {
+        {"closing above the capacity", 1000.5, {}, "Depo, 1. satır: kapanış stoğu (1000,5) depo kapasitesinden (1000)"},
+        {"safety above the capacity", {}, 1200.0, "Depo, 1. satır: emniyet stoğu (1200) depo kapasitesinden (1000)"},
+        {"closing below 0", -5.0, {}, "Depo, 1. satır: kapanış ve emniyet stoğu sıfırdan küçük olamaz."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        PeriodCase c = seasonCase();
+        c.store[0].closing = k.closing;
+        c.store[0].safety = k.safety;
+        const PeriodPlanSolution got = solve(c);
+        ASSERT_EQ(got.status, PeriodPlanSolution::Status::Refused);
+        EXPECT_TRUE(got.message.startsWith(QString::fromUtf8(k.says))) << got.message.toStdString();
     }
 }
 
@@ -227,7 +339,15 @@ TEST(PeriodLists, BadLinesAreRefusedWithTheirLine)
         {"store: taken", StoreList, "Ham madde;Açılış;Kapasite;Maliyet\nMISIR;100;;0,02\n", ""},
         {"store: below 0", StoreList, "Ham madde;Açılış;Kapasite;Maliyet\nMISIR;100;;0,02\nSOYA;-5;;\n", ":3: "},
         {"store: holding not a number", StoreList, "MISIR;100;500;iki\n", ":1: "},
-        {"store: five cells", StoreList, "MISIR;100;500;1;2\n", ":1: "},
+        {"store: eight cells", StoreList, "MISIR;100;500;1;2;3;tam;4\n", ":1: "},
+        {"store: closing, safety, exact", StoreList, "Ham madde;Açılış;Kapasite;Maliyet;Kapanış;Emniyet;Tür\n"
+                                                     "MISIR;100;;0,02;250,5;50;Tam\n", ""},
+        {"store: closing above the capacity", StoreList, "Ham madde;Açılış;Kapasite;Maliyet;Kapanış\n"
+                                                         "MISIR;100;;0,02\nSOYA;0;500;;600\n", ":3: "},
+        {"store: safety above the capacity", StoreList, "MISIR;100;500;;;500,5\n", ":1: "},
+        {"store: closing below 0", StoreList, "MISIR;100;500;;-1\n", ":1: "},
+        {"store: a kind not known", StoreList, "MISIR;100;500;;200;;hepsi\n", ":1: "},
+        {"store: exact below the safety", StoreList, "MISIR;100;500;;100;200;tam\n", ":1: "},
         {"prices: taken", PriceList, "Ham madde;Hafta;Fiyat\nMISIR;1;10,5\nMISIR;2;11\n", ""},
         {"prices: no period", PriceList, "Ham madde;Hafta;Fiyat\nMISIR;;10,5\n", ":2: "},
         {"prices: no price", PriceList, "MISIR;1;\n", ":1: "},
@@ -256,6 +376,11 @@ TEST(PeriodLists, BadLinesAreRefusedWithTheirLine)
                 EXPECT_EQ(store.first().line, 2);
                 EXPECT_FALSE(store.first().capacity.has_value());
                 EXPECT_DOUBLE_EQ(store.first().holding, 0.02);
+                // The closing and safety stocks where the line gives them.
+                const bool targets = QString::fromUtf8(c.what).contains(QStringLiteral("closing"));
+                EXPECT_EQ(store.first().closing.value_or(-1.0), targets ? 250.5 : -1.0);
+                EXPECT_EQ(store.first().safety.value_or(-1.0), targets ? 50.0 : -1.0);
+                EXPECT_EQ(store.first().closingExact, targets);
             }
         } else {
             QList<PeriodPrice> prices;

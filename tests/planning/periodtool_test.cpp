@@ -5,6 +5,7 @@
 // weighings, and the output guard over the new files.
 
 #include "core/problemtestutil.h"
+#include "exchange/sheet.h"
 #include "periodfixture.h"
 #include "platform/codec.h"
 #include "support/tempdir.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using namespace zeva;
 using namespace zeva::test;
@@ -261,6 +263,169 @@ TEST_F(PeriodTool, AnExactBatchNotMadeEndsWithFive)
     EXPECT_TRUE(cp1254::decode(fileBytes(file("PLAN çıktıları/PLAN_HARMAN.TXT"))).contains(QStringLiteral("*** TAM HARMAN YOK")));
     EXPECT_TRUE(QFileInfo::exists(file("harman.csv")));
     EXPECT_TRUE(QFileInfo::exists(file("alim.csv")));
+}
+
+}  // namespace
+
+namespace {
+
+// A raw material the period prices give for some weeks of the plan and not
+// for the others: refused naming it, its first line and the weeks left out;
+// no report and no table written.
+TEST_F(PeriodTool, AWeekLeftOutOfThePeriodPricesIsRefused)
+{
+    QByteArray prices = "Ham madde;Hafta;Fiyat\r\n";
+    for (const auto& [at, price] : case_.prices)
+        if (!(at.first == QStringLiteral("Mısır") && at.second == 2))
+            prices += at.first.toUtf8() + ';' + QByteArray::number(at.second) + ';' + comma(price) + "\r\n";
+    write("FIYAT.csv", prices);
+    const PeriodToolResult r = periodTool(args(file("alim.csv")));
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Dönem fiyatları, 2. satır: Mısır ham maddesinin 2. dönem fiyatı "
+                                                "verilmedi;")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("alim.csv")));
+}
+
+// Closing and safety stocks in the store list's new cells: the plan leaves
+// them, the report's own section gives each with the reference's worth of
+// one more unit; one the store cannot hold is refused with its line of the
+// file before anything is written.
+TEST_F(PeriodTool, ClosingAndSafetyStocksFromTheStoreList)
+{
+    case_.store[0].closing = 600.0;  // maize: at least 600 left
+    case_.store[1].closing = 300.0;  // soybean meal: exactly 300 left, 150 every week
+    case_.store[1].closingExact = true;
+    case_.store[1].safety = 150.0;
+    QByteArray store = "Ham madde;Açılış;Kapasite;Elde tutma;Kapanış;Emniyet;Kapanış türü\r\n";
+    for (const StoreFixture& s : case_.store)
+        store += s.name.toUtf8() + ';' + comma(s.opening) + ';' + (s.capacity ? comma(*s.capacity) : QByteArray())
+                 + ';' + comma(s.holding) + ';' + (s.closing ? comma(*s.closing) : QByteArray()) + ';'
+                 + (s.safety ? comma(*s.safety) : QByteArray()) + ';' + (s.closingExact ? "tam" : "") + "\r\n";
+    write("DEPO.csv", store);
+    const PeriodToolResult r = periodTool(args(file("alim.csv")));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PeriodReference ref = wholeReference(case_);
+    ASSERT_TRUE(ref.optimal && ref.unique);
+    const QString report = cp1254::decode(fileBytes(file("PLAN_PLAN.TXT")));
+    const qsizetype at = report.indexOf(QStringLiteral("§ KAPANIŞ VE EMNİYET STOKLARI:"));
+    ASSERT_GE(at, 0) << report.toStdString();
+    const QStringList section = report.mid(at).section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
+    // Each closing stock at the third week's end, its worth the reference's.
+    for (const auto& [name, kind, stock] : {std::tuple{QStringLiteral("Mısır"), QStringLiteral("Kapanış"), 0},
+                                            std::tuple{QStringLiteral("Soya küspesi"), QStringLiteral("Tam Kapanış"), 1}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList hit =
+            section.filter(QRegularExpression(QStringLiteral("^\\s+%1\\s+3 %2 ").arg(QRegularExpression::escape(name), kind)));
+        ASSERT_EQ(hit.size(), 1) << section.join(QLatin1Char('\n')).toStdString();
+        const QStringList cells = hit.first().mid(7 + 15 + 1 + 5 + 1 + 11).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(cells.size(), 2);
+        EXPECT_NEAR(cells[0].toDouble(), *case_.store[stock].closing, 1e-9);
+        const double worth = ref.targetShadow.at(keyOf(name)).back();
+        if (cells[1] == QStringLiteral("-")) {
+            EXPECT_NEAR(worth, 0.0, 1e-6);
+        } else {
+            EXPECT_NEAR(cells[1].toDouble(), worth, 6e-5) << hit.first().toStdString();
+        }
+    }
+    // The stock at each end, as the purchases table gives it.
+    for (const QString& line :
+         QString::fromUtf8(fileBytes(file("alim.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1)) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        const QString key = keyOf(cells[0]);
+        EXPECT_NEAR(cells[4].toDouble(), ref.stockEnd.at(key)[cells[1].toInt() - 1], 1e-4) << line.toStdString();
+    }
+
+    // A closing stock above the silo: refused with its line, nothing written.
+    QFile::remove(file("PLAN_PLAN.TXT"));
+    write("DEPO.csv", "Ham madde;Açılış;Kapasite;Elde tutma;Kapanış\r\nMISIR;100;1000;0,1;\r\n"
+                      "SOYA KÜSPESİ;0;800;0,2;850\r\n");
+    const PeriodToolResult bad = periodTool(args(file("alim.csv")));
+    EXPECT_EQ(bad.exitCode, 2) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("DEPO.csv:3: kapanış stoğu (850) depo kapasitesinden (800) büyük: "
+                                                "SOYA KÜSPESİ;0;800;0,2;850")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+}
+
+}  // namespace
+
+namespace {
+
+// A supplier's sheet as it arrives (a title row, the units under the header,
+// a footnote), its prices those of one period.
+void writeSupplierSheet(const QString& path, const std::vector<std::pair<QString, double>>& prices)
+{
+    Sheet sheet;
+    sheet.name = QStringLiteral("Fiyatlar");
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Anadolu Yem Hammadde - Haftalık Fiyat Listesi"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("Ürün")), SheetCell::ofText(QStringLiteral("Fiyat"))};
+    sheet.rows << SheetRow{SheetCell::ofText(QString()), SheetCell::ofText(QStringLiteral("TL/Kg"))};
+    for (const auto& [name, price] : prices)
+        sheet.rows << SheetRow{SheetCell::ofText(name), SheetCell::ofNumber(price)};
+    sheet.rows << SheetRow{SheetCell::ofText(QStringLiteral("* Fiyatlara KDV dahil değildir."))};
+    QString error;
+    ASSERT_TRUE(writeSheetFile(path, sheet, &error)) << error.toStdString();
+}
+
+// The third week's prices from a supplier's sheet, the first two from the
+// period prices list: the plan is the reference's, and the report says each
+// period's price and its source (the list, the sheet by its file name, the
+// problems' price) beside the problems' price. A price the list and a sheet
+// both give is refused naming both, nothing written; a sheet without a
+// price, and a period that is no period, are refused too.
+TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
+{
+    QByteArray prices = "Ham madde;Hafta;Fiyat\r\n";
+    std::vector<std::pair<QString, double>> third;
+    for (const auto& [at, price] : case_.prices) {
+        if (at.second == 3)
+            third.push_back({at.first, price});
+        else
+            prices += at.first.toUtf8() + ';' + QByteArray::number(at.second) + ';' + comma(price) + "\r\n";
+    }
+    write("FIYAT.csv", prices);
+    writeSupplierSheet(file("TEDARIKCI_3.xlsx"), third);
+    const PeriodToolResult r = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet")
+                                                                   << QStringLiteral("3=") + file("TEDARIKCI_3.xlsx"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PeriodReference ref = wholeReference(case_);
+    const QString report = cp1254::decode(fileBytes(file("PLAN_PLAN.TXT")));
+    static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
+    const QRegularExpressionMatch total = kTotal.match(report);
+    ASSERT_TRUE(total.hasMatch()) << report.toStdString();
+    EXPECT_NEAR(total.captured(1).toDouble(), ref.cost, 0.002);
+    const qsizetype at = report.indexOf(QStringLiteral("§ DÖNEM FİYATLARI VE KAYNAKLARI (TL/Kg):"));
+    ASSERT_GE(at, 0) << report.toStdString();
+    const QString section = report.mid(at);
+    for (const char* line : {"Mısır               1     11.000     12.000 FIYAT.csv",
+                             "Mısır               3     14.500     12.000 TEDARIKCI_3.xlsx",
+                             "Soya küspesi        3     21.000     25.000 TEDARIKCI_3.xlsx",
+                             "Buğday              2     10.000     10.000 problemin fiyatı"})
+        EXPECT_TRUE(section.contains(QString::fromUtf8(line))) << line << "\n" << section.toStdString();
+
+    // Given twice: refused naming both lines.
+    QFile::remove(file("PLAN_PLAN.TXT"));
+    writeSupplierSheet(file("TEDARIKCI_2.xlsx"), {{QStringLiteral("MISIR"), 12.0}});
+    PeriodToolResult bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet")
+                                                             << QStringLiteral("2=") + file("TEDARIKCI_2.xlsx"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.startsWith(QStringLiteral("Dönem fiyatları: MISIR ham maddesinin 2. dönem fiyatı hem "
+                                                  "FIYAT.csv, 3. satır hem TEDARIKCI_2.xlsx, 4. satır verildi.")))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    for (const QString& given : {QStringLiteral("0=") + file("TEDARIKCI_3.xlsx"), QStringLiteral("üç=x.xlsx"),
+                                 QStringLiteral("3")}) {
+        bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << given);
+        EXPECT_EQ(bad.exitCode, 2) << given.toStdString();
+        EXPECT_TRUE(bad.err.startsWith(QStringLiteral("--period-sheet: "))) << bad.err.toStdString();
+    }
+    write("BOS.csv", "Haftalık liste\r\nÜrün;Fiyat\r\n");
+    bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << QStringLiteral("3=") + file("BOS.csv"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_FALSE(bad.err.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
 }
 
 }  // namespace

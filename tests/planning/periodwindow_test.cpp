@@ -209,7 +209,7 @@ TEST(PeriodWindow, BlockPasteIntoTheStoreGrid)
         const char* block;
     } refused[] = {
         {"a text for a number", "BUĞDAY\t5500\tbol\t0\n"},
-        {"wider than the grid", "BUĞDAY\t5500\t1000\t0\t9\n"},
+        {"wider than the grid", "BUĞDAY\t5500\t1000\t0\t9\t9\ttam\t9\n"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
