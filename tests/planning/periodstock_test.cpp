@@ -179,7 +179,7 @@ TEST_F(PeriodStockWindow, AWeekLeftOutOrAStockAboveTheSiloIsRefused)
         const QString shown = port_.log.join(QLatin1Char('\n'));
         EXPECT_TRUE(shown.contains(QString::fromUtf8(k.says))) << shown.toStdString();
         EXPECT_TRUE(G().CREPORTFILE.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN_PLAN.TXT"))));
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT"))));
         for (QMdiSubWindow* sub : w().mdiArea()->subWindowList()) {
             port_.replies << REPLY_NO;
             sub->close();

@@ -284,7 +284,7 @@ TEST_F(PeriodTool, AWeekLeftOutOfThePeriodPricesIsRefused)
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("Dönem fiyatları, 2. satır: Mısır ham maddesinin 2. dönem fiyatı "
                                                 "verilmedi;")))
         << r.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
     EXPECT_FALSE(QFileInfo::exists(file("alim.csv")));
 }
 
@@ -308,7 +308,7 @@ TEST_F(PeriodTool, ClosingAndSafetyStocksFromTheStoreList)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const PeriodReference ref = wholeReference(case_);
     ASSERT_TRUE(ref.optimal && ref.unique);
-    const QString report = cp1254::decode(fileBytes(file("PLAN_PLAN.TXT")));
+    const QString report = cp1254::decode(fileBytes(file("PLAN çıktıları/PLAN_PLAN.TXT")));
     const qsizetype at = report.indexOf(QStringLiteral("§ KAPANIŞ VE EMNİYET STOKLARI:"));
     ASSERT_GE(at, 0) << report.toStdString();
     const QStringList section = report.mid(at).section(QStringLiteral("\n\n"), 0, 0).split(QLatin1Char('\n'));
@@ -338,7 +338,7 @@ TEST_F(PeriodTool, ClosingAndSafetyStocksFromTheStoreList)
     }
 
     // A closing stock above the silo: refused with its line, nothing written.
-    QFile::remove(file("PLAN_PLAN.TXT"));
+    QFile::remove(file("PLAN çıktıları/PLAN_PLAN.TXT"));
     write("DEPO.csv", "Ham madde;Açılış;Kapasite;Elde tutma;Kapanış\r\nMISIR;100;1000;0,1;\r\n"
                       "SOYA KÜSPESİ;0;800;0,2;850\r\n");
     const PeriodToolResult bad = periodTool(args(file("alim.csv")));
@@ -346,7 +346,7 @@ TEST_F(PeriodTool, ClosingAndSafetyStocksFromTheStoreList)
     EXPECT_TRUE(bad.err.contains(QStringLiteral("DEPO.csv:3: kapanış stoğu (850) depo kapasitesinden (800) büyük: "
                                                 "SOYA KÜSPESİ;0;800;0,2;850")))
         << bad.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
 }
 
 }  // namespace
@@ -391,7 +391,7 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
                                                                    << QStringLiteral("3=") + file("TEDARIKCI_3.xlsx"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const PeriodReference ref = wholeReference(case_);
-    const QString report = cp1254::decode(fileBytes(file("PLAN_PLAN.TXT")));
+    const QString report = cp1254::decode(fileBytes(file("PLAN çıktıları/PLAN_PLAN.TXT")));
     static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
     const QRegularExpressionMatch total = kTotal.match(report);
     ASSERT_TRUE(total.hasMatch()) << report.toStdString();
@@ -406,7 +406,7 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
         EXPECT_TRUE(section.contains(QString::fromUtf8(line))) << line << "\n" << section.toStdString();
 
     // Given twice: refused naming both lines.
-    QFile::remove(file("PLAN_PLAN.TXT"));
+    QFile::remove(file("PLAN çıktıları/PLAN_PLAN.TXT"));
     writeSupplierSheet(file("TEDARIKCI_2.xlsx"), {{QStringLiteral("MISIR"), 12.0}});
     PeriodToolResult bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet")
                                                              << QStringLiteral("2=") + file("TEDARIKCI_2.xlsx"));
@@ -414,7 +414,7 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
     EXPECT_TRUE(bad.err.startsWith(QStringLiteral("Dönem fiyatları: MISIR ham maddesinin 2. dönem fiyatı hem "
                                                   "FIYAT.csv, 3. satır hem TEDARIKCI_2.xlsx, 4. satır verildi.")))
         << bad.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
     for (const QString& given : {QStringLiteral("0=") + file("TEDARIKCI_3.xlsx"), QStringLiteral("üç=x.xlsx"),
                                  QStringLiteral("3")}) {
         bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << given);
@@ -425,7 +425,7 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
     bad = periodTool(args(file("alim.csv")) << QStringLiteral("--period-sheet") << QStringLiteral("3=") + file("BOS.csv"));
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_FALSE(bad.err.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(file("PLAN_PLAN.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
 }
 
 }  // namespace

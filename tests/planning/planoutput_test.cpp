@@ -406,6 +406,20 @@ TEST_F(PlanOutputTest, ThePurchasesChartShowsWholeNamesAndASeriesStyleEach)
         type(p->planGrid(), r, 1, p->planGrid()->item(week % rows, 1)->text());
         type(p->planGrid(), r, 3, QString::number(week));
     }
+    // Every week of a raw material with period prices is priced: the
+    // season's prices repeated.
+    int firstWeeks = 0;
+    for (const auto& [at, price] : case_.prices)
+        firstWeeks = std::max(firstWeeks, at.second);
+    ASSERT_GT(firstWeeks, 0);
+    for (int week = firstWeeks + 1; week <= 13; ++week)
+        for (const auto& [at, price] : case_.prices)
+            if (at.second == (week - 1) % firstWeeks + 1) {
+                const int r = p->periodPriceGrid()->rowCount();
+                type(p->periodPriceGrid(), r, 0, at.first);
+                type(p->periodPriceGrid(), r, 1, QString::number(week));
+                type(p->periodPriceGrid(), r, 2, planOutComma(price));
+            }
     p->solveButton()->click();
     ASSERT_EQ(p->periodSolution().status, planning::PeriodPlanSolution::Status::Solved) << log().toStdString();
     ASSERT_EQ(p->periodSolution().periods, 13);

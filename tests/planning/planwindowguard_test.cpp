@@ -96,8 +96,10 @@ TEST_F(PlanWindowGuardTest, AFailedReportWriteKeepsTheOldReportsAndNamesEveryOne
 {
     planning::PlanWindow* p = openFilledAndSolved();
     ASSERT_NE(p, nullptr) << port_.log.join(QLatin1Char('\n')).toStdString();
-    const QStringList reports{QStringLiteral("PLAN_PLAN.TXT"), QStringLiteral("PLAN_BROYLER.TXT"),
-                              QStringLiteral("PLAN_YUMURTA.TXT"), QStringLiteral("PLAN_HARMAN.TXT")};
+    // An unsaved plan's reports go in the folder "PLAN çıktıları" of the data folder.
+    const QString outputs = QStringLiteral("PLAN çıktıları/");
+    const QStringList reports{outputs + QStringLiteral("PLAN_PLAN.TXT"), outputs + QStringLiteral("PLAN_BROYLER.TXT"),
+                              outputs + QStringLiteral("PLAN_YUMURTA.TXT"), outputs + QStringLiteral("PLAN_HARMAN.TXT")};
     QMap<QString, QByteArray> old;
     for (const QString& r : reports) {
         ASSERT_TRUE(QFileInfo::exists(data(r))) << r.toStdString();
@@ -116,7 +118,7 @@ TEST_F(PlanWindowGuardTest, AFailedReportWriteKeepsTheOldReportsAndNamesEveryOne
         EXPECT_EQ(readAll(data(r)), old.value(r)) << r.toStdString();
         EXPECT_TRUE(text.contains(data(r))) << r.toStdString() << "\n" << text.toStdString();
     }
-    const QStringList left = QDir(data(QString())).entryList({QStringLiteral(".*.zeva-*")}, QDir::Files | QDir::Hidden);
+    const QStringList left = QDir(data(outputs)).entryList({QStringLiteral(".*.zeva-*")}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 

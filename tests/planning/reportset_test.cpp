@@ -43,7 +43,8 @@ TEST(PlanReportSet, AFailedWriteKeepsEveryOldReportAndNamesEveryFile)
     const QDateTime tuesday(QDate(2026, 1, 6), QTime(9, 0));
     QString error;
     ASSERT_FALSE(writePlanReports(s, planFile, plan.lines, {}, monday, &error).isEmpty()) << error.toStdString();
-    const QMap<QString, QByteArray> old = folderBytes(tmp.path());
+    const QString outputs = planOutputFolder(planFile);  // the plan's reports go in a folder of their own
+    const QMap<QString, QByteArray> old = folderBytes(outputs);
     const QStringList reports{QStringLiteral("HAFTA_PLAN.TXT"), QStringLiteral("HAFTA_BROYLER.TXT"),
                               QStringLiteral("HAFTA_YUMURTA.TXT"), QStringLiteral("HAFTA_HARMAN.TXT")};
     for (const QString& r : reports)
@@ -59,17 +60,17 @@ TEST(PlanReportSet, AFailedWriteKeepsEveryOldReportAndNamesEveryFile)
             error.clear();
             EXPECT_TRUE(writePlanReports(s, planFile, plan.lines, {}, tuesday, &error).isEmpty());
             testhooks::clearAtomicWriteFault();
-            EXPECT_EQ(folderBytes(tmp.path()), old) << "a new report beside an old one, or a temporary file left";
+            EXPECT_EQ(folderBytes(outputs), old) << "a new report beside an old one, or a temporary file left";
             EXPECT_TRUE(error.contains(QStringLiteral(": yazılamadı: "))) << error.toStdString();
             for (const QString& r : reports)
-                EXPECT_TRUE(error.contains(QDir(tmp.path()).filePath(r))) << r.toStdString() << "\n" << error.toStdString();
+                EXPECT_TRUE(error.contains(QDir(outputs).filePath(r))) << r.toStdString() << "\n" << error.toStdString();
         }
     }
 
     // Without a fault the set is written whole.
     error.clear();
     ASSERT_FALSE(writePlanReports(s, planFile, plan.lines, {}, tuesday, &error).isEmpty()) << error.toStdString();
-    const QMap<QString, QByteArray> now = folderBytes(tmp.path());
+    const QMap<QString, QByteArray> now = folderBytes(outputs);
     for (const QString& r : reports)
         EXPECT_NE(now.value(r), old.value(r)) << r.toStdString();
     EXPECT_EQ(now.keys(), old.keys());

@@ -9,6 +9,7 @@
 #include "support/toolrun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -40,11 +41,15 @@ test::ToolRun solveLimited(const QStringList& args, qint64 epoch, rlim_t limit)
     return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// Every file under `folder` (its subfolders' too), by its path below it.
 QMap<QString, QByteArray> folderBytes(const QString& folder)
 {
     QMap<QString, QByteArray> out;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        out.insert(f.fileName(), test::readAll(f.absoluteFilePath()));
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        out.insert(QDir(folder).relativeFilePath(f), test::readAll(f));
+    }
     return out;
 }
 
@@ -61,7 +66,9 @@ TEST(SolveOutputSet, AFullDiskInTheMiddleOfAPlansFilesKeepsEveryOldFile)
     const QStringList args{QStringLiteral("--plan"), data("HAFTA.csv"), QStringLiteral("--stock"), data("STOK.csv"),
                            QStringLiteral("--plan-csv"), data("PLAN.csv"), QStringLiteral("--stock-csv"),
                            data("STOKSONUC.csv")};
-    const QStringList files{data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT"), data("HAFTA_HARMAN.TXT"),
+    // The plan's reports go in the folder "HAFTA çıktıları" beside it.
+    const QStringList files{data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT"),
+                            data("HAFTA çıktıları/HAFTA_HARMAN.TXT"),
                             data("PLAN.csv"), data("STOKSONUC.csv")};
 
     const test::ToolRun first = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args, {}, 1767600000);
@@ -84,8 +91,8 @@ TEST(SolveOutputSet, AFullDiskInTheMiddleOfAPlansFilesKeepsEveryOldFile)
     // With room again every file is new.
     const test::ToolRun third = test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"), args, {}, 1767686400);
     ASSERT_EQ(third.exitCode, 0) << third.err.toStdString();
-    for (const QString& f : {data("HAFTA_PLAN.TXT"), data("HAFTA_BROYLER.TXT")})
-        EXPECT_NE(test::readAll(f), old.value(QFileInfo(f).fileName())) << f.toStdString();
+    for (const QString& f : {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT")})
+        EXPECT_NE(test::readAll(f), old.value(QDir(folder).relativeFilePath(f))) << f.toStdString();
 }
 
 }  // namespace
