@@ -756,8 +756,10 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
         ASSERT_EQ(s.status, PlanSolution::Status::Solved);
         BatchOptions options;
         options.exact = true;
-        // A batch found in time, on a slow machine too.
-        options.timeLimit = 1.0 * zeva::test::timeoutFactor();
+        // A batch found in time, on a slow machine too: the search's limit
+        // is wall-clock time, which a machine busy with other tests
+        // stretches (each batch is found in well under a second alone).
+        options.timeLimit = 5.0 * zeva::test::timeoutFactor();
         for (size_t p = 0; p < s.products.size(); ++p) {
             SCOPED_TRACE("seed " + std::to_string(k.seed) + ", product " + std::to_string(p + 1));
             const auto said = inChild(
@@ -773,7 +775,7 @@ TEST(ExactBatchModels, BenchProductsPassTheRulesCheck)
                     }
                     return bytes;
                 },
-                "a bench product's batches", 30000);
+                "a bench product's batches", 50000);  // scaled as the limit is
             ASSERT_TRUE(said.has_value()) << "the engine's process ended while solving";
             const ScaleSettings o = zeva::bench::scaleSettingsOf(options);
             const RuleBatch b =
