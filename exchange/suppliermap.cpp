@@ -96,9 +96,14 @@ QString supplierMappingPath(const QString& tablePath)
     return QFileInfo(tablePath).absolutePath() + QLatin1Char('/') + kSupplierMappingFile;
 }
 
-bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error)
+namespace {
+
+// Every kept pair of the table at `path` with both names, in file order (a
+// missing file: none). FALSE with `error` when the file is there and cannot
+// be read.
+bool readMappingPairs(const QString& path, QList<SupplierMappingEntry>* pairs, QString* error)
 {
-    mapping->clear();
+    pairs->clear();
     if (findExistingPath(path).isEmpty())
         return true;
     DbfTable t;
@@ -119,8 +124,21 @@ bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString*
         const QString from = t.value(rec, list).trimmed();
         const QString to = t.value(rec, feed).trimmed();
         if (!from.isEmpty() && !to.isEmpty())
-            mapping->insert(turkishNameKey(from), to);
+            pairs->append({from, to});
     }
+    return true;
+}
+
+}  // namespace
+
+bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error)
+{
+    mapping->clear();
+    QList<SupplierMappingEntry> pairs;
+    if (!readMappingPairs(path, &pairs, error))
+        return false;
+    for (const SupplierMappingEntry& e : pairs)
+        mapping->insert(turkishNameKey(e.listName), e.feed);
     return true;
 }
 
@@ -184,30 +202,15 @@ bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& cho
 bool readSupplierMappingEntries(const QString& path, QList<SupplierMappingEntry>* entries, QString* error)
 {
     entries->clear();
-    if (findExistingPath(path).isEmpty())
-        return true;
-    DbfTable t;
-    QString why;
-    if (!readDbfFile(path, &t, &why)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + why;
+    QList<SupplierMappingEntry> pairs;
+    if (!readMappingPairs(path, &pairs, error))
         return false;
-    }
-    const int list = t.fieldIndex(kMapListField);
-    const int feed = t.fieldIndex(kMapFeedField);
-    if (list < 0 || feed < 0) {
-        if (error)
-            *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
-        return false;
-    }
     QSet<QString> seen;
-    for (int rec : t.liveRecords()) {
-        const QString from = t.value(rec, list).trimmed();
-        const QString to = t.value(rec, feed).trimmed();
-        if (from.isEmpty() || to.isEmpty() || seen.contains(turkishNameKey(from)))
+    for (const SupplierMappingEntry& e : pairs) {
+        if (seen.contains(turkishNameKey(e.listName)))
             continue;
-        seen.insert(turkishNameKey(from));
-        entries->append({from, to});
+        seen.insert(turkishNameKey(e.listName));
+        entries->append(e);
     }
     return true;
 }
