@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace zeva {
 
 namespace {
@@ -461,7 +463,56 @@ ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& sour
     p.layout = layout;
     p.skipped = laid.skipped;
     p.skippedNotes = laid.notes();
+    p.supplier = source->supplier;
+    QStringList named;
+    for (const SupplierMappingEntry& e : source->mappingEntries)
+        named << e.supplier;
+    named << source->supplier;
+    p.suppliers = knownSuppliers(source->layouts, named);
+    p.layoutNote = source->layoutNote;
     return p;
+}
+
+namespace {
+
+// The kept layout of `supplier` for a price list, when it fits the rows.
+SupplierLayoutChoice importLayoutChoice(const ImportSource& source, const QString& supplier)
+{
+    if (source.kind != ImportKind::Prices)
+        return {};
+    const int nameCol = fieldByKey(source.table.fields, kNameField);
+    const FeedNameIndex feeds = tableFeedIndex(source.table, std::max(nameCol, 0));
+    const KnownName known = [&feeds, nameCol](const QString& n) { return nameCol >= 0 && feeds.knows(n); };
+    return chooseSupplierLayout(source.layouts, supplier, source.rows, known);
+}
+
+}  // namespace
+
+ImportPreview previewForSupplier(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices,
+                                 const QString& supplier)
+{
+    auto next = std::make_shared<ImportSource>(*source);
+    next->supplier = supplier.simplified();
+    next->kept = supplierMappingOf(source->mappingEntries, next->supplier);
+    ImportChoices c = choices;
+    // The user's own choices stay; the kept ones are the new supplier's.
+    c.feedOf.clear();
+    for (auto it = choices.feedOf.cbegin(); it != choices.feedOf.cend(); ++it)
+        if (source->kept.value(it.key()) != it.value())
+            c.feedOf.insert(it.key(), it.value());
+    for (auto it = next->kept.cbegin(); it != next->kept.cend(); ++it)
+        if (!c.feedOf.contains(it.key()))
+            c.feedOf.insert(it.key(), it.value());
+    c.forgotten.clear();
+    const SupplierLayoutChoice layout = importLayoutChoice(*next, next->supplier);
+    if (layout.layout)
+        c.layout = layout.layout;
+    next->layoutNote = layout.from == SupplierLayoutChoice::From::Misfit
+                           ? QStringLiteral("%1 tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; gösterilen düzen "
+                                            "kullanılacak.")
+                                 .arg(next->supplier)
+                           : layout.note;
+    return previewSheetImport(next, c);
 }
 
 ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
@@ -501,23 +552,37 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
     }
     table.rows = s.Data();
 
-    // The supplier mapping gives the first answers; one that cannot be read
-    // is told, left as it is and not written over.
+    // The supplier: the one last used for a file of this name key. Its
+    // mapping gives the first answers, its kept layout the layout when it
+    // fits; a file that cannot be read is told, left as it is and not
+    // written over.
     const QString mappingPath = supplierMappingPath(tablePath);
-    SupplierMapping mapping;
+    const QString layoutPath = supplierLayoutPath(tablePath);
+    QList<SupplierMappingEntry> entries;
     QString mappingError;
-    const bool mappingRead = readSupplierMapping(mappingPath, &mapping, &mappingError);
+    const bool mappingRead = readSupplierMappingEntries(mappingPath, &entries, &mappingError);
     if (!mappingRead)
         UYARI(port, mappingError + QStringLiteral("\n\nEşleme tablosu bu aktarımda kullanılmayacak."));
+    QList<KeptLayout> layouts;
+    QString layoutError;
+    const bool layoutsRead = readKeptLayouts(layoutPath, &layouts, &layoutError);
+    if (!layoutsRead)
+        UYARI(port, layoutError + QStringLiteral("\n\nKayıtlı düzenler bu aktarımda kullanılmayacak."));
 
     auto source = std::make_shared<ImportSource>();
     source->kind = kind;
     source->rows = rows;
     source->fileName = QFileInfo(sourcePath).fileName();
     source->table = table;
-    source->kept = mapping;
+    source->supplier = supplierForFile(layouts, source->fileName);
+    source->mappingEntries = entries;
+    source->layouts = layouts;
+    source->kept = supplierMappingOf(entries, source->supplier);
+    const SupplierLayoutChoice keptLayout = importLayoutChoice(*source, source->supplier);
+    source->layoutNote = keptLayout.note;
     ImportChoices first;
-    first.feedOf = mapping;
+    first.feedOf = source->kept;
+    first.layout = keptLayout.layout;
     ImportPreview preview = previewSheetImport(source, first);
     if (preview.error.isEmpty() && preview.changes.isEmpty() && preview.newFeeds.isEmpty()
         && preview.newColumns.isEmpty()) {
@@ -530,16 +595,28 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
         ERRMESS(port, preview.error + QStringLiteral("\n\nNOT: Referans matris dosyasında hiçbir değişiklik yapılmadı."));
         return ImportResult::Refused;
     }
+    // The supplier the answer names (its kept choices are those the
+    // preview applied).
+    const std::shared_ptr<const ImportSource> answered = preview.source ? preview.source : source;
+    const QString supplier = answered->supplier;
+    SupplierMapping mapping = answered->kept;
     // The kept names the user chose to forget leave the mapping (read
-    // again just before it is written: another session's choices stay).
+    // again just before it is written: another session's choices stay):
+    // the supplier's own choice where it has one, else the one kept for
+    // every supplier.
     QSet<QString> forget;
-    for (const QString& key : std::as_const(preview.choices.forgotten))
-        if (mapping.contains(key) && !preview.choices.feedOf.contains(key))
-            forget.insert(key);
+    for (const QString& key : std::as_const(preview.choices.forgotten)) {
+        if (!mapping.contains(key) || preview.choices.feedOf.contains(key))
+            continue;
+        const bool own = !supplier.isEmpty() && std::any_of(entries.cbegin(), entries.cend(), [&](const auto& e) {
+            return supplierKey(e.supplier) == supplierKey(supplier) && turkishNameKey(e.listName) == key;
+        });
+        forget.insert(own ? supplierMappingKey(supplier, key) : supplierMappingKey(QString(), key));
+    }
     if (mappingRead && !forget.isEmpty()) {
         QString forgetError;
         if (editSupplierMapping(mappingPath, {}, forget, &forgetError)) {
-            for (const QString& key : std::as_const(forget))
+            for (const QString& key : std::as_const(preview.choices.forgotten))
                 mapping.remove(key);
         } else {
             UYARI(port, forgetError + QStringLiteral("\n\nAd eşleştirmeleri unutulamadı."));
@@ -597,8 +674,20 @@ ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QSt
         if (mapping.value(it.key()) != preview.choices.feedOf.value(it.key()))
             chosen.insert(it.value(), preview.choices.feedOf.value(it.key()));
     QString saveError;
-    if (mappingRead && !chosen.isEmpty() && !saveSupplierMapping(mappingPath, chosen, &saveError))
+    if (mappingRead && !chosen.isEmpty() && !saveSupplierMapping(mappingPath, chosen, &saveError, nullptr, supplier))
         UYARI(port, saveError + QStringLiteral("\n\nSeçilen ad eşlemeleri kaydedilemedi; tablo güncellendi."));
+    // The supplier is kept for files of this name key, and of a price list
+    // the layout taken.
+    if (layoutsRead && !supplier.isEmpty()) {
+        KeptLayout record;
+        if (kind == ImportKind::Prices)
+            record = keptLayoutOf(answered->rows, preview.layout);
+        record.supplier = supplier;
+        record.fileKey = supplierFileKey(answered->fileName);
+        QString keepError;
+        if (!keepSupplierLayout(layoutPath, record, &keepError))
+            UYARI(port, keepError + QStringLiteral("\n\nTedarikçinin düzeni kaydedilemedi; tablo güncellendi."));
+    }
     MESS(port, kImportDone + tablePath);
     return ImportResult::Written;
 }

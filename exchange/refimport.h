@@ -30,6 +30,8 @@
 
 #include "core/pricelist.h"
 #include "exchange/importlayout.h"
+#include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 #include "core/userport.h"
 #include "platform/dbf.h"
 
@@ -100,7 +102,13 @@ struct ImportSource {
     ListFile rows;
     QString fileName;
     ImportTable table;
-    QHash<QString, QString> kept;  // the supplier mapping as read (name key -> feed)
+    QHash<QString, QString> kept;  // the supplier mapping as read for `supplier` (name key -> feed)
+    // The supplier the sheet comes from, and what is kept for every supplier
+    // (the mapping's choices, the layouts), as read at the start.
+    QString supplier;
+    QList<SupplierMappingEntry> mappingEntries;
+    QList<KeptLayout> layouts;
+    QString layoutNote;  // what became of the supplier's kept layout
 };
 
 // The user's answers a preview is made with.
@@ -137,6 +145,12 @@ struct ImportPreview {
     QHash<QString, QString> chosenNames;
     // The table's feed names (trimmed, in table order).
     QStringList tableFeeds;
+    // The supplier the sheet comes from (the user may name another), the
+    // suppliers known, and what became of the supplier's kept layout
+    // ("... kayıtlı düzeni kullanıldı.", "... uymuyor; düzen tahmin edildi.").
+    QString supplier;
+    QStringList suppliers;
+    QString layoutNote;
 
     // TRUE when accepting would change nothing (no change, no feed or column
     // that may be taken).
@@ -155,6 +169,13 @@ ImportPreview previewImport(ImportKind kind, const ListFile& file, const QString
 // layout (or the guess), names reached through `choices.feedOf` where the
 // table lacks them. The same source and choices give the same preview.
 ImportPreview previewSheetImport(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices);
+
+// The preview of the same sheet for the sheets of `supplier`: that
+// supplier's kept choices (and those kept for every supplier) in place of
+// the ones before, the user's own choices kept; its kept layout when it fits
+// the sheet (else the layout shown stays, and the note says so).
+ImportPreview previewForSupplier(const std::shared_ptr<const ImportSource>& source, const ImportChoices& choices,
+                                 const QString& supplier);
 
 // Asks the user to accept a preview. The answer may untick new feeds and new
 // columns (`take`), never tick one that carries a refusal, and may give
@@ -189,9 +210,12 @@ enum class ImportResult {
 // The whole command over the reference table at `tablePath` (`tableName`
 // "MATNRC.DBF" or "MATKUMAD.DBF") with the list or sheet at `sourcePath`
 // (of a workbook, the sheet named `sheet`; empty: the first).
-// Refused while a reference matrix window holds the table. The supplier
-// mapping beside the table gives the first answers, and the names chosen are
-// added to it after the table is written.
+// Refused while a reference matrix window holds the table. The supplier is
+// the one last used for a file of the same name key (else one made from the
+// file's name); its kept layout is taken when it fits a price list, its
+// supplier mapping beside the table gives the first answers. Once the table
+// is written, the names chosen are kept for the supplier the preview names,
+// and of a price list the layout taken.
 ImportResult importIntoReferenceTable(UserPort& port, ImportPort& ask, const QString& tablePath,
                                       const QString& tableName, ImportKind kind, const QString& sourcePath,
                                       const QString& sheet = QString());

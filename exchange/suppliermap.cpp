@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace zeva {
 
@@ -14,7 +15,9 @@ namespace {
 
 const QString kMapListField = QStringLiteral("LISTEADI");
 const QString kMapFeedField = QStringLiteral("YM_ADI");
+const QString kMapSupplierField = QStringLiteral("TEDARIKCI");
 constexpr int kMapListWidth = 60;
+constexpr int kMapSupplierWidth = 40;
 constexpr int kMapFeedWidth = 25;
 
 int supplierMapDistance(const QString& a, const QString& b)
@@ -120,32 +123,67 @@ bool readMappingPairs(const QString& path, QList<SupplierMappingEntry>* pairs, Q
             *error = path + QStringLiteral(": tabloda LISTEADI ya da YM_ADI alanı yok.");
         return false;
     }
+    const int supplier = t.fieldIndex(kMapSupplierField);
     for (int rec : t.liveRecords()) {
         const QString from = t.value(rec, list).trimmed();
         const QString to = t.value(rec, feed).trimmed();
         if (!from.isEmpty() && !to.isEmpty())
-            pairs->append({from, to});
+            pairs->append({from, to, supplier < 0 ? QString() : t.value(rec, supplier).trimmed()});
     }
     return true;
 }
 
+QString mappingSupplierKey(const QString& supplier)
+{
+    return turkishNameKey(supplier.simplified());
+}
+
 }  // namespace
 
-bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error)
+QString supplierMappingKey(const QString& supplier, const QString& listName)
+{
+    return mappingSupplierKey(supplier) + QChar(0x1f) + turkishNameKey(listName);
+}
+
+bool readSupplierMapping(const QString& path, SupplierMapping* mapping, QString* error, const QString& supplier)
 {
     mapping->clear();
     QList<SupplierMappingEntry> pairs;
     if (!readMappingPairs(path, &pairs, error))
         return false;
-    for (const SupplierMappingEntry& e : pairs)
-        mapping->insert(turkishNameKey(e.listName), e.feed);
+    *mapping = supplierMappingOf(pairs, supplier);
     return true;
 }
 
-bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& choices, QString* error, int* kept)
+SupplierMapping supplierMappingOf(const QList<SupplierMappingEntry>& entries, const QString& supplier)
+{
+    // Those kept for every supplier, then the supplier's own over them.
+    SupplierMapping mapping;
+    for (const SupplierMappingEntry& e : entries)
+        if (e.supplier.isEmpty())
+            mapping.insert(turkishNameKey(e.listName), e.feed);
+    const QString own = mappingSupplierKey(supplier);
+    if (!own.isEmpty())
+        for (const SupplierMappingEntry& e : entries)
+            if (!e.supplier.isEmpty() && mappingSupplierKey(e.supplier) == own)
+                mapping.insert(turkishNameKey(e.listName), e.feed);
+    return mapping;
+}
+
+bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& choices, QString* error, int* kept,
+                         const QString& supplier)
 {
     if (kept)
         *kept = 0;
+    const QString owner = supplier.simplified();
+    if (owner.size() > kMapSupplierWidth || !cp1254::canEncode(owner)) {
+        if (error)
+            *error = QStringLiteral("\"%1\": tedarikçi adı en çok %2 karakter olur ve yalnız Türkçe Windows "
+                                    "karakterleri içerebilir.")
+                         .arg(owner)
+                         .arg(kMapSupplierWidth);
+        return false;
+    }
     DbfTable t({{kMapListField, 'C', kMapListWidth, 0}, {kMapFeedField, 'C', kMapFeedWidth, 0}});
     if (!findExistingPath(path).isEmpty()) {
         QString why;
@@ -160,13 +198,28 @@ bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& cho
             return false;
         }
     }
+    if (!owner.isEmpty() && !t.hasField(kMapSupplierField)) {
+        // A file written before the supplier's field gains it; its entries
+        // stay, kept for every supplier.
+        std::optional<DbfTable> wider =
+            t.withColumnChanged(t.fieldCount(), DbfField{kMapSupplierField, 'C', kMapSupplierWidth, 0});
+        if (!wider) {
+            if (error)
+                *error = path + QStringLiteral(": tabloya TEDARIKCI alanı eklenemedi.");
+            return false;
+        }
+        t = *wider;
+    }
     const int list = t.fieldIndex(kMapListField);
     const int feed = t.fieldIndex(kMapFeedField);
+    const int supplierField = t.fieldIndex(kMapSupplierField);
     const int listWidth = t.fields().at(list).length;
     const int feedWidth = t.fields().at(feed).length;
     QHash<QString, int> recordOf;
     for (int rec : t.liveRecords())
-        recordOf.insert(turkishNameKey(t.value(rec, list)), rec);
+        recordOf.insert(supplierMappingKey(supplierField < 0 ? QString() : t.value(rec, supplierField),
+                                           t.value(rec, list)),
+                        rec);
     QStringList names = choices.keys();
     names.sort();  // the same choices give the same file
     int added = 0;
@@ -176,12 +229,14 @@ bool saveSupplierMapping(const QString& path, const QHash<QString, QString>& cho
         if (name.isEmpty() || to.isEmpty() || name.size() > listWidth || to.size() > feedWidth
             || !cp1254::canEncode(name) || !cp1254::canEncode(to))
             continue;
-        const QString key = turkishNameKey(name);
+        const QString key = supplierMappingKey(owner, name);
         int rec = recordOf.value(key, -1);
         if (rec < 0) {
             rec = t.appendRecord();
             recordOf.insert(key, rec);
             t.setValue(rec, list, name);
+            if (supplierField >= 0)
+                t.setValue(rec, supplierField, owner);
         }
         t.setValue(rec, feed, to);
         ++added;
@@ -207,9 +262,10 @@ bool readSupplierMappingEntries(const QString& path, QList<SupplierMappingEntry>
         return false;
     QSet<QString> seen;
     for (const SupplierMappingEntry& e : pairs) {
-        if (seen.contains(turkishNameKey(e.listName)))
+        const QString key = supplierMappingKey(e.supplier, e.listName);
+        if (seen.contains(key))
             continue;
-        seen.insert(turkishNameKey(e.listName));
+        seen.insert(key);
         entries->append(e);
     }
     return true;
@@ -246,9 +302,11 @@ bool editSupplierMapping(const QString& path, const QHash<QString, QString>& fee
             return false;
         }
     }
+    const int supplierField = t.fieldIndex(kMapSupplierField);
     bool changed = false;
     for (int rec : t.liveRecords()) {
-        const QString key = turkishNameKey(t.value(rec, list));
+        const QString key =
+            supplierMappingKey(supplierField < 0 ? QString() : t.value(rec, supplierField), t.value(rec, list));
         if (forgotten.contains(key)) {
             t.setDeleted(rec, true);
             changed = true;

@@ -2,10 +2,15 @@
 
 #include "exchange/importsource.h"
 #include "exchange/refimport.h"
+#include "platform/dbf.h"
+#include "platform/settingsstore.h"
 #include "refmatrix/refcommands.h"
 #include "refmatrix/reftables.h"
+#include "shell/settings.h"
 #include "tools/solveoutputs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -20,7 +25,10 @@ const char* const kPricesLayoutUsage =
     "\"TL 11,80\", \"9,80 TL/kg\" okunur. --header-row, --name-column, --price-column tahminin yerine\n"
     "geçer; C bir kolon harfi (A, B, ..., AA) ya da başlık satırındaki başlığın kendisidir (\"Ürün Adı\").\n"
     "Tedarikçi ad eşlemeleri (YMESLEME.DBF) programdaki gibi kullanılır. Dosyada gizli olan satırlar\n"
-    "okunur ve standart hatada adlandırılır.\n";
+    "okunur ve standart hatada adlandırılır. --supplier NAME listenin tedarikçisidir (verilmezse programda\n"
+    "aynı adlı dosyalar için seçilen tedarikçi): programda o tedarikçi için kaydedilen düzen (YMDUZEN.DBF)\n"
+    "dosyaya uyuyorsa tahminden önce alınır, verilen seçenekler onun üstüne geçer; yalnız o tedarikçinin ve\n"
+    "tüm tedarikçilerin ad eşlemeleri kullanılır. Hangi düzenin kullanıldığı standart hatada söylenir.\n";
 
 bool validHeaderRow(const QString& text)
 {
@@ -38,6 +46,28 @@ void say(const QString& text)
 }
 
 const QString kNothingWritten = QStringLiteral("Hiçbir dosya yazılmadı.");
+
+// The as-fed reference table the supplier's files stand beside: that of the
+// problem's data folder (the folder above the problem's), else that of the
+// data folder the settings record; empty when there is neither.
+QString supplierTablePath(const QString& problem)
+{
+    if (!problem.isEmpty()) {
+        const QString beside = QFileInfo(QFileInfo(problem).absolutePath()).absolutePath() + QLatin1Char('/') + kAsFedTable;
+        if (!findExistingPath(beside).isEmpty())
+            return beside;
+    }
+    quint32 type = REG_NONE;
+    SettingsValue value;
+    if (settingsStore()->queryValue(HKEY_LOCAL_MACHINE, kSettingsKey, kOptPath, 1024, &type, &value) != SETTINGS_OK
+        || type != REG_SZ)
+        return QString();
+    QString folder = value.text;
+    if (const qsizetype zero = folder.indexOf(QChar(0)); zero >= 0)
+        folder.truncate(zero);
+    folder = folder.trimmed();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kAsFedTable);
+}
 
 // The column `given` names: the header's text in the header line, else a
 // column letter. -1 with `error` when it names none.
@@ -109,6 +139,15 @@ PricesOption::~PricesOption()
 
 bool PricesOption::read()
 {
+    // The supplier and the layouts kept in the program.
+    tablePath_ = supplierTablePath(options_.problem);
+    QString layoutError;
+    if (!tablePath_.isEmpty() && !readKeptLayouts(supplierLayoutPath(tablePath_), &layouts_, &layoutError)) {
+        say(layoutError + QStringLiteral(" Kayıtlı düzenler bu çözümde kullanılmadı."));
+        layouts_.clear();
+    }
+    supplier_ = options_.supplier.isEmpty() ? supplierForFile(layouts_, QFileInfo(path_).fileName())
+                                            : options_.supplier.simplified();
     const SheetFormat format = sheetFormatOf(path_);
     const bool workbook = format == SheetFormat::Xlsx || format == SheetFormat::Ods;
     if (!options_.sheet.isEmpty() && !workbook) {
@@ -118,7 +157,14 @@ bool PricesOption::read()
     if (workbook && options_.sheet.isEmpty()) {
         // Which of several sheets holds the prices is not guessed.
         const SheetRead names = readSheetNames(path_);
-        if (names.ok() && names.sheetNames.size() > 1) {
+        // The supplier's kept sheet, when the workbook has it.
+        const std::optional<KeptLayout> kept = keptLayoutFor(layouts_, supplier_);
+        if (names.ok() && names.sheetNames.size() > 1 && kept && !kept->sheet.isEmpty()) {
+            for (const QString& name : names.sheetNames)
+                if (turkishNameKey(name) == turkishNameKey(kept->sheet))
+                    options_.sheet = name;
+        }
+        if (names.ok() && names.sheetNames.size() > 1 && options_.sheet.isEmpty()) {
             say(path_ + QStringLiteral(": çalışma kitabında %1 sayfa var (%2); okunacak sayfayı --sheet ile verin. ")
                             .arg(names.sheetNames.size())
                             .arg(names.sheetNames.join(QStringLiteral(", ")))
@@ -140,8 +186,10 @@ bool PricesOption::apply()
     const QStringList feeds = problemFeedNames();
     const FeedNameIndex index(feeds);
     const KnownName known = [&](const QString& name) { return index.knows(name); };
-    // The layout: guessed as the windows guess it, the options given over it.
-    ImportLayout layout = guessImportLayout(ImportKind::Prices, rows_, known);
+    // The layout: the supplier's kept one when it fits, else guessed as the
+    // windows guess it; the options given over it.
+    const SupplierLayoutChoice choice = chooseSupplierLayout(layouts_, supplier_, rows_, known);
+    ImportLayout layout = choice.layout ? *choice.layout : guessImportLayout(ImportKind::Prices, rows_, known);
     if (!options_.headerRow.isEmpty())
         layout.headerLine = options_.headerRow.toInt();
     QString error;
@@ -156,10 +204,12 @@ bool PricesOption::apply()
     // The names chosen at the program's imports stand for the table's names.
     SupplierMapping mapping;
     QString mappingError;
-    if (!readSupplierMapping(supplierMappingPath(referenceTablePath(kAsFedTable)), &mapping, &mappingError))
+    if (!tablePath_.isEmpty()
+        && !readSupplierMapping(supplierMappingPath(tablePath_), &mapping, &mappingError, supplier_))
         say(mappingError + QStringLiteral(" Eşleme tablosu bu çözümde kullanılmadı."));
     LaidOutRows laid;
-    if (plainList(rows_) && !options_.any()) {
+    bool laidOut = true;
+    if (plainList(rows_) && !options_.any() && !choice.layout) {
         // A plain list is read line by line, as it always was; one that is
         // a supplier's sheet of two columns (a title, a total, a footnote
         // around the prices) is laid out, but a line of the data the list
@@ -175,6 +225,7 @@ bool PricesOption::apply()
                 laid = LaidOutRows();
         } else {
             applySupplierMapping(list_, mapping);
+            laidOut = false;
         }
     } else {
         list_ = supplierPrices(rows_, path_, layout, mapping, &laid, known);
@@ -184,6 +235,19 @@ bool PricesOption::apply()
         say(kNothingWritten);
         return false;
     }
+    // Which layout was used: told when the list was read as a sheet (a
+    // plain list read line by line has none), and a kept one that did not fit.
+    const QString shown = QStringLiteral(" (başlık satırı %1, ad kolonu %2, fiyat kolonu %3).")
+                              .arg(layout.headerLine)
+                              .arg(columnLetters(layout.nameColumn), columnLetters(layout.valueColumns.value(0)));
+    if (options_.any())
+        say(path_ + QStringLiteral(": düzen komut satırında verildi") + shown);
+    else if (choice.from == SupplierLayoutChoice::From::Kept)
+        say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + shown);
+    else if (choice.from == SupplierLayoutChoice::From::Misfit)
+        say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + (laidOut ? shown : QStringLiteral(".")));
+    else if (laidOut)
+        say(path_ + QStringLiteral(": düzen tahmin edildi") + shown);
     for (const QString& note : laid.notes())
         say(path_ + QStringLiteral(": ") + note);
     match_ = matchPriceList(list_, feeds, path_);

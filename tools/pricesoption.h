@@ -19,8 +19,17 @@
 // the problem lacks and ends with one summary line (how many prices were
 // taken, how many names the problem lacks), written when the PricesOption
 // goes out of scope.
+// The supplier (--supplier NAME, else the one last used in the program for a
+// file of the list's name key, exchange/supplierlayout.h) names the layout
+// kept for it in the program (YMDUZEN.DBF), taken before the guess when it
+// fits the sheet, the options given winning over it; its sheet is read when
+// a workbook of several sheets is given without --sheet. Only its own name
+// choices and those kept for every supplier apply. Standard error says which
+// layout was used (the supplier's kept one, the guess, the one given) when
+// the list is read as a sheet.
 
 #include "core/pricelist.h"
+#include "exchange/supplierlayout.h"
 
 #include <QString>
 
@@ -32,6 +41,11 @@ struct PricesLayoutOptions {
     QString headerRow;
     QString nameColumn;
     QString priceColumn;
+    QString supplier;  // the supplier the list comes from; empty: by the file's name
+    // The problem solved: the supplier's files are looked for beside the
+    // reference tables of its data folder (the folder above its own), else
+    // in the data folder the settings record.
+    QString problem;
     bool any() const { return !headerRow.isEmpty() || !nameColumn.isEmpty() || !priceColumn.isEmpty(); }
 };
 
@@ -61,6 +75,9 @@ public:
 private:
     QString path_;
     PricesLayoutOptions options_;
+    QString supplier_;
+    QString tablePath_;  // the as-fed table the supplier's files stand beside
+    QList<KeptLayout> layouts_;
     ListFile rows_;
     PriceList list_;
     PriceMatch match_;

@@ -128,6 +128,8 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.pricesLayout.nameColumn, v); }},
         {"--price-column", "C", "--prices ile: fiyatların kolonu (C: kolon harfi ya da başlığı)",
          [](Options& o, const QString& v) { return onceText(o.pricesLayout.priceColumn, v); }},
+        {"--supplier", "NAME", "--prices ile: listenin tedarikçisi (kayıtlı düzeni ve ad eşlemeleri kullanılır)",
+         [](Options& o, const QString& v) { return onceText(o.pricesLayout.supplier, v); }},
         {"--ranges", nullptr, "aralık raporunu da yaz (problem dosyasının yanına, uzantısı .ARL)",
          [](Options& o, const QString&) {
              if (o.ranges)
@@ -246,7 +248,8 @@ int solveRun(const QCoreApplication& app)
     if (opt.savePrices && opt.prices.isEmpty())
         return usage();
     // The list's layout options go with --prices.
-    if (opt.prices.isEmpty() && (opt.pricesLayout.any() || !opt.pricesLayout.sheet.isEmpty()))
+    if (opt.prices.isEmpty()
+        && (opt.pricesLayout.any() || !opt.pricesLayout.sheet.isEmpty() || !opt.pricesLayout.supplier.isEmpty()))
         return usage();
 
     ConsolePort port;
@@ -256,6 +259,7 @@ int solveRun(const QCoreApplication& app)
 
     // The price list is read whole before anything else: a bad line stops
     // the run with nothing written.
+    opt.pricesLayout.problem = opt.file;
     PricesOption prices(opt.prices, opt.pricesLayout);
     if (prices.given() && !prices.read())
         return kUsage;

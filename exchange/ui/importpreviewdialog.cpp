@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,6 +40,20 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
                                      + QStringLiteral("\nUygula'ya basılana kadar tabloda hiçbir şey değişmez."),
                                  this));
     if (preview_.source) {
+        auto* supplierRow = new QFormLayout;
+        supplier_ = new QComboBox(this);
+        supplier_->setEditable(true);
+        supplier_->setInsertPolicy(QComboBox::NoInsert);
+        supplier_->addItems(preview_.suppliers);
+        supplier_->setCurrentText(preview_.supplier);
+        supplierRow->addRow(QStringLiteral("Tedarikçi:"), supplier_);
+        layout->addLayout(supplierRow);
+        connect(supplier_, &QComboBox::activated, this, [this](int) { supplierChanged(); });
+        connect(supplier_->lineEdit(), &QLineEdit::editingFinished, this, [this] { supplierChanged(); });
+        layoutNote_ = new QLabel(preview_.layoutNote, this);
+        layoutNote_->setWordWrap(true);
+        layoutNote_->setVisible(!preview_.layoutNote.isEmpty());
+        layout->addWidget(layoutNote_);
         panel_ = new SheetLayoutPanel(this, preview.kind, preview_.source->rows);
         layout->addWidget(panel_, 2);
         panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),  // listed under "Atlananlar"
@@ -72,8 +87,18 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, const ImportPreview& p
     for (QPushButton* b : {apply_, cancel})
         b->setAutoDefault(false);
     connect(apply_, &QPushButton::clicked, this, [this] {
+        if (supplier_)
+            supplierChanged();
         if (pending_)
             remake();
+        if (supplier_) {
+            const QString refusal = supplierNameRefusal(supplier_->currentText());
+            if (!refusal.isEmpty()) {
+                error_->setText(refusal);
+                error_->setVisible(true);
+                return;
+            }
+        }
         if (preview_.error.isEmpty())
             accept();
     });
@@ -107,6 +132,32 @@ void ImportPreviewDialog::layoutChanged()
 {
     choices_.layout = panel_->layout();
     remake();
+}
+
+void ImportPreviewDialog::supplierChanged()
+{
+    if (!supplier_ || !preview_.source)
+        return;
+    const QString name = supplier_->currentText().simplified();
+    if (supplierKey(name) == supplierKey(preview_.source->supplier) && name == preview_.source->supplier)
+        return;
+    if (pending_)
+        remake();
+    // The ticks of the new feeds carry over by name.
+    for (const ImportNewFeed& f : preview_.newFeeds) {
+        if (f.take)
+            choices_.takenFeeds.insert(f.name);
+        else
+            choices_.takenFeeds.remove(f.name);
+    }
+    preview_ = previewForSupplier(preview_.source, choices_, name);
+    choices_ = preview_.choices;
+    layoutNote_->setText(preview_.layoutNote);
+    layoutNote_->setVisible(!preview_.layoutNote.isEmpty());
+    if (panel_)
+        panel_->showLayout(preview_.layout, preview_.skipped, QStringList(),
+                           preview_.error.isEmpty() || !preview_.skipped.isEmpty());
+    fillTree();
 }
 
 void ImportPreviewDialog::remake()

@@ -65,6 +65,12 @@ public:
     QListWidget* valueColumns() const;
     QLabel* errorLabel() const { return error_; }
     QPushButton* applyButton() const { return apply_; }
+    // "Tedarikçi:": the supplier the sheet comes from (editable, the known
+    // ones offered); a name given (Enter, or leaving the field) makes the
+    // preview again with that supplier's kept choices and layout. And what
+    // became of the supplier's kept layout.
+    QComboBox* supplier() const { return supplier_; }
+    QLabel* layoutNote() const { return layoutNote_; }
     // The preview as it stands now.
     const ImportPreview& preview();
 
@@ -73,6 +79,7 @@ private:
     void layoutChanged();
     void remake();
     void treeItemChanged(QTreeWidgetItem* item);
+    void supplierChanged();
 
     ImportPreview preview_;
     ImportChoices choices_;
@@ -81,6 +88,8 @@ private:
     SheetLayoutPanel* panel_ = nullptr;
     QLabel* error_ = nullptr;
     QPushButton* apply_ = nullptr;
+    QComboBox* supplier_ = nullptr;
+    QLabel* layoutNote_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QList<QTreeWidgetItem*> feedItems_;
     QList<QTreeWidgetItem*> columnItems_;

@@ -107,18 +107,50 @@ void RepriceDialog::chooseList()
     if (!sheet)
         return;
     listPath_->setText(f);
-    sheetFile_ = f;
-    sheet_ = *sheet;
-    listLayout_.reset();
+    listChosen(f, *sheet);
     fromList_->setChecked(true);
+}
+
+void RepriceDialog::listChosen(const QString& file, const QString& sheet)
+{
+    sheetFile_ = file;
+    sheet_ = sheet;
+    listLayout_.reset();
+    keptTried_ = false;
+    layoutNote_.clear();
+    QList<KeptLayout> layouts;
+    readKeptLayouts(supplierLayoutPath(tablePath_), &layouts);
+    supplier_ = supplierForFile(layouts, QFileInfo(file).fileName());
 }
 
 SupplierMapping RepriceDialog::mapping() const
 {
-    // The names chosen at earlier imports stand for the table's names here too.
+    // The names chosen at earlier imports for this supplier (and for every
+    // supplier) stand for the table's names here too.
     SupplierMapping m;
-    readSupplierMapping(supplierMappingPath(tablePath_), &m);
+    readSupplierMapping(supplierMappingPath(tablePath_), &m, nullptr, supplier_);
     return m;
+}
+
+void RepriceDialog::takeKeptLayout(const QString& list)
+{
+    if (keptTried_)
+        return;
+    keptTried_ = true;
+    QList<KeptLayout> layouts;
+    if (!readKeptLayouts(supplierLayoutPath(tablePath_), &layouts) || !keptLayoutFor(layouts, supplier_))
+        return;
+    ListFile rows;
+    {
+        SheetReadProgress progress(this, list);
+        if (!readImportRows(list, &rows, nullptr, sheet_, progress.callback()))
+            return;  // told when the list is read for the run
+    }
+    const SupplierLayoutChoice choice =
+        chooseSupplierLayout(layouts, supplier_, rows, repriceKnownFeeds(G().CDATAPATH));
+    layoutNote_ = choice.note;
+    if (choice.layout)
+        listLayout_ = choice.layout;
 }
 
 QString RepriceDialog::typedList()
@@ -133,9 +165,7 @@ QString RepriceDialog::typedList()
         const std::optional<QString> sheet = chooseImportSheet(this, runner_, list);
         if (!sheet)
             return QString();
-        sheetFile_ = list;
-        sheet_ = *sheet;
-        listLayout_.reset();
+        listChosen(list, *sheet);
     }
     return list;
 }
@@ -145,11 +175,26 @@ void RepriceDialog::chooseLayout()
     const QString list = typedList();
     if (list.isEmpty())
         return;
-    // The layout shown is read as the run reads it: with the data folder's feeds.
-    const std::optional<ImportLayout> chosen = askPriceListLayout(this, runner_, port_, list, sheet_, mapping(),
-                                                                  listLayout_, repriceKnownFeeds(G().CDATAPATH));
+    takeKeptLayout(list);
+    // The layout shown is read as the run reads it: with the data folder's
+    // feeds; the one taken is kept for the supplier named.
+    PriceLayoutSupplier supplier;
+    supplier.layoutPath = supplierLayoutPath(tablePath_);
+    supplier.supplier = supplier_;
+    supplier.note = layoutNote_;
+    QList<KeptLayout> layouts;
+    readKeptLayouts(supplier.layoutPath, &layouts);
+    readSupplierMappingEntries(supplierMappingPath(tablePath_), &supplier.entries);
+    QStringList named;
+    for (const SupplierMappingEntry& e : std::as_const(supplier.entries))
+        named << e.supplier;
+    supplier.suppliers = knownSuppliers(layouts, named << supplier_);
+    const std::optional<ImportLayout> chosen = askPriceListLayout(
+        this, runner_, port_, list, sheet_, mapping(), listLayout_, repriceKnownFeeds(G().CDATAPATH), &supplier);
     if (chosen) {
         listLayout_ = chosen;
+        supplier_ = supplier.supplier;
+        layoutNote_.clear();
         fromList_->setChecked(true);
     }
 }
@@ -168,7 +213,9 @@ void RepriceDialog::solve()
         const QString list = typedList();
         if (list.isEmpty())
             return;
-        // A layout guessed, not chosen: shown before anything is solved.
+        // The supplier's kept layout, when it fits, is taken unasked; a
+        // layout guessed, not chosen, is shown before anything is solved.
+        takeKeptLayout(list);
         if (!listLayout_) {
             chooseLayout();
             if (!listLayout_)
@@ -185,6 +232,8 @@ void RepriceDialog::solve()
         ERRMESS(port_, source_.error + QStringLiteral("\n\nHiçbir problem çözülmedi."));
         return;
     }
+    if (fromList_->isChecked() && !layoutNote_.isEmpty())
+        port_.statusText(source_.description + QStringLiteral(": ") + layoutNote_);
     if (!source_.notes.isEmpty())
         port_.statusText(source_.description + QStringLiteral(": ") + source_.notes.join(QStringLiteral("; ")));
     QProgressDialog progress(QStringLiteral("Problemler çözülüyor..."), QStringLiteral("Durdur"), 0,

@@ -7,7 +7,11 @@
 // prices, the feeds whose share changed and the problems without an
 // optimum; a problem is ticked for saving when a price changes. A price
 // list's layout that the user has not chosen (the guess) is shown first
-// ("Fiyat Listesinin Düzeni"): Çöz solves only once it is taken. "Seçilenleri
+// ("Fiyat Listesinin Düzeni"): Çöz solves only once it is taken; a list
+// whose supplier (the one last used for a file of its name key) has a kept
+// layout that fits it is read by that layout without asking (one that does
+// not fit is shown guessed, and the dialog says so). The layout taken in the
+// dialog is kept for the supplier it names. "Seçilenleri
 // Kaydet" saves the ticked ones. The report of the run goes to the data
 // folder (FIYATGUNCEL.TXT) after every solve and save, and becomes the
 // current report.
@@ -50,6 +54,8 @@ public:
     const RepriceRun& run() const { return run_; }
     // The report written last; empty when none.
     const QString& reportFile() const { return reportFile_; }
+    // The supplier of the list chosen (its kept name choices apply).
+    const QString& supplier() const { return supplier_; }
 
     void solve();
     void saveTicked();
@@ -67,6 +73,10 @@ private:
     // (told) when there is none or the sheet's choice was cancelled.
     QString typedList();
     SupplierMapping mapping() const;
+    // A new list file: its supplier, and no layout yet.
+    void listChosen(const QString& file, const QString& sheet);
+    // The supplier's kept layout taken when it fits the list.
+    void takeKeptLayout(const QString& list);
     void fillResults();
     void writeReport();
 
@@ -86,6 +96,9 @@ private:
     QString sheet_;       // ... and that sheet (empty: the first)
     QPushButton* layout_ = nullptr;
     std::optional<ImportLayout> listLayout_;  // the layout chosen for sheetFile_; none: the guess
+    QString supplier_;      // the supplier of sheetFile_
+    QString layoutNote_;    // what became of its kept layout
+    bool keptTried_ = false;
     RepriceRun run_;
     QString reportFile_;
 };

@@ -7,6 +7,7 @@
 #include "exchange/gridsheet.h"
 #include "exchange/importsource.h"
 #include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 #include "exchange/tablesheet.h"
 #include "planning/periodreport.h"
 #include "planning/planlist.h"
@@ -740,8 +741,13 @@ void PlanWindow::IMPORTPRICESHEET()
             feeds << p.feeds;
     }
     const FeedNameIndex known(feeds);
+    // The name choices kept for the sheet's supplier (the one last used for
+    // a file of its name key) and for every supplier.
+    QList<KeptLayout> layouts;
+    readKeptLayouts(supplierLayoutPath(dataFolder_ + QStringLiteral("/.")), &layouts);
     SupplierMapping mapping;
-    readSupplierMapping(supplierMappingPath(dataFolder_ + QStringLiteral("/.")), &mapping);
+    readSupplierMapping(supplierMappingPath(dataFolder_ + QStringLiteral("/.")), &mapping, nullptr,
+                        supplierForFile(layouts, QFileInfo(chosen).fileName()));
     PriceList sheet;
     readSupplierPrices(chosen, QString(), mapping, &sheet, nullptr, std::nullopt,
                        [&known](const QString& name) { return known.knows(name); });

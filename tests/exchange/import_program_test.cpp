@@ -25,9 +25,11 @@
 #include "support/qstringprint.h"
 #include "support/sampledata.h"
 #include "support/tempdir.h"
+#include "support/toolrun.h"
 #include "support/waits.h"
 #include "sheettestutil.h"
 #include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 
 #include <QAction>
 #include <QFile>
@@ -442,9 +444,14 @@ void ImportProgram::importSupplierSheet(const QString& format)
     EXPECT_EQ(asFedPrice(QStringLiteral("MİSİR")), QStringLiteral("<none>"));
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_TRUE(boxes_.last().startsWith(kImportDone)) << boxes_.join('\n').toStdString();
+    // Kept for the sheet's supplier (named by the file: "tedarikci"), not
+    // for every supplier.
     SupplierMapping kept;
-    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
+    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept, nullptr,
+                                    QStringLiteral("tedarikci")));
     EXPECT_EQ(kept.value(turkishNameKey(QStringLiteral("Mısir"))), QStringLiteral("MISIR"));
+    ASSERT_TRUE(readSupplierMapping(tmp_.file(QStringLiteral("YMESLEME.DBF")), &kept));
+    EXPECT_TRUE(kept.isEmpty());
 }
 
 TEST_F(ImportProgram, UntickingAColumnTakesItsValuesOffTheList)
@@ -820,6 +827,375 @@ TEST_F(ImportProgram, TheWorklistShowsAGuessedLayoutBeforeItSolves)
     EXPECT_EQ(prices, (QStringList{"MISIR: 11.250", "SOYA KÜSPESİ 48: 22.400", "Keten tohumu: 7.500"}));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 11.250"))) << rows.at(1).toStdString();
+}
+
+
+// A supplier's weekly sheet of sheetfixtures.py (week 1, 2 or 3) at `name`.
+QString weeklySheet(test::TempDir& tmp, const QString& name, int week)
+{
+    const QString path = tmp.file(name);
+    const test::Run made = test::python({QStringLiteral("weekly-xlsx"), path, QString::number(week)});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    return path;
+}
+
+// zeva-solve on the broiler example of the data folder `dir`.
+test::ToolRun solveBroiler(test::TempDir& dir, const QStringList& more)
+{
+    return test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+                            QStringList{dir.path() + QStringLiteral("/Data/BROYLER.ZVF")} + more);
+}
+
+QString broilerReport(test::TempDir& dir)
+{
+    return cp1254::decode(test::readAll(dir.path() + QStringLiteral("/Data/BROYLER.TXT")));
+}
+
+QString maizeAt(const char* price)
+{
+    return QStringLiteral("MISIR") + QString(21, QLatin1Char(' ')) + QString::fromLatin1(price);
+}
+
+// The price column the layout shows: the value column ticked.
+int tickedColumn(QListWidget* columns)
+{
+    for (int i = 0; i < columns->count(); ++i)
+        if (columns->item(i)->checkState() == Qt::Checked)
+            return i;
+    return -1;
+}
+
+// The new price chosen once for a supplier's weekly sheet (the guess takes
+// the old one) is kept for the supplier; the next week's sheet, with one
+// title row more and another date in its name, is read by it in the preview
+// (said), in the worklist without asking, and by zeva-solve (said on
+// standard error; the options given win, another supplier's sheet is
+// guessed).
+TEST_F(ImportProgram, ALayoutChosenOnceIsTakenForTheSuppliersNextSheet)
+{
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    const QString week1 = weeklySheet(tmp_, QStringLiteral("Akyem fiyat 2026-12-07.xlsx"), 1);
+    QString supplier, note = QStringLiteral("<none>");
+    QStringList listed;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        ASSERT_NE(p.supplier(), nullptr);
+        supplier = p.supplier()->currentText();
+        note = p.layoutNote()->isVisible() ? p.layoutNote()->text() : QString();
+        EXPECT_EQ(p.headerRow()->value(), 4);
+        EXPECT_EQ(tickedColumn(p.valueColumns()), 1);  // the guess: the old price
+        p.valueColumns()->item(2)->setCheckState(Qt::Checked);
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).join(' ').contains(QStringLiteral("13.500")); },
+                                  "the preview made again"));
+        listed = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    fileNames_ = {week1};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(supplier, QStringLiteral("Akyem"));
+    EXPECT_EQ(note, QString());
+    EXPECT_TRUE(listed.contains(QStringLiteral("MISIR|FIATI|13.500"))) << listed.join('\n').toStdString();
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("13.500"));
+    QList<KeptLayout> layouts;
+    ASSERT_TRUE(readKeptLayouts(tmp_.file(QStringLiteral("YMDUZEN.DBF")), &layouts));
+    ASSERT_EQ(layouts.size(), 1);
+    EXPECT_EQ(layouts.at(0).supplier, QStringLiteral("Akyem"));
+    EXPECT_EQ(layouts.at(0).fileKey, QStringLiteral("AKYEM FIYAT"));
+    EXPECT_EQ(layouts.at(0).priceHeader, QStringLiteral("Yeni Fiyat"));
+    EXPECT_EQ(layouts.at(0).headerLine, 4);
+
+    // The next week: a row more above the header, the date otherwise written.
+    const QString week2 = weeklySheet(tmp_, QStringLiteral("AKYEM FİYAT 14.12.2026.xlsx"), 2);
+    int header = 0, column = -1;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        supplier = p.supplier()->currentText();
+        note = p.layoutNote()->isVisible() ? p.layoutNote()->text() : QString();
+        header = p.headerRow()->value();
+        column = tickedColumn(p.valueColumns());
+        listed = listedChanges(p);
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    fileNames_ = {week2};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(supplier, QStringLiteral("Akyem"));
+    EXPECT_EQ(note, QStringLiteral("Akyem tedarikçisinin kayıtlı düzeni kullanıldı."));
+    EXPECT_EQ(header, 5);
+    EXPECT_EQ(column, 2);
+    EXPECT_TRUE(listed.contains(QStringLiteral("MISIR|FIATI|14.250"))) << listed.join('\n').toStdString();
+    EXPECT_EQ(asFedPrice(QStringLiteral("MISIR")), QStringLiteral("14.250"));
+
+    // The worklist reads it by the kept layout without showing it.
+    int layoutDialogs = 0;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++layoutDialogs;
+        l.reject();
+    };
+    QStringList rows;
+    onWorklist_ = [&](RepriceDialog& r) {
+        fileNames_ = {week2};
+        button(r, QStringLiteral("Seç..."))->click();
+        r.solveButton()->click();
+        for (int i = 0; i < r.results()->rowCount(); ++i)
+            rows << r.results()->item(i, RepriceDialog::ColProblem)->text() + QLatin1Char('|')
+                        + r.results()->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(layoutDialogs, 0);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 14.250"))) << rows.at(1).toStdString();
+
+    // zeva-solve: the kept layout; the options given win over it; another
+    // supplier's sheet is guessed.
+    const struct {
+        QStringList more;
+        const char* said;
+        const char* maize;
+    } cases[] = {
+        {{}, "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 5, ad kolonu A, fiyat kolonu C).",
+         "14.250"},
+        {{QStringLiteral("--price-column"), QStringLiteral("Eski Fiyat")},
+         "düzen komut satırında verildi (başlık satırı 5, ad kolonu A, fiyat kolonu B).", "13.500"},
+        {{QStringLiteral("--supplier"), QStringLiteral("Bereket")},
+         "düzen tahmin edildi (başlık satırı 5, ad kolonu A, fiyat kolonu B).", "13.500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const test::ToolRun r = solveBroiler(tmp_, QStringList{QStringLiteral("--prices"), week2} + c.more);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(week2 + QStringLiteral(": ") + QString::fromUtf8(c.said))) << r.err.toStdString();
+        EXPECT_TRUE(broilerReport(tmp_).contains(maizeAt(c.maize))) << broilerReport(tmp_).toStdString();
+    }
+}
+
+// A kept layout whose price header the sheet no longer has is not taken: the
+// guess is, and the preview, the worklist's layout dialog and zeva-solve say
+// so.
+TEST_F(ImportProgram, AKeptLayoutThatNoLongerFitsFallsBackToTheGuessAndSaysSo)
+{
+    KeptLayout kept;
+    kept.supplier = QStringLiteral("Akyem");
+    kept.fileKey = QStringLiteral("AKYEM FIYAT");
+    kept.headerLine = 4;
+    kept.nameHeader = QStringLiteral("Ürün");
+    kept.nameColumn = 0;
+    kept.priceHeader = QStringLiteral("Yeni Fiyat");
+    kept.priceColumn = 2;
+    ASSERT_TRUE(keepSupplierLayout(tmp_.file(QStringLiteral("YMDUZEN.DBF")), kept));
+    const QString week3 = weeklySheet(tmp_, QStringLiteral("Akyem fiyat 21.12.2026.xlsx"), 3);
+    const QString misfit = QStringLiteral("Akyem tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen tahmin edildi.");
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    QString note;
+    int column = -1;
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        note = p.layoutNote()->text();
+        column = tickedColumn(p.valueColumns());
+        p.reject();
+    };
+    fileNames_ = {week3};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(note, misfit);
+    EXPECT_EQ(column, 1);
+
+    note.clear();
+    column = -1;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        note = l.layoutNote() ? l.layoutNote()->text() : QString();
+        column = tickedColumn(l.layoutPanel()->valueColumns());
+        l.reject();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        fileNames_ = {week3};
+        button(r, QStringLiteral("Seç..."))->click();
+        r.solveButton()->click();
+        EXPECT_EQ(r.results()->rowCount(), 0);  // Vazgeç in the layout: nothing solved
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(note, misfit);
+    EXPECT_EQ(column, 1);
+
+    const test::ToolRun r = solveBroiler(tmp_, {QStringLiteral("--prices"), week3});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(week3 + QStringLiteral(": Akyem tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen "
+                                                      "tahmin edildi (başlık satırı 5, ad kolonu A, fiyat kolonu B).")))
+        << r.err.toStdString();
+    // Nothing was kept over the supplier's layout.
+    QList<KeptLayout> layouts;
+    ASSERT_TRUE(readKeptLayouts(tmp_.file(QStringLiteral("YMDUZEN.DBF")), &layouts));
+    ASSERT_EQ(layouts.size(), 1);
+    EXPECT_EQ(layouts.at(0).priceHeader, QStringLiteral("Yeni Fiyat"));
+}
+
+// A name chosen in Akyem's preview is kept for Akyem: Bereket's sheet does not
+// take it, in the preview nor in zeva-solve; a mapping of the old file
+// (written before suppliers were kept) applies to both, and stays when the
+// file gains the supplier's field.
+TEST_F(ImportProgram, ASuppliersMappingIsItsOwnAndAnOldCommonOneAppliesToEvery)
+{
+    const QString mapping = tmp_.file(QStringLiteral("YMESLEME.DBF"));
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Mısır sarı"), QStringLiteral("MISIR")},
+                                              {QStringLiteral("Buğday iri"), QStringLiteral("BUĞDAY")}}));
+    DbfTable old;
+    ASSERT_TRUE(readDbfFile(mapping, &old));
+    ASSERT_FALSE(old.hasField(QStringLiteral("TEDARIKCI")));  // the old file's fields
+    const QByteArray sheet = cp1254::encode(QStringLiteral("Yem Maddesi;Fiyat\r\nMısır sarı;11,25\r\nArpaa;9,50\r\n"));
+    const QString akyem = tmp_.file(QStringLiteral("akyem fiyat.csv"));
+    const QString bereket = tmp_.file(QStringLiteral("Bereket Fiyat Listesi.csv"));
+    test::writeAll(akyem, sheet);
+    test::writeAll(bereket, sheet);
+    STANDARDSHELLWINDOW& w = window();
+    choose(w, ITEM_RMSEC_HK);
+    QString supplier;
+    QStringList mapped, feeds, listed;
+    auto look = [&](ImportPreviewDialog& p) {
+        supplier = p.supplier()->currentText();
+        mapped.clear();
+        for (QTreeWidgetItem* item : p.mappingItems())
+            mapped << item->text(0);
+        feeds.clear();
+        for (QTreeWidgetItem* item : p.feedItems())
+            feeds << item->text(0);
+        listed = listedChanges(p);
+    };
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        look(p);
+        ASSERT_EQ(p.feedChoices().size(), 1);
+        QComboBox* choice = p.feedChoices().at(0);
+        ASSERT_GE(choice->findData(QStringLiteral("ARPA")), 1);
+        choice->setCurrentIndex(choice->findData(QStringLiteral("ARPA")));
+        ASSERT_TRUE(test::waitFor([&] { return listedChanges(p).size() == 2; }, "the preview made again"));
+        button(p, QStringLiteral("Uygula"))->click();
+    };
+    fileNames_ = {akyem};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(supplier, QStringLiteral("akyem"));
+    EXPECT_EQ(mapped, QStringList{"Mısır sarı"});
+    EXPECT_EQ(feeds, QStringList{"ARPAA"});
+    EXPECT_EQ(asFedPrice(QStringLiteral("ARPA")), QStringLiteral("9.500"));
+    // The file gained the field; the old entries are kept for every supplier.
+    QList<SupplierMappingEntry> entries;
+    ASSERT_TRUE(readSupplierMappingEntries(mapping, &entries));
+    QStringList kept;
+    for (const SupplierMappingEntry& e : entries)
+        kept << e.listName + QLatin1Char('>') + e.feed + QLatin1Char('@') + e.supplier;
+    EXPECT_EQ(kept, (QStringList{"Buğday iri>BUĞDAY@", "Mısır sarı>MISIR@", "Arpaa>ARPA@akyem"}));
+
+    // Bereket's sheet: the common mapping, not Akyem's.
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        look(p);
+        p.reject();
+    };
+    fileNames_ = {bereket};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(supplier, QStringLiteral("Bereket"));
+    EXPECT_EQ(mapped, QStringList{"Mısır sarı"});
+    EXPECT_EQ(feeds, QStringList{"ARPAA"});
+    // Named Akyem in the preview, it takes Akyem's.
+    onPreview_ = [&](ImportPreviewDialog& p) {
+        p.supplier()->setCurrentText(QStringLiteral("akyem"));
+        QMetaObject::invokeMethod(p.supplier()->lineEdit(), "editingFinished");
+        look(p);
+        p.reject();
+    };
+    fileNames_ = {bereket};
+    choose(w, ITEM_RM_FIYATAL);
+    EXPECT_EQ(mapped, (QStringList{"Arpaa", "Mısır sarı"}));
+    EXPECT_TRUE(feeds.isEmpty()) << feeds.join(' ').toStdString();
+
+    // zeva-solve: Bereket's list lacks ARPA; named Akyem's, it has it.
+    test::ToolRun r = solveBroiler(tmp_, {QStringLiteral("--prices"), bereket});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"Arpaa\" yem maddesi problemde yok"))) << r.err.toStdString();
+    EXPECT_TRUE(broilerReport(tmp_).contains(maizeAt("11.250"))) << broilerReport(tmp_).toStdString();
+    r = solveBroiler(tmp_, {QStringLiteral("--prices"), bereket, QStringLiteral("--supplier"), QStringLiteral("AKYEM")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Arpaa"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"ARPA\" yem maddesi problemde yok"))) << r.err.toStdString();
+}
+
+// "Tedarikçi Eşleştirmeleri..." lists each mapping with its supplier and the
+// kept layouts; "Tedarikçi:" shows one supplier's; one supplier's mapping and
+// layout deleted are saved while another session keeps a mapping and a
+// layout: both survive.
+TEST_F(ImportProgram, TheMappingWindowFiltersBySupplierAndDeletesOnesMappingAndLayout)
+{
+    const QString mapping = tmp_.file(QStringLiteral("YMESLEME.DBF"));
+    const QString layoutFile = tmp_.file(QStringLiteral("YMDUZEN.DBF"));
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Mısır sarı"), QStringLiteral("MISIR")}}));
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Arpaa"), QStringLiteral("ARPA")}}, nullptr, nullptr,
+                                    QStringLiteral("Akyem")));
+    ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Arpaa"), QStringLiteral("ARPA")}}, nullptr, nullptr,
+                                    QStringLiteral("Bereket")));
+    for (const char* name : {"Akyem", "Bereket"}) {
+        KeptLayout k;
+        k.supplier = QString::fromUtf8(name);
+        k.headerLine = 4;
+        k.nameHeader = QStringLiteral("Ürün");
+        k.priceHeader = QStringLiteral("Fiyat");
+        k.priceColumn = 1;
+        ASSERT_TRUE(keepSupplierLayout(layoutFile, k));
+    }
+    STANDARDSHELLWINDOW& w = window();
+    auto shown = [](QTableWidget* t, int columns) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            if (t->isRowHidden(r))
+                continue;
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << t->item(r, c)->text();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    QStringList filters, all, akyem, common, akyemLayouts;
+    onMapWindow_ = [&](SupplierMapWindow& m) {
+        for (int i = 0; i < m.supplierFilter()->count(); ++i)
+            filters << m.supplierFilter()->itemText(i);
+        all = shown(m.table(), 3);
+        m.supplierFilter()->setCurrentIndex(m.supplierFilter()->findText(QStringLiteral("(tüm tedarikçiler)")));
+        common = shown(m.table(), 3);
+        m.supplierFilter()->setCurrentIndex(m.supplierFilter()->findText(QStringLiteral("Akyem")));
+        akyem = shown(m.table(), 3);
+        akyemLayouts = shown(m.layouts(), 5);
+        // Another session keeps a mapping and a layout while the window is open.
+        ASSERT_TRUE(saveSupplierMapping(mapping, {{QStringLiteral("Buğday iri"), QStringLiteral("BUĞDAY")}}, nullptr,
+                                        nullptr, QStringLiteral("Bereket")));
+        KeptLayout other;
+        other.supplier = QStringLiteral("Cansu Yem");
+        other.headerLine = 0;
+        other.priceColumn = 1;
+        ASSERT_TRUE(keepSupplierLayout(layoutFile, other));
+        // Akyem's mapping and layout deleted: the only rows shown.
+        m.table()->selectAll();
+        m.deleteButton()->click();
+        m.layouts()->selectAll();
+        m.deleteLayoutButton()->click();
+        EXPECT_EQ(m.table()->rowCount(), 2);  // the others' rows stay
+        m.saveButton()->click();
+    };
+    choose(w, ITEM_RM_ESLESTIRME);
+    EXPECT_EQ(filters, (QStringList{"(tümü)", "(tüm tedarikçiler)", "Akyem", "Bereket"}));
+    EXPECT_EQ(all, (QStringList{"Mısır sarı|MISIR|(tüm tedarikçiler)", "Arpaa|ARPA|Akyem", "Arpaa|ARPA|Bereket"}));
+    EXPECT_EQ(common, QStringList{"Mısır sarı|MISIR|(tüm tedarikçiler)"});
+    EXPECT_EQ(akyem, QStringList{"Arpaa|ARPA|Akyem"});
+    EXPECT_EQ(akyemLayouts, QStringList{"Akyem||4|\"Ürün\"|\"Fiyat\""});
+
+    QList<SupplierMappingEntry> entries;
+    ASSERT_TRUE(readSupplierMappingEntries(mapping, &entries));
+    QStringList kept;
+    for (const SupplierMappingEntry& e : entries)
+        kept << e.listName + QLatin1Char('@') + e.supplier;
+    EXPECT_EQ(kept, (QStringList{"Mısır sarı@", "Arpaa@Bereket", "Buğday iri@Bereket"}));
+    QList<KeptLayout> layouts;
+    ASSERT_TRUE(readKeptLayouts(layoutFile, &layouts));
+    QStringList withLayout;
+    for (const KeptLayout& k : layouts)
+        if (k.hasLayout())
+            withLayout << k.supplier;
+    EXPECT_EQ(withLayout, (QStringList{"Bereket", "Cansu Yem"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
   sheetfixtures.py prices-xlsx OUT a supplier's price list written by openpyxl
   sheetfixtures.py supplier-xlsx OUT a supplier's sheet as it arrives: a title, a third column, a footnote
   sheetfixtures.py supplier-ods OUT  the same sheet written by odfpy
+  sheetfixtures.py weekly-xlsx OUT WEEK  a supplier's weekly sheet (an old and a new price; WEEK 1, 2:
+                                   one title row more and new prices, 3: the new price's header renamed)
   sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
@@ -108,6 +110,31 @@ def make_supplier_ods(out):
         t.addElement(r)
     doc.spreadsheet.addElement(t)
     doc.save(out)
+
+
+def make_weekly(out, week):
+    """A supplier's weekly sheet as its office saves it: the old and the new
+    price side by side (the guess takes the old one), a footnote."""
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Hafta %d" % week
+    ws.append(["Akyem Yem Hammaddeleri Ltd. Şti."])
+    ws.append(["Haftalık Fiyat Listesi"])
+    if week >= 2:
+        ws.append(["Geçerlilik: 14.12.2026 - 20.12.2026"])
+    ws.append([])
+    new = "Güncel Fiyat" if week == 3 else "Yeni Fiyat"
+    ws.append(["Ürün", "Eski Fiyat", new, "Not"])
+    ws.append(["", "TL/kg", "TL/kg", ""])
+    prices = {1: [("MISIR", 12.0, 13.5), ("ARPA", 9.0, 9.75)],
+              2: [("MISIR", 13.5, 14.25), ("ARPA", 9.75, 10.1)],
+              3: [("MISIR", 14.25, 14.75), ("ARPA", 10.1, 10.4)]}[week]
+    for name, old, price in prices:
+        ws.append([name, old, price, "dökme"])
+    ws.append([])
+    ws.append(["* Fiyatlara KDV dahil değildir."])
+    wb.save(out)
 
 
 # A price list whose rows 3 and 5 the file hides (ARPA, YULAF); ARPA's price
@@ -326,6 +353,8 @@ def main():
         make_hidden_xlsx(out)
     elif cmd == "hidden-ods":
         make_hidden_ods(out)
+    elif cmd == "weekly-xlsx":
+        make_weekly(out, int(sys.argv[3]))
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":
