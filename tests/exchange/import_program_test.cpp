@@ -524,6 +524,33 @@ TEST_F(ImportProgram, TheWorklistReadsASuppliersSheetByTheColumnsChosen)
     EXPECT_EQ(chosen, QStringList{"MISIR: 13.500"});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 13.500"))) << rows.at(1).toStdString();
+
+    // Tamam kept the layout for the supplier the dialog named; the next
+    // list of that supplier (a title row more, a date in its name) is read
+    // by it without the dialog.
+    const QString next = tmp_.file(QStringLiteral("tedarikci 14.12.2026.csv"));
+    test::writeAll(next, "ABC Yem - Fiyat Listesi;;;\n14.12.2026;;;\nÜrün;Eski Fiyat;Yeni Fiyat;Not\n"
+                         "MISIR;13,50 ₺;14,25 ₺;dökme\n* KDV hariç;;;\n");
+    int dialogs = 0;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++dialogs;
+        l.reject();
+    };
+    rows.clear();
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(next);
+        r.listSource()->setChecked(true);
+        r.solveButton()->click();
+        EXPECT_EQ(r.supplier(), QStringLiteral("tedarikci"));
+        QTableWidget* t = r.results();
+        for (int i = 0; i < t->rowCount(); ++i)
+            rows << t->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 14.250"))) << rows.at(1).toStdString();
 }
 
 // A name mapping chosen by mistake (the supplier's 48 to the table's 44) is

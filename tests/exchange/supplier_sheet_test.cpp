@@ -10,6 +10,7 @@
 #include "exchange/sheet.h"
 #include "exchange/sheettestutil.h"
 #include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 #include "exchange/ui/sheetlayoutpanel.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
@@ -547,6 +548,131 @@ TEST(SupplierMapping, ChoicesAreKeptInAWindows1254TableBesideTheReferenceTable)
     EXPECT_FALSE(readSupplierMapping(path, &m, &error));
     EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
     EXPECT_FALSE(saveSupplierMapping(path, {{QStringLiteral("Arpa"), QStringLiteral("ARPA")}}, &error));
+    EXPECT_EQ(test::readAll(path), QByteArray("not a table"));
+}
+
+
+// A file's name key leaves out its dates, numbers and separators and folds
+// the Turkish way; the supplier offered is the name's own words without
+// those that name a list.
+TEST(SupplierLayout, AFilesNameKeyAndTheSupplierItSuggests)
+{
+    const struct {
+        const char* file;
+        const char* key;
+        const char* supplier;
+    } cases[] = {
+        {"Akyem fiyat 2026-12-07.xlsx", "AKYEM FIYAT", "Akyem"},
+        {"AKYEM FİYAT 14.12.2026.xlsx", "AKYEM FIYAT", "AKYEM"},
+        {"/veri/akyem_fiyat_hafta50.ods", "AKYEM FIYAT", "akyem"},
+        {"Çağrı Yem Fiyat Listesi (2).csv", "CAGRI YEM FIYAT LISTESI", "Çağrı Yem"},
+        {"fiyat listesi.xlsx", "FIYAT LISTESI", "fiyat listesi"},
+        {"2026-12-07.csv", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(supplierFileKey(QString::fromUtf8(c.file)), QString::fromUtf8(c.key));
+        EXPECT_EQ(supplierFromFileName(QString::fromUtf8(c.file)), QString::fromUtf8(c.supplier));
+    }
+}
+
+// A kept layout finds its columns again by their headers' texts wherever the
+// header row now stands, by their letters where they had no header; one whose
+// text is gone, or whose prices cannot be read, does not fit.
+TEST(SupplierLayout, AKeptLayoutFitsBySheetHeadersOrLetters)
+{
+    KeptLayout byText;
+    byText.supplier = QStringLiteral("Akyem");
+    byText.headerLine = 2;
+    byText.nameHeader = QStringLiteral("Ürün");
+    byText.priceHeader = QStringLiteral("Yeni Fiyat");
+    byText.nameColumn = 0;
+    byText.priceColumn = 2;
+    KeptLayout byLetter;
+    byLetter.supplier = QStringLiteral("Bereket");
+    byLetter.headerLine = 0;
+    byLetter.nameColumn = 1;
+    byLetter.priceColumn = 2;
+    const struct {
+        const char* what;
+        const KeptLayout& kept;
+        const char* rows;
+        int header;  // -1: does not fit
+        int name;
+        int price;
+    } cases[] = {
+        {"as kept", byText, "Akyem\nÜrün;Eski Fiyat;Yeni Fiyat\nMISIR;12;13,5\n", 2, 0, 2},
+        {"a row more, columns moved", byText, "Akyem\nHafta 50\nNot;ÜRÜN;Yeni  fiyat;Eski Fiyat\n;MISIR;13,5;12\n", 3, 1,
+         2},
+        {"the header renamed", byText, "Akyem\nÜrün;Eski Fiyat;Güncel Fiyat\nMISIR;12;13,5\n", -1, 0, 0},
+        {"no price under it", byText, "Ürün;Eski Fiyat;Yeni Fiyat\nMISIR;12;yok\n", -1, 0, 0},
+        {"by letters", byLetter, "1;MISIR;13,5\n2;ARPA;9,75\n", 0, 1, 2},
+        {"letters beyond the row", byLetter, "MISIR;13,5\n", -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ImportLayout> fit = fitKeptLayout(c.kept, supplierList(c.rows));
+        if (c.header < 0) {
+            EXPECT_FALSE(fit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(fit.has_value());
+        EXPECT_EQ(fit->headerLine, c.header);
+        EXPECT_EQ(fit->nameColumn, c.name);
+        EXPECT_EQ(fit->valueColumns, QList<int>{c.price});
+    }
+}
+
+// The layouts are kept in a Windows-1254 table of their own, one record a
+// supplier (by the Turkish case rules), a file's key going to the supplier
+// last named for it; a file there that is no table is not written over.
+TEST(SupplierLayout, LayoutsAreKeptOneASupplierInAWindows1254Table)
+{
+    test::TempDir tmp;
+    const QString path = supplierLayoutPath(tmp.file(QStringLiteral("MATNRC.DBF")));
+    EXPECT_EQ(path, tmp.file(QStringLiteral("YMDUZEN.DBF")));
+    const ListFile rows = supplierList("Akyem Yem\nÜrün Adı;Açıklama;Fiyat (TL/kg)\nMISIR;dökme;13,5\n");
+    KeptLayout k = keptLayoutOf(rows, ImportLayout{2, 0, {2}});
+    EXPECT_EQ(k.nameHeader, QStringLiteral("Ürün Adı"));
+    EXPECT_EQ(k.priceHeader, QStringLiteral("Fiyat (TL/kg)"));
+    k.supplier = QStringLiteral("Çağrı Yem");
+    k.fileKey = supplierFileKey(QStringLiteral("cagri 07.12.2026.xlsx"));
+    ASSERT_TRUE(keepSupplierLayout(path, k));
+    EXPECT_TRUE(test::readAll(path).contains(cp1254::encode(QStringLiteral("Ürün Adı"))));
+    // The same supplier written otherwise: its one record changed. Another
+    // supplier named for the same file takes its key.
+    KeptLayout again = k;
+    again.supplier = QStringLiteral("ÇAĞRI YEM");
+    again.priceColumn = 1;
+    again.priceHeader = QStringLiteral("Açıklama");
+    ASSERT_TRUE(keepSupplierLayout(path, again));
+    KeptLayout other;
+    other.supplier = QStringLiteral("Bereket");
+    other.fileKey = k.fileKey;
+    ASSERT_TRUE(keepSupplierLayout(path, other));
+    QList<KeptLayout> layouts;
+    ASSERT_TRUE(readKeptLayouts(path, &layouts));
+    ASSERT_EQ(layouts.size(), 2);
+    EXPECT_EQ(layouts.at(0).priceHeader, QStringLiteral("Açıklama"));
+    EXPECT_EQ(layouts.at(0).fileKey, QString());
+    EXPECT_FALSE(layouts.at(1).hasLayout());
+    EXPECT_EQ(supplierForFile(layouts, QStringLiteral("CAGRI 14.12.2026.xlsx")), QStringLiteral("Bereket"));
+    EXPECT_EQ(knownSuppliers(layouts, {QStringLiteral("bereket"), QStringLiteral("Akyem")}),
+              (QStringList{"Akyem", "Bereket", "Çağrı Yem"}));
+    // A name the field cannot hold is refused, nothing written.
+    const QByteArray before = test::readAll(path);
+    KeptLayout tooLong = k;
+    tooLong.supplier = QString(41, QLatin1Char('A'));
+    QString error;
+    EXPECT_FALSE(keepSupplierLayout(path, tooLong, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("en çok 40 karakter"))) << error.toStdString();
+    EXPECT_EQ(test::readAll(path), before);
+
+    test::writeAll(path, "not a table");
+    EXPECT_FALSE(readKeptLayouts(path, &layouts, &error));
+    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    EXPECT_FALSE(keepSupplierLayout(path, k, &error));
+    EXPECT_FALSE(forgetSupplierLayouts(path, {supplierKey(k.supplier)}, &error));
     EXPECT_EQ(test::readAll(path), QByteArray("not a table"));
 }
 
