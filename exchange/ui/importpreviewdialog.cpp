@@ -130,6 +130,9 @@ QListWidget* ImportPreviewDialog::valueColumns() const
 
 void ImportPreviewDialog::layoutChanged()
 {
+    // A layout chosen here is no longer the kept one (nor the guess).
+    if (layoutNote_)
+        layoutNote_->hide();
     choices_.layout = panel_->layout();
     remake();
 }

@@ -44,7 +44,12 @@ PriceLayoutDialog::PriceLayoutDialog(QWidget* parent, const ListFile& rows, cons
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
-    connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] { apply(panel_->layout()); });
+    connect(panel_, &SheetLayoutPanel::layoutChanged, this, [this] {
+        // A layout chosen here is no longer the kept one (nor the guess).
+        if (note_)
+            note_->hide();
+        apply(panel_->layout());
+    });
     apply(layout ? *layout : guessImportLayout(ImportKind::Prices, rows_, known_));
     resize(760, 620);
 }

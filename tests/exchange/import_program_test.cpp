@@ -1225,5 +1225,31 @@ TEST_F(ImportProgram, TheMappingWindowFiltersBySupplierAndDeletesOnesMappingAndL
     EXPECT_EQ(withLayout, (QStringList{"Bereket", "Cansu Yem"}));
 }
 
+
+// A workbook of several sheets given to zeva-solve without --sheet is read
+// at the sheet kept for its supplier.
+TEST_F(ImportProgram, ZevaSolveReadsTheSuppliersKeptSheet)
+{
+    const QString book = tmp_.file(QStringLiteral("tedarikci.xlsx"));
+    const test::Run made = test::python({QStringLiteral("two-sheets"), book});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    test::ToolRun r = solveBroiler(tmp_, {QStringLiteral("--prices"), book});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();  // which sheet: not guessed
+    KeptLayout kept;
+    kept.supplier = QStringLiteral("tedarikci");
+    kept.sheet = QStringLiteral("Bu Hafta");
+    kept.headerLine = 1;
+    kept.nameHeader = QStringLiteral("Yem adı");
+    kept.priceHeader = QStringLiteral("Fiyat");
+    kept.priceColumn = 1;
+    ASSERT_TRUE(keepSupplierLayout(tmp_.file(QStringLiteral("YMDUZEN.DBF")), kept));
+    r = solveBroiler(tmp_, {QStringLiteral("--prices"), book});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(book + QStringLiteral(": tedarikci tedarikçisinin kayıtlı düzeni kullanıldı (başlık "
+                                                     "satırı 1, ad kolonu A, fiyat kolonu B).")))
+        << r.err.toStdString();
+    EXPECT_TRUE(broilerReport(tmp_).contains(maizeAt("13.250"))) << broilerReport(tmp_).toStdString();
+}
+
 }  // namespace
 }  // namespace zeva

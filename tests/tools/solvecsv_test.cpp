@@ -659,6 +659,7 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
     }
     // The layout's options go with --prices, a header row is a number.
     for (const QStringList& bad : {QStringList{problem, sheet, QStringLiteral("Fiyatlar")},
+                                   QStringList{problem, QStringLiteral("--supplier"), QStringLiteral("Akyem")},
                                    QStringList{problem, QStringLiteral("--prices"), csv, QStringLiteral("--header-row"),
                                                QStringLiteral("üç")}}) {
         SCOPED_TRACE(bad.join(QLatin1Char(' ')).toStdString());
