@@ -1251,5 +1251,69 @@ TEST_F(ImportProgram, ZevaSolveReadsTheSuppliersKeptSheet)
     EXPECT_TRUE(broilerReport(tmp_).contains(maizeAt("13.250"))) << broilerReport(tmp_).toStdString();
 }
 
+
+// The worklist's layout dialog names the supplier: a name the table cannot
+// keep is refused where it is typed; Tamam keeps the layout for the supplier
+// named, and the next list of the same name key is offered that supplier and
+// read by its layout without the dialog.
+TEST_F(ImportProgram, TheLayoutDialogKeepsTheLayoutForTheSupplierItNames)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString list = tmp_.file(QStringLiteral("liste.csv"));
+    test::writeAll(list, cp1254::encode(QStringLiteral("Ürün;Eski Fiyat;Yeni Fiyat\r\nMISIR;12,00;13,50\r\n")));
+    QString offered, refusal;
+    bool stayed = false;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ASSERT_NE(l.supplier(), nullptr);
+        offered = l.supplier()->currentText();
+        l.layoutPanel()->valueColumns()->item(2)->setCheckState(Qt::Checked);
+        l.supplier()->setCurrentText(QString(41, QLatin1Char('B')));
+        l.okButton()->click();
+        stayed = l.isVisible() && l.result() != QDialog::Accepted;
+        refusal = l.errorLabel()->text();
+        l.supplier()->setCurrentText(QStringLiteral("Bereket Yem"));
+        l.okButton()->click();
+    };
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(list);
+        r.layoutButton()->click();
+        EXPECT_EQ(r.supplier(), QStringLiteral("Bereket Yem"));
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(offered, QStringLiteral("liste"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("tedarikçi adı en çok 40 karakter"))) << refusal.toStdString();
+    QList<KeptLayout> layouts;
+    ASSERT_TRUE(readKeptLayouts(tmp_.file(QStringLiteral("YMDUZEN.DBF")), &layouts));
+    ASSERT_EQ(layouts.size(), 1);
+    EXPECT_EQ(layouts.at(0).supplier, QStringLiteral("Bereket Yem"));
+    EXPECT_EQ(layouts.at(0).fileKey, QStringLiteral("LISTE"));
+
+    const QString next = tmp_.file(QStringLiteral("Liste_2026-12-14.csv"));
+    test::writeAll(next, cp1254::encode(QStringLiteral("Bereket Yem\r\nÜrün;Eski Fiyat;Yeni Fiyat\r\nMISIR;13,50;14,25\r\n")));
+    int dialogs = 0;
+    onLayout_ = [&](PriceLayoutDialog& l) {
+        ++dialogs;
+        l.reject();
+    };
+    QStringList rows;
+    QString supplier;
+    onWorklist_ = [&](RepriceDialog& r) {
+        r.listPath()->setText(next);
+        r.listSource()->setChecked(true);
+        r.solveButton()->click();
+        supplier = r.supplier();
+        for (int i = 0; i < r.results()->rowCount(); ++i)
+            rows << r.results()->item(i, RepriceDialog::ColPrices)->text();
+        r.accept();
+    };
+    choose(w, ITEM_FIYATGUNCEL);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(supplier, QStringLiteral("Bereket Yem"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(1).contains(QStringLiteral("MISIR: 10.500 -> 14.250"))) << rows.at(1).toStdString();
+}
+
 }  // namespace
 }  // namespace zeva
