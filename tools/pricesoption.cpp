@@ -28,7 +28,8 @@ const char* const kPricesLayoutUsage =
     "okunur ve standart hatada adlandırılır. --supplier NAME listenin tedarikçisidir (verilmezse programda\n"
     "aynı adlı dosyalar için seçilen tedarikçi): programda o tedarikçi için kaydedilen düzen (YMDUZEN.DBF)\n"
     "dosyaya uyuyorsa tahminden önce alınır, verilen seçenekler onun üstüne geçer; yalnız o tedarikçinin ve\n"
-    "tüm tedarikçilerin ad eşlemeleri kullanılır. Hangi düzenin kullanıldığı standart hatada söylenir.\n";
+    "tüm tedarikçilerin ad eşlemeleri kullanılır. Tedarikçinin kayıtlı düzeni varsa ya da --supplier\n"
+    "verilmişse hangi düzenin kullanıldığı standart hatada söylenir.\n";
 
 bool validHeaderRow(const QString& text)
 {
@@ -235,19 +236,23 @@ bool PricesOption::apply()
         say(kNothingWritten);
         return false;
     }
-    // Which layout was used: told when the list was read as a sheet (a
-    // plain list read line by line has none), and a kept one that did not fit.
+    // Which layout was used: told when the supplier has a kept layout or
+    // was named (--supplier); a run without either says what it always said.
+    // A plain list read line by line has no layout to tell.
+    const bool tell = choice.from != SupplierLayoutChoice::From::Guess || !options_.supplier.isEmpty();
     const QString shown = QStringLiteral(" (başlık satırı %1, ad kolonu %2, fiyat kolonu %3).")
                               .arg(layout.headerLine)
                               .arg(columnLetters(layout.nameColumn), columnLetters(layout.valueColumns.value(0)));
-    if (options_.any())
-        say(path_ + QStringLiteral(": düzen komut satırında verildi") + shown);
-    else if (choice.from == SupplierLayoutChoice::From::Kept)
-        say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + shown);
-    else if (choice.from == SupplierLayoutChoice::From::Misfit)
-        say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + (laidOut ? shown : QStringLiteral(".")));
-    else if (laidOut)
-        say(path_ + QStringLiteral(": düzen tahmin edildi") + shown);
+    if (tell) {
+        if (options_.any())
+            say(path_ + QStringLiteral(": düzen komut satırında verildi") + shown);
+        else if (choice.from == SupplierLayoutChoice::From::Kept)
+            say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + shown);
+        else if (choice.from == SupplierLayoutChoice::From::Misfit)
+            say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + (laidOut ? shown : QStringLiteral(".")));
+        else if (laidOut)
+            say(path_ + QStringLiteral(": düzen tahmin edildi") + shown);
+    }
     for (const QString& note : laid.notes())
         say(path_ + QStringLiteral(": ") + note);
     match_ = matchPriceList(list_, feeds, path_);

@@ -24,9 +24,10 @@
 // kept for it in the program (YMDUZEN.DBF), taken before the guess when it
 // fits the sheet, the options given winning over it; its sheet is read when
 // a workbook of several sheets is given without --sheet. Only its own name
-// choices and those kept for every supplier apply. Standard error says which
-// layout was used (the supplier's kept one, the guess, the one given) when
-// the list is read as a sheet.
+// choices and those kept for every supplier apply. When the supplier has a
+// kept layout or is named, standard error says which layout was used (the
+// supplier's kept one, the guess, the one given); a run without either says
+// what it always said.
 
 #include "core/pricelist.h"
 #include "exchange/supplierlayout.h"
