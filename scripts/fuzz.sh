@@ -14,7 +14,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(dbf problemfile numeric ini arrayimport rtf sheet)
-jobs=$(nproc)
+jobs=$(bash "$root/scripts/build-jobs.sh")
 
 # With Ninja where it is installed, as the test command builds (a tree made
 # earlier with another generator keeps it).

@@ -18,7 +18,8 @@ stage_failures=0
 
 install_deps() { bash "$stages_dir/install-deps.sh"; }
 
-# build_tree DIR CMAKE_ARGS...: line tables as debug information (backtraces
+# build_tree DIR CMAKE_ARGS...: as many compile jobs as scripts/build-jobs.sh
+# says. Line tables as debug information (backtraces
 # and sanitizer reports name files and lines; full -g costs a third more).
 # With Ninja where it is installed: Make spends a minute of CPU time on the
 # bookkeeping of every build, even one with nothing to do. A tree made
@@ -26,13 +27,14 @@ install_deps() { bash "$stages_dir/install-deps.sh"; }
 # an error (ZEVA_WERROR), so that a new one fails the run; the sanitizer
 # build (-O1, whose analysis warns otherwise) keeps warnings as warnings.
 build_tree() {
-  local dir=$1 werror=ON
+  local dir=$1 werror=ON jobs
+  jobs=$(bash "$stages_dir/build-jobs.sh")
   shift
   if [[ " $* " == *" -DZEVA_SANITIZE=ON "* ]]; then
     werror=OFF
   fi
   cmake -S . -B "$dir" $(tree_generator "$dir") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_DEBUG_INFO=lines -DZEVA_WERROR=$werror "$@"
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"$jobs"
 }
 
 # tree_generator DIR: "-G Ninja" for a new tree (or one made with Ninja) when
@@ -165,15 +167,16 @@ run_all() {
   export QT_QPA_PLATFORM=offscreen
   # The print-queue test starts a print system of its own; here it must run.
   export ZEVA_PRINT_QUEUE_REQUIRED=1
-  run_suite "plain" build
+  # Both suites run their tests in batches of up to 16 a process (each
+  # batch counts as the tests it runs): a process of its own for every test
+  # cost the plain run more than half of its CPU time, mostly in starting
+  # processes side by side.
+  run_suite "plain" build -DZEVA_TEST_BATCH=16
   run_stage "oracles" run_oracles build || true
 
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export LSAN_OPTIONS="suppressions=$stages_dir/../tests/sanitizer.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # Under the sanitizers a process costs some 0.7 CPU-seconds before its
-  # first test: the tests run in batches of up to 16 a process (each batch
-  # counts as the tests it runs).
   run_suite "sanitizer" build-asan -DZEVA_SANITIZE=ON -DZEVA_TEST_BATCH=16
 
   run_stage "fuzzers" run_fuzzers || true

@@ -97,7 +97,7 @@ StageRun runStages(const QString& dir, const QStringList& failing, bool inCondit
 TEST(TestCommand, EveryStageRunsAndTheLastLineCountsTheTests)
 {
     const QStringList all{QStringLiteral("packages"),
-                          QStringLiteral("build build"),
+                          QStringLiteral("build build -DZEVA_TEST_BATCH=16"),
                           QStringLiteral("built build"),
                           QStringLiteral("tests build"),
                           QStringLiteral("oracles build"),
