@@ -313,6 +313,30 @@ SupplierLayoutChoice chooseSupplierLayout(const QList<KeptLayout>& layouts, cons
     return choice;
 }
 
+SupplierSheet readSupplierSheet(const ListFile& rows, const QString& fileName, const QString& tablePath,
+                                const QString& supplier, const KnownName& known)
+{
+    SupplierSheet s;
+    QList<KeptLayout> layouts;
+    QString error;
+    if (!tablePath.isEmpty() && !readKeptLayouts(supplierLayoutPath(tablePath), &layouts, &error)) {
+        s.layoutFault = error;
+        layouts.clear();
+    }
+    s.supplier = supplier.simplified().isEmpty() ? supplierForFile(layouts, QFileInfo(fileName).fileName())
+                                                 : supplier.simplified();
+    s.choice = chooseSupplierLayout(layouts, s.supplier, rows, known);
+    s.layout = s.choice.layout ? *s.choice.layout : guessImportLayout(ImportKind::Prices, rows, known);
+    SupplierMapping mapping;
+    error.clear();
+    if (!tablePath.isEmpty() && !readSupplierMapping(supplierMappingPath(tablePath), &mapping, &error, s.supplier)) {
+        s.mappingFault = error;
+        mapping.clear();
+    }
+    s.list = supplierPrices(rows, fileName, s.layout, mapping, &s.laid, known);
+    return s;
+}
+
 bool keepSupplierLayout(const QString& path, const KeptLayout& record, QString* error)
 {
     const QString supplier = record.supplier.simplified();
