@@ -97,6 +97,15 @@ SupplierLayoutChoice chooseSupplierLayout(const QList<KeptLayout>& layouts, cons
 // The record of `supplier` (nothing when it has none).
 std::optional<KeptLayout> keptLayoutFor(const QList<KeptLayout>& layouts, const QString& supplier);
 
+// The sheet of a workbook of several sheets (`sheetNames`) kept for
+// `supplier`, as the workbook spells it; empty when the workbook has one
+// sheet, the supplier none kept or the workbook not that one.
+QString keptSheetOf(const QList<KeptLayout>& layouts, const QString& supplier, const QStringList& sheetNames);
+// The sheet of the workbook at `path` to read for the supplier the file's
+// name gives (keptSheetOf; `tablePath` as for readSupplierSheet); empty: the
+// first, or a text file.
+QString supplierSheetName(const QString& path, const QString& tablePath);
+
 // A supplier's price sheet read as a period's or a solve's prices: the
 // supplier (`supplier` when named, else the one offered for the file), its
 // kept layout when it fits `rows` (else the guess, the misfit told in

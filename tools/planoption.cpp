@@ -67,11 +67,12 @@ int usage()
     return kUsage;
 }
 
-// A list file or an .xlsx or .ods sheet, read as the program's import reads it.
-bool readList(const QString& path, ListFile* rows)
+// A list file or an .xlsx or .ods sheet (of a workbook, the sheet named
+// `sheet`; empty: the first), read as the program's import reads it.
+bool readList(const QString& path, ListFile* rows, const QString& sheet = QString())
 {
     QString error;
-    if (readListSource(path, path, rows, &error))
+    if (readListSource(path, path, rows, &error, sheet))
         return true;
     std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
     return false;
@@ -376,8 +377,9 @@ int runPlanOption(const QStringList& args)
             : supplierTablePath(resolvePlanPath(planFolder, plan.lines.first().problemFile));
     for (const auto& [period, path] : periodSheets) {
         // (Named as given, as the other lists' refusals name their files.)
+        // Of a workbook of several sheets, the one kept for its supplier.
         ListFile sheetRows;
-        if (!readList(path, &sheetRows))
+        if (!readList(path, &sheetRows, supplierSheetName(path, supplierTable)))
             return kUsage;
         const SupplierSheet read = readSupplierSheet(sheetRows, path, supplierTable, QString(), knownFeed);
         if (!read.layoutFault.isEmpty())

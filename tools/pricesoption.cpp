@@ -175,12 +175,8 @@ bool PricesOption::read()
         // Which of several sheets holds the prices is not guessed.
         const SheetRead names = readSheetNames(path_);
         // The supplier's kept sheet, when the workbook has it.
-        const std::optional<KeptLayout> kept = keptLayoutFor(layouts_, supplier_);
-        if (names.ok() && names.sheetNames.size() > 1 && kept && !kept->sheet.isEmpty()) {
-            for (const QString& name : names.sheetNames)
-                if (turkishNameKey(name) == turkishNameKey(kept->sheet))
-                    options_.sheet = name;
-        }
+        if (names.ok())
+            options_.sheet = keptSheetOf(layouts_, supplier_, names.sheetNames);
         if (names.ok() && names.sheetNames.size() > 1 && options_.sheet.isEmpty()) {
             say(path_ + QStringLiteral(": çalışma kitabında %1 sayfa var (%2); okunacak sayfayı --sheet ile verin. ")
                             .arg(names.sheetNames.size())

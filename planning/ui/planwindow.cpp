@@ -747,17 +747,17 @@ void PlanWindow::IMPORTPRICESHEET()
     // supplier (the one last used for a file of its name key), its kept
     // layout when it fits, else the guess, the names through its own and
     // the common mappings; the supplier's files stand beside the reference
-    // tables.
+    // tables. Of a workbook of several sheets, the one kept for the
+    // supplier is read, else the first.
+    const QString tablePath = G().CDATAPATH.isEmpty() ? QString() : referenceTablePath(kAsFedTable);
     ListFile rows;
     QString readError;
-    if (!readImportRows(chosen, &rows, &readError)) {
+    if (!readImportRows(chosen, &rows, &readError, supplierSheetName(chosen, tablePath))) {
         ERRMESS(port_, readError);
         return;
     }
-    const SupplierSheet read =
-        readSupplierSheet(rows, QFileInfo(chosen).fileName(),
-                          G().CDATAPATH.isEmpty() ? QString() : referenceTablePath(kAsFedTable), QString(),
-                          [&known](const QString& name) { return known.knows(name); });
+    const SupplierSheet read = readSupplierSheet(rows, QFileInfo(chosen).fileName(), tablePath, QString(),
+                                                 [&known](const QString& name) { return known.knows(name); });
     const PriceList& sheet = read.list;
     QList<PeriodPrice> prices;
     QString error;
