@@ -9,7 +9,8 @@
                                    one title row more and new prices, 3: the new price's header renamed)
   sheetfixtures.py unit-price-xlsx OUT WEEK  a supplier's weekly sheet whose price is its "Birim Fiyat",
                                    the second number column (WEEK 2, 3: two rows more above the header;
-                                   3: "Birim Fiyat" renamed "Net Fiyat")
+                                   3: "Birim Fiyat" renamed "Net Fiyat"; 4: the sheet of week 2 after a
+                                   cover sheet, "Kapak")
   sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
@@ -148,6 +149,11 @@ def make_unit_price(out, week):
     import openpyxl
     wb = openpyxl.Workbook()
     ws = wb.active
+    if week == 4:
+        ws.title = "Kapak"
+        ws.append(["Akyem Yem Hammaddeleri Ltd. Şti."])
+        ws.append(["Fiyatlar ikinci sayfadadır."])
+        ws = wb.create_sheet()
     ws.title = "Fiyat Listesi"
     ws.append(["Akyem Yem Hammaddeleri Ltd. Şti."])
     ws.append(["Haftalık Fiyat Listesi"])

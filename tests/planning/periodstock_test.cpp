@@ -200,7 +200,8 @@ TEST_F(PeriodStockWindow, AWeekLeftOutOrAStockAboveTheSiloIsRefused)
 // guess takes) with Akyem's own name for maize, and the window says so; Çöz
 // gives the reference's cost. A sheet whose unit price header was renamed
 // is guessed and the window says that; Bereket's sheet of the same rows is
-// guessed without a word and does not take Akyem's name for maize.
+// guessed without a word and does not take Akyem's name for maize; a
+// workbook with a cover sheet before the prices is read at Akyem's sheet.
 TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
 {
     KeptLayout kept;
@@ -211,6 +212,7 @@ TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
     kept.nameColumn = 1;
     kept.priceHeader = QStringLiteral("Birim Fiyat");
     kept.priceColumn = 3;
+    kept.sheet = QStringLiteral("Fiyat Listesi");
     QString error;
     ASSERT_TRUE(keepSupplierLayout(tmp_.file(kSupplierLayoutFile), kept, &error)) << error.toStdString();
     ASSERT_TRUE(saveSupplierMapping(tmp_.file(kSupplierMappingFile),
@@ -254,6 +256,10 @@ TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
         {"Bereket fiyat 14.12.2026.xlsx", 2, "",
          {"MISIR|15.25|AKYEM FİYAT 21.12.2026.xlsx", "Sarı Mısır|15.25|Bereket fiyat 14.12.2026.xlsx",
           "Soya küspesi|23|Bereket fiyat 14.12.2026.xlsx"}},
+        // The prices on the second sheet: the one kept for Akyem is read.
+        {"Akyem fiyat 28.12.2026.xlsx", 4, "Akyem tedarikçisinin kayıtlı düzeni kullanıldı.",
+         {"MISIR|14.5|Akyem fiyat 28.12.2026.xlsx", "Sarı Mısır|15.25|Bereket fiyat 14.12.2026.xlsx",
+          "Soya küspesi|21|Akyem fiyat 28.12.2026.xlsx"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -440,8 +440,8 @@ namespace {
 
 // Akyem's layout kept in the program (its first week: the header on row 4,
 // the names under "Ürün Adı", the price under "Birim Fiyat", the second
-// number column) and its own name for maize; the supplier's files beside the
-// reference tables of the data folder.
+// number column, on its sheet "Fiyat Listesi") and its own name for maize;
+// the supplier's files beside the reference tables of the data folder.
 void keepAkyem(const QString& dataFolder)
 {
     KeptLayout kept;
@@ -452,6 +452,7 @@ void keepAkyem(const QString& dataFolder)
     kept.nameColumn = 1;
     kept.priceHeader = QStringLiteral("Birim Fiyat");
     kept.priceColumn = 3;
+    kept.sheet = QStringLiteral("Fiyat Listesi");
     QString error;
     ASSERT_TRUE(keepSupplierLayout(QDir(dataFolder).filePath(kSupplierLayoutFile), kept, &error))
         << error.toStdString();
@@ -467,7 +468,8 @@ void keepAkyem(const QString& dataFolder)
 // price the guess takes) with Akyem's own name for maize, and standard error
 // says so; a sheet whose unit price header was renamed is guessed and that
 // is said; Bereket's sheet of the same rows is guessed without a word and
-// does not take Akyem's name, so maize's third week is left out and refused.
+// does not take Akyem's name, so maize's third week is left out and refused;
+// a workbook with a cover sheet before the prices is read at Akyem's sheet.
 // Each plan's cost is the reference's for the prices that sheet gives; the
 // run never changes the supplier's files.
 TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
@@ -503,6 +505,9 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
          "fiyat kolonu C).",
          15.25, 23},
         {"Bereket fiyat 14.12.2026.xlsx", 2, "", 0, 23},
+        // The prices on the second sheet: the one kept for Akyem is read.
+        {"Akyem fiyat 28.12.2026.xlsx", 4,
+         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
