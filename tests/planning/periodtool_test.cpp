@@ -469,7 +469,8 @@ void keepAkyem(const QString& dataFolder)
 // says so; a sheet whose unit price header was renamed is guessed and that
 // is said; Bereket's sheet of the same rows is guessed without a word and
 // does not take Akyem's name, so maize's third week is left out and refused;
-// a workbook with a cover sheet before the prices is read at Akyem's sheet.
+// a workbook with a cover sheet before the prices is read at Akyem's sheet; a
+// layout file that cannot be read is told and the sheet guessed.
 // Each plan's cost is the reference's for the prices that sheet gives; the
 // run never changes the supplier's files.
 TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
@@ -509,18 +510,22 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
         {"Akyem fiyat 28.12.2026.xlsx", 4,
          "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
     };
+    const auto run = [&](const QString& sheet) {
+        return periodTool({QStringLiteral("--plan"), data + QStringLiteral("PLAN.csv"), QStringLiteral("--stock"),
+                           data + QStringLiteral("STOK.csv"), QStringLiteral("--store"),
+                           data + QStringLiteral("DEPO.csv"), QStringLiteral("--period-prices"),
+                           data + QStringLiteral("FIYAT.csv"), QStringLiteral("--period-sheet"),
+                           QStringLiteral("3=") + sheet});
+    };
+    const QString report = data + QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT");
+    static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString sheet = data + QString::fromUtf8(c.file);
         const test::Run made = test::python({QStringLiteral("unit-price-xlsx"), sheet, QString::number(c.week)});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        const QString report = data + QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT");
         QFile::remove(report);
-        const PeriodToolResult r = periodTool(
-            {QStringLiteral("--plan"), data + QStringLiteral("PLAN.csv"), QStringLiteral("--stock"),
-             data + QStringLiteral("STOK.csv"), QStringLiteral("--store"), data + QStringLiteral("DEPO.csv"),
-             QStringLiteral("--period-prices"), data + QStringLiteral("FIYAT.csv"), QStringLiteral("--period-sheet"),
-             QStringLiteral("3=") + sheet});
+        const PeriodToolResult r = run(sheet);
         if (*c.said)
             EXPECT_TRUE(r.err.contains(sheet + QStringLiteral(": ") + QString::fromUtf8(c.said))) << r.err.toStdString();
         else
@@ -540,13 +545,27 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
         const PeriodReference ref = wholeReference(priced);
         ASSERT_TRUE(ref.optimal);
         const QString text = cp1254::decode(fileBytes(report));
-        static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
         const QRegularExpressionMatch total = kTotal.match(text);
         ASSERT_TRUE(total.hasMatch()) << text.toStdString();
         EXPECT_NEAR(total.captured(1).toDouble(), ref.cost, 0.002);
     }
     EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierLayoutFile)), layoutsBefore);
     EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierMappingFile)), mappingBefore);
+
+    // A layout file that cannot be read: told, the sheet guessed (the list
+    // price), Akyem's names still taken; the file left as it was.
+    test::writeAll(QDir(folder).filePath(kSupplierLayoutFile), "bozuk");
+    QFile::remove(report);
+    const PeriodToolResult r = run(data + QStringLiteral("Akyem fiyat 14.12.2026.xlsx"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(" Kayıtlı düzenler bu çözümde kullanılmadı.\n"))) << r.err.toStdString();
+    PeriodCase guessed = case_;
+    guessed.prices[{QStringLiteral("Mısır"), 3}] = 15.25;
+    guessed.prices[{QStringLiteral("Soya küspesi"), 3}] = 23;
+    const QRegularExpressionMatch total = kTotal.match(cp1254::decode(fileBytes(report)));
+    ASSERT_TRUE(total.hasMatch());
+    EXPECT_NEAR(total.captured(1).toDouble(), wholeReference(guessed).cost, 0.002);
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierLayoutFile)), QByteArray("bozuk"));
 }
 
 }  // namespace
