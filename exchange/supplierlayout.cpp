@@ -1,6 +1,7 @@
 #include "exchange/supplierlayout.h"
 
 #include "exchange/importsource.h"
+#include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
@@ -311,6 +312,54 @@ SupplierLayoutChoice chooseSupplierLayout(const QList<KeptLayout>& layouts, cons
             QStringLiteral("%1 tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen tahmin edildi.").arg(kept->supplier);
     }
     return choice;
+}
+
+QString keptSheetOf(const QList<KeptLayout>& layouts, const QString& supplier, const QStringList& sheetNames)
+{
+    const std::optional<KeptLayout> kept = keptLayoutFor(layouts, supplier);
+    if (sheetNames.size() < 2 || !kept || kept->sheet.isEmpty())
+        return QString();
+    for (const QString& name : sheetNames)
+        if (turkishNameKey(name) == turkishNameKey(kept->sheet))
+            return name;
+    return QString();
+}
+
+QString supplierSheetName(const QString& path, const QString& tablePath)
+{
+    const SheetFormat format = sheetFormatOf(path);
+    if (tablePath.isEmpty() || (format != SheetFormat::Xlsx && format != SheetFormat::Ods))
+        return QString();
+    QList<KeptLayout> layouts;
+    if (!readKeptLayouts(supplierLayoutPath(tablePath), &layouts) || layouts.isEmpty())
+        return QString();
+    const SheetRead names = readSheetNames(path);
+    return names.ok() ? keptSheetOf(layouts, supplierForFile(layouts, QFileInfo(path).fileName()), names.sheetNames)
+                      : QString();
+}
+
+SupplierSheet readSupplierSheet(const ListFile& rows, const QString& fileName, const QString& tablePath,
+                                const QString& supplier, const KnownName& known)
+{
+    SupplierSheet s;
+    QList<KeptLayout> layouts;
+    QString error;
+    if (!tablePath.isEmpty() && !readKeptLayouts(supplierLayoutPath(tablePath), &layouts, &error)) {
+        s.layoutFault = error;
+        layouts.clear();
+    }
+    s.supplier = supplier.simplified().isEmpty() ? supplierForFile(layouts, QFileInfo(fileName).fileName())
+                                                 : supplier.simplified();
+    s.choice = chooseSupplierLayout(layouts, s.supplier, rows, known);
+    s.layout = s.choice.layout ? *s.choice.layout : guessImportLayout(ImportKind::Prices, rows, known);
+    SupplierMapping mapping;
+    error.clear();
+    if (!tablePath.isEmpty() && !readSupplierMapping(supplierMappingPath(tablePath), &mapping, &error, s.supplier)) {
+        s.mappingFault = error;
+        mapping.clear();
+    }
+    s.list = supplierPrices(rows, fileName, s.layout, mapping, &s.laid, known);
+    return s;
 }
 
 bool keepSupplierLayout(const QString& path, const KeptLayout& record, QString* error)

@@ -97,6 +97,35 @@ SupplierLayoutChoice chooseSupplierLayout(const QList<KeptLayout>& layouts, cons
 // The record of `supplier` (nothing when it has none).
 std::optional<KeptLayout> keptLayoutFor(const QList<KeptLayout>& layouts, const QString& supplier);
 
+// The sheet of a workbook of several sheets (`sheetNames`) kept for
+// `supplier`, as the workbook spells it; empty when the workbook has one
+// sheet, the supplier none kept or the workbook not that one.
+QString keptSheetOf(const QList<KeptLayout>& layouts, const QString& supplier, const QStringList& sheetNames);
+// The sheet of the workbook at `path` to read for the supplier the file's
+// name gives (keptSheetOf; `tablePath` as for readSupplierSheet); empty: the
+// first, or a text file.
+QString supplierSheetName(const QString& path, const QString& tablePath);
+
+// A supplier's price sheet read as a period's or a solve's prices: the
+// supplier (`supplier` when named, else the one offered for the file), its
+// kept layout when it fits `rows` (else the guess, the misfit told in
+// `choice.note`), the names through its own and the common mappings.
+// `tablePath`: the as-fed table the supplier's files stand beside (empty:
+// none). A file of them that cannot be read is left out, its reason in
+// `layoutFault` or `mappingFault`. The list's error says why the sheet
+// cannot be read.
+struct SupplierSheet {
+    QString supplier;
+    SupplierLayoutChoice choice;
+    ImportLayout layout;  // the layout the sheet was read by
+    PriceList list;
+    LaidOutRows laid;
+    QString layoutFault;   // YMDUZEN.DBF could not be read
+    QString mappingFault;  // YMESLEME.DBF could not be read
+};
+SupplierSheet readSupplierSheet(const ListFile& rows, const QString& fileName, const QString& tablePath,
+                                const QString& supplier = QString(), const KnownName& known = {});
+
 // Keeps `record` (its supplier's record replaced, its file key taken from
 // any other supplier's record); the rest of the file as read just before.
 // A record without a layout keeps the layout its supplier had. FALSE with

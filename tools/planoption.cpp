@@ -7,11 +7,13 @@
 #include "planning/planreport.h"
 #include "exchange/importsource.h"
 #include "exchange/refimport.h"
+#include "exchange/supplierlayout.h"
 #include "exchange/tablesheet.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
 #include "platform/regularfile.h"
 #include "tools/outputwriter.h"
+#include "tools/pricesoption.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -65,11 +67,12 @@ int usage()
     return kUsage;
 }
 
-// A list file or an .xlsx or .ods sheet, read as the program's import reads it.
-bool readList(const QString& path, ListFile* rows)
+// A list file or an .xlsx or .ods sheet (of a workbook, the sheet named
+// `sheet`; empty: the first), read as the program's import reads it.
+bool readList(const QString& path, ListFile* rows, const QString& sheet = QString())
 {
     QString error;
-    if (readListSource(path, path, rows, &error))
+    if (readListSource(path, path, rows, &error, sheet))
         return true;
     std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", qPrintable(error));
     return false;
@@ -362,17 +365,30 @@ int runPlanOption(const QStringList& args)
                           error)))
         return kUsage;
     // Each supplier's sheet read as the price lists' import reads it (title
-    // and units rows, footnotes and extra columns left out), its prices those
-    // of its period.
+    // and units rows, footnotes and extra columns left out): by the layout
+    // kept for its supplier when it fits, else guessed, the names through
+    // the supplier's own and the common mappings; its prices those of its
+    // period. The supplier's files stand beside the reference tables of the
+    // plan's data folder, as for --prices.
     QList<RunFile> sheetInputs;
+    const QString supplierTable =
+        periodSheets.isEmpty() || plan.lines.isEmpty()
+            ? QString()
+            : supplierTablePath(resolvePlanPath(planFolder, plan.lines.first().problemFile));
     for (const auto& [period, path] : periodSheets) {
         // (Named as given, as the other lists' refusals name their files.)
+        // Of a workbook of several sheets, the one kept for its supplier.
         ListFile sheetRows;
-        if (!readList(path, &sheetRows))
+        if (!readList(path, &sheetRows, supplierSheetName(path, supplierTable)))
             return kUsage;
-        const PriceList sheet =
-            supplierPrices(sheetRows, path, guessImportLayout(ImportKind::Prices, sheetRows, knownFeed), {}, nullptr,
-                           knownFeed);
+        const SupplierSheet read = readSupplierSheet(sheetRows, path, supplierTable, QString(), knownFeed);
+        if (!read.layoutFault.isEmpty())
+            std::fprintf(stderr, "%s Kayıtlı düzenler bu çözümde kullanılmadı.\n", qPrintable(read.layoutFault));
+        if (!read.mappingFault.isEmpty())
+            std::fprintf(stderr, "%s Eşleme tablosu bu çözümde kullanılmadı.\n", qPrintable(read.mappingFault));
+        if (const QString told = layoutUsedLine(path, read.choice, read.layout, false); !told.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(told));
+        const PriceList& sheet = read.list;
         QList<PeriodPrice> prices;
         if (!periodPricesOfSheet(sheet, period, QFileInfo(path).fileName(), &prices, &error)
             || !addPeriodPrices(&plan.periodPrices, prices, &error)) {

@@ -30,7 +30,10 @@
 //   --period-prices PRICES.csv  lines "name;period;price"
 //   --period-sheet N=FILE a supplier's price sheet as the prices of period N
 //                         (read as the price lists' import reads a supplier's
-//                         sheet); any number of them
+//                         sheet: the layout kept for its supplier when it
+//                         fits, its own and the common name mappings, the
+//                         supplier files found as for --prices); any number
+//                         of them
 //   --purchases-csv FILE  per raw material and period: bought, used, stock at
 //                         the period's end, price, capacity shadow price
 // The CSV files go through zeva-solve's one writer (tools/outputwriter.h: a

@@ -48,28 +48,6 @@ void say(const QString& text)
 
 const QString kNothingWritten = QStringLiteral("Hiçbir dosya yazılmadı.");
 
-// The as-fed reference table the supplier's files stand beside: that of the
-// problem's data folder (the folder above the problem's), else that of the
-// data folder the settings record; empty when there is neither.
-QString supplierTablePath(const QString& problem)
-{
-    if (!problem.isEmpty()) {
-        const QString beside = QFileInfo(QFileInfo(problem).absolutePath()).absolutePath() + QLatin1Char('/') + kAsFedTable;
-        if (!findExistingPath(beside).isEmpty())
-            return beside;
-    }
-    quint32 type = REG_NONE;
-    SettingsValue value;
-    if (settingsStore()->queryValue(HKEY_LOCAL_MACHINE, kSettingsKey, kOptPath, 1024, &type, &value) != SETTINGS_OK
-        || type != REG_SZ)
-        return QString();
-    QString folder = value.text;
-    if (const qsizetype zero = folder.indexOf(QChar(0)); zero >= 0)
-        folder.truncate(zero);
-    folder = folder.trimmed();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(kAsFedTable);
-}
-
 // The column `given` names: the header's text in the header line, else a
 // column letter. -1 with `error` when it names none.
 int columnOf(const QString& given, const ListFile& rows, int headerLine, const QString& option, QString* error)
@@ -131,6 +109,44 @@ ListFile withoutCurrencies(ListFile rows)
 
 }  // namespace
 
+QString supplierTablePath(const QString& problem)
+{
+    if (!problem.isEmpty()) {
+        const QString beside = QFileInfo(QFileInfo(problem).absolutePath()).absolutePath() + QLatin1Char('/') + kAsFedTable;
+        if (!findExistingPath(beside).isEmpty())
+            return beside;
+    }
+    quint32 type = REG_NONE;
+    SettingsValue value;
+    if (settingsStore()->queryValue(HKEY_LOCAL_MACHINE, kSettingsKey, kOptPath, 1024, &type, &value) != SETTINGS_OK
+        || type != REG_SZ)
+        return QString();
+    QString folder = value.text;
+    if (const qsizetype zero = folder.indexOf(QChar(0)); zero >= 0)
+        folder.truncate(zero);
+    folder = folder.trimmed();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kAsFedTable);
+}
+
+QString layoutUsedLine(const QString& path, const SupplierLayoutChoice& choice, const ImportLayout& layout, bool named,
+                       bool given, bool laidOut)
+{
+    if (choice.from == SupplierLayoutChoice::From::Guess && !named)
+        return QString();
+    const QString shown = QStringLiteral(" (başlık satırı %1, ad kolonu %2, fiyat kolonu %3).")
+                              .arg(layout.headerLine)
+                              .arg(columnLetters(layout.nameColumn), columnLetters(layout.valueColumns.value(0)));
+    if (given)
+        return path + QStringLiteral(": düzen komut satırında verildi") + shown;
+    if (choice.from == SupplierLayoutChoice::From::Kept)
+        return path + QStringLiteral(": ") + choice.note.chopped(1) + shown;
+    if (choice.from == SupplierLayoutChoice::From::Misfit)
+        return path + QStringLiteral(": ") + choice.note.chopped(1) + (laidOut ? shown : QStringLiteral("."));
+    if (laidOut)
+        return path + QStringLiteral(": düzen tahmin edildi") + shown;
+    return QString();
+}
+
 PricesOption::~PricesOption()
 {
     if (matched_)
@@ -159,12 +175,8 @@ bool PricesOption::read()
         // Which of several sheets holds the prices is not guessed.
         const SheetRead names = readSheetNames(path_);
         // The supplier's kept sheet, when the workbook has it.
-        const std::optional<KeptLayout> kept = keptLayoutFor(layouts_, supplier_);
-        if (names.ok() && names.sheetNames.size() > 1 && kept && !kept->sheet.isEmpty()) {
-            for (const QString& name : names.sheetNames)
-                if (turkishNameKey(name) == turkishNameKey(kept->sheet))
-                    options_.sheet = name;
-        }
+        if (names.ok())
+            options_.sheet = keptSheetOf(layouts_, supplier_, names.sheetNames);
         if (names.ok() && names.sheetNames.size() > 1 && options_.sheet.isEmpty()) {
             say(path_ + QStringLiteral(": çalışma kitabında %1 sayfa var (%2); okunacak sayfayı --sheet ile verin. ")
                             .arg(names.sheetNames.size())
@@ -239,20 +251,9 @@ bool PricesOption::apply()
     // Which layout was used: told when the supplier has a kept layout or
     // was named (--supplier); a run without either says what it always said.
     // A plain list read line by line has no layout to tell.
-    const bool tell = choice.from != SupplierLayoutChoice::From::Guess || !options_.supplier.isEmpty();
-    const QString shown = QStringLiteral(" (başlık satırı %1, ad kolonu %2, fiyat kolonu %3).")
-                              .arg(layout.headerLine)
-                              .arg(columnLetters(layout.nameColumn), columnLetters(layout.valueColumns.value(0)));
-    if (tell) {
-        if (options_.any())
-            say(path_ + QStringLiteral(": düzen komut satırında verildi") + shown);
-        else if (choice.from == SupplierLayoutChoice::From::Kept)
-            say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + shown);
-        else if (choice.from == SupplierLayoutChoice::From::Misfit)
-            say(path_ + QStringLiteral(": ") + choice.note.chopped(1) + (laidOut ? shown : QStringLiteral(".")));
-        else if (laidOut)
-            say(path_ + QStringLiteral(": düzen tahmin edildi") + shown);
-    }
+    if (const QString told = layoutUsedLine(path_, choice, layout, !options_.supplier.isEmpty(), options_.any(), laidOut);
+        !told.isEmpty())
+        say(told);
     for (const QString& note : laid.notes())
         say(path_ + QStringLiteral(": ") + note);
     match_ = matchPriceList(list_, feeds, path_);

@@ -56,6 +56,20 @@ extern const char* const kPricesLayoutUsage;
 // TRUE when `text` is a header row's number (0: none).
 bool validHeaderRow(const QString& text);
 
+// The as-fed reference table a supplier's files stand beside, for a run on
+// `problem`: that of the problem's data folder (the folder above the
+// problem's), else that of the data folder the settings record; empty when
+// there is neither.
+QString supplierTablePath(const QString& problem);
+
+// The line of standard error that says which layout read the sheet at
+// `path` (empty when nothing is told): told when the supplier has a kept
+// layout or was `named`. `given`: the layout was given on the command line;
+// `laidOut`: the sheet was laid out (a plain list read line by line has no
+// layout to tell).
+QString layoutUsedLine(const QString& path, const SupplierLayoutChoice& choice, const ImportLayout& layout, bool named,
+                       bool given = false, bool laidOut = true);
+
 class PricesOption {
 public:
     explicit PricesOption(QString path, PricesLayoutOptions layout = {})

@@ -17,6 +17,8 @@
 #include "platform/dbfcheck.h"
 #include "platform/outputguard.h"
 #include "platform/ui/openeditor.h"
+#include "refmatrix/refcommands.h"
+#include "refmatrix/reftables.h"
 
 #include <QBarCategoryAxis>
 #include <QHorizontalBarSeries>
@@ -741,20 +743,29 @@ void PlanWindow::IMPORTPRICESHEET()
             feeds << p.feeds;
     }
     const FeedNameIndex known(feeds);
-    // The name choices kept for the sheet's supplier (the one last used for
-    // a file of its name key) and for every supplier.
-    QList<KeptLayout> layouts;
-    readKeptLayouts(supplierLayoutPath(dataFolder_ + QStringLiteral("/.")), &layouts);
-    SupplierMapping mapping;
-    readSupplierMapping(supplierMappingPath(dataFolder_ + QStringLiteral("/.")), &mapping, nullptr,
-                        supplierForFile(layouts, QFileInfo(chosen).fileName()));
-    PriceList sheet;
-    readSupplierPrices(chosen, QString(), mapping, &sheet, nullptr, std::nullopt,
-                       [&known](const QString& name) { return known.knows(name); });
+    // Read as the price lists' import reads a supplier's sheet: the sheet's
+    // supplier (the one last used for a file of its name key), its kept
+    // layout when it fits, else the guess, the names through its own and
+    // the common mappings; the supplier's files stand beside the reference
+    // tables. Of a workbook of several sheets, the one kept for the
+    // supplier is read, else the first.
+    const QString tablePath = G().CDATAPATH.isEmpty() ? QString() : referenceTablePath(kAsFedTable);
+    ListFile rows;
+    QString readError;
+    if (!readImportRows(chosen, &rows, &readError, supplierSheetName(chosen, tablePath))) {
+        ERRMESS(port_, readError);
+        return;
+    }
+    const SupplierSheet read = readSupplierSheet(rows, QFileInfo(chosen).fileName(), tablePath, QString(),
+                                                 [&known](const QString& name) { return known.knows(name); });
+    const PriceList& sheet = read.list;
     QList<PeriodPrice> prices;
     QString error;
     if (!periodPricesOfSheet(sheet, static_cast<int>(*period), QFileInfo(chosen).fileName(), &prices, &error)) {
-        ERRMESS(port_, error);
+        // A kept layout that did not fit: said with the guess's refusal.
+        ERRMESS(port_, read.choice.from == SupplierLayoutChoice::From::Misfit
+                           ? error + QLatin1Char('\n') + read.choice.note
+                           : error);
         return;
     }
     // A raw material the period already has a row for gets the sheet's
@@ -776,10 +787,18 @@ void PlanWindow::IMPORTPRICESHEET()
         setPriceSource(row, p.source);
     }
     fillingPrices_ = false;
-    summary_->setText(QStringLiteral("%1 dosyasından %2. dönemin %3 fiyatı alındı.")
-                          .arg(QFileInfo(chosen).fileName())
-                          .arg(prices.first().period)
-                          .arg(prices.size()));
+    // Which layout was taken is said when the supplier has a kept one.
+    QString said = QStringLiteral("%1 dosyasından %2. dönemin %3 fiyatı alındı.")
+                       .arg(QFileInfo(chosen).fileName())
+                       .arg(prices.first().period)
+                       .arg(prices.size());
+    if (!read.choice.note.isEmpty())
+        said += QLatin1Char(' ') + read.choice.note;
+    if (!read.layoutFault.isEmpty())
+        said += QLatin1Char(' ') + read.layoutFault + QStringLiteral(" Kayıtlı düzenler kullanılmadı.");
+    if (!read.mappingFault.isEmpty())
+        said += QLatin1Char(' ') + read.mappingFault + QStringLiteral(" Eşleme tablosu kullanılmadı.");
+    summary_->setText(said);
 }
 
 void PlanWindow::ADDPRICE()

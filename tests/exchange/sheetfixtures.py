@@ -7,6 +7,10 @@
   sheetfixtures.py supplier-ods OUT  the same sheet written by odfpy
   sheetfixtures.py weekly-xlsx OUT WEEK  a supplier's weekly sheet (an old and a new price; WEEK 1, 2:
                                    one title row more and new prices, 3: the new price's header renamed)
+  sheetfixtures.py unit-price-xlsx OUT WEEK  a supplier's weekly sheet whose price is its "Birim Fiyat",
+                                   the second number column (WEEK 2, 3: two rows more above the header;
+                                   3: "Birim Fiyat" renamed "Net Fiyat"; 4: the sheet of week 2 after a
+                                   cover sheet, "Kapak")
   sheetfixtures.py two-sheets OUT  a workbook of two price lists, "Geçen Hafta" and "Bu Hafta"
   sheetfixtures.py ods OUT         a spreadsheet written by odfpy
   sheetfixtures.py read-xlsx IN    the first sheet as read by openpyxl, as JSON
@@ -132,6 +136,35 @@ def make_weekly(out, week):
               3: [("MISIR", 14.25, 14.75), ("ARPA", 10.1, 10.4)]}[week]
     for name, old, price in prices:
         ws.append([name, old, price, "dökme"])
+    ws.append([])
+    ws.append(["* Fiyatlara KDV dahil değildir."])
+    wb.save(out)
+
+
+def make_unit_price(out, week):
+    """Akyem's weekly sheet: a running number, the name, the list price and
+    the unit price (the one to take), a note; a title, the units under the
+    header, a footnote. From the second week two rows more stand above the
+    header; in the third the unit price's header is renamed."""
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    if week == 4:
+        ws.title = "Kapak"
+        ws.append(["Akyem Yem Hammaddeleri Ltd. Şti."])
+        ws.append(["Fiyatlar ikinci sayfadadır."])
+        ws = wb.create_sheet()
+    ws.title = "Fiyat Listesi"
+    ws.append(["Akyem Yem Hammaddeleri Ltd. Şti."])
+    ws.append(["Haftalık Fiyat Listesi"])
+    if week >= 2:
+        ws.append(["Geçerlilik: 14.12.2026 - 20.12.2026"])
+        ws.append(["Teslim: fabrikada, dökme"])
+    ws.append([])
+    ws.append(["Sıra", "Ürün Adı", "Liste Fiyatı", "Net Fiyat" if week == 3 else "Birim Fiyat", "Not"])
+    ws.append(["", "", "TL/kg", "TL/kg", ""])
+    ws.append([1, "Sarı Mısır", 15.25, 14.5, "dökme"])
+    ws.append([2, "Soya küspesi", 23, 21, "çuval"])
     ws.append([])
     ws.append(["* Fiyatlara KDV dahil değildir."])
     wb.save(out)
@@ -355,6 +388,8 @@ def main():
         make_hidden_ods(out)
     elif cmd == "weekly-xlsx":
         make_weekly(out, int(sys.argv[3]))
+    elif cmd == "unit-price-xlsx":
+        make_unit_price(out, int(sys.argv[3]))
     elif cmd == "two-sheets":
         make_two_sheets(out)
     elif cmd == "ods":

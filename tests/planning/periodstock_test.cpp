@@ -9,6 +9,9 @@
 
 #include "core/activeproblem.h"
 #include "exchange/sheet.h"
+#include "exchange/sheettestutil.h"
+#include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 #include "periodfixture.h"
 #include "platform/codec.h"
 #include "platform/dbf.h"
@@ -187,6 +190,96 @@ TEST_F(PeriodStockWindow, AWeekLeftOutOrAStockAboveTheSiloIsRefused)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         port_.replies.clear();
         port_.fileNames.clear();
+    }
+}
+
+
+// "Tedarikçi Listesinden Al..." on a supplier's weekly sheet: Akyem's sheet
+// of the next week (two rows more above the header) is read by the layout
+// kept for Akyem in the data folder (the unit price, not the list price the
+// guess takes) with Akyem's own name for maize, and the window says so; Çöz
+// gives the reference's cost. A sheet whose unit price header was renamed
+// is guessed and the window says that; Bereket's sheet of the same rows is
+// guessed without a word and does not take Akyem's name for maize; a
+// workbook with a cover sheet before the prices is read at Akyem's sheet.
+TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
+{
+    KeptLayout kept;
+    kept.supplier = QStringLiteral("Akyem");
+    kept.fileKey = QStringLiteral("AKYEM FIYAT");
+    kept.headerLine = 4;
+    kept.nameHeader = QStringLiteral("Ürün Adı");
+    kept.nameColumn = 1;
+    kept.priceHeader = QStringLiteral("Birim Fiyat");
+    kept.priceColumn = 3;
+    kept.sheet = QStringLiteral("Fiyat Listesi");
+    QString error;
+    ASSERT_TRUE(keepSupplierLayout(tmp_.file(kSupplierLayoutFile), kept, &error)) << error.toStdString();
+    ASSERT_TRUE(saveSupplierMapping(tmp_.file(kSupplierMappingFile),
+                                    {{QStringLiteral("Sarı Mısır"), QStringLiteral("MISIR")}}, &error, nullptr,
+                                    QStringLiteral("Akyem")))
+        << error.toStdString();
+    const PeriodCase full = case_;
+    for (const auto& [at, price] : full.prices)
+        if (at.second == 3)
+            case_.prices.erase(at);
+    planning::PlanWindow* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    fill(p);
+    QPushButton* take = nullptr;
+    for (QPushButton* b : p->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Tedarikçi Listesinden Al..."))
+            take = b;
+    ASSERT_NE(take, nullptr);
+    // The third week's rows: name, price and source.
+    auto thirdWeek = [&] {
+        QStringList rows;
+        for (int r = 0; r < p->periodPriceGrid()->rowCount(); ++r)
+            if (p->periodPriceGrid()->item(r, 1) && p->periodPriceGrid()->item(r, 1)->text() == QStringLiteral("3"))
+                rows << p->periodPriceGrid()->item(r, 0)->text() + QLatin1Char('|')
+                            + p->periodPriceGrid()->item(r, 2)->text() + QLatin1Char('|')
+                            + p->periodPriceGrid()->item(r, 3)->text();
+        rows.sort();
+        return rows;
+    };
+    const struct {
+        const char* file;
+        int week;
+        const char* said;  // what the window says after its count; empty: nothing
+        QStringList rows;  // the third week's
+    } cases[] = {
+        {"Akyem fiyat 14.12.2026.xlsx", 2, "Akyem tedarikçisinin kayıtlı düzeni kullanıldı.",
+         {"MISIR|14.5|Akyem fiyat 14.12.2026.xlsx", "Soya küspesi|21|Akyem fiyat 14.12.2026.xlsx"}},
+        {"AKYEM FİYAT 21.12.2026.xlsx", 3,
+         "Akyem tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen tahmin edildi.",
+         {"MISIR|15.25|AKYEM FİYAT 21.12.2026.xlsx", "Soya küspesi|23|AKYEM FİYAT 21.12.2026.xlsx"}},
+        {"Bereket fiyat 14.12.2026.xlsx", 2, "",
+         {"MISIR|15.25|AKYEM FİYAT 21.12.2026.xlsx", "Sarı Mısır|15.25|Bereket fiyat 14.12.2026.xlsx",
+          "Soya küspesi|23|Bereket fiyat 14.12.2026.xlsx"}},
+        // The prices on the second sheet: the one kept for Akyem is read.
+        {"Akyem fiyat 28.12.2026.xlsx", 4, "Akyem tedarikçisinin kayıtlı düzeni kullanıldı.",
+         {"MISIR|14.5|Akyem fiyat 28.12.2026.xlsx", "Sarı Mısır|15.25|Bereket fiyat 14.12.2026.xlsx",
+          "Soya küspesi|21|Akyem fiyat 28.12.2026.xlsx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString sheet = data(QString::fromUtf8(c.file));
+        const test::Run made = test::python({QStringLiteral("unit-price-xlsx"), sheet, QString::number(c.week)});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        port_.fileNames << sheet;
+        port_.values << QStringLiteral("3");
+        take->click();
+        EXPECT_TRUE(port_.boxes.isEmpty()) << port_.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(p->summary()->text(), QStringLiteral("%1 dosyasından 3. dönemin 2 fiyatı alındı.").arg(c.file)
+                                            + (*c.said ? QStringLiteral(" ") + QString::fromUtf8(c.said) : QString()));
+        EXPECT_EQ(thirdWeek(), c.rows);
+        if (c.week == 2 && *c.said) {
+            // The kept layout's prices are the case's own: the reference's cost.
+            p->solveButton()->click();
+            ASSERT_EQ(p->periodSolution().status, planning::PeriodPlanSolution::Status::Solved)
+                << p->periodSolution().message.toStdString();
+            EXPECT_TRUE(near(p->periodSolution().cost, wholeReference(full).cost));
+        }
     }
 }
 

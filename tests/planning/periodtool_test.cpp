@@ -1,13 +1,19 @@
 // zeva-solve on a plan over periods: the plan's fourth cell, --store and
-// --period-prices as a Turkish spreadsheet saves them, the purchases table
+// --period-prices as a Turkish spreadsheet saves them, a supplier's sheet as
+// a period's prices (by the layout kept for its supplier), the purchases table
 // (unrounded, against the independent reference; a workbook for .xlsx), the
 // reports per period, the batch sheets per period (exact ones too) with their
 // weighings, and the output guard over the new files.
 
 #include "core/problemtestutil.h"
 #include "exchange/sheet.h"
+#include "exchange/sheettestutil.h"
+#include "exchange/suppliermap.h"
+#include "exchange/supplierlayout.h"
 #include "periodfixture.h"
 #include "platform/codec.h"
+#include "support/files.h"
+#include "support/sampledata.h"
 #include "support/tempdir.h"
 #include "support/toolrun.h"
 
@@ -426,6 +432,140 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_FALSE(bad.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file("PLAN çıktıları/PLAN_PLAN.TXT")));
+}
+
+}  // namespace
+
+namespace {
+
+// Akyem's layout kept in the program (its first week: the header on row 4,
+// the names under "Ürün Adı", the price under "Birim Fiyat", the second
+// number column, on its sheet "Fiyat Listesi") and its own name for maize;
+// the supplier's files beside the reference tables of the data folder.
+void keepAkyem(const QString& dataFolder)
+{
+    KeptLayout kept;
+    kept.supplier = QStringLiteral("Akyem");
+    kept.fileKey = QStringLiteral("AKYEM FIYAT");
+    kept.headerLine = 4;
+    kept.nameHeader = QStringLiteral("Ürün Adı");
+    kept.nameColumn = 1;
+    kept.priceHeader = QStringLiteral("Birim Fiyat");
+    kept.priceColumn = 3;
+    kept.sheet = QStringLiteral("Fiyat Listesi");
+    QString error;
+    ASSERT_TRUE(keepSupplierLayout(QDir(dataFolder).filePath(kSupplierLayoutFile), kept, &error))
+        << error.toStdString();
+    ASSERT_TRUE(saveSupplierMapping(QDir(dataFolder).filePath(kSupplierMappingFile),
+                                    {{QStringLiteral("Sarı Mısır"), QStringLiteral("MISIR")}}, &error, nullptr,
+                                    QStringLiteral("Akyem")))
+        << error.toStdString();
+}
+
+// The third week's prices from a supplier's weekly sheet in the program's
+// data folder: Akyem's sheet of the next week (two rows more above the
+// header) is read by the layout kept for Akyem (the unit price, not the list
+// price the guess takes) with Akyem's own name for maize, and standard error
+// says so; a sheet whose unit price header was renamed is guessed and that
+// is said; Bereket's sheet of the same rows is guessed without a word and
+// does not take Akyem's name, so maize's third week is left out and refused;
+// a workbook with a cover sheet before the prices is read at Akyem's sheet; a
+// layout file that cannot be read is told and the sheet guessed.
+// Each plan's cost is the reference's for the prices that sheet gives; the
+// run never changes the supplier's files.
+TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
+{
+    const QString folder = file("veri");
+    ASSERT_EQ(installSampleData(folder), QString());
+    keepAkyem(folder);
+    const QString data = folder + QStringLiteral("/Data/");
+    for (const char* name : {"PLAN.csv", "DEPO.csv", "STOK.csv"})
+        ASSERT_TRUE(QFile::copy(file(name), data + QString::fromUtf8(name))) << name;
+    for (const ProductFixture& s : case_.fixtures) {
+        QFile::remove(data + s.file);
+        ASSERT_TRUE(QFile::copy(file(s.file.toUtf8().constData()), data + s.file)) << s.file.toStdString();
+    }
+    QByteArray prices = "Ham madde;Hafta;Fiyat\r\n";
+    for (const auto& [at, price] : case_.prices)
+        if (at.second != 3)
+            prices += at.first.toUtf8() + ';' + QByteArray::number(at.second) + ';' + comma(price) + "\r\n";
+    test::writeAll(data + QStringLiteral("FIYAT.csv"), prices);
+    const QByteArray layoutsBefore = fileBytes(QDir(folder).filePath(kSupplierLayoutFile));
+    const QByteArray mappingBefore = fileBytes(QDir(folder).filePath(kSupplierMappingFile));
+
+    const struct {
+        const char* file;
+        int week;
+        const char* said;  // after "FILE: "; empty: nothing said of the layout
+        double maize, soy;  // the third week's prices taken; maize 0: none
+    } cases[] = {
+        {"Akyem fiyat 14.12.2026.xlsx", 2,
+         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
+        {"AKYEM FİYAT 21.12.2026.xlsx", 3,
+         "Akyem tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen tahmin edildi (başlık satırı 6, ad kolonu B, "
+         "fiyat kolonu C).",
+         15.25, 23},
+        {"Bereket fiyat 14.12.2026.xlsx", 2, "", 0, 23},
+        // The prices on the second sheet: the one kept for Akyem is read.
+        {"Akyem fiyat 28.12.2026.xlsx", 4,
+         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
+    };
+    const auto run = [&](const QString& sheet) {
+        return periodTool({QStringLiteral("--plan"), data + QStringLiteral("PLAN.csv"), QStringLiteral("--stock"),
+                           data + QStringLiteral("STOK.csv"), QStringLiteral("--store"),
+                           data + QStringLiteral("DEPO.csv"), QStringLiteral("--period-prices"),
+                           data + QStringLiteral("FIYAT.csv"), QStringLiteral("--period-sheet"),
+                           QStringLiteral("3=") + sheet});
+    };
+    const QString report = data + QStringLiteral("PLAN çıktıları/PLAN_PLAN.TXT");
+    static const QRegularExpression kTotal(QStringLiteral("Toplam Maliyet = ([0-9.]+) TL"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString sheet = data + QString::fromUtf8(c.file);
+        const test::Run made = test::python({QStringLiteral("unit-price-xlsx"), sheet, QString::number(c.week)});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        QFile::remove(report);
+        const PeriodToolResult r = run(sheet);
+        if (*c.said)
+            EXPECT_TRUE(r.err.contains(sheet + QStringLiteral(": ") + QString::fromUtf8(c.said))) << r.err.toStdString();
+        else
+            EXPECT_FALSE(r.err.contains(QStringLiteral("düzen"))) << r.err.toStdString();
+        if (c.maize == 0) {
+            // Akyem's name for maize is not Bereket's: maize has no third week.
+            EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Mısır ham maddesinin 3. dönem fiyatı verilmedi")))
+                << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(report));
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        PeriodCase priced = case_;
+        priced.prices[{QStringLiteral("Mısır"), 3}] = c.maize;
+        priced.prices[{QStringLiteral("Soya küspesi"), 3}] = c.soy;
+        const PeriodReference ref = wholeReference(priced);
+        ASSERT_TRUE(ref.optimal);
+        const QString text = cp1254::decode(fileBytes(report));
+        const QRegularExpressionMatch total = kTotal.match(text);
+        ASSERT_TRUE(total.hasMatch()) << text.toStdString();
+        EXPECT_NEAR(total.captured(1).toDouble(), ref.cost, 0.002);
+    }
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierLayoutFile)), layoutsBefore);
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierMappingFile)), mappingBefore);
+
+    // A layout file that cannot be read: told, the sheet guessed (the list
+    // price), Akyem's names still taken; the file left as it was.
+    test::writeAll(QDir(folder).filePath(kSupplierLayoutFile), "bozuk");
+    QFile::remove(report);
+    const PeriodToolResult r = run(data + QStringLiteral("Akyem fiyat 14.12.2026.xlsx"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(" Kayıtlı düzenler bu çözümde kullanılmadı.\n"))) << r.err.toStdString();
+    PeriodCase guessed = case_;
+    guessed.prices[{QStringLiteral("Mısır"), 3}] = 15.25;
+    guessed.prices[{QStringLiteral("Soya küspesi"), 3}] = 23;
+    const QRegularExpressionMatch total = kTotal.match(cp1254::decode(fileBytes(report)));
+    ASSERT_TRUE(total.hasMatch());
+    EXPECT_NEAR(total.captured(1).toDouble(), wholeReference(guessed).cost, 0.002);
+    EXPECT_EQ(fileBytes(QDir(folder).filePath(kSupplierLayoutFile)), QByteArray("bozuk"));
 }
 
 }  // namespace
