@@ -7,9 +7,13 @@
 // its holding cost folded into the prices), solved whole or period by period
 // from the stock the earlier periods left.
 
+#include "exchange/supplierlayout.h"
+#include "exchange/suppliermap.h"
 #include "planfixture.h"
 #include "planning/plan.h"
 #include "support/glpkref.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <map>
@@ -316,6 +320,32 @@ inline Plan planOfCase(const PeriodCase& c)
     for (const auto& [at, price] : c.prices)
         plan.periodPrices << PeriodPrice{at.first, at.second, price};
     return plan;
+}
+
+// Akyem's layout kept in the program (its first week: the header on row 4,
+// the names under "Ürün Adı", the price under "Birim Fiyat", the second
+// number column, on its sheet "Fiyat Listesi") and its own name for maize
+// ("Sarı Mısır"), in the supplier files of `dataFolder` (beside its
+// reference tables). Empty, or why a file could not be written.
+inline QString keepAkyem(const QString& dataFolder)
+{
+    KeptLayout kept;
+    kept.supplier = QStringLiteral("Akyem");
+    kept.fileKey = QStringLiteral("AKYEM FIYAT");
+    kept.headerLine = 4;
+    kept.nameHeader = QStringLiteral("Ürün Adı");
+    kept.nameColumn = 1;
+    kept.priceHeader = QStringLiteral("Birim Fiyat");
+    kept.priceColumn = 3;
+    kept.sheet = QStringLiteral("Fiyat Listesi");
+    QString error;
+    if (!keepSupplierLayout(QDir(dataFolder).filePath(kSupplierLayoutFile), kept, &error))
+        return error.isEmpty() ? QStringLiteral("YMDUZEN.DBF") : error;
+    if (!saveSupplierMapping(QDir(dataFolder).filePath(kSupplierMappingFile),
+                             {{QStringLiteral("Sarı Mısır"), QStringLiteral("MISIR")}}, &error, nullptr,
+                             QStringLiteral("Akyem")))
+        return error.isEmpty() ? QStringLiteral("YMESLEME.DBF") : error;
+    return QString();
 }
 
 }  // namespace zeva::test

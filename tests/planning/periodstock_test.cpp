@@ -204,21 +204,7 @@ TEST_F(PeriodStockWindow, AWeekLeftOutOrAStockAboveTheSiloIsRefused)
 // workbook with a cover sheet before the prices is read at Akyem's sheet.
 TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
 {
-    KeptLayout kept;
-    kept.supplier = QStringLiteral("Akyem");
-    kept.fileKey = QStringLiteral("AKYEM FIYAT");
-    kept.headerLine = 4;
-    kept.nameHeader = QStringLiteral("Ürün Adı");
-    kept.nameColumn = 1;
-    kept.priceHeader = QStringLiteral("Birim Fiyat");
-    kept.priceColumn = 3;
-    kept.sheet = QStringLiteral("Fiyat Listesi");
-    QString error;
-    ASSERT_TRUE(keepSupplierLayout(tmp_.file(kSupplierLayoutFile), kept, &error)) << error.toStdString();
-    ASSERT_TRUE(saveSupplierMapping(tmp_.file(kSupplierMappingFile),
-                                    {{QStringLiteral("Sarı Mısır"), QStringLiteral("MISIR")}}, &error, nullptr,
-                                    QStringLiteral("Akyem")))
-        << error.toStdString();
+    ASSERT_EQ(keepAkyem(tmp_.path()), QString());
     const PeriodCase full = case_;
     for (const auto& [at, price] : full.prices)
         if (at.second == 3)

@@ -438,30 +438,6 @@ TEST_F(PeriodTool, PricesOfAPeriodFromASuppliersSheet)
 
 namespace {
 
-// Akyem's layout kept in the program (its first week: the header on row 4,
-// the names under "Ürün Adı", the price under "Birim Fiyat", the second
-// number column, on its sheet "Fiyat Listesi") and its own name for maize;
-// the supplier's files beside the reference tables of the data folder.
-void keepAkyem(const QString& dataFolder)
-{
-    KeptLayout kept;
-    kept.supplier = QStringLiteral("Akyem");
-    kept.fileKey = QStringLiteral("AKYEM FIYAT");
-    kept.headerLine = 4;
-    kept.nameHeader = QStringLiteral("Ürün Adı");
-    kept.nameColumn = 1;
-    kept.priceHeader = QStringLiteral("Birim Fiyat");
-    kept.priceColumn = 3;
-    kept.sheet = QStringLiteral("Fiyat Listesi");
-    QString error;
-    ASSERT_TRUE(keepSupplierLayout(QDir(dataFolder).filePath(kSupplierLayoutFile), kept, &error))
-        << error.toStdString();
-    ASSERT_TRUE(saveSupplierMapping(QDir(dataFolder).filePath(kSupplierMappingFile),
-                                    {{QStringLiteral("Sarı Mısır"), QStringLiteral("MISIR")}}, &error, nullptr,
-                                    QStringLiteral("Akyem")))
-        << error.toStdString();
-}
-
 // The third week's prices from a supplier's weekly sheet in the program's
 // data folder: Akyem's sheet of the next week (two rows more above the
 // header) is read by the layout kept for Akyem (the unit price, not the list
@@ -477,7 +453,7 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
 {
     const QString folder = file("veri");
     ASSERT_EQ(installSampleData(folder), QString());
-    keepAkyem(folder);
+    ASSERT_EQ(keepAkyem(folder), QString());
     const QString data = folder + QStringLiteral("/Data/");
     for (const char* name : {"PLAN.csv", "DEPO.csv", "STOK.csv"})
         ASSERT_TRUE(QFile::copy(file(name), data + QString::fromUtf8(name))) << name;
