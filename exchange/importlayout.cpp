@@ -181,6 +181,22 @@ bool headerNamesPrice(const QString& header)
     return tl.match(key).hasMatch();
 }
 
+QList<int> priceHeadedColumns(const ListFile& rows, int headerLine)
+{
+    QList<int> columns;
+    if (headerLine <= 0)
+        return columns;
+    for (const ListLine& line : rows.lines) {
+        if (line.number != headerLine)
+            continue;
+        for (int c = 0; c < line.cells.size(); ++c)
+            if (line.kind(c) == ListCellKind::Text && headerNamesPrice(line.cells.at(c).trimmed()))
+                columns << c;
+        break;
+    }
+    return columns;
+}
+
 bool headerNamesProduct(const QString& header)
 {
     const QString key = foldedFeedName(header);

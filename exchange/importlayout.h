@@ -95,6 +95,10 @@ bool headerNamesPrice(const QString& header);
 bool headerNamesProduct(const QString& header);
 bool headerNamesRunningNumber(const QString& header);
 
+// The columns (from 0, in order) of the header line `headerLine` (the file's
+// line number; 0 or a line not there: none) whose header names a price.
+QList<int> priceHeadedColumns(const ListFile& rows, int headerLine);
+
 // TRUE when the cell (its currency dropped) reads as a number by the list's
 // rules, a sign allowed; an ambiguous one counts as a number here.
 bool looksLikeNumber(const QString& cell, QChar separator);

@@ -388,6 +388,12 @@ int runPlanOption(const QStringList& args)
             std::fprintf(stderr, "%s Eşleme tablosu bu çözümde kullanılmadı.\n", qPrintable(read.mappingFault));
         if (const QString told = layoutUsedLine(path, read.choice, read.layout, false); !told.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(told));
+        if (!read.choice.layout)
+            if (const QString told = severalPricesLine(
+                    path, sheetRows, read.layout,
+                    QStringLiteral("Başka bir kolon için tedarikçinin düzenini programda seçin (Fiyat Listesinin Düzeni)."));
+                !told.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(told));
         const PriceList& sheet = read.list;
         QList<PeriodPrice> prices;
         if (!periodPricesOfSheet(sheet, period, QFileInfo(path).fileName(), &prices, &error)

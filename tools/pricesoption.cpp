@@ -147,6 +147,23 @@ QString layoutUsedLine(const QString& path, const SupplierLayoutChoice& choice, 
     return QString();
 }
 
+QString severalPricesLine(const QString& path, const ListFile& rows, const ImportLayout& layout, const QString& hint)
+{
+    const QList<int> columns = priceHeadedColumns(rows, layout.headerLine);
+    if (columns.size() < 2 || layout.valueColumns.isEmpty())
+        return QString();
+    QStringList named;
+    for (const ListLine& line : rows.lines)
+        if (line.number == layout.headerLine)
+            for (int c : columns)
+                named << columnLetters(c) + QStringLiteral(" \"") + line.cells.value(c).trimmed() + QLatin1Char('"');
+    return path
+           + QStringLiteral(": başlığı fiyat diyen %1 kolon var (%2); %3 kolonu alındı. ")
+                 .arg(columns.size())
+                 .arg(named.join(QStringLiteral(", ")), columnLetters(layout.valueColumns.first()))
+           + hint;
+}
+
 PricesOption::~PricesOption()
 {
     if (matched_)
@@ -254,6 +271,12 @@ bool PricesOption::apply()
     if (const QString told = layoutUsedLine(path_, choice, layout, !options_.supplier.isEmpty(), options_.any(), laidOut);
         !told.isEmpty())
         say(told);
+    // A guess between several price columns is told, and how to take another.
+    if (laidOut && !choice.layout && options_.priceColumn.isEmpty())
+        if (const QString told = severalPricesLine(path_, rows_, layout,
+                                                   QStringLiteral("Başka bir kolon için --price-column verin."));
+            !told.isEmpty())
+            say(told);
     for (const QString& note : laid.notes())
         say(path_ + QStringLiteral(": ") + note);
     match_ = matchPriceList(list_, feeds, path_);

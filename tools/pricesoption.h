@@ -70,6 +70,12 @@ QString supplierTablePath(const QString& problem);
 QString layoutUsedLine(const QString& path, const SupplierLayoutChoice& choice, const ImportLayout& layout, bool named,
                        bool given = false, bool laidOut = true);
 
+// The line of standard error that says which of several columns whose
+// header names a price ("Liste Fiyatı", "Birim Fiyat") a guessed `layout`
+// took, and `hint` (how to take another); empty when fewer than two headers
+// of its header row name a price.
+QString severalPricesLine(const QString& path, const ListFile& rows, const ImportLayout& layout, const QString& hint);
+
 class PricesOption {
 public:
     explicit PricesOption(QString path, PricesLayoutOptions layout = {})

@@ -474,17 +474,18 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
         int week;
         const char* said;  // after "FILE: "; empty: nothing said of the layout
         double maize, soy;  // the third week's prices taken; maize 0: none
+        const char* guessedOf;  // the price headers a guess chose among; empty: none told
     } cases[] = {
         {"Akyem fiyat 14.12.2026.xlsx", 2,
-         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
+         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21, ""},
         {"AKYEM FİYAT 21.12.2026.xlsx", 3,
          "Akyem tedarikçisinin kayıtlı düzeni bu dosyaya uymuyor; düzen tahmin edildi (başlık satırı 6, ad kolonu B, "
          "fiyat kolonu C).",
-         15.25, 23},
-        {"Bereket fiyat 14.12.2026.xlsx", 2, "", 0, 23},
+         15.25, 23, "C \"Liste Fiyatı\", D \"Net Fiyat\""},
+        {"Bereket fiyat 14.12.2026.xlsx", 2, "", 0, 23, "C \"Liste Fiyatı\", D \"Birim Fiyat\""},
         // The prices on the second sheet: the one kept for Akyem is read.
         {"Akyem fiyat 28.12.2026.xlsx", 4,
-         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21},
+         "Akyem tedarikçisinin kayıtlı düzeni kullanıldı (başlık satırı 6, ad kolonu B, fiyat kolonu D).", 14.5, 21, ""},
     };
     const auto run = [&](const QString& sheet) {
         return periodTool({QStringLiteral("--plan"), data + QStringLiteral("PLAN.csv"), QStringLiteral("--stock"),
@@ -505,7 +506,15 @@ TEST_F(PeriodTool, ASuppliersSheetIsReadByTheLayoutKeptForIt)
         if (*c.said)
             EXPECT_TRUE(r.err.contains(sheet + QStringLiteral(": ") + QString::fromUtf8(c.said))) << r.err.toStdString();
         else
-            EXPECT_FALSE(r.err.contains(QStringLiteral("düzen"))) << r.err.toStdString();
+            for (const char* told : {"kayıtlı düzen", "düzen tahmin edildi", "düzen komut satırında"})
+                EXPECT_FALSE(r.err.contains(QString::fromUtf8(told))) << r.err.toStdString();
+        // A guess among several price columns is told with the columns.
+        if (*c.guessedOf)
+            EXPECT_TRUE(r.err.contains(sheet + QStringLiteral(": başlığı fiyat diyen 2 kolon var (")
+                                       + QString::fromUtf8(c.guessedOf) + QStringLiteral("); C kolonu alındı.")))
+                << r.err.toStdString();
+        else
+            EXPECT_FALSE(r.err.contains(QStringLiteral("başlığı fiyat diyen"))) << r.err.toStdString();
         if (c.maize == 0) {
             // Akyem's name for maize is not Bereket's: maize has no third week.
             EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();

@@ -645,6 +645,7 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         for (const QString& part : QString::fromUtf8(c.says).split(QLatin1Char('|')))
             EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("başlığı fiyat diyen"))) << r.err.toStdString();
         EXPECT_EQ(readAll(problem), before);
         EXPECT_EQ(QFile::exists(report), c.exitCode == 0);
         if (c.exitCode != 0)
@@ -656,6 +657,32 @@ TEST_F(SolveCsvTest, PriceSheetsAsSuppliersSendThem)
             EXPECT_TRUE(text.contains(QStringLiteral("MISIR                     11.250"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("SOYA KÜSPESİ 48           22.400"))) << text.toStdString();
         }
+    }
+    // Two columns whose headers name a price: the guess takes the first and
+    // says so, with the option that takes the other; the option given, the
+    // run says nothing of it.
+    const QString twoPrices = tmp_.file(QStringLiteral("iki_fiyat.csv"));
+    ASSERT_TRUE(solvecsvWriteFile(twoPrices, cp1254::encode(QStringLiteral(
+                                                 "Sıra;Ürün Adı;Liste Fiyatı;Birim Fiyat\r\n1;MISIR;12,00;11,25\r\n"
+                                                 "2;SOYA KÜSPESİ 48;23,00;22,40\r\n"))));
+    const struct {
+        QStringList options;
+        bool told;
+        const char* misir;
+    } twoPriceCases[] = {
+        {{twoPrices}, true, "MISIR                     12.000"},
+        {{twoPrices, price, QStringLiteral("Birim Fiyat")}, false, "MISIR                     11.250"},
+    };
+    for (const auto& c : twoPriceCases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const Result r = solveTool(QStringList{problem, QStringLiteral("--prices")} + c.options);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(twoPrices + QStringLiteral(": başlığı fiyat diyen 2 kolon var (C \"Liste Fiyatı\", "
+                                                            "D \"Birim Fiyat\"); C kolonu alındı. Başka bir kolon için "
+                                                            "--price-column verin.")),
+                  c.told)
+            << r.err.toStdString();
+        EXPECT_TRUE(cp1254::decode(readAll(report)).contains(QString::fromUtf8(c.misir)));
     }
     // The layout's options go with --prices, a header row is a number.
     for (const QStringList& bad : {QStringList{problem, sheet, QStringLiteral("Fiyatlar")},
