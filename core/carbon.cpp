@@ -456,12 +456,29 @@ std::optional<double> leastFootprint(const ActiveProblem& problem, const QList<C
     return total;
 }
 
+namespace {
+
+// 4 decimals at most, trailing zeros dropped: "520", "530.3622".
+QString shortNumber(double v)
+{
+    QString t = report::N(v, 0, 4).trimmed();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+}  // namespace
+
 QString carbonCapUnmet(bool dailyRation, double cap, std::optional<double> least)
 {
     const QString unit = dailyRation ? QStringLiteral("kg CO2e/gün") : QStringLiteral("kg CO2e/ton");
-    QString text = QStringLiteral("%1 %2 sınırı karşılanamıyor").arg(report::N(cap, 0, 4).trimmed(), unit);
+    QString text = QStringLiteral("%1 %2 sınırı karşılanamıyor").arg(shortNumber(cap), unit);
     if (least)
-        text += QStringLiteral("; en az %1 mümkün.").arg(report::N(*least, 0, 4).trimmed());
+        text += QStringLiteral("; en az %1 mümkün.").arg(shortNumber(*least));
     else
         text += QStringLiteral("; problemin sınırlıklarını karşılayan bir formül de yok.");
     return text;
