@@ -1,5 +1,6 @@
 #include "core/carbon.h"
 
+#include "core/messages.h"
 #include "core/optimizer.h"
 #include "core/quietport.h"
 #include "core/ranging.h"
@@ -118,16 +119,25 @@ QList<DbfField> carbonFields()
             {QStringLiteral("KAYNAK"), 'C', kCarbonSourceWidth, 0}};
 }
 
-bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* error)
+bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* error, FileFingerprint* fingerprint)
 {
     out->clear();
     const QString existing = findExistingPath(path);
-    if (existing.isEmpty())
+    if (existing.isEmpty()) {
+        if (fingerprint)
+            *fingerprint = FileFingerprint::unread(path);
         return true;
+    }
     const QString shown = QFileInfo(existing).fileName() + QStringLiteral(": ");
+    QByteArray bytes;
+    FileFingerprint fp;
     DbfTable t;
     QString why;
-    if (!readDbfFile(existing, &t, &why)) {
+    if (!FileFingerprint::read(existing, &bytes, &fp, &why)) {
+        *error = shown + why;
+        return false;
+    }
+    if (!DbfTable::fromBytes(bytes, &t, &why)) {
         *error = shown + why;
         return false;
     }
@@ -172,6 +182,8 @@ bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* err
         read.append(f);
     }
     *out = read;
+    if (fingerprint)
+        *fingerprint = fp;
     return true;
 }
 
@@ -202,6 +214,25 @@ bool writeCarbonTable(const QString& path, const QList<CarbonFactor>& factors, Q
         t.setValue(r, 3, f.source);
     }
     return writeDbfFile(path, t, error);
+}
+
+bool saveCarbonTable(UserPort& port, const QString& path, const QList<CarbonFactor>& factors,
+                     FileFingerprint* fingerprint)
+{
+    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
+                                .arg(QFileInfo(path).fileName());
+    if (!mayWriteOver(port, *fingerprint, changed))
+        return false;
+    QString error;
+    if (!writeCarbonTable(path, factors, &error)) {
+        ERRMESS(port, QStringLiteral("Karbon ayak izi tablosu yazılamadı:\n") + error);
+        return false;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
+    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
+        *fingerprint = fp;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "core/pricelist.h"
 #include "core/reporttext.h"
 #include "platform/dbf.h"
+#include "platform/filefingerprint.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,6 +41,7 @@
 namespace zeva {
 
 class Optimizer;
+class UserPort;
 
 struct CarbonFactor {
     QString feed;        // trimmed, as the list or the table spells it
@@ -60,11 +62,19 @@ QList<DbfField> carbonFields();
 // lacks a field, or has a record with a blank name, a number that is not one
 // or below 0, or a feed given twice (by the Turkish name key) is refused
 // whole: FALSE with the reason (the record's number) in `error`.
-bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* error);
+// `fingerprint` (when given) gets what was read, for a later save over it.
+bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* error,
+                     FileFingerprint* fingerprint = nullptr);
 // Writes the factors (through a temporary file and a rename). A name or a
 // source longer than its field, or a value the field cannot hold, is refused
 // before anything is written.
 bool writeCarbonTable(const QString& path, const QList<CarbonFactor>& factors, QString* error);
+// A window's save: asks first (mayWriteOver) when the file changed on disk
+// since `fingerprint` was read; a refused or failed write shows the error box
+// and leaves the file as it was. On success the fingerprint is that of the
+// file written.
+bool saveCarbonTable(UserPort& port, const QString& path, const QList<CarbonFactor>& factors,
+                     FileFingerprint* fingerprint);
 
 // ---- The list ----
 // "yem maddesi;CO2e;LUC" a line (LUC may be left empty: 0), read by the list
