@@ -440,6 +440,7 @@ std::optional<CarbonCapState> carbonCapState(const ActiveProblem& problem, const
             s.cap = cap;
             s.shadow = l.shadow * scale;
             s.binding = l.binding;
+            s.currency = AllTrim(problem.APARAMS.value(PRM_CURRENCY));
             return s;
         }
     return std::nullopt;
@@ -506,7 +507,7 @@ QString shortNumber(double v)
 
 QString carbonCapUnmet(bool dailyRation, double cap, std::optional<double> least)
 {
-    const QString unit = dailyRation ? QStringLiteral("kg CO2e/gün") : QStringLiteral("kg CO2e/ton");
+    const QString unit = carbonUnit(dailyRation);
     QString text = QStringLiteral("%1 %2 sınırı karşılanamıyor").arg(shortNumber(cap), unit);
     if (least)
         text += QStringLiteral("; en az %1 mümkün.").arg(shortNumber(*least));
@@ -565,7 +566,10 @@ report::ReportText footprintReport(const Footprint& f, const QString& shownFile,
         t.add(L(QStringLiteral("CO2e sınırı"), 30) + QStringLiteral(": ") + N(cap->cap, 0, 4).trimmed()
               + QLatin1Char(' ') + unit + (cap->binding ? QStringLiteral(", bağlayıcı") : QStringLiteral(", bağlayıcı değil")));
         t.add(L(QStringLiteral("Gölge fiyat"), 30) + QStringLiteral(": ") + N(cap->shadow, 0, 6).trimmed()
-              + QStringLiteral(" / kg CO2e (sınırın 1 kg artışıyla maliyetin değişimi)"));
+              + QLatin1Char(' ') + cap->currency + QStringLiteral("/kg CO2e"));
+        t.add(b(32) + QStringLiteral("(sınır 1 kg CO2e artarsa ")
+              + (f.dailyRation ? QStringLiteral("hayvan başına günlük") : QStringLiteral("ton başına"))
+              + QStringLiteral(" maliyetin değişimi)"));
     }
     return t;
 }

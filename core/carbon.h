@@ -134,6 +134,7 @@ struct CarbonCapState {
     double cap = 0.0;
     double shadow = 0.0;
     bool binding = false;
+    QString currency;  // the problem's ("TL")
 };
 std::optional<CarbonCapState> carbonCapState(const ActiveProblem& problem, const Optimizer& o, double cap);
 
@@ -144,7 +145,7 @@ std::optional<CarbonCapState> carbonCapState(const ActiveProblem& problem, const
 std::optional<double> leastFootprint(const ActiveProblem& problem, const QList<CarbonFactor>& factors);
 
 // "<cap> kg CO2e/ton sınırı karşılanamıyor; en az <least> mümkün." (a ration:
-// "kg CO2e/gün").
+// "kg CO2e/hayvan/gün").
 QString carbonCapUnmet(bool dailyRation, double cap, std::optional<double> least);
 
 // The unit of a footprint: "kg CO2e/ton" or "kg CO2e/hayvan/gün".
