@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,47 @@ TEST_F(CarbonTool, BadListsAndOptionsRefusedWithNothingWritten)
         EXPECT_FALSE(QFile::exists(footprint_));
         EXPECT_FALSE(QFile::exists(report_));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The dairy ration: its footprint and cap per animal and day, the feeds'
+// as-fed kilograms being their dry matter over their KMO.
+TEST_F(CarbonTool, RationPerAnimalAndDay)
+{
+    const QString ration = tmp_.file(QStringLiteral("Data/SUTINEGI.ZVF"));
+    carbontoolWrite(factors(), zeva::cp1254::encode(QStringLiteral(
+                                   "Yem;CO2e;LUC\r\nmısır silajı;0,15;\r\nYONCA KURU OTU;0,3;\r\nBUĞDAY SAMANI;0,1;\r\n"
+                                   "MISIR;0,45;0,05\r\nARPA;0,4;\r\nBUĞDAY KEPEĞİ;0,3;\r\nSOYA KÜSPESİ 44;0,6;1,2\r\n"
+                                   "AYÇİÇEK KÜSP 28;0,5;0,3\r\nPAMUK ÇİĞİDİ;0,8;\r\nKİREÇ TAŞI;0,05;\r\n"
+                                   "DİKALS.FOSFAT;1,1;\r\nTUZ;0,1;\r\n")));
+    const auto run = [&](const char* cap) {
+        QFile::remove(footprint_);
+        return zeva::test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+                                      {ration, QStringLiteral("--co2e"), factors(), QStringLiteral("--co2e-max"),
+                                       QString::fromLatin1(cap), QStringLiteral("--footprint"), footprint_});
+    };
+    const ToolRun loose = run("20");
+    ASSERT_EQ(loose.exitCode, 0) << loose.err.toStdString();
+    const auto plain = carbontoolValue(footprintText(), QStringLiteral("Toplam, LUC hariç"));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(footprintText().contains(QStringLiteral("kg CO2e/hayvan/gün, bağlayıcı değil")));
+
+    const double cap = std::floor((*plain - 0.2) * 10.0) / 10.0;
+    const ToolRun bound = run(QByteArray::number(cap, 'f', 1).constData());
+    ASSERT_EQ(bound.exitCode, 0) << bound.err.toStdString();
+    const QString text = footprintText();
+    EXPECT_TRUE(text.contains(QStringLiteral("kg CO2e/hayvan/gün, bağlayıcı  "))) << text.toStdString();
+    EXPECT_NEAR(*carbontoolValue(text, QStringLiteral("Toplam, LUC hariç")), cap, 1e-4);
+    EXPECT_LT(*carbontoolValue(text, QStringLiteral("Gölge fiyat")), 0.0);
+
+    const ToolRun unmet = run("1");
+    EXPECT_EQ(unmet.exitCode, 4);
+    EXPECT_TRUE(unmet.err.contains(QStringLiteral("1 kg CO2e/hayvan/gün sınırı karşılanamıyor; en az ")))
+        << unmet.err.toStdString();
+    EXPECT_FALSE(QFile::exists(footprint_));
 }
 
 }  // namespace
