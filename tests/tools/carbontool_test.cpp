@@ -2,6 +2,8 @@
 // that binds, one that does not, one no formula can meet, a feed without a
 // factor (named in the report, refused for a cap) and lists refused at their
 // line, each with what it writes and what it leaves alone.
+#include "core/carbon.h"
+#include "core/pricelist.h"
 #include "platform/codec.h"
 #include "support/files.h"
 #include "support/tempdir.h"
@@ -249,6 +251,37 @@ TEST_F(CarbonTool, RationPerAnimalAndDay)
     EXPECT_TRUE(unmet.err.contains(QStringLiteral("1 kg CO2e/hayvan/gün sınırı karşılanamıyor; en az ")))
         << unmet.err.toStdString();
     EXPECT_FALSE(QFile::exists(footprint_));
+}
+
+}  // namespace
+
+namespace {
+
+// A reference matrix's companion table as the factors: the same footprint as
+// the list's; a damaged table refused with nothing written.
+TEST_F(CarbonTool, CompanionTableAsTheFactors)
+{
+    QList<zeva::CarbonFactor> table;
+    QString error;
+    ASSERT_TRUE(zeva::readCarbonList(zeva::readListFile(zeva::cp1254::encode(kCarbontoolFactors), factors()), factors(),
+                                     &table, &error))
+        << error.toStdString();
+    const QString companion = tmp_.file(QStringLiteral("MATNRC_KARBON.DBF"));
+    ASSERT_TRUE(zeva::writeCarbonTable(companion, table, &error)) << error.toStdString();
+    const ToolRun r = solve({QStringLiteral("--co2e"), companion, QStringLiteral("--footprint"), footprint_});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto total = carbontoolValue(footprintText(), QStringLiteral("Toplam, LUC hariç"));
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(*total, kCarbontoolPlain, 1e-4);
+
+    QFile::remove(footprint_);
+    QFile::remove(report_);
+    carbontoolWrite(companion, "\x03" "damaged");
+    const ToolRun bad = solve({QStringLiteral("--co2e"), companion, QStringLiteral("--footprint"), footprint_});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("MATNRC_KARBON.DBF: "))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(footprint_));
+    EXPECT_FALSE(QFile::exists(report_));
 }
 
 }  // namespace
