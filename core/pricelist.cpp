@@ -318,17 +318,19 @@ const QList<ListKindInfo>& listKinds()
 {
     static const QList<ListKindInfo> kinds{
         {ListKind::Prices, QStringLiteral("fiyat listesi"), QStringLiteral("\"yem maddesi;fiyat\" bekleniyor"), 2, 2,
-         {1}},
+         {1}, {}},
         {ListKind::Plan, QStringLiteral("plan"), QStringLiteral("\"problem dosyası;miktar\" bekleniyor"), 2, 4,
-         {1, 2, 3}},
+         {1, 2, 3}, {}},
         {ListKind::Stock, QStringLiteral("stok"), QStringLiteral("\"ham madde;mevcut;en az\" bekleniyor"), 2, 5,
-         {1, 2, 3, 4}},
+         {1, 2, 3, 4}, {}},
         {ListKind::Deviations, QStringLiteral("standart sapma listesi"),
-         QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}},
+         QStringLiteral("üç hücre bekleniyordu (yem maddesi;besin maddesi;standart sapma)"), 3, 3, {2}, {}},
         {ListKind::Store, QStringLiteral("depo"),
-         QStringLiteral("\"ham madde;açılış stoğu;kapasite;elde tutma maliyeti\" bekleniyor"), 2, 7, {1, 2, 3, 4, 5}},
+         QStringLiteral("\"ham madde;açılış stoğu;kapasite;elde tutma maliyeti\" bekleniyor"), 2, 7, {1, 2, 3, 4, 5}, {}},
         {ListKind::PeriodPrices, QStringLiteral("dönem fiyatları"),
-         QStringLiteral("\"ham madde;dönem;fiyat\" bekleniyor"), 3, 3, {2, 1}},
+         QStringLiteral("\"ham madde;dönem;fiyat\" bekleniyor"), 3, 3, {2, 1}, {}},
+        {ListKind::Carbon, QStringLiteral("karbon ayak izi listesi"),
+         QStringLiteral("\"yem maddesi;CO2e;LUC\" bekleniyor"), 2, 4, {1, 2}, QStringLiteral("CO2")},
     };
     return kinds;
 }
@@ -343,6 +345,11 @@ bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownNam
     bool named = false;  // a header names at least one of its number columns
     for (int c : kind.numberColumns) {
         const QString cell = line.cells.value(c).trimmed();
+        if (line.kind(c) == ListCellKind::Text && !kind.titleMark.isEmpty()
+            && turkishNameKey(cell).contains(kind.titleMark)) {
+            named = true;
+            continue;
+        }
         if (line.kind(c) != ListCellKind::Text || hasDigit(cell))
             return false;
         named = named || !cell.isEmpty();

@@ -16,7 +16,7 @@
 // - the Turkish name key: names compared after trimming, with the Turkish
 //   case rules (i/İ, ı/I) and nothing else folded;
 // - the list kinds (prices, plan, stock, standard deviations, a plan's store
-//   and period prices) with the one
+//   and period prices, carbon footprint factors) with the one
 //   header rule every reader of a list uses (listRows): the first line is a
 //   header only when none of its cells reads as data of that list (a number
 //   column's cell holding a digit or a spreadsheet's number or boolean, or a
@@ -130,7 +130,7 @@ bool hasDigit(const QString& cell);
 QString turkishNameKey(const QString& name);
 
 // The lists a user brings, each read by its reader through listRows().
-enum class ListKind { Prices, Plan, Stock, Deviations, Store, PeriodPrices };
+enum class ListKind { Prices, Plan, Stock, Deviations, Store, PeriodPrices, Carbon };
 
 struct ListKindInfo {
     ListKind kind;
@@ -139,6 +139,10 @@ struct ListKindInfo {
     int minCells = 0;
     int maxCells = 0;
     QList<int> numberColumns;  // the cells where a number belongs (0-based)
+    // A column title that holds a digit of its own ("CO2e"): a number
+    // column's text cell holding it (by the Turkish name key) is a title,
+    // not data. Empty: none.
+    QString titleMark = {};
 };
 
 // Every kind of list, in the order of ListKind.
@@ -150,8 +154,9 @@ const ListKindInfo& listKindInfo(ListKind kind);
 using KnownName = std::function<bool(const QString& cell)>;
 
 // The header rule: TRUE when none of the line's cells reads as data of the
-// list: no number column's cell holds a digit, a spreadsheet's number or a
-// boolean, and `known` does not know its first cell.
+// list: no number column's cell holds a digit (other than in the kind's
+// titleMark), a spreadsheet's number or a boolean, and `known` does not know
+// its first cell.
 bool isListHeader(const ListKindInfo& kind, const ListLine& line, const KnownName& known);
 
 struct ListRows {

@@ -32,6 +32,7 @@
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/outputguard.h"
+#include "tools/carbonoption.h"
 #include "tools/consoleport.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
@@ -74,6 +75,7 @@ struct Options {
     QString relaxCsv;
     QStringList relaxWeights;
     SafetyRequest safety;
+    CarbonRequest carbon;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -167,6 +169,12 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.limitsCsv, v); }},
         {"--relax-csv", "FILE", "optimum yoksa: sınırlıkların en küçük kaydırılması, aşağıda (FILE .xlsx ya da .ods adlıysa: çalışma kitabı)",
          [](Options& o, const QString& v) { return onceText(o.relaxCsv, v); }},
+        {"--co2e", "FILE.csv", "yem maddelerinin karbon ayak izi faktörleri, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.carbon.factorsFile, v); }},
+        {"--co2e-max", "KG", "--co2e ile: karbon ayak izi sınırı, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.carbon.capText, v); }},
+        {"--footprint", "FILE", "--co2e ile: karbon ayak izi raporu (sabit genişlikli metin), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
@@ -195,6 +203,7 @@ int usage()
     std::fprintf(stderr, "%s", kSweepUsage);
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
+    std::fprintf(stderr, "%s", kCarbonUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
@@ -241,6 +250,13 @@ int solveRun(const QCoreApplication& app)
     // The safe formula writes its own report: not with a sweep or the ranges.
     if (opt.safety.asked() && (!opt.sweep.isEmpty() || opt.ranges))
         return usage();
+    // The footprint goes with the ordinary solve: not with a sweep or the
+    // safe formula.
+    if (opt.carbon.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
+        return usage();
+    CarbonOption carbon(opt.carbon);
+    if (!carbon.usable())
+        return usage();
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
         return usage();
@@ -277,6 +293,8 @@ int solveRun(const QCoreApplication& app)
             inputs.append({QStringLiteral("--prices"), opt.prices});
         if (!opt.safety.sdFile.isEmpty())
             inputs.append({QStringLiteral("--sd"), opt.safety.sdFile});
+        if (!opt.carbon.factorsFile.isEmpty())
+            inputs.append({QStringLiteral("--co2e"), opt.carbon.factorsFile});
         QList<RunFile> outputs;
         if (!opt.sweep.isEmpty()) {
             if (!opt.sweepOut.isEmpty())
@@ -293,6 +311,8 @@ int solveRun(const QCoreApplication& app)
                 outputs.append({QStringLiteral("--limits-csv"), opt.limitsCsv});
             if (!opt.relaxCsv.isEmpty())
                 outputs.append({QStringLiteral("--relax-csv"), opt.relaxCsv});
+            if (!opt.carbon.footprintFile.isEmpty())
+                outputs.append({QStringLiteral("--footprint"), opt.carbon.footprintFile});
         }
         if (const QString why = sameFileRefusal(inputs, outputs); !why.isEmpty()) {
             std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
@@ -303,6 +323,9 @@ int solveRun(const QCoreApplication& app)
     }
 
     if (prices.given() && !prices.apply())
+        return kUsage;
+    // The factors and the cap are read and checked before anything is written.
+    if (!carbon.read(G()))
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
@@ -344,6 +367,7 @@ int solveRun(const QCoreApplication& app)
         const bool answer = o.SONUCDOSYA();
         solutionWritten = !p.CREPORTFILE.isEmpty();
         optimum = o.optimumFound;
+        carbon.observe(o);
         if (!extras || !optimum)
             return answer;
         const Ranges r = computeRanges(o);
@@ -368,10 +392,12 @@ int solveRun(const QCoreApplication& app)
     std::unique_ptr<Optimizer> solver;
     if (type == QLatin1String("K") || type == QLatin1String("G"))
         warnUnusedRatios(port, p);  // on standard error; the solve goes on
+    // With a carbon cap: the problem with the cap's row.
+    const ActiveProblem& solved = carbon.problemToSolve(p);
     if (type == QLatin1String("K"))
-        solver = std::make_unique<KY_OPTIMIZER>(port, p, options);
+        solver = std::make_unique<KY_OPTIMIZER>(port, solved, options);
     else if (type == QLatin1String("G"))
-        solver = std::make_unique<GR_OPTIMIZER>(port, p, options);
+        solver = std::make_unique<GR_OPTIMIZER>(port, solved, options);
     else {
         std::fprintf(stderr, "%s: problem type \"%s\" is neither K nor G\n", qPrintable(file), qPrintable(type));
         return kUsage;
@@ -383,8 +409,16 @@ int solveRun(const QCoreApplication& app)
     // --relax-csv: with no optimum, the smallest move of the limits.
     if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
         return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv, csvForm) ? kNoOptimum : kNotWritten;
+    if (optimum)
+        extrasWritten = carbon.write(QFileInfo(file).fileName()) && extrasWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
+    if (!optimum && carbon.capped()) {
+        if (const QString why = carbon.unmetCapText(p); !why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return kNoOptimum;
+        }
+    }
     if (!optimum) {
         QString text = extras ? ranges_text::kNoOptimum : QStringLiteral("Optimum çözüm bulunamadı.");
         std::fprintf(stderr, "%s\n", qPrintable(text.replace(QLatin1Char('\n'), QLatin1Char(' '))));

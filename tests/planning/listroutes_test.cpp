@@ -69,6 +69,13 @@ const QList<ListRoute>& listRoutes()
                                 QStringLiteral("--period-prices"), list};
          },
          {"Ham madde", "Dönem", "Fiyat"}, {"MISIR", "1", "12"}, {"BUĞDAY", "1", "on bir"}},
+        // The feeds' carbon footprint factors; the header's "CO2e" holds a
+        // digit of its own and is still a header.
+        {ListKind::Carbon, "--co2e",
+         [](const QString& dir, const QString& list) {
+             return QStringList{dir + QStringLiteral("/problemler/BROYLER.ZVF"), QStringLiteral("--co2e"), list};
+         },
+         {"Yem", "CO2e", "LUC"}, {"MISIR", "0,45", ""}, {"MISIR", "kırk beş", ""}},
         // A supplier's sheet as a period's prices: read as the re-pricing
         // reads a supplier's price list.
         {ListKind::Prices, "--period-sheet",

@@ -95,6 +95,10 @@ protected:
         ASSERT_TRUE(outputGuardWrite(data("STOK_İ.csv"), "MISIR;100000;\n"));
         ASSERT_TRUE(outputGuardWrite(data("DEPO_İ.csv"), "MISIR;0;;0,01\n"));
         ASSERT_TRUE(outputGuardWrite(data("FİYAT_DÖNEM.csv"), "MISIR;1;12\n"));
+        ASSERT_TRUE(outputGuardWrite(data("KARBON_İ.csv"),
+                                     "Yem;CO2e;LUC\nMISIR;0,45;0,05\nBUĞDAY;0,4;\nSOYA KÜSPESİ 48;0,6;1,2\n"
+                                     "TAM YAĞLI SOYA;0,7;1\nBALIK UNU;1,5;0\nSOYA YAĞI;1,2;0,8\nKİREÇ TAŞI;0,05;\n"
+                                     "DİKALS.FOSFAT;1,1;\nTUZ;0,1;\nDL-METİYONİN;5;\nL-LİZİN HCL;4;\n"));
     }
 
     QString data(const char* name) const { return tmp_.file(QStringLiteral("Data/") + QString::fromUtf8(name)); }
@@ -123,6 +127,12 @@ protected:
              {data("BROYLER_GUVENLI.TXT")},
              {feeds, limits},
              {0, 4}},
+            {"carbon footprint under a cap",
+             {problem, QStringLiteral("--co2e"), data("KARBON_İ.csv"), QStringLiteral("--co2e-max"), QStringLiteral("600")},
+             {problem, data("KARBON_İ.csv")},
+             {data("BROYLER.TXT")},
+             {QStringLiteral("--footprint"), feeds, limits},
+             {0}},
             {"sweep",
              {problem, QStringLiteral("--prices"), prices, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:10:12:2")},
              {problem, prices},
@@ -179,7 +189,8 @@ TEST_F(OutputGuard, EveryOutputOptionOfTheUsageIsRefusedOnEveryInputAndOutput)
 {
     const QSet<QString> usageOutputs = outputOptionsOfUsage(outputGuardSolve({}).err);
     // The usage names at least the outputs known today.
-    for (const char* known : {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv"})
+    for (const char* known :
+         {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv", "--footprint"})
         EXPECT_TRUE(usageOutputs.contains(QString::fromLatin1(known))) << known;
     QSet<QString> covered;
     for (const GuardContext& c : contexts()) {
