@@ -219,20 +219,8 @@ bool writeCarbonTable(const QString& path, const QList<CarbonFactor>& factors, Q
 bool saveCarbonTable(UserPort& port, const QString& path, const QList<CarbonFactor>& factors,
                      FileFingerprint* fingerprint)
 {
-    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
-                                .arg(QFileInfo(path).fileName());
-    if (!mayWriteOver(port, *fingerprint, changed))
-        return false;
-    QString error;
-    if (!writeCarbonTable(path, factors, &error)) {
-        ERRMESS(port, QStringLiteral("Karbon ayak izi tablosu yazılamadı:\n") + error);
-        return false;
-    }
-    QByteArray bytes;
-    FileFingerprint fp;
-    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
-        *fingerprint = fp;
-    return true;
+    return writeOverChecked(port, path, fingerprint, QStringLiteral("Karbon ayak izi tablosu yazılamadı:"),
+                            [&](QString* error) { return writeCarbonTable(path, factors, error); });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include "core/messages.h"
 
+#include "platform/dbf.h"
+
+#include <QFileInfo>
+
 namespace zeva {
 
 void ERRMESS(UserPort& port, const QString& text, const QString& title)
@@ -35,6 +39,25 @@ bool mayWriteOver(UserPort& port, const FileFingerprint& fingerprint, const QStr
                              + QStringLiteral("\n\nÜzerine yazarsanız dosyadaki bu değişiklikler kaybolacak. "
                                               "Üzerine yazılmasını istiyor musunuz?");
     return ASK(port, QStringLiteral("Uyarı..."), question, BOX_YESNO_EXCLAMATION | BOX_DEFAULT_SECOND) == REPLY_YES;
+}
+
+bool writeOverChecked(UserPort& port, const QString& path, FileFingerprint* fingerprint, const QString& failed,
+                      const std::function<bool(QString* error)>& write)
+{
+    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
+                                .arg(QFileInfo(path).fileName());
+    if (!mayWriteOver(port, *fingerprint, changed))
+        return false;
+    QString error;
+    if (!write(&error)) {
+        ERRMESS(port, failed + QLatin1Char('\n') + error);
+        return false;
+    }
+    QByteArray bytes;
+    FileFingerprint fp;
+    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
+        *fingerprint = fp;
+    return true;
 }
 
 void ERRBEEP(UserPort& port)

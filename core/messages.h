@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zeva {
 
 // Error box, stop icon; title "Hata..." when none is given.
@@ -27,6 +29,15 @@ int ASK(UserPort& port, const QString& title, const QString& text, int type);
 // so Enter keeps them. TRUE when the write may go on: the file holds what was
 // read, or the user answered Evet.
 bool mayWriteOver(UserPort& port, const FileFingerprint& fingerprint, const QString& changed);
+
+// Writes the file at `path` that the program read (`fingerprint`, taken when
+// it was read or last written) by `write`: first asks as mayWriteOver does
+// when another writer changed it since ("NAME dosyası, okunduktan sonra
+// başka bir program tarafından değiştirilmiş."); when the write fails, an
+// error box says `failed`, a line end and the writer's error. After the
+// write the fingerprint is taken again. TRUE when written.
+bool writeOverChecked(UserPort& port, const QString& path, FileFingerprint* fingerprint, const QString& failed,
+                      const std::function<bool(QString* error)>& write);
 
 void ERRBEEP(UserPort& port);
 void DONEBEEP(UserPort& port);

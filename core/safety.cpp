@@ -413,20 +413,8 @@ bool readSafetyCsv(const ListFile& file, const QString& fileName, QList<SafetyDa
 
 bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint)
 {
-    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
-                                .arg(QFileInfo(path).fileName());
-    if (!mayWriteOver(port, *fingerprint, changed))
-        return false;
-    QString error;
-    if (!writeSafetyData(path, data, &error)) {
-        ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + error);
-        return false;
-    }
-    QByteArray bytes;
-    FileFingerprint fp;
-    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
-        *fingerprint = fp;
-    return true;
+    return writeOverChecked(port, path, fingerprint, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:"),
+                            [&](QString* error) { return writeSafetyData(path, data, error); });
 }
 
 bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed)

@@ -71,20 +71,8 @@ bool writeReferenceSafetyData(const QString& path, const SafetyData& data, QStri
 
 bool saveReferenceSafetyData(UserPort& port, const QString& path, const SafetyData& data, FileFingerprint* fingerprint)
 {
-    const QString changed = QStringLiteral("%1 dosyası, okunduktan sonra başka bir program tarafından değiştirilmiş.")
-                                .arg(QFileInfo(path).fileName());
-    if (!mayWriteOver(port, *fingerprint, changed))
-        return false;
-    QString error;
-    if (!writeReferenceSafetyData(path, data, &error)) {
-        ERRMESS(port, QStringLiteral("Referans matrisin standart sapma dosyası yazılamadı:\n") + error);
-        return false;
-    }
-    QByteArray bytes;
-    FileFingerprint fp;
-    if (FileFingerprint::read(findExistingPath(path), &bytes, &fp))
-        *fingerprint = fp;
-    return true;
+    return writeOverChecked(port, path, fingerprint, QStringLiteral("Referans matrisin standart sapma dosyası yazılamadı:"),
+                            [&](QString* error) { return writeReferenceSafetyData(path, data, error); });
 }
 
 int takeReferenceDeviations(UserPort& port, const QString& tableName, const QList<ReferenceFeedTaken>& feeds,
