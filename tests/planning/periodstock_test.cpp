@@ -29,6 +29,15 @@
 namespace zeva::test {
 namespace {
 
+// The window's button with the caption `text`; none when it has none.
+QPushButton* buttonOf(QWidget* window, const QString& text)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
 class PeriodStockWindow : public PadWindowTest {
 protected:
     void SetUp() override
@@ -212,10 +221,7 @@ TEST_F(PeriodStockWindow, ASuppliersSheetIsReadByTheLayoutKeptForIt)
     planning::PlanWindow* p = openFromMenu();
     ASSERT_NE(p, nullptr);
     fill(p);
-    QPushButton* take = nullptr;
-    for (QPushButton* b : p->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Tedarikçi Listesinden Al..."))
-            take = b;
+    QPushButton* take = buttonOf(p, QStringLiteral("Tedarikçi Listesinden Al..."));
     ASSERT_NE(take, nullptr);
     // The third week's rows: name, price and source.
     auto thirdWeek = [&] {
@@ -308,10 +314,7 @@ TEST_F(PeriodStockWindow, ASuppliersSheetAsTheThirdWeeksPrices)
     planning::PlanWindow* p = openFromMenu();
     ASSERT_NE(p, nullptr);
     fill(p);
-    QPushButton* take = nullptr;
-    for (QPushButton* b : p->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Tedarikçi Listesinden Al..."))
-            take = b;
+    QPushButton* take = buttonOf(p, QStringLiteral("Tedarikçi Listesinden Al..."));
     ASSERT_NE(take, nullptr);
     const int rows = p->periodPriceGrid()->rowCount();
     // Refused: a sheet without prices, a period that is none.
