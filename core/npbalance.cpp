@@ -321,7 +321,7 @@ void appendNpSection(report::ReportText& t, const NpBalance& b, const QString& s
     for (const NpLine& l : b.lines)
         t.add(L(l.feed, 25) + numberField(l.amount, 12, 3) + cell(l.n) + cell(l.p));
     t.add(rule(65));
-    t.add(L(QStringLiteral("Alınan"), 37) + cell(b.nIn) + cell(b.pIn));
+    t.add(L(b.dailyRation ? QStringLiteral("Alınan") : QStringLiteral("Toplam"), 37) + cell(b.nIn) + cell(b.pIn));
     if (b.dailyRation) {
         t.add(L(QStringLiteral("Sütle çıkan"), 37) + numberField(b.nMilk(), 14, 4) + numberField(b.pMilk(), 14, 4));
         const auto out = [](const std::optional<double>& in, double milk) {
@@ -329,9 +329,10 @@ void appendNpSection(report::ReportText& t, const NpBalance& b, const QString& s
         };
         t.add(L(QStringLiteral("Atılan"), 37) + cell(out(b.nIn, b.nMilk())) + cell(out(b.pIn, b.pMilk())));
     }
-    for (const QString& missing : {b.nMissing, b.pMissing})
-        if (!missing.isEmpty())
-            t.add(missing + QStringLiteral(": hesaplanamadı."));
+    if (!b.nMissing.isEmpty())
+        t.add(b.nMissing + QStringLiteral(": azot hesaplanamadı."));
+    if (!b.pMissing.isEmpty())
+        t.add(b.pMissing + QStringLiteral(": fosfor hesaplanamadı."));
     for (const NpCapState& c : caps) {
         const QString symbol = c.element == Element::Nitrogen ? QStringLiteral("N") : QStringLiteral("P");
         t.blank();

@@ -168,10 +168,12 @@ QString BalanceOption::unmetCapText(const ActiveProblem& problem) const
             texts << npCapUnmet(element, *cap, least);
     }
     if (anyFormula && texts.isEmpty())
-        texts << QStringLiteral("Atılan %1 sınırı tek başına karşılanabilir, ama öteki sınırlarla birlikte "
-                                "karşılanamıyor.")
-                     .arg(nCap_ && pCap_ ? QStringLiteral("azot ve fosfor") : nCap_ ? QStringLiteral("azot")
-                                                                                    : QStringLiteral("fosfor"));
+        texts << (nCap_ && pCap_
+                      ? QStringLiteral("Atılan azot ve fosfor sınırlarının her biri tek başına karşılanabilir, ama "
+                                       "birlikte karşılanamıyor.")
+                      : QStringLiteral("Atılan %1 sınırı tek başına karşılanabilir, ama öteki sınırlarla birlikte "
+                                       "karşılanamıyor.")
+                            .arg(nCap_ ? QStringLiteral("azot") : QStringLiteral("fosfor")));
     return texts.join(QLatin1Char('\n'));
 }
 

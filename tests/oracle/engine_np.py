@@ -119,7 +119,7 @@ def check_compound(problem, model, tools, workdir: pathlib.Path) -> list[str]:
     text = (workdir / "fp.txt").read_bytes().decode("cp1254")
     by_hand = [sum(c * v for c, v in zip(contents(model, name), x)) / total if total else 0.0
                for name in ("HP", "FOSFOR")]
-    printed = numbers_after(text, "Alınan")
+    printed = numbers_after(text, "Toplam")
     if len(printed) != 2 or not all(close(a, b, 1e-6, 6e-5) for a, b in zip(printed, by_hand)):
         out.append(f"N and P per tonne printed {printed}, by hand {by_hand}")
     if "kg/ton" not in text:
