@@ -160,8 +160,8 @@ QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
     if (!cap_)
         return {};
     const std::optional<double> least = leastFootprint(problem, d_->factors);
-    if (!least)
-        return {};
+    if (!least || *least <= *cap_)
+        return {};  // none at all, or another cap is the one not met
     return carbonCapUnmet(AllTrim(problem.APARAMS.value(PRM_TYPE)) == QLatin1String("G"), *cap_, least);
 }
 

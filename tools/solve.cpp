@@ -437,16 +437,12 @@ int solveRun(const QCoreApplication& app)
                         && extrasWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    if (!optimum && balance.capped()) {
-        if (const QString why = balance.unmetCapText(p); !why.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
-            if (!carbon.capped())
-                return kNoOptimum;
-        }
-    }
-    if (!optimum && carbon.capped()) {
-        if (const QString why = carbon.unmetCapText(p); !why.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+    // Each cap no formula can meet, with the least possible.
+    if (!optimum && (carbon.capped() || balance.capped())) {
+        QStringList why{balance.unmetCapText(p), carbon.unmetCapText(p)};
+        why.removeAll(QString());
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why.join(QLatin1Char('\n'))));
             return kNoOptimum;
         }
     }

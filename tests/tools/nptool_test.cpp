@@ -99,7 +99,8 @@ protected:
         QFile::remove(report_);
         return zeva::test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
                                       QStringList{problem(name)} + args + QStringList{QStringLiteral("--footprint"),
-                                                                                      balance_});
+                                                                                      balance_},
+                                      {}, 1700000000);
     }
     QString balanceText() const
     {
@@ -214,6 +215,45 @@ TEST_F(NpTool, UnitsAndKindsByHand)
             EXPECT_EQ(nptoolNumbers(text, QStringLiteral("Atılan")).front(), in[0]);
         }
     }
+}
+
+// With the carbon factors the section follows the footprint report, which
+// keeps every byte it has without it.
+TEST_F(NpTool, AfterTheCarbonFootprintReport)
+{
+    const QString factors = tmp_.file(QStringLiteral("karbon.csv"));
+    nptoolWrite(factors, zeva::cp1254::encode(QStringLiteral(
+                             "Yem;CO2e;LUC\r\nMISIR SİLAJI;0,15;\r\nYONCA KURU OTU;0,3;\r\nBUĞDAY SAMANI;0,1;\r\n"
+                             "MISIR;0,45;0,05\r\nARPA;0,4;\r\nBUĞDAY KEPEĞİ;0,3;\r\nSOYA KÜSPESİ 44;0,6;1,2\r\n"
+                             "AYÇİÇEK KÜSP 28;0,5;0,3\r\nPAMUK ÇİĞİDİ;0,8;\r\nKİREÇ TAŞI;0,05;\r\n"
+                             "DİKALS.FOSFAT;1,1;\r\nTUZ;0,1;\r\n")));
+    const QStringList carbon{QStringLiteral("--co2e"), factors, QStringLiteral("--co2e-max"), QStringLiteral("20"),
+                             QStringLiteral("--milk-yield"), QStringLiteral("30"), QStringLiteral("--milk-protein"),
+                             QStringLiteral("3.2")};
+    ASSERT_EQ(solve("SUTINEGI", carbon.mid(0, 4)).exitCode, 0);
+    QFile alone(balance_);
+    ASSERT_TRUE(alone.open(QIODevice::ReadOnly));
+    const QByteArray footprint = alone.readAll();
+    alone.close();
+    ASSERT_TRUE(footprint.startsWith("KARBON AYAK"));
+
+    const ToolRun r = solve("SUTINEGI", carbon + QStringList{QStringLiteral("--p-excreted-max"), QStringLiteral("70")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile both(balance_);
+    ASSERT_TRUE(both.open(QIODevice::ReadOnly));
+    const QByteArray bytes = both.readAll();
+    ASSERT_TRUE(bytes.startsWith(footprint));
+    const QString section = zeva::cp1254::decode(bytes.mid(footprint.size()));
+    EXPECT_TRUE(section.startsWith(QStringLiteral("%1\r\nAZOT VE FOSFOR DENGESİ").arg(QString(100, QLatin1Char(' ')))))
+        << section.toStdString();
+    EXPECT_FALSE(section.contains(QStringLiteral("Problem dosyası")));
+    EXPECT_TRUE(section.contains(QStringLiteral("Atılan fosfor sınırı          : 70.0000 g/hayvan/gün")));
+
+    // An unmet P cap beside a loose carbon cap: only the P cap is told.
+    const ToolRun unmet =
+        solve("SUTINEGI", carbon + QStringList{QStringLiteral("--p-excreted-max"), QStringLiteral("45")});
+    EXPECT_EQ(unmet.exitCode, 4);
+    EXPECT_EQ(unmet.err.trimmed(), QStringLiteral("45 g/hayvan/gün atılan fosfor sınırı karşılanamıyor; en az 49 mümkün."));
 }
 
 // Caps each of which a formula can meet, but no formula both: told so, with
