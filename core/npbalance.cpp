@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace zeva {
 
@@ -345,6 +346,81 @@ void appendNpSection(report::ReportText& t, const NpBalance& b, const QString& s
         t.add(report::b(32) + QStringLiteral("(çözümde \"") + npRowName(c.element)
               + QStringLiteral("\" satırı: alınan, en çok sınır + sütle çıkan)"));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The whole balance
+
+NpOutcome npBalanceRun(const ActiveProblem& problem, const NpRequest& request, const QString& shownFile,
+                       const QDateTime& when)
+{
+    const EngineScope engine("npBalanceRun");
+    NpOutcome out;
+    const bool daily = npdetail::dailyRation(problem);
+    if (request.milk) {
+        if (!daily) {
+            out.refusal = QStringLiteral("Süt verimi günlük rasyon içindir: karma yemin azot ve fosforu ton başına "
+                                         "verilir.");
+            return out;
+        }
+        if (const QString why = milkRefusal(*request.milk); !why.isEmpty()) {
+            out.refusal = why;
+            return out;
+        }
+    }
+    ActiveProblem p;
+    p.AYMTABLE = problem.AYMTABLE;
+    p.ABMTABLE = problem.ABMTABLE;
+    p.ABMOTABLE = problem.ABMOTABLE;
+    p.AMATRIX = problem.AMATRIX;
+    p.APARAMS = problem.APARAMS;
+    p.AYMNAMES = problem.AYMNAMES;
+    p.ABMNAMES = problem.ABMNAMES;
+    p.ABMUNITS = problem.ABMUNITS;
+    const std::pair<Element, std::optional<double>> caps[] = {{Element::Nitrogen, request.nCap},
+                                                              {Element::Phosphorus, request.pCap}};
+    for (const auto& [e, cap] : caps) {
+        if (!cap)
+            continue;
+        if (const QString why = npCapRefusal(problem, e, *cap); !why.isEmpty()) {
+            out.refusal = why;
+            return out;
+        }
+        addNpCap(&p, e, *cap, request.milk);
+    }
+    QuietPort port;
+    OptimizerOptions options;
+    std::optional<NpBalance> balance;
+    std::vector<NpCapState> states;
+    options.reportStep = [&](Optimizer& o) {
+        if (!o.optimumFound)
+            return true;
+        balance = npBalanceOf(p, o, request.milk);
+        for (const auto& [e, cap] : caps)
+            if (cap)
+                if (const auto s = npCapState(p, o, e, *cap))
+                    states.push_back(*s);
+        return true;
+    };
+    std::unique_ptr<Optimizer> o;
+    if (daily)
+        o = std::make_unique<GR_OPTIMIZER>(port, p, options);
+    else
+        o = std::make_unique<KY_OPTIMIZER>(port, p, options);
+    if (!balance) {
+        QStringList texts;
+        for (const auto& [e, cap] : caps)
+            if (cap)
+                if (const auto least = leastExcreted(problem, e, request.milk); least && *least > *cap)
+                    texts << npCapUnmet(e, *cap, least);
+        out.unmet = texts.isEmpty() ? QStringLiteral("Optimum çözüm bulunamadı.") : texts.join(QLatin1Char('\n'));
+        return out;
+    }
+    out.optimum = true;
+    report::ReportText t;
+    appendNpSection(t, *balance, shownFile, when, states);
+    out.report = t.bytes();
+    return out;
 }
 
 }  // namespace zeva

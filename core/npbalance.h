@@ -126,4 +126,21 @@ QString npCapUnmet(Element e, double cap, std::optional<double> least);
 void appendNpSection(report::ReportText& t, const NpBalance& b, const QString& shownFile, const QDateTime& when,
                      const std::vector<NpCapState>& caps);
 
+// ---- The whole balance of a problem, as a window asks it ----
+struct NpRequest {
+    std::optional<Milk> milk;
+    std::optional<double> nCap, pCap;  // g per animal and day
+};
+struct NpOutcome {
+    QString refusal;    // the request cannot be solved: why (nothing else set)
+    bool optimum = false;
+    QString unmet;      // no optimum: which caps no formula can meet
+    QByteArray report;  // with an optimum: the section as a report of its own
+};
+// Checks the request against `problem` (the milk and the caps as zeva-solve
+// checks them), solves a copy with the caps' rows and makes the report
+// (Windows-1254, CR LF).
+NpOutcome npBalanceRun(const ActiveProblem& problem, const NpRequest& request, const QString& shownFile,
+                       const QDateTime& when);
+
 }  // namespace zeva

@@ -54,6 +54,7 @@ const struct {
     {3651, 3572},  // "&Analiz Sonuçlarını Al..."
     {3652, kAlways},  // "Toplu Fiyat &Güncelleme..."
     {3653, kAlways},  // "&Tedarikçi Eşleştirmeleri..."
+    {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
 };
 
 // The kinds of child window the main menu opens: its item, whether it needs a
