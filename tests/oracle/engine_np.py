@@ -17,7 +17,9 @@ The oracle builds those rows from the problem file's own values (through
 zevaproblem.lp_model) and solves them with HiGHS. Compared: the status; the
 cost of the program's formula (from the feeds list) against HiGHS's optimum;
 N and P in, in milk and excreted, as the report prints them, against the
-values recomputed by hand from the program's formula; each cap's shadow price
+values recomputed by hand from the program's formula (half the rations with
+a lower limit on HP near the cheapest formula's, to which the N cap's row runs
+parallel); each cap's shadow price
 against HiGHS's marginal of its row, where the cost has one slope on both
 sides of the cap. A cap below the least any formula meeting the limits can
 excrete must end with exit status 4 and a message naming that least, which
@@ -79,7 +81,16 @@ def draw(seed: int):
                            slack=rng.uniform(0.3, 1.0))
         add_elements(rng, p)
         p = p.quantized()
-        if solve_model(lp_model(p)).optimal:
+        plain = solve_model(lp_model(p))
+        if plain.optimal and kind == "G" and rng.random() < 0.5:
+            # A lower limit on HP near the cheapest formula's, as a ration
+            # has: the N cap's row then runs parallel to a limit that binds.
+            model = lp_model(p)
+            i = p.nutrient_index("HP")
+            hp = sum(p.content(i, j) * v for j, v in zip(model.feed_cols, plain.x))
+            p.nutrients[i].lower = round(hp * rng.uniform(0.95, 1.1), 4)
+            plain = solve_model(lp_model(p))
+        if plain.optimal:
             break
     return rng, p
 
