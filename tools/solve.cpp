@@ -34,6 +34,7 @@
 #include "platform/outputguard.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
+#include "tools/planfootprintoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -205,6 +206,7 @@ int usage()
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
+    std::fprintf(stderr, "%s", kPlanFootprintUsage);
     return kUsage;
 }
 
