@@ -166,7 +166,7 @@ void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches&
     for (const PlanRow& row : rows)
         if (row.reaches().size() > 1) {
             out.sequentialNote =
-                QStringLiteral("Tek tek çözüm, birden çok ürünü kapsayan %1 sınırını tutamaz; karşılaştırılmadı.")
+                QStringLiteral("Tek tek çözüm ürünlerin ortak sınırını (%1) tutamaz; karşılaştırılmadı.")
                     .arg(row.name);
             return;
         }

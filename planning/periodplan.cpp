@@ -248,7 +248,7 @@ void weekByWeek(PeriodPlanSolution& out, const PeriodPlanInput& in, const Materi
     for (const PlanRow& row : in.rows)
         if (row.reaches().size() > 1) {
             out.weekByWeekNote =
-                QStringLiteral("Haftalık çözüm, birden çok ürünü kapsayan %1 sınırını tutamaz; karşılaştırılmadı.")
+                QStringLiteral("Haftalık çözüm ürünlerin ortak sınırını (%1) tutamaz; karşılaştırılmadı.")
                     .arg(row.name);
             return;
         }

@@ -270,7 +270,7 @@ std::vector<PlanRow> planCapRows(const std::vector<Product>& products, const std
         coef.push_back(footprintCoefficients(p, factors));
     std::vector<PlanRow> rows;
     if (caps.total)
-        rows.push_back({QStringLiteral("Planın CO2e toplamı"), coef, *caps.total});
+        rows.push_back({QStringLiteral("CO2e toplamı"), coef, *caps.total});
     if (caps.perTonne)
         for (size_t p = 0; p < products.size(); ++p) {
             PlanRow r;
