@@ -38,7 +38,7 @@ NAME = "planfootprint"
 CI_SEEDS = 12
 LONG_SEEDS = 300
 
-STATS = {"total cap": 0, "product caps": 0, "unmet": 0, "refused": 0, "shadow compared": 0, "binding": 0}
+STATS = {"over periods": 0, "total cap": 0, "product caps": 0, "unmet": 0, "refused": 0, "shadow compared": 0, "binding": 0}
 
 CAP_LINE = re.compile(r"^(.{30})\s*(-?[0-9]+\.[0-9]{3})\s+(-?[0-9]+\.[0-9]{3})\s+(kg CO2e/ton|kg CO2e)\s+"
                       r"(-?[0-9]+\.[0-9]+|bağlayıcı değil)", re.M)
@@ -83,17 +83,38 @@ def least_of(plan, coef, product=None):
     return r.cost if r.status == 0 else None
 
 
+def write_periods(rng, workdir, tools, problems, lines, periods):
+    """The plan with a period in each line's fourth cell, and no other list."""
+    zvfs = zp.make_zvf(tools, problems, workdir)
+    data = zvfs[0].parent
+    rows = [[problems[k].name + ".ZVF", amount, mixer if mixer is not None else "", t]
+            for (k, amount, mixer), t in zip(lines, periods)]
+    pf.write_list(data / "PLAN.csv", ["Problem dosyası", "Miktar (Kg)", "Karıştırıcı (Kg)", "Dönem"], rows, rng)
+    (data / "STOK.csv").write_bytes(b"")
+    return data
+
+
 def check(seed, tools, workdir):
     workdir = pathlib.Path(workdir)
     rng, pool, problems, lines = ep.draw_case(seed)
+    # Every third seed a plan over periods: each line in a period of its own
+    # choosing, every raw material at its one price (the problems' price is
+    # then every period's), no stock line: the programme over periods is the
+    # products' own rows with the purchases equal to the use.
+    over = seed % 3 == 1
+    if over:
+        for p in problems:
+            for f in p.feeds:
+                f.price = pool[3][f.name]
     prods = [problems[k] for k, _, _ in lines]
     amounts = [a for _, a, _ in lines]
     free = pf.Plan(prods, amounts, [])
     fs = free.lp.solve()
     if fs.status != 0:
         return []  # the plain plan oracle holds a plan without optimum
-    stock = ep.draw_stock(rng, pool, problems, lines, free, fs)
+    stock = [] if over else ep.draw_stock(rng, pool, problems, lines, free, fs)
     stock = [s for s in stock if s["least"] is None]  # caps against stock amounts to use would tell little more
+    periods = [rng.randint(1, 3) for _ in lines] if over else []
     plan = pf.Plan(prods, amounts, stock)
     sol = plan.lp.solve()
     if sol.status != 0:
@@ -127,13 +148,16 @@ def check(seed, tools, workdir):
         top = max(per_tonne)
         cap = round(top * 0.95, 3) if unmet else round(top * rng.uniform(1.0005, 1.05) + 0.01, 3)
         option = "--product-co2e-max"
-    data = ep.write_case(rng, workdir, tools, problems, lines, stock)
+    if over:
+        data = write_periods(rng, workdir, tools, problems, lines, periods)
+    else:
+        data = ep.write_case(rng, workdir, tools, problems, lines, stock)
     write_factors(data / "K.csv", factors)
     out = workdir / "out"
     out.mkdir()
     cap_text = f"{cap:.3f}".replace(".", ",") if seed % 3 else f"{cap:.3f}"
-    args = ["--plan", data / "PLAN.csv", "--stock", data / "STOK.csv", "--co2e", data / "K.csv", option, cap_text,
-            "--plan-footprint", out / "fp.txt", "--plan-csv", out / "plan.csv"]
+    args = ["--plan", data / "PLAN.csv"] + ([] if over else ["--stock", data / "STOK.csv"]) + \
+        ["--co2e", data / "K.csv", option, cap_text, "--plan-footprint", out / "fp.txt", "--plan-csv", out / "plan.csv"]
     proc = zp.run_solve(tools, args, workdir)
     replay = zp.replay_command(tools, args)
     err = proc.stderr.decode("utf-8", "replace")
@@ -169,7 +193,8 @@ def check(seed, tools, workdir):
                      f"stderr: {err.strip()[:300]}")
         else:
             told = {}
-            for m in re.finditer(r"(\S+): \S+ kg CO2e/ton sınırı karşılanamıyor; en az (-?[0-9.]+) mümkün", err):
+            for m in re.finditer(r"(\S+)(?: \(\d+\. dönem\))?: \S+ kg CO2e/ton sınırı karşılanamıyor; "
+                                 r"en az (-?[0-9.]+) mümkün", err):
                 told.setdefault(m.group(1), float(m.group(2)))
             over = {prods[p].name: v for p, v in enumerate(per_tonne) if v > cap * (1 + 1e-9) + 1e-9}
             if not over:
@@ -184,6 +209,7 @@ def check(seed, tools, workdir):
         return fails
 
     STATS["total cap" if mode == "total" else "product caps"] += 1
+    STATS["over periods"] += over
     if proc.returncode != 0:
         return [f"exit {proc.returncode} under a cap HiGHS meets; stderr: {err.strip()[:300]}", f"replay: {replay}"]
     text = (data / "PLAN çıktıları/PLAN_PLAN.TXT").read_bytes().decode("cp1254", "replace")
@@ -204,6 +230,10 @@ def check(seed, tools, workdir):
     printed = ep.number_after(fp, "Planın toplamı, LUC hariç   :")
     if printed is None or not pf.close(printed, by_hand, 2e-3):
         fail(f"plan footprint printed {printed}, by hand from --plan-csv {by_hand!r}")
+    if over and printed is not None:
+        totals = [float(m.group(1)) for m in re.finditer(r"^  \d+\. dönem\s*: (?:en az )?(-?[0-9.]+) kg CO2e", fp, re.M)]
+        if not totals or not pf.close(sum(totals), printed, 4e-3):
+            fail(f"the periods' totals {totals} do not add up to the plan's {printed}")
     if mode == "total" and printed is not None and printed > cap + 2e-3 + 1e-6 * cap:
         fail(f"plan footprint printed {printed} above the cap {cap}")
     caps = CAP_LINE.findall(fp)
