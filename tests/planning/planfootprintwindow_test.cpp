@@ -78,7 +78,8 @@ protected:
 
     // The footprint of the solved plan by hand: each feed's kg in the plan
     // times its factor (the fixture's weight unit is Kg, AGIRLIK 1).
-    static double byHand(const planning::PlanSolution& s)
+    template <typename Solution>
+    static double byHand(const Solution& s)
     {
         const std::map<QString, double> factor = {
             {QStringLiteral("Buğday"), 0.40}, {QStringLiteral("Mısır"), 0.10},
@@ -191,6 +192,24 @@ TEST_F(PlanFootprintWindowTest, FactorsCapsAndReportFromTheMenu)
             EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("CO2e sınırı (BROYLER): bağlayıcı değil")));
         }
     }
+
+    // The same plan over two weeks: the footprint of each week in the report,
+    // the caps per line with its week.
+    p->planGrid()->setItem(1, 3, new QTableWidgetItem(QStringLiteral("2")));
+    part->factorsEdit()->setText(data(QStringLiteral("KARBON.csv")));
+    part->planCapEdit()->clear();
+    part->productCapEdit()->setText(QStringLiteral("5000"));
+    p->SOLVE();
+    ASSERT_EQ(p->periodSolution().status, planning::PeriodPlanSolution::Status::Solved)
+        << p->summary()->text().toStdString();
+    const auto total = summaryFootprint(p);
+    ASSERT_TRUE(total) << p->summary()->text().toStdString();
+    EXPECT_NEAR(*total, byHand(p->periodSolution()), 1e-3);
+    EXPECT_TRUE(p->summary()->text().contains(QStringLiteral("CO2e sınırı (YUMURTA (2. dönem)): bağlayıcı değil")))
+        << p->summary()->text().toStdString();
+    const QString text = cp1254::decode(bytes(part->reportFile()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Dönemlerin toplamları:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("  2. dönem"))) << text.toStdString();
 }
 
 }  // namespace
