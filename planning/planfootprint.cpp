@@ -46,6 +46,10 @@ ProductFootprint productFootprint(const Product& product, double amount, const s
         }
         f.co2e += use[j] * kg[j] * byFeed[j]->co2e;
         f.luc += use[j] * kg[j] * byFeed[j]->luc;
+        if (byFeed[j]->lucKnown)
+            f.lucKnown = true;
+        else
+            f.lucUnknown << product.feeds.at(static_cast<int>(j));
     }
     if (f.tonnes > 0.0) {
         f.perTonne = f.co2e / f.tonnes;
@@ -77,6 +81,7 @@ PlanFootprint planFootprintOf(const std::vector<Product>& products, const std::v
     out.periodCo2e.assign(static_cast<size_t>(periodCount), 0.0);
     out.periodLuc.assign(static_cast<size_t>(periodCount), 0.0);
     out.periodComplete.assign(static_cast<size_t>(periodCount), 1);
+    out.periodLucComplete.assign(static_cast<size_t>(periodCount), 1);
     for (size_t p = 0; p < products.size() && p < use.size(); ++p) {
         ProductFootprint f = productFootprint(products[p], amounts[p], use[p], *kgPerWeightUnit(products[p].weight),
                                               factors);
@@ -88,6 +93,8 @@ PlanFootprint planFootprintOf(const std::vector<Product>& products, const std::v
                 out.periodLuc[t] += f.luc;
                 if (!f.complete())
                     out.periodComplete[t] = 0;
+                if (!f.complete() || !f.lucUnknown.isEmpty())
+                    out.periodLucComplete[t] = 0;
             }
         }
         out.co2e += f.co2e;
@@ -95,6 +102,10 @@ PlanFootprint planFootprintOf(const std::vector<Product>& products, const std::v
         for (const QString& m : f.missing)
             if (!out.missing.contains(m))
                 out.missing << m;
+        for (const QString& m : f.lucUnknown)
+            if (!out.lucUnknown.contains(m))
+                out.lucUnknown << m;
+        out.lucKnown = out.lucKnown || f.lucKnown;
         out.products.push_back(f);
     }
     return out;
@@ -444,7 +455,8 @@ report::ReportText planFootprintReport(const PlanFootprint& f, const std::vector
     for (const ProductFootprint& p : f.products) {
         t.add(L(p.name, 20) + (f.overPeriods ? numberField(p.period, 6, 0) : b(6)) + numberField(p.tonnes, 13, 3)
               + numberField(p.co2e, 16, 3) + numberField(p.luc, 14, 3) + numberField(p.perTonne, 12, 3)
-              + numberField(p.lucPerTonne, 10, 3) + (p.complete() ? QString() : QStringLiteral(" *")));
+              + numberField(p.lucPerTonne, 10, 3) + (p.complete() ? QString() : QStringLiteral(" *"))
+              + (p.lucUnknown.isEmpty() ? QString() : QStringLiteral(" +")));
     }
     t.add(rule(91));
     if (f.overPeriods) {
@@ -453,20 +465,36 @@ report::ReportText planFootprintReport(const PlanFootprint& f, const std::vector
         for (size_t k = 0; k < f.periodCo2e.size(); ++k)
             t.add(QStringLiteral("  %1. dönem").arg(k + 1).leftJustified(28) + QStringLiteral(": ")
                   + (f.periodComplete[k] ? QString() : least) + N(f.periodCo2e[k], 0, 3).trimmed()
-                  + QStringLiteral(" kg CO2e, LUC ") + N(f.periodLuc[k], 0, 3).trimmed() + QStringLiteral(" kg"));
+                  + (f.lucKnown ? QStringLiteral(" kg CO2e, LUC ") + (f.periodLucComplete[k] ? QString() : least)
+                                      + N(f.periodLuc[k], 0, 3).trimmed() + QStringLiteral(" kg")
+                                : QStringLiteral(" kg CO2e, LUC bilinmiyor")));
         t.blank();
     }
     const QString lower = f.complete() ? QString() : least;
     t.add(L(QStringLiteral("Planın toplamı, LUC hariç"), 28) + QStringLiteral(": ") + lower + N(f.co2e, 0, 3).trimmed()
           + QStringLiteral(" kg CO2e"));
-    t.add(L(QStringLiteral("LUC payı"), 28) + QStringLiteral(": ") + lower + N(f.luc, 0, 3).trimmed()
-          + QStringLiteral(" kg CO2e"));
-    t.add(L(QStringLiteral("Planın toplamı, LUC dahil"), 28) + QStringLiteral(": ") + lower
-          + N(f.co2e + f.luc, 0, 3).trimmed() + QStringLiteral(" kg CO2e"));
+    // A LUC share left empty is not known: never counted as 0 in silence.
+    const QString lucLower = f.complete() && f.lucUnknown.isEmpty() ? QString() : least;
+    if (!f.lucKnown && !f.products.empty()) {
+        t.add(L(QStringLiteral("LUC payı"), 28) + QStringLiteral(": bilinmiyor"));
+        t.add(L(QStringLiteral("Planın toplamı, LUC dahil"), 28) + QStringLiteral(": bilinmiyor (LUC payı yok)"));
+    } else {
+        t.add(L(QStringLiteral("LUC payı"), 28) + QStringLiteral(": ") + lucLower + N(f.luc, 0, 3).trimmed()
+              + QStringLiteral(" kg CO2e"));
+        t.add(L(QStringLiteral("Planın toplamı, LUC dahil"), 28) + QStringLiteral(": ") + lucLower
+              + N(f.co2e + f.luc, 0, 3).trimmed() + QStringLiteral(" kg CO2e"));
+    }
     if (!f.complete()) {
         t.blank();
         t.add(QStringLiteral("Faktörü olmayan yem maddeleri (* işaretli ürünler ve toplamlar en az bu kadardır):"));
         for (const QString& m : f.missing)
+            t.add(QStringLiteral("  ") + m);
+    }
+    if (!f.lucUnknown.isEmpty() && f.lucKnown) {
+        t.blank();
+        t.add(QStringLiteral("LUC payı bilinmeyen yem maddeleri (+ işaretli ürünlerin ve LUC toplamları en az bu "
+                             "kadardır):"));
+        for (const QString& m : f.lucUnknown)
             t.add(QStringLiteral("  ") + m);
     }
     if (!caps.empty()) {

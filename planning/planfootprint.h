@@ -62,6 +62,8 @@ struct ProductFootprint {
     double perTonne = 0.0;
     double lucPerTonne = 0.0;
     QStringList missing;   // feeds it uses without a factor
+    QStringList lucUnknown;  // feeds it uses with a factor whose LUC share is not known (counted 0)
+    bool lucKnown = false;   // some feed it uses has a LUC share given
     bool complete() const { return missing.isEmpty(); }
 };
 
@@ -70,10 +72,14 @@ struct PlanFootprint {
     bool overPeriods = false;
     std::vector<ProductFootprint> products;  // in the plan's order
     std::vector<double> periodCo2e, periodLuc;  // over periods: per period (index 0: the first)
-    std::vector<char> periodComplete;
+    std::vector<char> periodComplete, periodLucComplete;
     double co2e = 0.0;
     double luc = 0.0;
     QStringList missing;   // every feed used without a factor, once
+    // Every feed used with a factor whose LUC share is not known, once: the
+    // LUC figures are lower bounds; with no LUC share known at all, not known.
+    QStringList lucUnknown;
+    bool lucKnown = false;
     bool complete() const { return missing.isEmpty(); }
 };
 

@@ -271,6 +271,21 @@ TEST_F(PlanFootprintTool, MissingFactorsAndBadOptions)
             EXPECT_TRUE(text.contains(QStringLiteral("450.999 *"))) << text.toStdString();
         }
     }
+
+    // A LUC share left empty is not known: the LUC totals are lower bounds,
+    // the feed named; the footprint without LUC stays whole.
+    QString emptyLuc = kPlanFootprintFactors;
+    emptyLuc.replace(QStringLiteral("TUZ;0,1;0\r\n"), QStringLiteral("TUZ;0,1;\r\n"));
+    planFootprintWrite(lackingFile, zeva::cp1254::encode(emptyLuc));
+    QFile::remove(footprint());
+    const ToolRun r = solve({QStringLiteral("--plan"), plan(), QStringLiteral("--co2e"), lackingFile,
+                             QStringLiteral("--plan-footprint"), footprint()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString text = planFootprintRead(footprint());
+    EXPECT_TRUE(text.contains(QStringLiteral("Planın toplamı, LUC hariç   : 8060.679 kg CO2e"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LUC payı                    : en az "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LUC payı bilinmeyen yem maddeleri"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("450.999 +"))) << text.toStdString();
 }
 
 }  // namespace
