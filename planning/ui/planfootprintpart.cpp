@@ -94,7 +94,8 @@ void PlanFootprintPart::FOOTPRINTREPORT()
                          .arg(QDir::toNativeSeparators(reportFile_)));
 }
 
-bool PlanFootprintPart::settings(QList<CarbonFactor>* factors, PlanCaps* caps, QString* error) const
+bool PlanFootprintPart::settings(QList<CarbonFactor>* factors, PlanCaps* caps, QString* error,
+                                 const KnownName& known) const
 {
     factors->clear();
     *caps = PlanCaps();
@@ -130,7 +131,7 @@ bool PlanFootprintPart::settings(QList<CarbonFactor>* factors, PlanCaps* caps, Q
     } else {
         ListFile rows;
         if (!readListSource(file, QFileInfo(file).fileName(), &rows, &why)
-            || !readCarbonList(rows, QFileInfo(file).fileName(), &got, &why)) {
+            || !readCarbonList(rows, QFileInfo(file).fileName(), &got, &why, known)) {
             *error = why;
             return false;
         }

@@ -10,6 +10,7 @@
 // report, "<PLAN>_AYAK_IZI.TXT".
 
 #include "core/carbon.h"
+#include "core/pricelist.h"
 #include "planning/planfootprint.h"
 #include "platform/outputguard.h"
 
@@ -39,8 +40,9 @@ public:
     // Before a solve: reads the factors file and the caps. FALSE with `error`
     // (in Turkish) when a cap is no number of 0 or more, a cap is given
     // without a factors file, or the file cannot be read; nothing changes.
-    // No file and no cap: no factors, no caps.
-    bool settings(QList<CarbonFactor>* factors, PlanCaps* caps, QString* error) const;
+    // No file and no cap: no factors, no caps. `known` knows the plan's
+    // feeds (a list's header rule).
+    bool settings(QList<CarbonFactor>* factors, PlanCaps* caps, QString* error, const KnownName& known = {}) const;
 
     // After a solve with `factors`: the footprint report written beside
     // `planReport` (the plan report the solve wrote) when the plan was

@@ -58,6 +58,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace zeva::planning {
 
@@ -1072,7 +1073,22 @@ void PlanWindow::SOLVE()
     // The carbon footprint's factors and caps: refused as the batch settings.
     QList<CarbonFactor> factors;
     PlanCaps caps;
-    if (QString error; !footprint_->settings(&factors, &caps, &error)) {
+    std::optional<FeedNameIndex> feeds;  // the plan's feeds, read when the list's header rule asks
+    const auto knownFeed = [&](const QString& name) {
+        if (!feeds) {
+            const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+            QStringList names;
+            for (const PlanLine& l : plan.lines) {
+                Product p;
+                QString ignored;
+                if (loadProduct(resolvePlanPath(folder, l.problemFile), &p, &ignored))
+                    names << p.feeds;
+            }
+            feeds.emplace(names);
+        }
+        return feeds->knows(name);
+    };
+    if (QString error; !footprint_->settings(&factors, &caps, &error, knownFeed)) {
         ERRMESS(port_, error);
         return;
     }
