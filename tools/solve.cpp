@@ -35,6 +35,7 @@
 #include "tools/balanceoption.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
+#include "tools/planfootprintoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -218,6 +219,7 @@ int usage()
     std::fprintf(stderr, "%s", kCarbonUsage);
     std::fprintf(stderr, "%s", kBalanceUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
+    std::fprintf(stderr, "%s", kPlanFootprintUsage);
     return kUsage;
 }
 
