@@ -21,6 +21,7 @@ constexpr HelpTopic kTopics[] = {
     {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
     {"Haftalık Satın Alma Planı", "coklu-karisim.html#donemler", "PlanPeriodsPart (the plan window's periods)"},
+    {"Planın Karbon Ayak İzi", "coklu-karisim.html#ayak-izi", "PlanFootprintPart (the plan window's footprint)"},
 };
 
 // F1 in a dialog: the dialog's template name, and the page (and part) of the
@@ -78,6 +79,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},
     {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
     {"PlanPeriodsPart", HelpKeys::Own, "Haftalık Satın Alma Planı"},
+    {"PlanFootprintPart", HelpKeys::Own, "Planın Karbon Ayak İzi"},
     {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
     // The dialogs.
     {"TemplateDialog", HelpKeys::Base, nullptr},
