@@ -5,6 +5,7 @@
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "exchange/importsource.h"
+#include "tools/methaneoption.h"
 #include "tools/outputwriter.h"
 
 #include <QDateTime>
@@ -41,7 +42,7 @@ bool CarbonOption::usable() const
 {
     if (!asked())
         return true;
-    if (request_.factorsFile.isEmpty()) {
+    if (request_.factorsFile.isEmpty() && (!request_.capText.isEmpty() || !request_.methane)) {
         tell(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e FILE.csv."));
         return false;
     }
@@ -60,7 +61,7 @@ bool CarbonOption::usable() const
 
 bool CarbonOption::read(const ActiveProblem& problem)
 {
-    if (!asked())
+    if (request_.factorsFile.isEmpty())
         return true;
     const auto refuse = [](const QString& why) {
         std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", why.toUtf8().constData());
@@ -129,7 +130,7 @@ const ActiveProblem& CarbonOption::problemToSolve(const ActiveProblem& problem)
 
 void CarbonOption::observe(const Optimizer& o)
 {
-    if (!asked() || !o.optimumFound || !d_->solved)
+    if (request_.factorsFile.isEmpty() || !o.optimumFound || !d_->solved)
         return;
     const ActiveProblem& solved = *d_->solved;
     d_->footprint = footprintOf(solved, o, d_->factors);
@@ -139,12 +140,20 @@ void CarbonOption::observe(const Optimizer& o)
 
 bool CarbonOption::write(const QString& shownFile) const
 {
-    if (request_.footprintFile.isEmpty() || !d_->footprint)
+    const bool methane = methane_ && methane_->observed();
+    if (request_.footprintFile.isEmpty() || (!d_->footprint && !methane))
         return true;
     QDateTime when = QDateTime::currentDateTime();
     if (const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH"); !epoch.isEmpty())
         when = QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), Qt::UTC);
-    return writeToolFile(request_.footprintFile, footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    if (!d_->footprint)
+        return writeToolFile(request_.footprintFile, methane_->report(shownFile, when).bytes());
+    if (!methane)
+        return writeToolFile(request_.footprintFile, footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    report::ReportText t = footprintReport(*d_->footprint, shownFile, when, d_->capState);
+    t.blank();
+    methane_->appendSection(t);
+    return writeToolFile(request_.footprintFile, t.bytes());
 }
 
 QString CarbonOption::unmetCapText(const ActiveProblem& problem) const

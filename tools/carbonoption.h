@@ -10,7 +10,8 @@
 //                       problem solved ("CO2e", an upper limit); the reports
 //                       are those of the capped optimum
 //   --footprint FILE    the footprint report of the optimum (fixed-width text)
-// Both of the last two want --co2e. A cap is refused while a feed that can
+// Both of the last two want --co2e (the report not when the methane options
+// give it a section of their own, tools/methaneoption.h). A cap is refused while a feed that can
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
@@ -24,6 +25,7 @@ namespace zeva {
 struct ActiveProblem;
 class Optimizer;
 struct CarbonFactor;
+class MethaneOption;
 
 inline constexpr const char* kCarbonUsage =
     "       --co2e FILE.csv [--co2e-max KG] [--footprint FILE]\n"
@@ -39,6 +41,7 @@ struct CarbonRequest {
     QString factorsFile;
     QString capText;
     QString footprintFile;
+    bool methane = false;  // methane options given: --footprint stands without --co2e
     bool asked() const { return !factorsFile.isEmpty() || !capText.isEmpty() || !footprintFile.isEmpty(); }
 };
 
@@ -69,12 +72,15 @@ public:
     // footprint possible), empty when the problem has no formula even
     // without the cap.
     QString unmetCapText(const ActiveProblem& problem) const;
+    // The methane whose section the footprint report carries.
+    void setMethane(const MethaneOption* methane) { methane_ = methane; }
 
 private:
     struct Data;
     CarbonRequest request_;
     std::optional<double> cap_;
     std::unique_ptr<Data> d_;
+    const MethaneOption* methane_ = nullptr;
 };
 
 }  // namespace zeva

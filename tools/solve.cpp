@@ -34,6 +34,7 @@
 #include "platform/outputguard.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
+#include "tools/methaneoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -76,6 +77,7 @@ struct Options {
     QStringList relaxWeights;
     SafetyRequest safety;
     CarbonRequest carbon;
+    MethaneRequest methane;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -175,6 +177,20 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.carbon.capText, v); }},
         {"--footprint", "FILE", "--co2e ile: karbon ayak izi raporu (sabit genişlikli metin), aşağıda",
          [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
+        {"--methane-equation", "EQ", "metan denklemi: moraes (sağmal inek, varsayılan) ya da ipcc, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.equation, v); }},
+        {"--body-weight", "KG", "moraes ile: ineğin canlı ağırlığı, kg",
+         [](Options& o, const QString& v) { return onceText(o.methane.bodyWeight, v); }},
+        {"--milk-fat", "PCT", "moraes ile: sütün yağ oranı, %",
+         [](Options& o, const QString& v) { return onceText(o.methane.milkFat, v); }},
+        {"--ym", "PCT", "ipcc ile: metan dönüşüm oranı Ym, % (varsayılan 6,5)",
+         [](Options& o, const QString& v) { return onceText(o.methane.ym, v); }},
+        {"--gwp", "N", "metanın kg CO2e karşılığı (varsayılan 27)",
+         [](Options& o, const QString& v) { return onceText(o.methane.gwp, v); }},
+        {"--methane-max", "MJ", "günlük rasyonda hayvan başına günde en çok MJ metan, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.max, v); }},
+        {"--methane-cut", "PCT", "ya da en ucuz rasyonun metanından % azaltma, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.cut, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
@@ -204,6 +220,7 @@ int usage()
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
+    std::fprintf(stderr, "%s", kMethaneUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
@@ -254,9 +271,16 @@ int solveRun(const QCoreApplication& app)
     // safe formula.
     if (opt.carbon.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
         return usage();
+    if (opt.methane.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
+        return usage();
+    opt.carbon.methane = opt.methane.asked();
     CarbonOption carbon(opt.carbon);
     if (!carbon.usable())
         return usage();
+    MethaneOption methane(opt.methane);
+    if (!methane.usable(!opt.carbon.footprintFile.isEmpty()))
+        return usage();
+    carbon.setMethane(&methane);
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
         return usage();
@@ -327,6 +351,8 @@ int solveRun(const QCoreApplication& app)
     // The factors and the cap are read and checked before anything is written.
     if (!carbon.read(G()))
         return kUsage;
+    if (!methane.read(G()))
+        return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
     // --sweep: the steps as CSV on standard output instead of the reports.
@@ -368,6 +394,7 @@ int solveRun(const QCoreApplication& app)
         solutionWritten = !p.CREPORTFILE.isEmpty();
         optimum = o.optimumFound;
         carbon.observe(o);
+        methane.observe(o);
         if (!extras || !optimum)
             return answer;
         const Ranges r = computeRanges(o);
@@ -393,7 +420,9 @@ int solveRun(const QCoreApplication& app)
     if (type == QLatin1String("K") || type == QLatin1String("G"))
         warnUnusedRatios(port, p);  // on standard error; the solve goes on
     // With a carbon cap: the problem with the cap's row.
-    const ActiveProblem& solved = carbon.problemToSolve(p);
+    const ActiveProblem& carbonSolved = carbon.problemToSolve(p);
+    // With a methane cap: that problem with the cap's row too.
+    const ActiveProblem& solved = type == QLatin1String("G") ? methane.problemToSolve(carbonSolved) : carbonSolved;
     if (type == QLatin1String("K"))
         solver = std::make_unique<KY_OPTIMIZER>(port, solved, options);
     else if (type == QLatin1String("G"))
@@ -413,6 +442,12 @@ int solveRun(const QCoreApplication& app)
         extrasWritten = carbon.write(QFileInfo(file).fileName()) && extrasWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
+    if (!optimum && methane.capped()) {
+        if (const QString why = methane.unmetCapText(carbonSolved); !why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return kNoOptimum;
+        }
+    }
     if (!optimum && carbon.capped()) {
         if (const QString why = carbon.unmetCapText(p); !why.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
