@@ -8,6 +8,7 @@
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
+#include "reports/ui/methanecommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
@@ -27,6 +28,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installSweepCommands(w);
     installDiagnosisCommands(w);
     installSafetyCommands(w);
+    installMethaneCommands(w);
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);

@@ -9,6 +9,7 @@
 #include "support/waits.h"
 #include "core/diagnosis.h"
 #include "core/ui/diagnosisweights.h"
+#include "core/ui/methanedialog.h"
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
@@ -256,6 +257,7 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
              return new RepriceDialog(&w, w.port(), {}, QString(), QString());
          },
          "fiyat-guncelleme.html#toplu"},
+        {"Metan Salımı", [&w] { return new MethaneDialog(&w, [](const QString&) {}); }, "metan.html#pencere"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);
