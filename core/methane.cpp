@@ -217,8 +217,8 @@ QString methaneRefusal(const ActiveProblem& problem, const MethaneInputs& in)
         if (!in.milkFat)
             return QStringLiteral("Moraes denklemi sütün yağ oranını (%) ister; problem dosyası bunu kaydetmez, "
                                   "verilmesi gerekir.");
-        if (!ch4PositiveNumber(in.bodyWeight) || *in.bodyWeight > 2000.0)
-            return QStringLiteral("Canlı ağırlık 0'dan büyük, en çok 2000 kg olmalı.");
+        if (!ch4PositiveNumber(in.bodyWeight) || *in.bodyWeight > kMaxBodyWeight)
+            return QStringLiteral("Canlı ağırlık 0'dan büyük, en çok %1 kg olmalı.").arg(kMaxBodyWeight);
         if (!ch4PositiveNumber(in.milkFat) || *in.milkFat >= 100.0)
             return QStringLiteral("Süt yağı 0'dan büyük, 100'den küçük bir yüzde olmalı.");
     } else if (!std::isfinite(in.ym) || !(in.ym > 0.0) || in.ym >= 100.0) {

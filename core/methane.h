@@ -57,6 +57,8 @@ inline constexpr double kEnergyPerKg = 55.65;         // MJ per kg CH4
 // IPCC AR6: GWP100 of biogenic methane.
 inline constexpr double kDefaultGwp = 27.0;
 inline constexpr double kMjPerMcal = 4.184;
+// The heaviest body weight taken (kg): a larger number is a typing error.
+inline constexpr double kMaxBodyWeight = 2000.0;
 }  // namespace methane
 
 enum class MethaneEquation { Moraes, Ipcc };

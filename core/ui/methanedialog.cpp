@@ -90,8 +90,9 @@ void MethaneDialog::PBTAMAM()
     in.equation = moraes ? MethaneEquation::Moraes : MethaneEquation::Ipcc;
     std::optional<double> v;
     if (moraes) {
-        if (!read(bodyWeight_, QStringLiteral("Canlı ağırlık 0'dan büyük, en çok 2000 kg olmalı."), true, 1e-9, 2000.0,
-                  &in.bodyWeight))
+        if (!read(bodyWeight_,
+                  QStringLiteral("Canlı ağırlık 0'dan büyük, en çok %1 kg olmalı.").arg(methane::kMaxBodyWeight), true,
+                  1e-9, methane::kMaxBodyWeight, &in.bodyWeight))
             return;
         if (!read(milkFat_, QStringLiteral("Süt yağı 0'dan büyük, 100'den küçük bir yüzde olmalı."), true, 1e-9,
                   99.999, &in.milkFat))
