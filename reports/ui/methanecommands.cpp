@@ -8,9 +8,48 @@
 #include "shell/ui/dialogsupport.h"
 #include "shell/ui/standardshellwindow.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QVariant>
 
 namespace zeva {
+
+namespace {
+
+// What the dialog was last given is kept on the window, by problem file, for
+// this run of the program, and offered again.
+const char* const kMethaneKept = "methaneAnswers";
+
+void keepAnswers(STANDARDSHELLWINDOW& w, const MethaneDialog& d)
+{
+    const QVariantHash answers{{QStringLiteral("denklem"), d.equation()->currentIndex()},
+                               {QStringLiteral("ca"), d.bodyWeight()->text()},
+                               {QStringLiteral("sy"), d.milkFat()->text()},
+                               {QStringLiteral("ym"), d.ym()->text()},
+                               {QStringLiteral("gwp"), d.gwp()->text()},
+                               {QStringLiteral("sinir"), d.capKind()->currentIndex()},
+                               {QStringLiteral("deger"), d.capValue()->text()}};
+    QVariantHash byProblem = w.property(kMethaneKept).toHash();
+    byProblem.insert(PROBFILEBASE(), answers);
+    w.setProperty(kMethaneKept, byProblem);
+}
+
+void offerAnswers(const STANDARDSHELLWINDOW& w, MethaneDialog& d)
+{
+    const QVariantHash answers = w.property(kMethaneKept).toHash().value(PROBFILEBASE()).toHash();
+    if (answers.isEmpty())
+        return;
+    d.equation()->setCurrentIndex(answers.value(QStringLiteral("denklem")).toInt());
+    d.bodyWeight()->setText(answers.value(QStringLiteral("ca")).toString());
+    d.milkFat()->setText(answers.value(QStringLiteral("sy")).toString());
+    d.ym()->setText(answers.value(QStringLiteral("ym")).toString());
+    d.gwp()->setText(answers.value(QStringLiteral("gwp")).toString());
+    d.capKind()->setCurrentIndex(answers.value(QStringLiteral("sinir")).toInt());
+    d.capValue()->setText(answers.value(QStringLiteral("deger")).toString());
+}
+
+}  // namespace
 
 QString METANSALIMI(STANDARDSHELLWINDOW& w, const QDateTime& when)
 {
@@ -26,8 +65,10 @@ QString METANSALIMI(STANDARDSHELLWINDOW& w, const QDateTime& when)
         return {};
     }
     MethaneDialog dialog(&w, [&port](const QString& why) { UYARI(port, why); });
+    offerAnswers(w, dialog);
     if (runModal(dialog, w.dialogRunner()) != QDialog::Accepted)
         return {};
+    keepAnswers(w, dialog);
     AALERT(port);
     const MethaneRun run = solveMethane(G(), dialog.inputs(), dialog.cap());
     port.waitClose();

@@ -6,7 +6,8 @@
 // ("<NAME>_METAN.TXT") as the current report, which "Rapor &Editörü" opens; a
 // box then says where the report is. A problem whose methane cannot be told
 // or capped, and a cap no ration can meet (with the least methane possible),
-// are told in a box and nothing is written. The item is available exactly
+// are told in a box and nothing is written. The dialog offers what it was
+// last given for the same problem file. The item is available exactly
 // while "Yem &Formülü" is. Called once by the program after the main window
 // is built.
 

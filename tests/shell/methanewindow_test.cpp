@@ -140,7 +140,12 @@ TEST_F(MethaneWindowTest, FromTheMenuToTheReport)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(QFile::remove(data(QStringLiteral("SUTINEGI_METAN.TXT"))) || c.expected == 0.0);
         boxes_.clear();
-        script_ = [&c](MethaneDialog& m) { return fill(m, c.kind, QString::fromLatin1(c.cap)); };
+        script_ = [&c](MethaneDialog& m) {
+            // The last answers offered again.
+            EXPECT_EQ(m.bodyWeight()->text(), QStringLiteral("650"));
+            EXPECT_EQ(m.milkFat()->text(), QStringLiteral("3,8"));
+            return fill(m, c.kind, QString::fromLatin1(c.cap));
+        };
         item->trigger();
         QCoreApplication::processEvents();
         ASSERT_EQ(boxes_.size(), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
