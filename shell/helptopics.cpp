@@ -48,6 +48,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"LactCatleDW", "ihtiyac-modeli.html#inek", "Gebe & Süt Veren İnek"},
     {"MatBulDW", "ihtiyac-modeli.html#boga", "Ergin Boğa"},
     {"DiagnosisWeightsDialog", "gevsetme.html#oncelik", "Gevşetme Öncelikleri"},
+    {"MethaneDialog", "metan.html#pencere", "Metan Salımı"},
     {"ImportPreviewDialog", "fiyat-guncelleme.html#onizleme", "the preview of Fiyat Listesi Al, Analiz Sonuçlarını Al"},
     {"SheetChoiceDialog", "tablo-dosyalari.html#okuma", "Sayfa Seç"},
     {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
@@ -114,6 +115,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"NEWDATADIALOG", HelpKeys::Dialog, "NEWDATADIALOG"},
     // The dialogs added beside the original ones.
     {"DiagnosisWeightsDialog", HelpKeys::Dialog, "DiagnosisWeightsDialog"},
+    {"MethaneDialog", HelpKeys::Dialog, "MethaneDialog"},
     {"ImportPreviewDialog", HelpKeys::Dialog, "ImportPreviewDialog"},
     {"SheetChoiceDialog", HelpKeys::Dialog, "SheetChoiceDialog"},
     {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},

@@ -10,7 +10,9 @@
 //                       problem solved ("CO2e", an upper limit); the reports
 //                       are those of the capped optimum
 //   --footprint FILE    the footprint report of the optimum (fixed-width text)
-// Both of the last two want --co2e. A cap is refused while a feed that can
+// Both of the last two want --co2e (the report not when the methane or the
+// nitrogen and phosphorus options give it sections of their own,
+// tools/methaneoption.h, tools/balanceoption.h). A cap is refused while a feed that can
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
@@ -44,8 +46,8 @@ struct CarbonRequest {
     QString factorsFile;
     QString capText;
     QString footprintFile;
-    // Another section of the footprint report is asked (the nitrogen and
-    // phosphorus balance): --footprint then wants no factors.
+    // Another section of the footprint report is asked (the methane, the
+    // nitrogen and phosphorus balance): --footprint then wants no factors.
     bool otherSections = false;
     bool asked() const { return !factorsFile.isEmpty() || !capText.isEmpty() || !footprintFile.isEmpty(); }
 };

@@ -36,6 +36,7 @@
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
 #include "tools/planfootprintoption.h"
+#include "tools/methaneoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -79,6 +80,7 @@ struct Options {
     SafetyRequest safety;
     CarbonRequest carbon;
     BalanceRequest balance;
+    MethaneRequest methane;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -188,6 +190,20 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.balance.nMax, v); }},
         {"--p-excreted-max", "G", "hayvan başına günde atılan fosfor sınırı (g), aşağıda",
          [](Options& o, const QString& v) { return onceText(o.balance.pMax, v); }},
+        {"--methane-equation", "EQ", "metan denklemi: moraes (sağmal inek, varsayılan) ya da ipcc, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.equation, v); }},
+        {"--body-weight", "KG", "moraes ile: ineğin canlı ağırlığı, kg",
+         [](Options& o, const QString& v) { return onceText(o.methane.bodyWeight, v); }},
+        {"--milk-fat", "PCT", "moraes ile: sütün yağ oranı, %",
+         [](Options& o, const QString& v) { return onceText(o.methane.milkFat, v); }},
+        {"--ym", "PCT", "ipcc ile: metan dönüşüm oranı Ym, % (varsayılan 6,5)",
+         [](Options& o, const QString& v) { return onceText(o.methane.ym, v); }},
+        {"--gwp", "N", "metanın kg CO2e karşılığı (varsayılan 27)",
+         [](Options& o, const QString& v) { return onceText(o.methane.gwp, v); }},
+        {"--methane-max", "MJ", "günlük rasyonda hayvan başına günde en çok MJ metan, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.max, v); }},
+        {"--methane-cut", "PCT", "ya da en ucuz rasyonun metanından % azaltma, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.methane.cut, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
@@ -218,6 +234,7 @@ int usage()
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
     std::fprintf(stderr, "%s", kBalanceUsage);
+    std::fprintf(stderr, "%s", kMethaneUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
     std::fprintf(stderr, "%s", kPlanFootprintUsage);
     return kUsage;
@@ -269,12 +286,17 @@ int solveRun(const QCoreApplication& app)
     // safe formula.
     if ((opt.carbon.asked() || opt.balance.asked()) && (!opt.sweep.isEmpty() || opt.safety.asked()))
         return usage();
-    opt.carbon.otherSections = opt.balance.asked();
+    if (opt.methane.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
+        return usage();
+    opt.carbon.otherSections = opt.balance.asked() || opt.methane.asked();
     CarbonOption carbon(opt.carbon);
     if (!carbon.usable())
         return usage();
     BalanceOption balance(opt.balance);
     if (!balance.usable(!opt.carbon.footprintFile.isEmpty()))
+        return usage();
+    MethaneOption methane(opt.methane);
+    if (!methane.usable(!opt.carbon.footprintFile.isEmpty()))
         return usage();
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
@@ -346,6 +368,8 @@ int solveRun(const QCoreApplication& app)
     // The factors and the cap are read and checked before anything is written.
     if (!carbon.read(G()) || !balance.read(G()))
         return kUsage;
+    if (!methane.read(G()))
+        return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
     // --sweep: the steps as CSV on standard output instead of the reports.
@@ -388,6 +412,7 @@ int solveRun(const QCoreApplication& app)
         optimum = o.optimumFound;
         carbon.observe(o);
         balance.observe(o);
+        methane.observe(o);
         if (!extras || !optimum)
             return answer;
         const Ranges r = computeRanges(o);
@@ -414,7 +439,9 @@ int solveRun(const QCoreApplication& app)
         warnUnusedRatios(port, p);  // on standard error; the solve goes on
     // With a carbon cap: the problem with the cap's row.
     // With caps on the nitrogen and phosphorus excreted: their rows too.
-    const ActiveProblem& solved = balance.problemToSolve(carbon.problemToSolve(p));
+    const ActiveProblem& balanced = balance.problemToSolve(carbon.problemToSolve(p));
+    // With a methane cap: that problem with the cap's row too.
+    const ActiveProblem& solved = type == QLatin1String("G") ? methane.problemToSolve(balanced) : balanced;
     if (type == QLatin1String("K"))
         solver = std::make_unique<KY_OPTIMIZER>(port, solved, options);
     else if (type == QLatin1String("G"))
@@ -430,18 +457,33 @@ int solveRun(const QCoreApplication& app)
     // --relax-csv: with no optimum, the smallest move of the limits.
     if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
         return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv, csvForm) ? kNoOptimum : kNotWritten;
-    if (optimum)
-        extrasWritten = carbon.write(QFileInfo(file).fileName(),
-                                     balance.asked() ? std::function([&](report::ReportText& t, const QDateTime& when) {
-                                         balance.appendSection(t, QFileInfo(file).fileName(), when);
-                                     })
-                                                     : nullptr)
-                        && extrasWritten;
+    if (optimum) {
+        // The footprint report: the carbon footprint, then the methane and the
+        // nitrogen and phosphorus balance when asked; without --co2e the first
+        // of them opens the report.
+        const QString shown = QFileInfo(file).fileName();
+        std::function<void(report::ReportText&, const QDateTime&)> more;
+        if (balance.asked() || methane.asked())
+            more = [&](report::ReportText& t, const QDateTime& when) {
+                if (methane.observed()) {
+                    if (t.lines().isEmpty()) {
+                        t = methane.report(shown, when);
+                    } else {
+                        t.blank();
+                        methane.appendSection(t);
+                    }
+                }
+                balance.appendSection(t, shown, when);
+            };
+        extrasWritten = carbon.write(shown, more) && extrasWritten;
+    }
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    // Each cap no formula can meet, with the least possible.
-    if (!optimum && (carbon.capped() || balance.capped())) {
-        QStringList why{balance.unmetCapText(p), carbon.unmetCapText(p)};
+    // Each cap no formula can meet, with the least possible (the methane's
+    // under the other caps: when they leave a formula, the methane cap is the
+    // one it cannot meet).
+    if (!optimum && (carbon.capped() || balance.capped() || methane.capped())) {
+        QStringList why{methane.unmetCapText(balanced), balance.unmetCapText(p), carbon.unmetCapText(p)};
         why.removeAll(QString());
         if (!why.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(why.join(QLatin1Char('\n'))));

@@ -9,6 +9,7 @@
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
 #include "reports/ui/npbalancecommands.h"
+#include "reports/ui/methanecommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
@@ -29,6 +30,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installDiagnosisCommands(w);
     installSafetyCommands(w);
     installNpBalanceCommands(w);
+    installMethaneCommands(w);
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);

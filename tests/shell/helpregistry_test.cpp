@@ -9,6 +9,7 @@
 #include "support/waits.h"
 #include "core/diagnosis.h"
 #include "core/ui/diagnosisweights.h"
+#include "core/ui/methanedialog.h"
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
@@ -258,6 +259,7 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
          },
          "fiyat-guncelleme.html#toplu"},
         {"Azot ve Fosfor Dengesi", [&w] { return new NpBalanceDialog(&w); }, "diger-raporlar.html#azot-fosfor"},
+        {"Metan Salımı", [&w] { return new MethaneDialog(&w, [](const QString&) {}); }, "metan.html#pencere"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);

@@ -766,6 +766,10 @@ TEST(Manual, TheIndexLeadsFromThePlansWordsToTheirParts)
         {"tam harman", "Tam harman", "coklu-karisim.html#tamharman"},
         {"mikro terazi", "Mikro terazi", "coklu-karisim.html#tamharman"},
         {"en az tartım", "En az tartım", "coklu-karisim.html#tamharman"},
+        // The methane's words, on its page and the command line's.
+        {"ch4", "CH4", "metan.html#denklemler"},
+        {"METAN S", "metan sınırı", "metan.html#sinir"},
+        {"metan (", "metan (zeva-solve)", "komut-satiri.html#metan-salimi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -46,6 +46,7 @@ const struct {
     {3610, kAlways},  // "&Çoklu Karışım..."
     {3611, kAlways},  // "Haftalık Satın Alma &Planı..."
     {3620, 3550},  // "&Güvenli Formül"
+    {3667, 3550},  // "&Metan Salımı..."
     {3621, 3550},  // "Besin Maddesi &Değişkenliği"
     {3622, 3572},  // "Standart &Sapmalar": "&Matris Yazımı"
     {3630, kGreyed},  // "Sınırlık Gevşetme &Önerisi"
