@@ -147,6 +147,11 @@ bool CarbonOption::write(const QString& shownFile) const
     return writeToolFile(request_.footprintFile, footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
 }
 
+const QList<CarbonFactor>& CarbonOption::factors() const
+{
+    return d_->factors;
+}
+
 QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
 {
     if (!cap_)

@@ -14,6 +14,7 @@
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -69,6 +70,8 @@ public:
     // footprint possible), empty when the problem has no formula even
     // without the cap.
     QString unmetCapText(const ActiveProblem& problem) const;
+    // The factors read (after read()).
+    const QList<CarbonFactor>& factors() const;
 
 private:
     struct Data;

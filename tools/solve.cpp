@@ -34,6 +34,7 @@
 #include "platform/outputguard.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
+#include "tools/curveoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -76,6 +77,7 @@ struct Options {
     QStringList relaxWeights;
     SafetyRequest safety;
     CarbonRequest carbon;
+    CurveRequest curve;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -175,10 +177,29 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.carbon.capText, v); }},
         {"--footprint", "FILE", "--co2e ile: karbon ayak izi raporu (sabit genişlikli metin), aşağıda",
          [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
+        {"--footprint-curve", "FILE", "--co2e ile: maliyet - ayak izi eğrisi, aşağıda",
+         [](Options& o, const QString& v) { return takeCurveFile(o.curve, "--footprint-curve", v); }},
+        {"--curve-points", "N", "eğrinin adım sayısı, aşağıda",
+         [](Options& o, const QString& v) { return takeCurveSteps(o.curve, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
     return table;
+}
+
+// The maker of each curve's problem by the option that asks for it; with
+// `check` only whether the run gave what it needs (the factors), the reason
+// of a refusal on standard error. A curve of another row is one more line.
+CurveMaker curveProblemFor(const QString& option, const CarbonOption& carbon, bool check)
+{
+    if (option == QLatin1String("--footprint-curve")) {
+        if (check && !carbon.asked()) {
+            std::fprintf(stderr, "--footprint-curve yem maddelerinin faktörlerini ister: --co2e FILE.csv.\n");
+            return {};
+        }
+        return [&carbon](QString* why) { return carbonCurveProblem(G(), carbon.factors(), why); };
+    }
+    return {};
 }
 
 int usage()
@@ -204,6 +225,7 @@ int usage()
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
+    std::fprintf(stderr, "%s", kCurveUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
@@ -257,6 +279,18 @@ int solveRun(const QCoreApplication& app)
     CarbonOption carbon(opt.carbon);
     if (!carbon.usable())
         return usage();
+    // A curve replaces the reports: alone with its factors, no cap, no other
+    // output.
+    if (!opt.curve.stepsText.isEmpty() && !opt.curve.asked())
+        return usage();
+    if (opt.curve.asked()
+        && (!opt.sweep.isEmpty() || opt.safety.asked() || opt.ranges || !opt.feedsCsv.isEmpty()
+            || !opt.limitsCsv.isEmpty() || !opt.relaxCsv.isEmpty() || !opt.carbon.capText.isEmpty()
+            || !opt.carbon.footprintFile.isEmpty() || !curveProblemFor(opt.curve.option, carbon, true)))
+        return usage();
+    std::optional<int> curveStepCount;
+    if (opt.curve.asked() && !(curveStepCount = curveSteps(opt.curve)))
+        return usage();
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
         return usage();
@@ -296,7 +330,9 @@ int solveRun(const QCoreApplication& app)
         if (!opt.carbon.factorsFile.isEmpty())
             inputs.append({QStringLiteral("--co2e"), opt.carbon.factorsFile});
         QList<RunFile> outputs;
-        if (!opt.sweep.isEmpty()) {
+        if (opt.curve.asked()) {
+            outputs.append({opt.curve.option, opt.curve.file});
+        } else if (!opt.sweep.isEmpty()) {
             if (!opt.sweepOut.isEmpty())
                 outputs.append({QStringLiteral("--sweep-out"), opt.sweepOut});
         } else {
@@ -329,6 +365,9 @@ int solveRun(const QCoreApplication& app)
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
+    // A curve: its table instead of the reports.
+    if (opt.curve.asked())
+        return runCurveOption(opt.curve, *curveStepCount, curveProblemFor(opt.curve.option, carbon, false));
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);
