@@ -2,6 +2,7 @@
 
 #include "core/optimizer.h"
 #include "core/quietport.h"
+#include "core/ranging.h"
 #include "core/sweep.h"
 #include "platform/runtime.h"
 
@@ -39,34 +40,6 @@ std::unique_ptr<Optimizer> curveSolve(QuietPort& port, const ActiveProblem& p)
     if (curveIsRation(p))
         return std::make_unique<GR_OPTIMIZER>(port, p, options);
     return std::make_unique<KY_OPTIMIZER>(port, p, options);
-}
-
-// A value rounded up to the 6 decimals a sweep's step holds.
-double curveUp6(double v)
-{
-    return std::ceil(v * 1e6 - 1e-9) / 1e6;
-}
-
-// The row's value and the formula of a solved optimiser, on the curve's
-// feed columns (`rows`: feed-table rows), in the solve's units.
-struct CurveSolved {
-    double cost = 0.0;
-    std::vector<double> amounts;
-};
-
-CurveSolved curveSolvedPoint(const Optimizer& o, const std::vector<int>& rows)
-{
-    CurveSolved s;
-    s.amounts.assign(rows.size(), 0.0);
-    const std::vector<double>& c = o.simplexCost();
-    const std::vector<double> x = o.feedAmounts();
-    for (int col = 0; col < o.NFEEDCOLS; ++col) {
-        s.cost += c[static_cast<size_t>(col)] * x[static_cast<size_t>(col)];
-        const auto it = std::find(rows.begin(), rows.end(), o.feedTableRow(col));
-        if (it != rows.end())
-            s.amounts[static_cast<size_t>(it - rows.begin())] = x[static_cast<size_t>(col)];
-    }
-    return s;
 }
 
 bool curveNear(double a, double b, double tol)
@@ -258,6 +231,159 @@ std::vector<CurvePoint> curveChangePoints(std::vector<CurvePoint> raw)
 
 }  // namespace
 
+namespace {
+
+// One solve of the curve at a cap of the row: the cost (in the solve's
+// units), its slope against the cap (the row's signed shadow price, d cost /
+// d cap: 0 or below), the amounts per feed column and the row's value.
+struct CurveSample {
+    double cap = 0.0;
+    bool optimum = false;
+    double cost = 0.0;
+    double slope = 0.0;
+    bool sloped = false;  // the shadow price could be had
+    std::vector<double> amounts;  // per curve column, in the solve's units
+};
+
+// The solves of one curve: a copy of the problem whose row takes each cap,
+// solved from the basis of the solve before where it can carry the change
+// (the dual simplex goes on from it), afresh otherwise.
+class CurveSolver {
+public:
+    CurveSolver(const ActiveProblem& problem, int row) : problem_(problem), row_(row)
+    {
+        Row& r = problem_.ABMTABLE[row_];
+        while (r.size() <= BMULIMIT)
+            r << blankCell();
+        for (int cell : {int(BMFIX), int(BMLLIMIT)})
+            r[cell] = blankCell();
+    }
+
+    CurveSample solve(double cap)
+    {
+        problem_.ABMTABLE[row_][BMULIMIT] = QString::number(cap, 'f', 12);
+        const bool warm = opt_ && handle_ >= 0 && opt_->optimumFound && opt_->resolveWithLimit(handle_, cap);
+        if (!warm) {
+            port_.firstText.clear();
+            opt_ = curveSolve(port_, problem_);
+            handle_ = capHandle(*opt_);
+            if (columns_.empty())
+                for (int col = 0; col < opt_->NFEEDCOLS; ++col)
+                    columns_.push_back(opt_->feedTableRow(col));
+        }
+        ++solves_;
+        CurveSample s;
+        s.cap = cap;
+        s.optimum = opt_->optimumFound;
+        if (!s.optimum)
+            return s;
+        const std::vector<double>& c = opt_->simplexCost();
+        const std::vector<double> x = opt_->feedAmounts();
+        s.amounts.assign(columns_.size(), 0.0);
+        for (int col = 0; col < opt_->NFEEDCOLS && col < static_cast<int>(columns_.size()); ++col) {
+            s.cost += c[static_cast<size_t>(col)] * x[static_cast<size_t>(col)];
+            s.amounts[static_cast<size_t>(col)] = x[static_cast<size_t>(col)];
+        }
+        if (const std::optional<LimitRange> l = limitRange(*opt_, handle_)) {
+            s.slope = l->shadow;
+            s.sloped = true;
+        }
+        return s;
+    }
+
+    QString refusal() const { return port_.firstText; }
+    bool refused() const { return opt_ && opt_->stopReason == StopReason::NotRun; }
+    const std::vector<int>& columns() const { return columns_; }
+    int solves() const { return solves_; }
+
+private:
+    // The tableau row of the capped row: it has its upper limit only.
+    int capHandle(const Optimizer& o) const
+    {
+        int tableauRow = 0;
+        for (int c = 0; c < o.AROWTYPES.size(); ++c) {
+            const QString& k = o.AROWTYPES.at(c);
+            if (k == kKindNone)
+                continue;
+            if (c < o.NBMROWS && k == kKindUpper && o.nutrientTableRow(c) == row_)
+                return tableauRow;
+            ++tableauRow;
+        }
+        return -1;
+    }
+
+    ActiveProblem problem_;
+    int row_;
+    QuietPort port_;
+    std::unique_ptr<Optimizer> opt_;
+    int handle_ = -1;
+    std::vector<int> columns_;
+    int solves_ = 0;
+};
+
+// The least cost is convex and piecewise linear in the cap. Between two
+// solves L and R (caps l > r) the lines through each with its slope bound it
+// from below; they meet at x. A solve at x on both lines shows the one change
+// point between them, exactly there (the cost lies below the chord of each
+// side and above both lines); a solve below them is a point of its own, and
+// each side is searched again. Solves that show the lines cannot be
+// supporting ones (a slope not had) halve the interval instead.
+class CurveTracer {
+public:
+    CurveTracer(CurveSolver& solver, std::vector<CurveSample>& found, int budget)
+        : solver_(solver), found_(found), budget_(budget)
+    {
+    }
+
+    void between(const CurveSample& l, const CurveSample& r, int depth = 0)
+    {
+        if (depth > 60 || budget_ <= 0 || !(l.cap > r.cap))
+            return;
+        const double span = l.cap - r.cap;
+        const double capTol = 1e-10 * std::max(1.0, std::fabs(l.cap));
+        if (span <= 2 * capTol)
+            return;
+        const double costTol = 1e-9 * std::max({1.0, std::fabs(l.cost), std::fabs(r.cost)});
+        const double chord = (l.cost - r.cost) / span;
+        // Both slopes on the chord: a straight stretch.
+        if (l.sloped && r.sloped && curveNear(l.slope, chord, 1e-9 * std::max(1.0, std::fabs(chord)))
+            && curveNear(r.slope, chord, 1e-9 * std::max(1.0, std::fabs(chord))))
+            return;
+        double x = (l.cap + r.cap) / 2.0;
+        bool tangents = false;
+        if (l.sloped && r.sloped && l.slope - r.slope > 1e-12 * std::max(1.0, std::fabs(chord))) {
+            // f_l + g_l (x - l) = f_r + g_r (x - r)
+            const double meet = (r.cost - l.cost + l.slope * l.cap - r.slope * r.cap) / (l.slope - r.slope);
+            if (meet >= r.cap - capTol && meet <= l.cap + capTol) {
+                // One line through the other end: that end is the change.
+                if (meet <= r.cap + capTol || meet >= l.cap - capTol)
+                    return;
+                x = meet;
+                tangents = true;
+            }
+        }
+        --budget_;
+        const CurveSample m = solver_.solve(x);
+        if (!m.optimum)
+            return;
+        const double onLine = l.cost + l.slope * (x - l.cap);
+        found_.push_back(m);
+        if (tangents && curveNear(m.cost, onLine, costTol))
+            return;
+        between(l, m, depth + 1);
+        between(m, r, depth + 1);
+    }
+
+    bool spent() const { return budget_ <= 0; }
+
+private:
+    CurveSolver& solver_;
+    std::vector<CurveSample>& found_;
+    int budget_;
+};
+
+}  // namespace
+
 FootprintCurve runFootprintCurve(const CurveProblem& input, const FootprintCurveOptions& options)
 {
     const EngineScope engine("runFootprintCurve");
@@ -271,87 +397,90 @@ FootprintCurve runFootprintCurve(const CurveProblem& input, const FootprintCurve
         return c;
     }
     const Row contents = input.problem.AMATRIX.value(row);
-    // The solve's amounts and cost to the curve's: a compound feed's per
-    // tonne of the mix (its shares add up to its weight), a ration's as they
-    // are.
-    auto addPoint = [&](std::vector<CurvePoint>& to, double cost, const std::vector<double>& amounts) {
-        CurvePoint p;
-        double weight = 0.0;
-        for (size_t f = 0; f < amounts.size(); ++f) {
-            p.footprint += Val(contents.value(c.feedTableRows[f])) * amounts[f];
-            weight += amounts[f];
-        }
-        const double scale = c.dailyRation || !(weight > 0.0) ? 1.0 : 1000.0 / weight;
-        p.cost = cost * scale;
-        p.amounts = amounts;
-        for (double& a : p.amounts)
-            a *= scale;
-        to.push_back(std::move(p));
+    c.steps = std::clamp(options.steps, 1, kMaxSweepSteps);
+    const double high = input.leastCostEnd;
+    const double scale = std::max(1.0, std::fabs(high));
+    const double low = std::min(input.leastEnd, high);
+    const bool single = !(high - low > 1e-9 * scale);
+
+    CurveSolver solver(input.problem, row);
+    std::vector<CurveSample> found;
+    CurveTracer tracer(solver, found, 20 * (c.steps + 1) + 200);
+    const int total = single ? 1 : c.steps + 1;
+    auto report = [&](int done) {
+        if (!options.progress)
+            return true;
+        const CallerTurn caller;
+        return options.progress(done, total);
     };
 
-    const double high = input.leastCostEnd;
-    const double low = input.leastEnd;
-    const double from = curveUp6(high);
-    const double to = curveUp6(low + 1e-9 * std::max(1.0, std::fabs(low)));
-    if (!(to < from)) {
-        // The least-cost formula has the least footprint: one point.
-        ActiveProblem p = input.problem;
-        Row& r = p.ABMTABLE[row];
-        while (r.size() <= BMULIMIT)
-            r << blankCell();
-        r[BMULIMIT] = blankCell();
-        QuietPort port;
-        const std::unique_ptr<Optimizer> o = curveSolve(port, p);
-        if (!o->optimumFound) {
-            c.refusal = o->stopReason == StopReason::NotRun && !port.firstText.isEmpty() ? port.firstText : kCurveNoFormula;
-            return c;
-        }
-        for (int col = 0; col < o->NFEEDCOLS; ++col)
-            if (o->feedTableRow(col) >= 0)
-                c.feedTableRows.push_back(o->feedTableRow(col));
-        std::sort(c.feedTableRows.begin(), c.feedTableRows.end());
-        c.feedTableRows.erase(std::unique(c.feedTableRows.begin(), c.feedTableRows.end()), c.feedTableRows.end());
-        for (int fr : c.feedTableRows)
-            c.feeds << AllTrim(p.AYMTABLE.at(fr).value(YMNAME));
-        const CurveSolved s = curveSolvedPoint(*o, c.feedTableRows);
-        addPoint(c.points, s.cost, s.amounts);
-        if (options.progress) {
-            const CallerTurn caller;
-            options.progress(1, 1);
-        }
+    // From the least-cost formula's footprint down to the least one, in
+    // steps; each step's interval searched for its changes at once, so that
+    // a curve cut short is exact as far as it goes.
+    CurveSample first = solver.solve(high);
+    if (!first.optimum) {
+        c.refusal = solver.refused() && !solver.refusal().isEmpty() ? solver.refusal() : kCurveNoFormula;
         return c;
     }
-    if (const QString why = checkSweepRange(to, from, 1); !why.isEmpty()) {
-        c.refusal = why;
-        return c;
+    found.push_back(first);
+    CurveSample before = first;
+    if (!report(1) && !single)
+        c.cancelled = true;
+    for (int k = 1; k <= c.steps && !single && !c.cancelled; ++k) {
+        double cap = high + (low - high) * k / c.steps;
+        CurveSample s;
+        if (k == c.steps) {
+            // The least footprint itself, or as near it as the solve's
+            // tolerance lets a formula come.
+            for (double nudge : {0.0, 1e-9, 1e-8, 1e-7, 1e-6}) {
+                s = solver.solve(low + nudge * scale);
+                if (s.optimum)
+                    break;
+            }
+        } else {
+            s = solver.solve(cap);
+        }
+        if (!s.optimum)
+            break;
+        found.push_back(s);
+        tracer.between(before, s);
+        before = s;
+        if (!report(k + 1) && k < c.steps)
+            c.cancelled = true;
     }
 
-    SweepTarget target;
-    target.kind = SweepTarget::Kind::Limit;
-    target.table = SweepTarget::Source::Nutrients;
-    target.tableRow = row;
-    target.cell = BMULIMIT;
-    target.name = input.rowName;
-    target.limitKind = kKindUpper;
-    SweepOptions sweep;
-    sweep.exactChanges = true;
-    sweep.progress = options.progress;
-    c.steps = std::clamp(options.steps, 1, kMaxSweepSteps);
-    const SweepResult r = runSweep(input.problem, target, from, to, c.steps, sweep);
-    c.cancelled = r.cancelled;
-    if (std::none_of(r.steps.begin(), r.steps.end(), [](const SweepStep& s) { return s.solved; })) {
-        c.refusal = r.refusal.isEmpty() ? kCurveNoFormula : r.refusal;
-        return c;
+    c.feedTableRows = solver.columns();
+    std::vector<size_t> order(c.feedTableRows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return c.feedTableRows[a] < c.feedTableRows[b]; });
+    std::vector<int> rows;
+    for (size_t i : order) {
+        rows.push_back(c.feedTableRows[i]);
+        c.feeds << AllTrim(input.problem.AYMTABLE.value(c.feedTableRows[i]).value(YMNAME));
     }
-    c.feeds = r.feeds;
-    c.feedTableRows = r.feedTableRows;
+    c.feedTableRows = rows;
+
+    std::sort(found.begin(), found.end(), [](const CurveSample& a, const CurveSample& b) { return a.cap > b.cap; });
     std::vector<CurvePoint> raw;
-    for (const std::vector<SweepPoint>& run : r.curves)
-        for (const SweepPoint& q : run)
-            addPoint(raw, q.cost, q.amounts);
-    if (raw.empty()) {
-        c.refusal = kCurveNoFormula;
-        return c;
+    for (const CurveSample& s : found) {
+        CurvePoint p;
+        double weight = 0.0;
+        p.amounts.resize(order.size());
+        for (size_t f = 0; f < order.size(); ++f) {
+            const double a = s.amounts[order[f]];
+            p.amounts[f] = a;
+            p.footprint += Val(contents.value(c.feedTableRows[f])) * a;
+            weight += a;
+        }
+        // A compound feed's cost and amounts per tonne of the mix (its
+        // shares add up to its weight), a ration's as they are.
+        const double perTonne = c.dailyRation || !(weight > 0.0) ? 1.0 : 1000.0 / weight;
+        p.cost = s.cost * perTonne;
+        for (double& a : p.amounts)
+            a *= perTonne;
+        raw.push_back(std::move(p));
     }
     c.points = curveChangePoints(std::move(raw));
     return c;
