@@ -5,6 +5,7 @@
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/suppliermapwindow.h"
 #include "exchange/ui/sweepexchange.h"
+#include "reports/ui/footprintcurvecommands.h"
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
@@ -25,6 +26,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installRequirementCommands(w);
     installTextReportCommands(w);
     installSweepCommands(w);
+    installFootprintCurveCommands(w);
     installDiagnosisCommands(w);
     installSafetyCommands(w);
     installPlanCommands(w);
