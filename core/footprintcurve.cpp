@@ -2,7 +2,6 @@
 
 #include "core/optimizer.h"
 #include "core/quietport.h"
-#include "core/ranging.h"
 #include "core/sweep.h"
 #include "platform/runtime.h"
 
@@ -284,9 +283,10 @@ public:
             s.cost += c[static_cast<size_t>(col)] * x[static_cast<size_t>(col)];
             s.amounts[static_cast<size_t>(col)] = x[static_cast<size_t>(col)];
         }
-        if (const std::optional<LimitRange> l = limitRange(*opt_, handle_)) {
-            s.slope = l->shadow;
-            s.sloped = true;
+        // The row's dual: the change of the cost per unit of its limit.
+        if (handle_ >= 0) {
+            s.slope = opt_->rowDual(handle_);
+            s.sloped = std::isfinite(s.slope);
         }
         return s;
     }
@@ -295,6 +295,7 @@ public:
     bool refused() const { return opt_ && opt_->stopReason == StopReason::NotRun; }
     const std::vector<int>& columns() const { return columns_; }
     int solves() const { return solves_; }
+
 
 private:
     // The tableau row of the capped row: it has its upper limit only.
@@ -463,6 +464,9 @@ FootprintCurve runFootprintCurve(const CurveProblem& input, const FootprintCurve
     c.feedTableRows = rows;
 
     std::sort(found.begin(), found.end(), [](const CurveSample& a, const CurveSample& b) { return a.cap > b.cap; });
+    std::vector<double> content(c.feedTableRows.size());
+    for (size_t f = 0; f < content.size(); ++f)
+        content[f] = Val(contents.value(c.feedTableRows[f]));
     std::vector<CurvePoint> raw;
     for (const CurveSample& s : found) {
         CurvePoint p;
@@ -471,7 +475,7 @@ FootprintCurve runFootprintCurve(const CurveProblem& input, const FootprintCurve
         for (size_t f = 0; f < order.size(); ++f) {
             const double a = s.amounts[order[f]];
             p.amounts[f] = a;
-            p.footprint += Val(contents.value(c.feedTableRows[f])) * a;
+            p.footprint += content[f] * a;
             weight += a;
         }
         // A compound feed's cost and amounts per tonne of the mix (its
