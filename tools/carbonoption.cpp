@@ -41,7 +41,7 @@ bool CarbonOption::usable() const
 {
     if (!asked())
         return true;
-    if (request_.factorsFile.isEmpty()) {
+    if (request_.factorsFile.isEmpty() && !(request_.otherSections && request_.capText.isEmpty())) {
         tell(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e FILE.csv."));
         return false;
     }
@@ -60,7 +60,7 @@ bool CarbonOption::usable() const
 
 bool CarbonOption::read(const ActiveProblem& problem)
 {
-    if (!asked())
+    if (!asked() || request_.factorsFile.isEmpty())
         return true;
     const auto refuse = [](const QString& why) {
         std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", why.toUtf8().constData());
@@ -129,7 +129,7 @@ const ActiveProblem& CarbonOption::problemToSolve(const ActiveProblem& problem)
 
 void CarbonOption::observe(const Optimizer& o)
 {
-    if (!asked() || !o.optimumFound || !d_->solved)
+    if (!asked() || request_.factorsFile.isEmpty() || !o.optimumFound || !d_->solved)
         return;
     const ActiveProblem& solved = *d_->solved;
     d_->footprint = footprintOf(solved, o, d_->factors);
@@ -137,14 +137,22 @@ void CarbonOption::observe(const Optimizer& o)
         d_->capState = carbonCapState(solved, o, *cap_);
 }
 
-bool CarbonOption::write(const QString& shownFile) const
+bool CarbonOption::write(const QString& shownFile,
+                         const std::function<void(report::ReportText&, const QDateTime&)>& more) const
 {
-    if (request_.footprintFile.isEmpty() || !d_->footprint)
+    if (request_.footprintFile.isEmpty() || (!d_->footprint && !more))
         return true;
     QDateTime when = QDateTime::currentDateTime();
     if (const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH"); !epoch.isEmpty())
         when = QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), Qt::UTC);
-    return writeToolFile(request_.footprintFile, footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    if (!more)
+        return writeToolFile(request_.footprintFile,
+                             footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    report::ReportText t;
+    if (d_->footprint)
+        t = footprintReport(*d_->footprint, shownFile, when, d_->capState);
+    more(t, when);
+    return writeToolFile(request_.footprintFile, t.bytes());
 }
 
 const QList<CarbonFactor>& CarbonOption::factors() const
@@ -157,8 +165,8 @@ QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
     if (!cap_)
         return {};
     const std::optional<double> least = leastFootprint(problem, d_->factors);
-    if (!least)
-        return {};
+    if (!least || *least <= *cap_)
+        return {};  // none at all, or another cap is the one not met
     return carbonCapUnmet(AllTrim(problem.APARAMS.value(PRM_TYPE)) == QLatin1String("G"), *cap_, least);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // zeva-solve's carbon footprint options:
 //   --co2e FILE.csv     the feeds' factors: a list "yem maddesi;CO2e;LUC"
-//                       (kg CO2e per kg as fed; LUC may be empty; a fourth
+//                       (kg CO2e per kg as fed; LUC may be empty: not known; a fourth
 //                       cell may name the source), a .xlsx or .ods sheet of
 //                       the same, or a reference matrix's companion table
 //                       (<TABLE>_KARBON.DBF)
@@ -14,15 +14,20 @@
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace zeva {
 
 struct ActiveProblem;
+namespace report {
+class ReportText;
+}
 class Optimizer;
 struct CarbonFactor;
 
@@ -40,6 +45,9 @@ struct CarbonRequest {
     QString factorsFile;
     QString capText;
     QString footprintFile;
+    // Another section of the footprint report is asked (the nitrogen and
+    // phosphorus balance): --footprint then wants no factors.
+    bool otherSections = false;
     bool asked() const { return !factorsFile.isEmpty() || !capText.isEmpty() || !footprintFile.isEmpty(); }
 };
 
@@ -65,7 +73,10 @@ public:
     void observe(const Optimizer& o);
     // After the solve: writes the footprint report when asked and there is an
     // optimum. FALSE when it could not be written.
-    bool write(const QString& shownFile) const;
+    // `more` appends the other sections to the report's text (the whole
+    // text when no factors are given).
+    bool write(const QString& shownFile,
+               const std::function<void(report::ReportText&, const QDateTime&)>& more = {}) const;
     // With no optimum under a cap: the text that says why (the least
     // footprint possible), empty when the problem has no formula even
     // without the cap.

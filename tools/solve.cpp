@@ -32,6 +32,7 @@
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/outputguard.h"
+#include "tools/balanceoption.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
 #include "tools/curveoption.h"
@@ -78,6 +79,7 @@ struct Options {
     SafetyRequest safety;
     CarbonRequest carbon;
     CurveRequest curve;
+    BalanceRequest balance;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -181,6 +183,16 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return takeCurveFile(o.curve, "--footprint-curve", v); }},
         {"--curve-points", "N", "eğrinin adım sayısı, aşağıda",
          [](Options& o, const QString& v) { return takeCurveSteps(o.curve, v); }},
+        {"--np-balance", nullptr, "--footprint raporuna azot ve fosfor dengesini ekle, aşağıda",
+         [](Options& o, const QString&) { return !std::exchange(o.balance.section, true); }},
+        {"--milk-yield", "KG", "sağmal ineğin günlük sütü (kg), azot ve fosfor dengesi için, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.milkYield, v); }},
+        {"--milk-protein", "PCT", "sütün gerçek protein oranı (%), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.milkProtein, v); }},
+        {"--n-excreted-max", "G", "hayvan başına günde atılan azot sınırı (g), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.nMax, v); }},
+        {"--p-excreted-max", "G", "hayvan başına günde atılan fosfor sınırı (g), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.pMax, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
@@ -226,6 +238,7 @@ int usage()
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
     std::fprintf(stderr, "%s", kCurveUsage);
+    std::fprintf(stderr, "%s", kBalanceUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
     return kUsage;
 }
@@ -274,10 +287,14 @@ int solveRun(const QCoreApplication& app)
         return usage();
     // The footprint goes with the ordinary solve: not with a sweep or the
     // safe formula.
-    if (opt.carbon.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
+    if ((opt.carbon.asked() || opt.balance.asked()) && (!opt.sweep.isEmpty() || opt.safety.asked()))
         return usage();
+    opt.carbon.otherSections = opt.balance.asked();
     CarbonOption carbon(opt.carbon);
     if (!carbon.usable())
+        return usage();
+    BalanceOption balance(opt.balance);
+    if (!balance.usable(!opt.carbon.footprintFile.isEmpty()))
         return usage();
     // A curve replaces the reports: alone with its factors, no cap, no other
     // output.
@@ -361,7 +378,7 @@ int solveRun(const QCoreApplication& app)
     if (prices.given() && !prices.apply())
         return kUsage;
     // The factors and the cap are read and checked before anything is written.
-    if (!carbon.read(G()))
+    if (!carbon.read(G()) || !balance.read(G()))
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
@@ -407,6 +424,7 @@ int solveRun(const QCoreApplication& app)
         solutionWritten = !p.CREPORTFILE.isEmpty();
         optimum = o.optimumFound;
         carbon.observe(o);
+        balance.observe(o);
         if (!extras || !optimum)
             return answer;
         const Ranges r = computeRanges(o);
@@ -432,7 +450,8 @@ int solveRun(const QCoreApplication& app)
     if (type == QLatin1String("K") || type == QLatin1String("G"))
         warnUnusedRatios(port, p);  // on standard error; the solve goes on
     // With a carbon cap: the problem with the cap's row.
-    const ActiveProblem& solved = carbon.problemToSolve(p);
+    // With caps on the nitrogen and phosphorus excreted: their rows too.
+    const ActiveProblem& solved = balance.problemToSolve(carbon.problemToSolve(p));
     if (type == QLatin1String("K"))
         solver = std::make_unique<KY_OPTIMIZER>(port, solved, options);
     else if (type == QLatin1String("G"))
@@ -449,12 +468,20 @@ int solveRun(const QCoreApplication& app)
     if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
         return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv, csvForm) ? kNoOptimum : kNotWritten;
     if (optimum)
-        extrasWritten = carbon.write(QFileInfo(file).fileName()) && extrasWritten;
+        extrasWritten = carbon.write(QFileInfo(file).fileName(),
+                                     balance.asked() ? std::function([&](report::ReportText& t, const QDateTime& when) {
+                                         balance.appendSection(t, QFileInfo(file).fileName(), when);
+                                     })
+                                                     : nullptr)
+                        && extrasWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    if (!optimum && carbon.capped()) {
-        if (const QString why = carbon.unmetCapText(p); !why.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+    // Each cap no formula can meet, with the least possible.
+    if (!optimum && (carbon.capped() || balance.capped())) {
+        QStringList why{balance.unmetCapText(p), carbon.unmetCapText(p)};
+        why.removeAll(QString());
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why.join(QLatin1Char('\n'))));
             return kNoOptimum;
         }
     }

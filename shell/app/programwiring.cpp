@@ -9,6 +9,7 @@
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
+#include "reports/ui/npbalancecommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
@@ -29,6 +30,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installFootprintCurveCommands(w);
     installDiagnosisCommands(w);
     installSafetyCommands(w);
+    installNpBalanceCommands(w);
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);

@@ -12,6 +12,7 @@
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
+#include "reports/ui/npbalancecommands.h"
 #include "shell/helptopics.h"
 #include "shell/shellcommands.h"
 #include "shell/ui/dialoghelp.h"
@@ -256,6 +257,7 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
              return new RepriceDialog(&w, w.port(), {}, QString(), QString());
          },
          "fiyat-guncelleme.html#toplu"},
+        {"Azot ve Fosfor Dengesi", [&w] { return new NpBalanceDialog(&w); }, "diger-raporlar.html#azot-fosfor"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);

@@ -56,6 +56,7 @@ const struct {
     {3652, kAlways},  // "Toplu Fiyat &Güncelleme..."
     {3653, kAlways},  // "&Tedarikçi Eşleştirmeleri..."
     {3660, 3550},  // "Maliyet - Ayak İzi &Eğrisi..."
+    {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
 };
 
 // The kinds of child window the main menu opens: its item, whether it needs a
