@@ -63,6 +63,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır"),
     item(3597, "Fiyat / Limit &Taraması...", "TARAMA",
          "Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir"),
+    item(3660, "Maliyet - Ayak İzi &Eğrisi...", "MALIYETEGRISI",
+         "Karbon ayak izinin her kg azaltılmasının maliyeti, en ucuz formülden en az ayak izine kadar çizilir"),
     item(3610, "&Çoklu Karışım...", "COKLUKARISIM",
          "Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır"),
     item(3611, "Haftalık Satın Alma &Planı...", "HAFTALIKALIM",
@@ -154,7 +156,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3667, 3681,
+    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3660, 3667, 3681,
 };
 
 // --------------------------------------------------------- StandardShellMenu

@@ -17,6 +17,7 @@ constexpr HelpTopic kTopics[] = {
     {"Kuru Madde Esaslı Matrise Ekle", "km-esasli-matrise-ekle.html", "ADD_KMM_WIN"},
     {"Rapor Editörü", "rapor-editoru.html", "PADWIN"},
     {"Fiyat / Limit Taraması", "tarama.html", "SweepWindow (the sweep's chart)"},
+    {"Maliyet - Ayak İzi Eğrisi", "maliyet-ayak-izi.html", "FootprintCurveWindow"},
     {"Besin Maddesi Değişkenliği", "guvenli-formul.html#giris", "SafetyWindow"},
     {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
@@ -75,6 +76,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"NEWDATAWINDOW", HelpKeys::Menu, "HelpContents"},
     // The windows without a menu of their own.
     {"SweepWindow", HelpKeys::Own, "Fiyat / Limit Taraması"},
+    {"FootprintCurveWindow", HelpKeys::Own, "Maliyet - Ayak İzi Eğrisi"},
     {"VariabilityGridWindow", HelpKeys::Base, nullptr},
     {"SafetyWindow", HelpKeys::Own, "Besin Maddesi Değişkenliği"},
     {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},

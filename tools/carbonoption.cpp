@@ -155,6 +155,11 @@ bool CarbonOption::write(const QString& shownFile,
     return writeToolFile(request_.footprintFile, t.bytes());
 }
 
+const QList<CarbonFactor>& CarbonOption::factors() const
+{
+    return d_->factors;
+}
+
 QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
 {
     if (!cap_)

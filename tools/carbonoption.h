@@ -17,6 +17,7 @@
 // the least footprint possible, exit status 4.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -82,6 +83,8 @@ public:
     // footprint possible), empty when the problem has no formula even
     // without the cap.
     QString unmetCapText(const ActiveProblem& problem) const;
+    // The factors read (after read()).
+    const QList<CarbonFactor>& factors() const;
 
 private:
     struct Data;

@@ -35,8 +35,9 @@
 #include "tools/balanceoption.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
-#include "tools/planfootprintoption.h"
+#include "tools/curveoption.h"
 #include "tools/methaneoption.h"
+#include "tools/planfootprintoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -79,6 +80,7 @@ struct Options {
     QStringList relaxWeights;
     SafetyRequest safety;
     CarbonRequest carbon;
+    CurveRequest curve;
     BalanceRequest balance;
     MethaneRequest methane;
     QString sweepOut;
@@ -180,6 +182,10 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.carbon.capText, v); }},
         {"--footprint", "FILE", "--co2e ile: karbon ayak izi raporu (sabit genişlikli metin), aşağıda",
          [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
+        {"--footprint-curve", "FILE", "--co2e ile: maliyet - ayak izi eğrisi, aşağıda",
+         [](Options& o, const QString& v) { return takeCurveFile(o.curve, "--footprint-curve", v); }},
+        {"--curve-points", "N", "eğrinin adım sayısı, aşağıda",
+         [](Options& o, const QString& v) { return takeCurveSteps(o.curve, v); }},
         {"--np-balance", nullptr, "--footprint raporuna azot ve fosfor dengesini ekle, aşağıda",
          [](Options& o, const QString&) { return !std::exchange(o.balance.section, true); }},
         {"--milk-yield", "KG", "sağmal ineğin günlük sütü (kg), azot ve fosfor dengesi için, aşağıda",
@@ -210,6 +216,21 @@ const QList<OptionEntry>& optionTable()
     return table;
 }
 
+// The maker of each curve's problem by the option that asks for it; with
+// `check` only whether the run gave what it needs (the factors), the reason
+// of a refusal on standard error. A curve of another row is one more line.
+CurveMaker curveProblemFor(const QString& option, const CarbonOption& carbon, bool check)
+{
+    if (option == QLatin1String("--footprint-curve")) {
+        if (check && !carbon.asked()) {
+            std::fprintf(stderr, "--footprint-curve yem maddelerinin faktörlerini ister: --co2e FILE.csv.\n");
+            return {};
+        }
+        return [&carbon](QString* why) { return carbonCurveProblem(G(), carbon.factors(), why); };
+    }
+    return {};
+}
+
 int usage()
 {
     std::fprintf(stderr, "Kullanım: zeva-solve FILE.ZVF [seçenekler]\n"
@@ -233,6 +254,7 @@ int usage()
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
+    std::fprintf(stderr, "%s", kCurveUsage);
     std::fprintf(stderr, "%s", kBalanceUsage);
     std::fprintf(stderr, "%s", kMethaneUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
@@ -298,6 +320,19 @@ int solveRun(const QCoreApplication& app)
     MethaneOption methane(opt.methane);
     if (!methane.usable(!opt.carbon.footprintFile.isEmpty()))
         return usage();
+    // A curve replaces the reports: alone with its factors, no cap, no other
+    // output.
+    if (!opt.curve.stepsText.isEmpty() && !opt.curve.asked())
+        return usage();
+    if (opt.curve.asked()
+        && (!opt.sweep.isEmpty() || opt.safety.asked() || opt.ranges || !opt.feedsCsv.isEmpty()
+            || !opt.limitsCsv.isEmpty() || !opt.relaxCsv.isEmpty() || !opt.carbon.capText.isEmpty()
+            || !opt.carbon.footprintFile.isEmpty() || opt.balance.asked() || opt.methane.asked()
+            || !curveProblemFor(opt.curve.option, carbon, true)))
+        return usage();
+    std::optional<int> curveStepCount;
+    if (opt.curve.asked() && !(curveStepCount = curveSteps(opt.curve)))
+        return usage();
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
         return usage();
@@ -337,7 +372,9 @@ int solveRun(const QCoreApplication& app)
         if (!opt.carbon.factorsFile.isEmpty())
             inputs.append({QStringLiteral("--co2e"), opt.carbon.factorsFile});
         QList<RunFile> outputs;
-        if (!opt.sweep.isEmpty()) {
+        if (opt.curve.asked()) {
+            outputs.append({opt.curve.option, opt.curve.file});
+        } else if (!opt.sweep.isEmpty()) {
             if (!opt.sweepOut.isEmpty())
                 outputs.append({QStringLiteral("--sweep-out"), opt.sweepOut});
         } else {
@@ -372,6 +409,9 @@ int solveRun(const QCoreApplication& app)
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
+    // A curve: its table instead of the reports.
+    if (opt.curve.asked())
+        return runCurveOption(opt.curve, *curveStepCount, curveProblemFor(opt.curve.option, carbon, false));
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);

@@ -1,6 +1,12 @@
 #include "core/ui/chartfile.h"
 
+#include "core/axisticks.h"
 #include "platform/outputguard.h"
+
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QValueAxis>
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -10,6 +16,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSvgGenerator>
+
+#include <algorithm>
 
 namespace zeva {
 
@@ -21,6 +29,33 @@ bool isChartSuffix(const QString& suffix)
 }
 
 }  // namespace
+
+void renderChart(QChart* chart, QPainter& painter, const QRectF& target)
+{
+    const QSizeF own = chart->size();
+    const qreal width = 1200.0;
+    const QSizeF logical(width, target.width() > 0 ? width * target.height() / target.width() : 700.0);
+    chart->resize(logical);
+    if (chart->layout())
+        chart->layout()->activate();
+    chart->scene()->render(&painter, target, QRectF(chart->scenePos(), logical), Qt::KeepAspectRatio);
+    chart->resize(own);
+    if (chart->layout())
+        chart->layout()->activate();
+}
+
+void setRoundTicks(QValueAxis* axis, double low, double high, bool widen)
+{
+    const AxisTicks t = roundTicks(low, high, widen ? 8 : 10);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(t.first);
+    axis->setTickInterval(t.step);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(t.decimals) + QLatin1Char('f'));
+    if (widen)
+        axis->setRange(t.first, t.last);
+    else
+        axis->setRange(std::min(low, high), std::max(low, high));
+}
 
 QString chartFileName(const QString& chosen)
 {

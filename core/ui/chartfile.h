@@ -12,8 +12,10 @@
 
 #include <functional>
 
+class QChart;
 class QPainter;
 class QPrinter;
+class QValueAxis;
 class QWidget;
 
 namespace zeva {
@@ -34,6 +36,15 @@ QString chartFileName(const QString& chosen);
 // and `refusal` tells it ("FILE (grafik dosyası) ile FILE (role) aynı dosya.").
 bool writeChartFile(const QString& file, const QSize& size, const QString& title, const ChartRenderer& render,
                     const QList<RunFile>& inputs = {}, QString* refusal = nullptr);
+
+// Draws `chart` into `target` as the chart windows do: laid out at a screen
+// size of the target's shape (fonts and lines as on screen), scaled into the
+// target, then given back its own size.
+void renderChart(QChart* chart, QPainter& painter, const QRectF& target);
+
+// Round ticks on `axis` over low .. high (the axis widened to them when
+// `widen`), labels with the decimals the step needs.
+void setRoundTicks(QValueAxis* axis, double low, double high, bool widen);
 
 // How a chart window prints: the printer (its set-up stays for the run) and
 // the print dialog; both come from the program's printing layer.

@@ -253,21 +253,6 @@ void SweepWindow::keyPressEvent(QKeyEvent* e)
 
 namespace {
 
-// Round ticks on an axis over the given range (the axis widened to them when
-// `widen`), labels with the decimals the step needs.
-void setRoundTicks(QValueAxis* axis, double low, double high, bool widen)
-{
-    const AxisTicks t = roundTicks(low, high, widen ? 8 : 10);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(t.first);
-    axis->setTickInterval(t.step);
-    axis->setLabelFormat(QStringLiteral("%.") + QString::number(t.decimals) + QLatin1Char('f'));
-    if (widen)
-        axis->setRange(t.first, t.last);
-    else
-        axis->setRange(std::min(low, high), std::max(low, high));
-}
-
 // "Title (unit)", or the title alone when there is no unit.
 QString withUnit(const QString& title, const QString& unit)
 {
@@ -417,18 +402,7 @@ void SweepWindow::buildChart()
 
 void SweepWindow::render(QPainter& painter, const QRectF& target)
 {
-    // Laid out at a screen size of the target's shape (fonts and lines as on
-    // screen), scaled into the target, then given back its own size.
-    const QSizeF own = chart_->size();
-    const qreal width = 1200.0;
-    const QSizeF logical(width, target.width() > 0 ? width * target.height() / target.width() : 700.0);
-    chart_->resize(logical);
-    if (chart_->layout())
-        chart_->layout()->activate();
-    chart_->scene()->render(&painter, target, QRectF(chart_->scenePos(), logical), Qt::KeepAspectRatio);
-    chart_->resize(own);
-    if (chart_->layout())
-        chart_->layout()->activate();
+    renderChart(chart_, painter, target);
 }
 
 bool SweepWindow::saveChart(const QString& file)

@@ -8,6 +8,7 @@
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/diagnosiscommands.h"
+#include "reports/ui/footprintcurvecommands.h"
 #include "reports/ui/npbalancecommands.h"
 #include "reports/ui/methanecommands.h"
 #include "reports/ui/reportpads.h"
@@ -27,6 +28,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installRequirementCommands(w);
     installTextReportCommands(w);
     installSweepCommands(w);
+    installFootprintCurveCommands(w);
     installDiagnosisCommands(w);
     installSafetyCommands(w);
     installNpBalanceCommands(w);

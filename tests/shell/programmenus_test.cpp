@@ -5,6 +5,7 @@
 // beside the original ones is in the state its rule gives, and F2 in each
 // added window opens its own part of the manual.
 #include "core/activeproblem.h"
+#include "core/carbon.h"
 #include "core/numeric.h"
 #include "core/ui/sweepwindow.h"
 #include "platform/runtime.h"
@@ -55,6 +56,7 @@ const struct {
     {3651, 3572},  // "&Analiz Sonuçlarını Al..."
     {3652, kAlways},  // "Toplu Fiyat &Güncelleme..."
     {3653, kAlways},  // "&Tedarikçi Eşleştirmeleri..."
+    {3660, 3550},  // "Maliyet - Ayak İzi &Eğrisi..."
     {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
 };
 
@@ -79,6 +81,7 @@ const struct {
     {"Çoklu Karışım", 3610, false, false, "coklu-karisim.html#pencere"},
     {"Haftalık Satın Alma Planı", 3611, false, false, "coklu-karisim.html#pencere"},
     {"Fiyat / Limit Taraması", 3597, false, false, "tarama.html"},
+    {"Maliyet - Ayak İzi Eğrisi", 3660, false, false, "maliyet-ayak-izi.html"},
     {"KM Esaslı Matrise Ekle", 3564, false, true, nullptr},
     // After the formula's window the pad once more: its close rebuilds the
     // main menu of a problem that has been solved.
@@ -222,6 +225,16 @@ TEST_F(ProgramMenusTest, EveryChildWindowOpenedAndClosedLeavesTheAddedItemsByThe
         SCOPED_TRACE("no problem open");
         walk(w, false);
     }
+    // The example's carbon footprint factors beside it, for the curve's window.
+    QList<CarbonFactor> factors;
+    for (const QString& feed : {QStringLiteral("MISIR"), QStringLiteral("BUĞDAY"), QStringLiteral("SOYA KÜSPESİ 48"),
+                                QStringLiteral("TAM YAĞLI SOYA"), QStringLiteral("BALIK UNU"), QStringLiteral("SOYA YAĞI"),
+                                QStringLiteral("KİREÇ TAŞI"), QStringLiteral("DİKALS.FOSFAT"), QStringLiteral("TUZ"),
+                                QStringLiteral("DL-METİYONİN"), QStringLiteral("L-LİZİN HCL")})
+        factors.append({feed, 0.4 + 0.1 * factors.size(), 0.0, QString()});
+    QString error;
+    ASSERT_TRUE(writeCarbonTable(tmp_.file(QStringLiteral("Data/BROYLER_KARBON.DBF")), factors, &error))
+        << error.toStdString();
     ASSERT_TRUE(w.DOOPENFILE(tmp_.file(QStringLiteral("Data/BROYLER.ZVF"))));
     // The items that follow the solve are on offer with the example open.
     for (int id : {3597, 3601, 3620, 3621})

@@ -95,6 +95,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   -
   3601|Fiyat ve &Limit Aralıkları|ARALIKRAPORU|Formülün değişmediği fiyat ve sınırlık aralıkları hesaplanır ve aralık raporu hazırlanır|
   3597|Fiyat / Limit &Taraması...|TARAMA|Bir fiyat ya da sınır adım adım değiştirilerek çözülür, grafiği çizilir|
+  3660|Maliyet - Ayak İzi &Eğrisi...|MALIYETEGRISI|Karbon ayak izinin her kg azaltılmasının maliyeti, en ucuz formülden en az ayak izine kadar çizilir|
   3610|&Çoklu Karışım...|COKLUKARISIM|Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır|
   3611|Haftalık Satın Alma &Planı...|HAFTALIKALIM|Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır|
   3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
@@ -230,17 +231,18 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     // and the added items, ranges (3601), sweep (3597), safe formula (3620), the
     // methane (3667), the nitrogen and phosphorus balance (3681), the
     // variability window (3621) and the relaxation (3630, 3631), which need a solved or
-    // solvable problem, and the two imports (3650, 3651) and the table's standard
-    // deviations (3622), which need a chosen table.
+    // solvable problem, the cost against footprint curve (3660), which solves it, and
+    // the two imports (3650, 3651) and the table's standard deviations (3622), which
+    // need a chosen table.
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540,
                            3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
-                           3622, 3667, 3681};
+                           3622, 3660, 3667, 3681};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 28);
+    EXPECT_EQ(greyed.size(), 29);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.

@@ -133,6 +133,12 @@ protected:
              {data("BROYLER.TXT")},
              {QStringLiteral("--footprint"), feeds, limits},
              {0}},
+            {"cost against footprint curve",
+             {problem, QStringLiteral("--co2e"), data("KARBON_İ.csv"), QStringLiteral("--curve-points"), QStringLiteral("2")},
+             {problem, data("KARBON_İ.csv")},
+             {},
+             {QStringLiteral("--footprint-curve")},
+             {0}},
             {"sweep",
              {problem, QStringLiteral("--prices"), prices, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:10:12:2")},
              {problem, prices},
@@ -198,7 +204,7 @@ TEST_F(OutputGuard, EveryOutputOptionOfTheUsageIsRefusedOnEveryInputAndOutput)
     // The usage names at least the outputs known today.
     for (const char* known :
          {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv", "--footprint",
-          "--plan-footprint"})
+          "--plan-footprint", "--footprint-curve"})
         EXPECT_TRUE(usageOutputs.contains(QString::fromLatin1(known))) << known;
     QSet<QString> covered;
     for (const GuardContext& c : contexts()) {
