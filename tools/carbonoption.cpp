@@ -2,6 +2,8 @@
 
 #include "core/activeproblem.h"
 #include "core/carbon.h"
+#include "core/carbonfile.h"
+#include "core/helpers.h"
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "exchange/importsource.h"
@@ -33,6 +35,11 @@ void tell(const QString& text)
 
 }  // namespace
 
+QString problemFactorsFile()
+{
+    return carbonFile();
+}
+
 CarbonOption::CarbonOption(CarbonRequest request) : request_(std::move(request)), d_(std::make_unique<Data>()) {}
 
 CarbonOption::~CarbonOption() = default;
@@ -41,10 +48,7 @@ bool CarbonOption::usable() const
 {
     if (!asked())
         return true;
-    if (request_.factorsFile.isEmpty()) {
-        tell(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e FILE.csv."));
-        return false;
-    }
+    // Without --co2e the problem's own factors are read (read()).
     if (!request_.capText.isEmpty()) {
         // A decimal comma or a point, as a list reads a number.
         const QString text = request_.capText.trimmed();
@@ -66,7 +70,15 @@ bool CarbonOption::read(const ActiveProblem& problem)
         std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", why.toUtf8().constData());
         return false;
     };
-    const QString file = request_.factorsFile;
+    QString file = request_.factorsFile;
+    if (file.isEmpty()) {
+        // The problem's own factors, beside it.
+        file = findExistingPath(problemFactorsFile());
+        if (file.isEmpty())
+            return refuse(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e "
+                                         "FILE.csv ya da problemin yanında %1 (problemin karbon ayak izi faktörleri).")
+                              .arg(QFileInfo(problemFactorsFile()).fileName()));
+    }
     QString error;
     if (file.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive)) {
         if (!QFileInfo::exists(file))
