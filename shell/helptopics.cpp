@@ -21,6 +21,7 @@ constexpr HelpTopic kTopics[] = {
     {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
     {"Haftalık Satın Alma Planı", "coklu-karisim.html#donemler", "PlanPeriodsPart (the plan window's periods)"},
+    {"Karbon Ayak İzi Faktörleri", "karbon-ayak-izi.html#faktorler", "CarbonFactorWindow"},
 };
 
 // F1 in a dialog: the dialog's template name, and the page (and part) of the
@@ -52,6 +53,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
     {"PriceLayoutDialog", "fiyat-guncelleme.html#tablo-duzeni", "Fiyat Listesinin Düzeni"},
     {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
+    {"CarbonCapDialog", "karbon-ayak-izi.html#rapor", "Karbon Ayak İzi Raporu"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -77,6 +79,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},
     {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
     {"PlanPeriodsPart", HelpKeys::Own, "Haftalık Satın Alma Planı"},
+    {"CarbonFactorWindow", HelpKeys::Own, "Karbon Ayak İzi Faktörleri"},
     {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
     // The dialogs.
     {"TemplateDialog", HelpKeys::Base, nullptr},
@@ -116,6 +119,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},
     {"PriceLayoutDialog", HelpKeys::Dialog, "PriceLayoutDialog"},
     {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
+    {"CarbonCapDialog", HelpKeys::Dialog, "CarbonCapDialog"},
     // The rows-and-columns panel of the import preview (and of the price
     // list's layout dialog).
     {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},

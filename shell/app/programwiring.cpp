@@ -1,12 +1,14 @@
 #include "shell/app/programwiring.h"
 
 #include "editing/ui/entrywindowopeners.h"
+#include "exchange/importsource.h"
 #include "exchange/ui/gridexchange.h"
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/suppliermapwindow.h"
 #include "exchange/ui/sweepexchange.h"
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
+#include "reports/ui/carboncommands.h"
 #include "reports/ui/diagnosiscommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
@@ -16,6 +18,22 @@
 #include "shell/ui/standardshellwindow.h"
 
 namespace zeva {
+
+namespace {
+
+// The carbon factors' windows read their lists and sheets through the
+// program's one list reader.
+void installCarbonWindows(STANDARDSHELLWINDOW& w)
+{
+    CarbonListSource lists;
+    lists.read = [](const QString& path, ListFile* rows, QString* error) {
+        return readImportRows(path, rows, error);
+    };
+    lists.filters = importFileFilters();
+    installCarbonCommands(w, lists);
+}
+
+}  // namespace
 
 void wireProgramWindow(STANDARDSHELLWINDOW& w)
 {
@@ -27,6 +45,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installSweepCommands(w);
     installDiagnosisCommands(w);
     installSafetyCommands(w);
+    installCarbonWindows(w);
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);
