@@ -63,18 +63,7 @@ CarbonFactorWindow::CarbonFactorWindow(UserPort& port, const QString& path, cons
         ERRMESS(port_, carbonfile_text::unreadable(path_) + error);
         return;
     }
-    rows_.assign(static_cast<size_t>(feeds_.size()), std::nullopt);
-    const FeedNameIndex index(feeds_);
-    for (const CarbonFactor& f : read) {
-        bool placed = false;
-        for (int r : index.find(f.feed))
-            if (!rows_[static_cast<size_t>(r)]) {
-                rows_[static_cast<size_t>(r)] = f;
-                placed = true;
-            }
-        if (!placed)
-            others_.append(f);
-    }
+    place(read);
     loaded_ = true;
 
     auto* layout = new QVBoxLayout(this);
@@ -111,6 +100,38 @@ CarbonFactorWindow::CarbonFactorWindow(UserPort& port, const QString& path, cons
     });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { cellEdited(i); });
     fill();
+}
+
+void CarbonFactorWindow::place(const QList<CarbonFactor>& read)
+{
+    rows_.assign(static_cast<size_t>(feeds_.size()), std::nullopt);
+    others_.clear();
+    const FeedNameIndex index(feeds_);
+    for (const CarbonFactor& f : read) {
+        bool placed = false;
+        for (int r : index.find(f.feed))
+            if (!rows_[static_cast<size_t>(r)]) {
+                rows_[static_cast<size_t>(r)] = f;
+                placed = true;
+            }
+        if (!placed)
+            others_.append(f);
+    }
+}
+
+bool CarbonFactorWindow::reload(const QStringList& feeds)
+{
+    QList<CarbonFactor> read;
+    QString error;
+    FileFingerprint fingerprint;
+    if (!readCarbonTable(path_, &read, &error, &fingerprint))
+        return false;
+    feeds_ = feeds;
+    fingerprint_ = fingerprint;
+    place(read);
+    fill();
+    modified_ = false;
+    return true;
 }
 
 void CarbonFactorWindow::fill()
@@ -303,7 +324,9 @@ CarbonCapDialog::CarbonCapDialog(QWidget* owner, bool dailyRation, std::function
     layout->addWidget(note);
     auto* form = new QFormLayout;
     edit_ = new QLineEdit(this);
-    form->addRow(QStringLiteral("CO2e üst sınırı (%1)").arg(carbonUnit(dailyRation)), edit_);
+    form->addRow(dailyRation ? QStringLiteral("CO2e üst sınırı (kg CO2e/hayvan/gün)")
+                             : QStringLiteral("CO2e üst sınırı (kg CO2e/ton)"),
+                 edit_);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -68,6 +68,9 @@ public:
     bool saveFile();
     // "Listeden Al...": TRUE when a list was taken.
     bool takeList();
+    // Reads the file afresh with `feeds` as the rows (after feeds were taken
+    // into the problem); FALSE, the window as it was, when it cannot be read.
+    bool reload(const QStringList& feeds);
 
     static constexpr int kNameColumn = 0;
     static constexpr int kCo2eColumn = 1;
@@ -75,6 +78,7 @@ public:
     static constexpr int kSourceColumn = 3;
 
 private:
+    void place(const QList<CarbonFactor>& read);
     void fill();
     void cellEdited(QTableWidgetItem* item);
     void showRow(int row);

@@ -8,6 +8,7 @@
 #include "core/activeproblem.h"
 #include "core/carbon.h"
 #include "core/carbonfile.h"
+#include "core/problemtestutil.h"
 #include "core/ui/carbonwindow.h"
 #include "core/ui/choicedialogs.h"
 #include "platform/codec.h"
@@ -367,6 +368,35 @@ TEST_F(CarbonProgramTest, ListedFactorsTakenIntoTheWindow)
     EXPECT_EQ(t->item(rowOf(c, QStringLiteral("SOYA KÜSPESİ 48")), CarbonFactorWindow::kLucColumn)->text(),
               QStringLiteral("1.2"));
     EXPECT_FALSE(QFile::exists(data(QStringLiteral("BROYLER_KARBON.DBF"))));  // written by Kaydet only
+
+    // The same from a workbook written by an independent tool: number cells
+    // are their numbers, an empty LUC cell is 0.
+    const QString sheet = tmp_.file(QStringLiteral("karbon.xlsx"));
+    QString error;
+    runPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Faktörler'\n"
+                             "ws.append(['Yem maddesi', 'CO2e (kg/kg)', 'LUC (kg/kg)', 'Kaynak'])\n"
+                             "ws.append(['tuz', 0.125, None, 'Ecoinvent'])\n"
+                             "ws.append(['BALIK UNU', 1.5, 0.25])\n"
+                             "ws.append(['KIRMIZI ET', 2, 0])\n"
+                             "wb.save(sys.argv[1]); print('{}')\n"),
+              {sheet}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    fileNames_ = {sheet};
+    boxes_.clear();
+    c->listButton()->click();
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_.first().startsWith(QStringLiteral("2 yem maddesinin faktörü listeden alındı.")))
+        << boxes_.first().toStdString();
+    EXPECT_TRUE(boxes_.first().endsWith(QStringLiteral("\nKIRMIZI ET"))) << boxes_.first().toStdString();
+    const int salt = rowOf(c, QStringLiteral("TUZ"));
+    EXPECT_EQ(t->item(salt, CarbonFactorWindow::kCo2eColumn)->text(), QStringLiteral("0.125"));
+    EXPECT_EQ(t->item(salt, CarbonFactorWindow::kLucColumn)->text(), QStringLiteral("0"));
+    EXPECT_EQ(t->item(salt, CarbonFactorWindow::kSourceColumn)->text(), QStringLiteral("Ecoinvent"));
+    EXPECT_EQ(c->factors().size(), 4);
+
+    c->saveButton()->click();
+    EXPECT_EQ(readFactors(data(QStringLiteral("BROYLER_KARBON.DBF"))).size(), 4);
 }
 
 // Feeds taken from MATNRC bring their factors into the new problem's file at
@@ -399,9 +429,19 @@ TEST_F(CarbonProgramTest, FeedsTakenFromTheReferenceTableBringTheirFactors)
     // The user's own value for barley stays.
     got.append({QStringLiteral("ARPA"), 0.29, 0.0, QStringLiteral("analiz")});
     ASSERT_TRUE(writeCarbonTable(own, got, &error));
+    // The problem's factors window, open, shows what is taken.
+    choose(w, ITEM_KARBONFAKTOR);
+    CarbonFactorWindow* c = factorWindow(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->table()->rowCount(), 2);
     marks_ = {{QStringLiteral("ARPA"), QStringLiteral("YULAF")}};
     replies_ = {QMessageBox::Yes};
     choose(w, 3545);  // "&Yem Maddesi Ekle"
+    ASSERT_EQ(factorWindow(w), c);
+    ASSERT_EQ(c->table()->rowCount(), 4);
+    EXPECT_EQ(c->table()->item(rowOf(c, QStringLiteral("YULAF")), CarbonFactorWindow::kCo2eColumn)->text(),
+              QStringLiteral("0.5"));
+    EXPECT_FALSE(c->modified());
     got = readFactors(own);
     EXPECT_EQ(got.size(), 3);
     ASSERT_TRUE(factorOf(got, QStringLiteral("ARPA")));
