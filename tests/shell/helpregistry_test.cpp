@@ -8,6 +8,7 @@
 // F2 in the added dialogs and F2 in the added windows open that page.
 #include "support/waits.h"
 #include "core/diagnosis.h"
+#include "core/ui/carbonwindow.h"
 #include "core/ui/diagnosisweights.h"
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
@@ -256,6 +257,8 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
              return new RepriceDialog(&w, w.port(), {}, QString(), QString());
          },
          "fiyat-guncelleme.html#toplu"},
+        {"Karbon Ayak İzi Raporu", [&w] { return new CarbonCapDialog(&w, false, [](const QString&) {}); },
+         "karbon-ayak-izi.html#rapor"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);
