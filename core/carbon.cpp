@@ -170,6 +170,8 @@ bool readCarbonTable(const QString& path, QList<CarbonFactor>* out, QString* err
                 return false;
             }
             f.luc = v;
+        } else {
+            f.lucKnown = false;
         }
         if (hasSource)
             f.source = AllTrim(t.value(r, QStringLiteral("KAYNAK")));
@@ -210,7 +212,8 @@ bool writeCarbonTable(const QString& path, const QList<CarbonFactor>& factors, Q
         const int r = t.appendRecord();
         t.setValue(r, 0, f.feed);
         t.setValue(r, 1, DbfTable::numberText(f.co2e, kCarbonNumberWidth, kCarbonDecimals));
-        t.setValue(r, 2, DbfTable::numberText(f.luc, kCarbonNumberWidth, kCarbonDecimals));
+        if (f.lucKnown)
+            t.setValue(r, 2, DbfTable::numberText(f.luc, kCarbonNumberWidth, kCarbonDecimals));
         t.setValue(r, 3, f.source);
     }
     return writeDbfFile(path, t, error);
@@ -248,8 +251,10 @@ bool readCarbonList(const ListFile& file, const QString& fileName, QList<CarbonF
             return fail(line, QStringLiteral("yem maddesi adı boş"));
         for (int c : {1, 2}) {
             const QString cell = AllTrim(line.cells.value(c));
-            if (c == 2 && cell.isEmpty() && line.kind(c) == ListCellKind::Text)
-                continue;  // no LUC share given: 0
+            if (c == 2 && cell.isEmpty() && line.kind(c) == ListCellKind::Text) {
+                f.lucKnown = false;  // no LUC share given: not known
+                continue;
+            }
             double v = 0.0;
             const QString what = c == 1 ? QStringLiteral("CO2e") : QStringLiteral("LUC");
             switch (listCellNumber(file, line, c, &v)) {
@@ -319,9 +324,13 @@ Footprint footprintOf(const ActiveProblem& problem, const Optimizer& o, const QL
         if (line.feedRow >= 0 && byFeed[static_cast<size_t>(line.feedRow)]) {
             const CarbonFactor& f = *byFeed[static_cast<size_t>(line.feedRow)];
             line.co2e = f.co2e;
-            line.luc = f.luc;
             line.total = line.amount * f.co2e;
-            line.lucTotal = line.amount * f.luc;
+            if (f.lucKnown) {
+                line.luc = f.luc;
+                line.lucTotal = line.amount * f.luc;
+            } else {
+                fp.lucUnknown << line.feed;
+            }
         } else {
             fp.missing << line.feed;
         }
@@ -334,6 +343,11 @@ Footprint footprintOf(const ActiveProblem& problem, const Optimizer& o, const QL
     for (FootprintLine& l : fp.lines)
         l.share = fp.total > 0.0 ? 100.0 * l.total / fp.total : 0.0;
     return fp;
+}
+
+bool Footprint::lucNotKnown() const
+{
+    return std::none_of(lines.begin(), lines.end(), [](const FootprintLine& l) { return l.luc.has_value(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -528,9 +542,12 @@ report::ReportText footprintReport(const Footprint& f, const QString& shownFile,
     t.add(rule(96));
     for (const FootprintLine& l : f.lines) {
         QString line = L(l.feed, 25) + numberField(l.amount, 12, 3);
-        if (l.co2e)
+        if (l.co2e && l.luc)
             line += numberField(*l.co2e, 11, 4) + numberField(*l.luc, 11, 4) + numberField(l.total, 14, 4)
                     + numberField(l.lucTotal, 14, 4) + numberField(l.share, 9, 2);
+        else if (l.co2e)
+            line += numberField(*l.co2e, 11, 4) + R(QStringLiteral("-"), 11) + numberField(l.total, 14, 4)
+                    + R(QStringLiteral("-"), 14) + numberField(l.share, 9, 2);
         else
             line += R(QStringLiteral("faktör yok"), 22);
         t.add(line);
@@ -539,14 +556,27 @@ report::ReportText footprintReport(const Footprint& f, const QString& shownFile,
     const QString least = f.complete() ? QString() : QStringLiteral("en az ");
     t.add(L(QStringLiteral("Toplam, LUC hariç"), 30) + QStringLiteral(": ") + least
           + N(f.total, 0, 4).trimmed() + QLatin1Char(' ') + unit);
-    t.add(L(QStringLiteral("LUC payı"), 30) + QStringLiteral(": ") + least + N(f.luc, 0, 4).trimmed()
-          + QLatin1Char(' ') + unit);
-    t.add(L(QStringLiteral("Toplam, LUC dahil"), 30) + QStringLiteral(": ") + least
-          + N(f.total + f.luc, 0, 4).trimmed() + QLatin1Char(' ') + unit);
+    // A LUC share left empty is not known: never counted as 0 in silence.
+    const QString lucLeast = f.complete() && f.lucUnknown.isEmpty() ? QString() : QStringLiteral("en az ");
+    if (f.lucNotKnown() && !f.lines.empty()) {
+        t.add(L(QStringLiteral("LUC payı"), 30) + QStringLiteral(": bilinmiyor"));
+        t.add(L(QStringLiteral("Toplam, LUC dahil"), 30) + QStringLiteral(": bilinmiyor (LUC payı yok)"));
+    } else {
+        t.add(L(QStringLiteral("LUC payı"), 30) + QStringLiteral(": ") + lucLeast + N(f.luc, 0, 4).trimmed()
+              + QLatin1Char(' ') + unit);
+        t.add(L(QStringLiteral("Toplam, LUC dahil"), 30) + QStringLiteral(": ") + lucLeast
+              + N(f.total + f.luc, 0, 4).trimmed() + QLatin1Char(' ') + unit);
+    }
     if (!f.complete()) {
         t.blank();
         t.add(QStringLiteral("Faktörü olmayan yem maddeleri (toplamlar en az bu kadardır):"));
         for (const QString& m : f.missing)
+            t.add(QStringLiteral("  ") + m);
+    }
+    if (!f.lucUnknown.isEmpty() && !f.lucNotKnown()) {
+        t.blank();
+        t.add(QStringLiteral("LUC payı bilinmeyen yem maddeleri (LUC toplamları en az bu kadardır):"));
+        for (const QString& m : f.lucUnknown)
             t.add(QStringLiteral("  ") + m);
     }
     if (cap) {

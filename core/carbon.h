@@ -48,13 +48,14 @@ struct CarbonFactor {
     double co2e = 0.0;   // kg CO2e per kg as fed, without LUC
     double luc = 0.0;    // kg CO2e per kg as fed from land-use change
     QString source;      // where the value comes from (the table's KAYNAK)
+    bool lucKnown = true;  // FALSE: the LUC cell was left empty (not known; `luc` is 0)
 };
 
 // ---- The companion table of a reference matrix ----
 // "<TABLE>_KARBON.DBF" beside the table, Windows-1254:
 //   YM_ADI  C(25)   the feed, as the reference table names it
 //   CO2E    N(12,4) kg CO2e per kg as fed, without LUC
-//   LUC     N(12,4) kg CO2e per kg as fed from land-use change
+//   LUC     N(12,4) kg CO2e per kg as fed from land-use change (blank: not known)
 //   KAYNAK  C(60)   the source of the values
 QString referenceCarbonFileName(const QString& tableName);
 QList<DbfField> carbonFields();
@@ -77,7 +78,7 @@ bool saveCarbonTable(UserPort& port, const QString& path, const QList<CarbonFact
                      FileFingerprint* fingerprint);
 
 // ---- The list ----
-// "yem maddesi;CO2e;LUC" a line (LUC may be left empty: 0), read by the list
+// "yem maddesi;CO2e;LUC" a line (LUC may be left empty: not known), read by the list
 // reader's rules (encoding, separator, decimal comma, a spreadsheet's rows,
 // the one header rule; `known` knows the run's feeds). A line that cannot be
 // read, a value below 0 or beyond the table's field, or a feed given twice
@@ -90,7 +91,7 @@ struct FootprintLine {
     int feedRow = 0;      // row of the feed table
     QString feed;         // trimmed
     double amount = 0.0;  // kg as fed per tonne (compound feed) or per animal and day (ration)
-    std::optional<double> co2e, luc;  // the factors; none: the feed has none
+    std::optional<double> co2e, luc;  // the factors; none: the feed has none (luc: or it is not known)
     double total = 0.0;   // amount x co2e (0 without a factor)
     double lucTotal = 0.0;
     double share = 0.0;   // % of the footprint without LUC
@@ -102,7 +103,10 @@ struct Footprint {
     double total = 0.0;   // without LUC
     double luc = 0.0;
     QStringList missing;  // feeds of the formula without a factor: the totals are lower bounds
+    QStringList lucUnknown;  // feeds with a factor whose LUC share is not known: the LUC totals are lower bounds
     bool complete() const { return missing.isEmpty(); }
+    // TRUE when no feed of the formula has a known LUC share: the LUC totals are not known at all.
+    bool lucNotKnown() const;
 };
 
 // The factor of every feed of `problem` (by feed-table row): a list's name

@@ -1,7 +1,7 @@
 #pragma once
 // zeva-solve's carbon footprint options:
 //   --co2e FILE.csv     the feeds' factors: a list "yem maddesi;CO2e;LUC"
-//                       (kg CO2e per kg as fed; LUC may be empty; a fourth
+//                       (kg CO2e per kg as fed; LUC may be empty: not known; a fourth
 //                       cell may name the source), a .xlsx or .ods sheet of
 //                       the same, or a reference matrix's companion table
 //                       (<TABLE>_KARBON.DBF)

@@ -1,6 +1,7 @@
 #include "tools/datasetup.h"
 
 #include "core/activeproblem.h"
+#include "core/carbon.h"
 #include "core/messages.h"
 #include "platform/dbf.h"
 #include "refmatrix/reftables.h"
@@ -100,6 +101,16 @@ bool seedSampleData(const QString& sourceDir, const QString& dataDir, SetupResul
         if (!QFileInfo::exists(csv))
             continue;
         if (!buildReferenceSafetyTable(csv, built.filePath(out), error))
+            return false;
+        files << out;
+    }
+    // And their carbon footprint factors.
+    for (const Table& t : tables) {
+        const QString out = referenceCarbonFileName(t.out);
+        const QString csv = source.filePath(QFileInfo(out).completeBaseName() + QStringLiteral(".csv"));
+        if (!QFileInfo::exists(csv))
+            continue;
+        if (!buildReferenceCarbonTable(csv, built.filePath(out), error))
             return false;
         files << out;
     }

@@ -1,13 +1,16 @@
 #include "tools/exampleproblem.h"
 
 #include "core/activeproblem.h"
+#include "core/carbon.h"
 #include "core/filecommands.h"
 #include "core/numeric.h"
+#include "core/pricelist.h"
 #include "core/problemfile.h"
 #include "platform/runtime.h"
 #include "refmatrix/refvariability.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -102,6 +105,20 @@ bool buildReferenceSafetyTable(const QString& csvPath, const QString& outPath, Q
         data.setSd(AllTrim(c[0]), AllTrim(c[1]), sd);
     }
     return writeReferenceSafetyData(outPath, data, error);
+}
+
+bool buildReferenceCarbonTable(const QString& csvPath, const QString& outPath, QString* error)
+{
+    QFile f(csvPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = csvPath + QStringLiteral(": okunamadı");
+        return false;
+    }
+    QList<CarbonFactor> factors;
+    const QString name = QFileInfo(csvPath).fileName();
+    if (!readCarbonList(readListFile(f.readAll(), name), name, &factors, error))
+        return false;
+    return writeCarbonTable(outPath, factors, error);
 }
 
 bool loadExampleProblem(const QString& sourcePath, QString* error)

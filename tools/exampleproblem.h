@@ -24,6 +24,12 @@ bool buildReferenceTable(const QString& csvPath, const QList<DbfField>& fields,
 // written with a point. A line that cannot be read refuses the whole file.
 bool buildReferenceSafetyTable(const QString& csvPath, const QString& outPath, QString* error);
 
+// Writes the carbon footprint factors of a reference table (its companion
+// "<TABLE>_KARBON.DBF", see core/carbon.h) from `csvPath`, a factors list as
+// a user brings one ("yem maddesi;CO2e;LUC;kaynak"), read by the one list
+// reader: a line it cannot read refuses the whole file with its line.
+bool buildReferenceCarbonTable(const QString& csvPath, const QString& outPath, QString* error);
+
 // Reads an example problem ([PROBLEM], [YEMLER], [BESINLER], [ORANLAR],
 // [MATRIS]) into the active problem, cells formatted as the entry windows
 // write them.

@@ -3,9 +3,11 @@
 // Turns the text sources of the sample data (SOURCE_DIR, the repository's
 // data/ folder) into the program's files in TARGET_DIR: the reference
 // matrices MATNRC.DBF and MATKUMAD.DBF with their standard deviations
-// (MATNRC_SS.DBF where data/ has MATNRC_SS.csv), and the example problems as
+// (MATNRC_SS.DBF where data/ has MATNRC_SS.csv) and their carbon footprint
+// factors (MATNRC_KARBON.DBF from MATNRC_KARBON.csv), and the example problems as
 // Data/<NAME>.ZVF. Existing files in TARGET_DIR are replaced.
 
+#include "core/carbon.h"
 #include "refmatrix/reftables.h"
 #include "refmatrix/refvariability.h"
 #include "tools/consoleport.h"
@@ -45,6 +47,12 @@ int main(int argc, char** argv)
         const QString out = referenceSafetyFileName(table);
         const QString csv = source.filePath(QFileInfo(out).completeBaseName() + QStringLiteral(".csv"));
         if (QFileInfo::exists(csv) && !buildReferenceSafetyTable(csv, target.filePath(out), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QString carbon = referenceCarbonFileName(table);
+        const QString carbonCsv = source.filePath(QFileInfo(carbon).completeBaseName() + QStringLiteral(".csv"));
+        if (QFileInfo::exists(carbonCsv) && !buildReferenceCarbonTable(carbonCsv, target.filePath(carbon), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -23,7 +23,7 @@ struct CarbonListCase {
     QByteArray bytes;
     QStringList feeds;      // read, in order; empty: refused
     QList<double> co2e;
-    QList<double> luc;
+    QList<double> luc;      // -1: left empty, not known
     const char* refusal;    // part of the refusal
 };
 
@@ -33,7 +33,7 @@ TEST(CarbonList, TurkishListsAndTheirRefusals)
     const CarbonListCase cases[] = {
         {"Windows-1254, decimal commas, a header with CO2e, LUC left empty, a source",
          tr("Yem maddesi;CO2e (kg/kg);LUC;Kaynak\r\nİNCE KEPEK;0,2500;0,01;GFLI 2.3\r\nmısır;0,45;;\r\n"),
-         {QStringLiteral("İNCE KEPEK"), QStringLiteral("mısır")}, {0.25, 0.45}, {0.01, 0.0}, ""},
+         {QStringLiteral("İNCE KEPEK"), QStringLiteral("mısır")}, {0.25, 0.45}, {0.01, -1}, ""},
         {"UTF-8, ',' cells, points, no header",
          "MISIR,0.45,0.05\nBU\xc4\x9e" "DAY,1.5,0\n", {QStringLiteral("MISIR"), QStringLiteral("BUĞDAY")}, {0.45, 1.5},
          {0.05, 0.0}, ""},
@@ -59,7 +59,8 @@ TEST(CarbonList, TurkishListsAndTheirRefusals)
         for (int i = 0; i < out.size(); ++i) {
             EXPECT_EQ(out[i].feed, c.feeds[i]);
             EXPECT_DOUBLE_EQ(out[i].co2e, c.co2e[i]);
-            EXPECT_DOUBLE_EQ(out[i].luc, c.luc[i]);
+            EXPECT_EQ(out[i].lucKnown, c.luc[i] >= 0.0);
+            EXPECT_DOUBLE_EQ(out[i].luc, std::max(c.luc[i], 0.0));
         }
     }
 }
@@ -77,16 +78,18 @@ TEST(CarbonTable, WrittenReadBackAndReadByDbfread)
     test::TempDir tmp;
     const QString path = tmp.file(QStringLiteral("MATNRC_KARBON.DBF"));
     const QList<CarbonFactor> factors{{QStringLiteral("İNCE KEPEK"), 0.25, 0.01, QStringLiteral("GFLI 2.3")},
-                                      {QStringLiteral("ARPA ıslak"), 1.2345, 0.0, QString()}};
+                                      {QStringLiteral("ARPA ıslak"), 1.2345, 0.0, QString()},
+                                      {QStringLiteral("MISIR"), 0.35, 0.0, QStringLiteral("Adom 2012"), false}};
     QString error;
     ASSERT_TRUE(writeCarbonTable(path, factors, &error)) << error.toStdString();
     QList<CarbonFactor> back;
     ASSERT_TRUE(readCarbonTable(path, &back, &error)) << error.toStdString();
-    ASSERT_EQ(back.size(), 2);
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(back.size(), 3);
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(back[i].feed, factors[i].feed);
         EXPECT_DOUBLE_EQ(back[i].co2e, factors[i].co2e);
         EXPECT_DOUBLE_EQ(back[i].luc, factors[i].luc);
+        EXPECT_EQ(back[i].lucKnown, factors[i].lucKnown);
         EXPECT_EQ(back[i].source, factors[i].source);
     }
     const test::ToolRun py = test::runProgram(
@@ -97,7 +100,7 @@ TEST(CarbonTable, WrittenReadBackAndReadByDbfread)
                         "    print(r['YM_ADI'], r['CO2E'], r['LUC'], r['KAYNAK'], sep='|')\n"),
          path});
     ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(py.out), QStringLiteral("İNCE KEPEK|0.25|0.01|GFLI 2.3\nARPA ıslak|1.2345|0.0|\n"));
+    EXPECT_EQ(QString::fromUtf8(py.out), QStringLiteral("İNCE KEPEK|0.25|0.01|GFLI 2.3\nARPA ıslak|1.2345|0.0|\nMISIR|0.35|None|Adom 2012\n"));
 }
 
 // A refused write leaves the file as it was; a missing table is no factors,
@@ -174,6 +177,66 @@ TEST(CarbonTable, SaveAsksBeforeWritingOverAnotherProgramsChange)
         EXPECT_EQ(read.first().feed, (reply == REPLY_YES ? mine : theirs).first().feed);
     }
     EXPECT_EQ(port.boxes.size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The LUC lines of the footprint report: a LUC share left empty is not known,
+// never 0. Feeds with a factor but no LUC share make the LUC totals lower
+// bounds and are named; when no feed of the formula has one, the LUC totals
+// are not known at all. The total without LUC stays whole either way.
+TEST(CarbonReport, ALucShareLeftEmptyIsNotKnown)
+{
+    using zeva::Footprint;
+    using zeva::FootprintLine;
+    const auto line = [](const char* feed, double amount, double co2e, std::optional<double> luc) {
+        FootprintLine l;
+        l.feed = QString::fromUtf8(feed);
+        l.amount = amount;
+        l.co2e = co2e;
+        l.luc = luc;
+        l.total = amount * co2e;
+        l.lucTotal = luc ? amount * *luc : 0.0;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::vector<FootprintLine> lines;
+        QStringList lucUnknown;
+        const char* withLuc;  // the "Toplam, LUC dahil" line's value
+        bool named;           // the feeds without a LUC share are listed
+    } const cases[] = {
+        {"every share known", {line("MISIR", 600, 0.4, 0.1), line("SOYA KÜSPESİ 48", 400, 0.5, 1.0)}, {},
+         ": 900.0000 kg CO2e/ton", false},
+        {"one unknown", {line("MISIR", 600, 0.4, std::nullopt), line("SOYA KÜSPESİ 48", 400, 0.5, 1.0)},
+         {QStringLiteral("MISIR")}, ": en az 840.0000 kg CO2e/ton", true},
+        {"none known", {line("MISIR", 600, 0.4, std::nullopt), line("BUĞDAY", 400, 0.3, std::nullopt)},
+         {QStringLiteral("MISIR"), QStringLiteral("BUĞDAY")}, ": bilinmiyor (LUC payı yok)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Footprint f;
+        f.lines = c.lines;
+        f.lucUnknown = c.lucUnknown;
+        for (const FootprintLine& l : f.lines) {
+            f.total += l.total;
+            f.luc += l.lucTotal;
+        }
+        const QString text =
+            zeva::footprintReport(f, QStringLiteral("X.ZVF"), QDateTime(QDate(2026, 12, 13), QTime(10, 0)), std::nullopt)
+                .lines()
+                .join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("Toplam, LUC dahil             ") + QString::fromUtf8(c.withLuc)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Toplam, LUC hariç             : en az"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("LUC payı bilinmeyen yem maddeleri")), c.named) << text.toStdString();
+        if (c.named) {
+            for (const QString& feed : c.lucUnknown)
+                EXPECT_TRUE(text.contains(QStringLiteral("\n  ") + feed)) << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

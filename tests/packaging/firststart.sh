@@ -79,7 +79,7 @@ stop "$zeva"
 [ "$title" = "ZEVA 2.0 - $problem" ] || bad "the new user's program shows '$title'; $(cat "$home.log")"
 grep -qxF "\"Opath\"=\"$home/.local/share/zeva\"" "$home/.config/zeva/zeva.ini" 2>/dev/null ||
   bad "the data directory is not recorded in the settings"
-for f in MATNRC.DBF MATNRC_SS.DBF MATKUMAD.DBF Data/BROYLER.ZVF Data/SUTINEGI.ZVF; do
+for f in MATNRC.DBF MATNRC_SS.DBF MATNRC_KARBON.DBF MATKUMAD.DBF MATKUMAD_KARBON.DBF Data/BROYLER.ZVF Data/SUTINEGI.ZVF; do
   [ -f "$home/.local/share/zeva/$f" ] || bad "the data directory has no $f"
 done
 

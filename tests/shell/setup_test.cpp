@@ -28,7 +28,8 @@
 namespace zeva {
 namespace {
 
-const QStringList kSeeded = {"Data/BROYLER.ZVF", "Data/SUTINEGI.ZVF", "MATKUMAD.DBF", "MATNRC.DBF", "MATNRC_SS.DBF"};
+const QStringList kSeeded = {"Data/BROYLER.ZVF", "Data/SUTINEGI.ZVF", "MATKUMAD.DBF", "MATKUMAD_KARBON.DBF",
+                             "MATNRC.DBF", "MATNRC_KARBON.DBF", "MATNRC_SS.DBF"};
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -124,8 +125,9 @@ TEST_F(SetupTest, MakesSeedsAndRecordsTheDataDirectory)
     EXPECT_EQ(bytes(dir + "/Data/BROYLER.ZVF"), changed);
     EXPECT_EQ(bytes(dir + "/MATNRC.DBF"), table);
     EXPECT_EQ(files(dir),
-              (QStringList{"Data/BROYLER.ZVF", "Data/sutinegi.zvf", "MATKUMAD.DBF", "MATNRC.DBF", "MATNRC_SS.DBF"}));
-    EXPECT_TRUE(QDir(dir).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size() == 4)
+              (QStringList{"Data/BROYLER.ZVF", "Data/sutinegi.zvf", "MATKUMAD.DBF", "MATKUMAD_KARBON.DBF", "MATNRC.DBF",
+                           "MATNRC_KARBON.DBF", "MATNRC_SS.DBF"}));
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size() == 6)
         << "no work folder left behind";
 }
 

@@ -145,7 +145,13 @@ TEST_F(CarbonTool, CapsBindingLooseAndUnmet)
             EXPECT_EQ(*shadow, 0.0);
             EXPECT_EQ(cost, plainCost);
         }
-        EXPECT_FALSE(text.contains(QStringLiteral("en az")));
+        // Every feed has a factor: the total without LUC is whole. Some LUC
+        // cells were left empty: not known, so the LUC totals are lower
+        // bounds and those feeds are named.
+        EXPECT_FALSE(text.contains(QStringLiteral("Toplam, LUC hariç             : en az"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Toplam, LUC dahil             : en az "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("LUC payı bilinmeyen yem maddeleri (LUC toplamları en az bu kadardır):")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Faktörü olmayan")));
     }
 }
 
