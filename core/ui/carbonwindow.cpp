@@ -164,7 +164,7 @@ void CarbonFactorWindow::showRow(int r)
     filling_ = true;
     const auto& f = rows_[static_cast<size_t>(r)];
     table_->item(r, kCo2eColumn)->setText(f ? factorShown(f->co2e) : QString());
-    table_->item(r, kLucColumn)->setText(f ? factorShown(f->luc) : QString());
+    table_->item(r, kLucColumn)->setText(f && f->lucKnown ? factorShown(f->luc) : QString());
     table_->item(r, kSourceColumn)->setText(f ? f->source : QString());
     filling_ = was;
 }
@@ -211,21 +211,23 @@ void CarbonFactorWindow::cellEdited(QTableWidgetItem* item)
         if (!f) {
             f = CarbonFactor{};
             f->feed = feeds_.at(r);
+            f->lucKnown = false;  // until a LUC share is typed
         }
         f->co2e = *v;
         modified_ = true;
         showRow(r);
         return;
     }
-    // LUC: empty is none (0).
+    // LUC: empty is not known (never 0).
     if (!f) {
         if (v)
             refuse(carbonwindow_text::kNoCo2eYet);
         return;
     }
     const double luc = v.value_or(0.0);
-    if (f->luc != luc) {
+    if (f->luc != luc || f->lucKnown != v.has_value()) {
         f->luc = luc;
+        f->lucKnown = v.has_value();
         modified_ = true;
     }
     showRow(r);

@@ -6,7 +6,8 @@
 // change share (LUC) and the source of the values. A value is checked as it
 // is typed (a number of 0 or more that the table's field holds, a decimal
 // comma or a point); a refused one is told in a box and the cell keeps what
-// it had. An empty CO2e cell: the feed has no factor. "Listeden Al..." takes
+// it had. An empty CO2e cell: the feed has no factor; an empty LUC cell: its
+// land-use change share is not known (never 0). "Listeden Al..." takes
 // the factors of a list or a sheet ("yem maddesi;CO2e;LUC;kaynak"): a line
 // that cannot be read refuses the whole list with its line and changes
 // nothing; names that reach no feed of the window are told. "Kaydet" writes

@@ -244,7 +244,8 @@ TEST_F(CarbonProgramTest, TheFactorsWindowFromTheMenu)
         {"a source", corn, CarbonFactorWindow::kSourceColumn, QStringLiteral("GFLI 2.0 İç"), nullptr, "GFLI 2.0 İç"},
         {"decimal point", wheat, CarbonFactorWindow::kCo2eColumn, QStringLiteral("0.4"), nullptr, "0.4"},
         {"bad LUC keeps the old", wheat, CarbonFactorWindow::kLucColumn, QStringLiteral("1,2,3"),
-         &carbonwindow_text::kBadNumber, "0"},
+         &carbonwindow_text::kBadNumber, ""},
+        {"LUC of 0", wheat, CarbonFactorWindow::kLucColumn, QStringLiteral("0"), nullptr, "0"},
     };
     for (const auto& c2 : typed) {
         SCOPED_TRACE(c2.what);
@@ -288,7 +289,7 @@ TEST_F(CarbonProgramTest, TheFactorsWindowFromTheMenu)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.first().feed, QStringLiteral("MISIR"));
     EXPECT_EQ(saved.first().co2e, 0.45);
-    EXPECT_EQ(saved.first().luc, 0.0);
+    EXPECT_FALSE(saved.first().lucKnown);  // left empty: not known
     EXPECT_EQ(saved.first().source, QStringLiteral("GFLI 2.0 İç"));
 }
 
@@ -370,7 +371,7 @@ TEST_F(CarbonProgramTest, ListedFactorsTakenIntoTheWindow)
     EXPECT_FALSE(QFile::exists(data(QStringLiteral("BROYLER_KARBON.DBF"))));  // written by Kaydet only
 
     // The same from a workbook written by an independent tool: number cells
-    // are their numbers, an empty LUC cell is 0.
+    // are their numbers, an empty LUC cell is not known.
     const QString sheet = tmp_.file(QStringLiteral("karbon.xlsx"));
     QString error;
     runPython(QStringLiteral("import sys, openpyxl\n"
@@ -391,7 +392,7 @@ TEST_F(CarbonProgramTest, ListedFactorsTakenIntoTheWindow)
     EXPECT_TRUE(boxes_.first().endsWith(QStringLiteral("\nKIRMIZI ET"))) << boxes_.first().toStdString();
     const int salt = rowOf(c, QStringLiteral("TUZ"));
     EXPECT_EQ(t->item(salt, CarbonFactorWindow::kCo2eColumn)->text(), QStringLiteral("0.125"));
-    EXPECT_EQ(t->item(salt, CarbonFactorWindow::kLucColumn)->text(), QStringLiteral("0"));
+    EXPECT_EQ(t->item(salt, CarbonFactorWindow::kLucColumn)->text(), QString());  // not known
     EXPECT_EQ(t->item(salt, CarbonFactorWindow::kSourceColumn)->text(), QStringLiteral("Ecoinvent"));
     EXPECT_EQ(c->factors().size(), 4);
 
@@ -552,9 +553,13 @@ TEST_F(CarbonProgramTest, NoFactorsOffersTheWindow)
     EXPECT_FALSE(QFile::exists(data(QStringLiteral("BROYLER_AYAKIZI.TXT"))));
 }
 
-// The reference table's factors from its menu item: the table's feeds.
+// The reference table's factors from its menu item: the table's feeds with
+// the shipped values; an edit saved changes that value alone.
 TEST_F(CarbonProgramTest, TheReferenceTablesFactorsWindow)
 {
+    const QString file = tmp_.file(QStringLiteral("MATNRC_KARBON.DBF"));
+    const QList<CarbonFactor> shipped = readFactors(file);
+    ASSERT_TRUE(factorOf(shipped, QStringLiteral("MISIR")));
     STANDARDSHELLWINDOW& w = window();
     EXPECT_FALSE(w.mainMenu()->isEnabled(ITEM_RM_KARBONYAZIM));
     choose(w, 3567);  // "&Havada Kuru"
@@ -564,9 +569,20 @@ TEST_F(CarbonProgramTest, TheReferenceTablesFactorsWindow)
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Havada Kuru Referans Matris Karbon Ayak İzi Faktörleri"));
     EXPECT_EQ(QFileInfo(c->path()).fileName(), QStringLiteral("MATNRC_KARBON.DBF"));
     const int corn = rowOf(c, QStringLiteral("MISIR"));
+    EXPECT_EQ(c->table()->item(corn, CarbonFactorWindow::kCo2eColumn)->text(),
+              QString::number(factorOf(shipped, QStringLiteral("MISIR"))->co2e));
     c->table()->item(corn, CarbonFactorWindow::kCo2eColumn)->setText(QStringLiteral("0,45"));
     c->saveButton()->click();
-    EXPECT_EQ(readFactors(tmp_.file(QStringLiteral("MATNRC_KARBON.DBF"))).size(), 1);
+    EXPECT_FALSE(c->modified());
+    const QList<CarbonFactor> saved = readFactors(file);
+    ASSERT_EQ(saved.size(), shipped.size());
+    for (const CarbonFactor& f : shipped) {
+        const auto now = factorOf(saved, f.feed);
+        ASSERT_TRUE(now) << f.feed.toStdString();
+        EXPECT_EQ(now->co2e, f.feed == QLatin1String("MISIR") ? 0.45 : f.co2e) << f.feed.toStdString();
+        EXPECT_EQ(now->lucKnown, f.lucKnown) << f.feed.toStdString();
+        EXPECT_EQ(now->source, f.source) << f.feed.toStdString();
+    }
 }
 
 }  // namespace
