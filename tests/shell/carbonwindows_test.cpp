@@ -539,6 +539,41 @@ TEST_F(CarbonProgramTest, TheFootprintReportFromTheMenu)
     }
 }
 
+// A daily ration's report: per animal and day, under a cap that binds
+// (typed with a decimal comma), as zeva-solve writes it for the same ration,
+// factors and cap.
+TEST_F(CarbonProgramTest, ARationsReportPerAnimalAndDay)
+{
+    const QList<CarbonFactor> ration = {
+        {QStringLiteral("MISIR SİLAJI"), 0.15, 0.0, {}}, {QStringLiteral("YONCA KURU OTU"), 0.3, 0.0, {}},
+        {QStringLiteral("BUĞDAY SAMANI"), 0.1, 0.0, {}}, {QStringLiteral("MISIR"), 0.45, 0.05, {}},
+        {QStringLiteral("ARPA"), 0.4, 0.0, {}},          {QStringLiteral("BUĞDAY KEPEĞİ"), 0.3, 0.0, {}},
+        {QStringLiteral("SOYA KÜSPESİ 44"), 0.6, 1.2, {}}, {QStringLiteral("AYÇİÇEK KÜSP 28"), 0.5, 0.3, {}},
+        {QStringLiteral("PAMUK ÇİĞİDİ"), 0.8, 0.0, {}},  {QStringLiteral("KİREÇ TAŞI"), 0.05, 0.0, {}},
+        {QStringLiteral("DİKALS.FOSFAT"), 1.1, 0.0, {}}, {QStringLiteral("TUZ"), 0.1, 0.0, {}},
+    };
+    QString error;
+    ASSERT_TRUE(writeCarbonTable(data(QStringLiteral("SUTINEGI_KARBON.DBF")), ration, &error)) << error.toStdString();
+    STANDARDSHELLWINDOW& w = window();
+    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("SUTINEGI.ZVF"))));
+    caps_ = {QStringLiteral("8,5")};
+    choose(w, ITEM_KARBONRAPORU);
+    ASSERT_FALSE(boxes_.isEmpty());
+    EXPECT_TRUE(boxes_.last().startsWith(QStringLiteral("Karbon ayak izi raporu hazırlandı:")))
+        << boxes_.join('|').toStdString();
+    const QString report = data(QStringLiteral("SUTINEGI_AYAKIZI.TXT"));
+    const QString text = cp1254::decode(readAll(report));
+    EXPECT_TRUE(text.contains(QStringLiteral(": 8.5000 kg CO2e/hayvan/gün, bağlayıcı "))) << text.toStdString();
+    EXPECT_NEAR(*reportValue(text, QStringLiteral("Toplam, LUC hariç")), 8.5, 1e-4);
+
+    const QString other = tmp_.file(QStringLiteral("iz.txt"));
+    const ToolRun r = runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-solve"),
+                                 {data(QStringLiteral("SUTINEGI.ZVF")), QStringLiteral("--co2e-max"),
+                                  QStringLiteral("8.5"), QStringLiteral("--footprint"), other});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(reportBody(report), reportBody(other));
+}
+
 // Without factors the report says so and offers the window.
 TEST_F(CarbonProgramTest, NoFactorsOffersTheWindow)
 {
