@@ -26,6 +26,7 @@ struct Model {
     lp::Model lp;
     std::vector<int> firstColumn;  // per product: its first column, -1 when left out
     std::vector<int> stockRow;     // per stock line: its row, -1 when none
+    std::vector<int> planRow;      // per plan row: its row, -1 when not in the model
 };
 
 // Per stock line, per product: the feeds that are that raw material.
@@ -61,7 +62,8 @@ std::pair<double, double> rowBounds(ProductRow::Sense sense, double rhs)
 }
 
 Model buildModel(const std::vector<Product>& products, const std::vector<double>& amounts,
-                 const QList<StockLine>& stock, const Matches& matches, const ModelShape& shape)
+                 const QList<StockLine>& stock, const Matches& matches, const ModelShape& shape,
+                 const std::vector<PlanRow>& rows)
 {
     Model m;
     m.firstColumn.assign(products.size(), -1);
@@ -100,6 +102,22 @@ Model buildModel(const std::vector<Product>& products, const std::vector<double>
         const double low = hasLow ? *stock.at(s).least : -lp::kInfinity;
         m.stockRow[s] = m.lp.addRow(std::move(entries), low, upp);
     }
+    // A plan row holds when every product it reaches is in the model.
+    m.planRow.assign(rows.size(), -1);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<size_t> reached = rows[k].reaches();
+        bool all = !reached.empty();
+        for (size_t p : reached)
+            all = all && shape.products[p];
+        if (!all)
+            continue;
+        std::vector<lp::Entry> entries;
+        for (size_t p : reached)
+            for (size_t j = 0; j < rows[k].coef[p].size(); ++j)
+                if (rows[k].coef[p][j] != 0.0)
+                    entries.push_back({m.firstColumn[p] + static_cast<int>(j), rows[k].coef[p][j]});
+        m.planRow[k] = m.lp.addRow(std::move(entries), -lp::kInfinity, rows[k].upper);
+    }
     return m;
 }
 
@@ -120,6 +138,8 @@ lp::Result solve(const Model& m, bool ranges = false)
         for (int r : m.stockRow)
             if (r >= 0)
                 o.rangeRows.push_back(r);
+    // (The plan rows' ranges are not asked for: the reports give their shadow
+    // prices only.)
     return lp::solve(m.lp, o);
 }
 
@@ -139,9 +159,17 @@ double columnValue(const lp::Result& r, int c)
     return std::fabs(v) < 1e-12 ? 0.0 : v;
 }
 
-void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches& matches)
+void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches& matches,
+                const std::vector<PlanRow>& rows)
 {
     const auto& products = out.products;
+    for (const PlanRow& row : rows)
+        if (row.reaches().size() > 1) {
+            out.sequentialNote =
+                QStringLiteral("Tek tek çözüm ürünlerin ortak sınırını (%1) tutamaz; karşılaştırılmadı.")
+                    .arg(row.name);
+            return;
+        }
     std::vector<OptNum> left;
     for (const StockLine& l : stock)
         left.push_back(l.available);
@@ -153,7 +181,7 @@ void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches&
         shape.products[p] = 1;
         shape.available = left;
         shape.least = false;
-        const Model m = buildModel(products, out.amounts, stock, matches, shape);
+        const Model m = buildModel(products, out.amounts, stock, matches, shape, rows);
         const lp::Result r = solve(m);
         if (r.status == lp::Status::Failed) {
             out.sequentialNote = QStringLiteral("Tek tek çözümde %1 çözülemedi: %2").arg(products[p].name, r.message);
@@ -184,7 +212,8 @@ void sequential(PlanSolution& out, const QList<StockLine>& stock, const Matches&
     out.sequentialCost = total;
 }
 
-void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Matches& matches)
+void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Matches& matches,
+                   const std::vector<PlanRow>& rows)
 {
     const auto& products = out.products;
     for (size_t p = 0; p < products.size(); ++p) {
@@ -193,7 +222,7 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
         shape.products[p] = 1;
         shape.stockRows.assign(stock.size(), 0);
         // A product the solver failed on is not named: it is not known to conflict.
-        if (solve(buildModel(products, out.amounts, stock, matches, shape)).status == lp::Status::Infeasible)
+        if (solve(buildModel(products, out.amounts, stock, matches, shape, rows)).status == lp::Status::Infeasible)
             out.conflictingProducts << products[p].name;
     }
     if (!out.conflictingProducts.isEmpty())
@@ -201,13 +230,13 @@ void findConflicts(PlanSolution& out, const QList<StockLine>& stock, const Match
     for (int s = 0; s < stock.size(); ++s) {
         ModelShape shape = fullShape(products, stock);
         shape.stockRows[s] = 0;
-        if (solve(buildModel(products, out.amounts, stock, matches, shape)).optimal())
+        if (solve(buildModel(products, out.amounts, stock, matches, shape, rows)).optimal())
             out.conflictingStock << stock.at(s).name.trimmed();
     }
 }
 
 // The solved plan against every product's limits and every stock line.
-QString jointAnswerFault(const PlanSolution& s)
+QString jointAnswerFault(const PlanSolution& s, const std::vector<PlanRow>& rows)
 {
     for (size_t p = 0; p < s.products.size(); ++p)
         if (const QString fault = productAnswerFault(s.products[p], s.amounts[p], s.feedUse[p]); !fault.isEmpty())
@@ -219,13 +248,39 @@ QString jointAnswerFault(const PlanSolution& s)
         if (r.least && r.used < *r.least - off(*r.least))
             return QStringLiteral("%1: kullanılan %2, en az %3.").arg(r.name).arg(r.used).arg(*r.least);
     }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const double sum = planRowSum(rows[k], s.feedUse);
+        if (sum > rows[k].upper + 1e-6 * std::max(1.0, std::fabs(rows[k].upper)))
+            return QStringLiteral("%1: %2, en çok %3.").arg(rows[k].name).arg(sum).arg(rows[k].upper);
+    }
     return {};
 }
 
 }  // namespace
 
+std::vector<size_t> PlanRow::reaches() const
+{
+    std::vector<size_t> out;
+    for (size_t p = 0; p < coef.size(); ++p)
+        for (double c : coef[p])
+            if (c != 0.0) {
+                out.push_back(p);
+                break;
+            }
+    return out;
+}
+
+double planRowSum(const PlanRow& row, const std::vector<std::vector<double>>& use)
+{
+    long double sum = 0.0L;
+    for (size_t p = 0; p < row.coef.size() && p < use.size(); ++p)
+        for (size_t j = 0; j < row.coef[p].size() && j < use[p].size(); ++j)
+            sum += static_cast<long double>(row.coef[p][j]) * use[p][j];
+    return static_cast<double>(sum);
+}
+
 PlanSolution solveProducts(std::vector<Product> products, const std::vector<double>& amounts,
-                           const QList<StockLine>& stock, bool oneAtATime)
+                           const QList<StockLine>& stock, bool oneAtATime, const std::vector<PlanRow>& rows)
 {
     const EngineScope engine("solveProducts");
     PlanSolution out;
@@ -262,7 +317,7 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
             out.unmatchedStock << stock.at(s).name.trimmed();
     }
 
-    const Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock));
+    const Model m = buildModel(out.products, out.amounts, stock, matches, fullShape(out.products, stock), rows);
     const lp::Result lp = solve(m, true);
     if (lp.status == lp::Status::Failed) {
         // Not "no optimum": the solver could not tell.
@@ -271,11 +326,11 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         return out;
     }
     if (oneAtATime)
-        sequential(out, stock, matches);
+        sequential(out, stock, matches, rows);
     if (!lp.optimal()) {
         out.status = PlanSolution::Status::NoOptimum;
         if (oneAtATime)
-            findConflicts(out, stock, matches);
+            findConflicts(out, stock, matches, rows);
         QStringList why;
         why << QStringLiteral("Plan için optimum çözüm bulunamadı...");
         if (!out.conflictingProducts.isEmpty())
@@ -342,8 +397,22 @@ PlanSolution solveProducts(std::vector<Product> products, const std::vector<doub
         }
         out.stock.push_back(r);
     }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        PlanRowResult r;
+        r.name = rows[k].name;
+        r.upper = rows[k].upper;
+        r.activity = planRowSum(rows[k], out.feedUse);
+        const int row = m.planRow[k];
+        if (row >= 0 && lp.rowBasis[static_cast<size_t>(row)] != lp::BasisStatus::Basic) {
+            r.binding = true;
+            r.shadow = lp.rowDual[static_cast<size_t>(row)];
+            if (std::fabs(r.shadow) < 1e-9)
+                r.shadow = 0.0;
+        }
+        out.planRows.push_back(r);
+    }
     // The plan as it will be shown, against the limits the user wrote.
-    if (const QString fault = jointAnswerFault(out); !fault.isEmpty()) {
+    if (const QString fault = jointAnswerFault(out, rows); !fault.isEmpty()) {
         out.status = PlanSolution::Status::Refused;
         out.message = QStringLiteral("Planın çözümü sınırlıkları karşılamıyor, gösterilmiyor: %1").arg(fault);
     }

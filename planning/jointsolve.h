@@ -39,6 +39,32 @@ struct StockResult {
     OptNum rangeLow, rangeHigh;
 };
 
+// A limit over the feeds of several products beside their own and the
+// stock's: the sum over products p and their feeds j of coef[p][j] x[p][j]
+// at most `upper` (a cap on the plan's carbon footprint is one; a product's
+// own cap is one whose coefficients are those of that product only). A
+// product without coefficients (an empty list) takes no part in it.
+struct PlanRow {
+    QString name;
+    std::vector<std::vector<double>> coef;  // per product, per feed
+    double upper = 0.0;
+    // The products it reaches (some coefficient not 0).
+    std::vector<size_t> reaches() const;
+};
+
+// A plan row in the solved plan: its sum, and its signed shadow price (the
+// change of the cost per unit more of `upper`: 0 or below) when it binds.
+struct PlanRowResult {
+    QString name;
+    double upper = 0.0;
+    double activity = 0.0;
+    double shadow = 0.0;
+    bool binding = false;
+};
+
+// The sum of a plan row over the amounts `use` (per product, per feed).
+double planRowSum(const PlanRow& row, const std::vector<std::vector<double>>& use);
+
 struct PlanSolution {
     enum class Status { Solved, NoOptimum, Refused };
     Status status = Status::Refused;
@@ -60,6 +86,8 @@ struct PlanSolution {
     // solvable.
     QStringList conflictingProducts;
     QStringList conflictingStock;
+    // The plan rows the solve held, in their order.
+    std::vector<PlanRowResult> planRows;
 };
 
 // Solves the plan: reads its problem files (paths relative to `planFolder`),
@@ -68,8 +96,11 @@ PlanSolution solvePlan(const Plan& plan, const QString& planFolder);
 
 // The same on products already read, `amounts` per product. Without
 // `oneAtATime` only the joint programme is solved (no one-at-a-time cost, no
-// search for conflicting lines).
+// search for conflicting lines). `rows` hold beside the products' limits and
+// the stock; a one-at-a-time solve holds those that reach its product only
+// (one that reaches several products leaves no one-at-a-time cost).
 PlanSolution solveProducts(std::vector<Product> products, const std::vector<double>& amounts,
-                           const QList<StockLine>& stock, bool oneAtATime = true);
+                           const QList<StockLine>& stock, bool oneAtATime = true,
+                           const std::vector<PlanRow>& rows = {});
 
 }  // namespace zeva::planning

@@ -48,6 +48,7 @@ struct PeriodModel {
     // per material, per period in the model (t - first): columns and rows, -1 none
     std::vector<std::vector<int>> buy, hold, balance, availableRow, leastRow, capacityRow, safetyRow;
     std::vector<int> closingRow;             // per material, -1 none
+    std::vector<int> planRow;                // per plan row, -1 when not in the model
 };
 
 int periodIndex(const PeriodShape& shape, int t)
@@ -81,7 +82,9 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
         const int c0 = lp.columnCount();
         m.firstColumn[p] = c0;
         for (int j = 0; j < n; ++j)
-            lp.addColumn(0.0);
+            lp.addColumn(in.minimise && p < in.minimise->coef.size() && static_cast<size_t>(j) < in.minimise->coef[p].size()
+                             ? in.minimise->coef[p][static_cast<size_t>(j)]
+                             : 0.0);
         for (const ProductRow& r : pr.rows) {
             const double rhs = r.rhs * in.amounts[p];
             std::vector<lp::Entry> entries;
@@ -109,8 +112,8 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
         const bool targets = store && shape.lists && st != shape.dropTargets;
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
-            m.buy[r][k] = lp.addColumn(mat.price[r][t - 1]);
-            m.hold[r][k] = lp.addColumn(store ? store->holding : 0.0);
+            m.buy[r][k] = lp.addColumn(in.minimise ? 0.0 : mat.price[r][t - 1]);
+            m.hold[r][k] = lp.addColumn(in.minimise || !store ? 0.0 : store->holding);
         }
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
@@ -149,6 +152,22 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
                 m.closingRow[r] = lp.addRow({{m.hold[r][k], 1.0}}, *store->closing,
                                             store->closingExact ? *store->closing : lp::kInfinity);
         }
+    }
+    // A plan row holds when every product it reaches is in the model.
+    m.planRow.assign(in.rows.size(), -1);
+    for (size_t k = 0; k < in.rows.size(); ++k) {
+        const std::vector<size_t> reached = in.rows[k].reaches();
+        bool all = !reached.empty();
+        for (size_t p : reached)
+            all = all && p < m.firstColumn.size() && m.firstColumn[p] >= 0;
+        if (!all)
+            continue;
+        std::vector<lp::Entry> entries;
+        for (size_t p : reached)
+            for (size_t j = 0; j < in.rows[k].coef[p].size(); ++j)
+                if (in.rows[k].coef[p][j] != 0.0)
+                    entries.push_back({m.firstColumn[p] + static_cast<int>(j), in.rows[k].coef[p][j]});
+        m.planRow[k] = lp.addRow(std::move(entries), -lp::kInfinity, in.rows[k].upper);
     }
     return m;
 }
@@ -226,6 +245,13 @@ PeriodShape fullPeriodShape(const PeriodPlanSolution& out, const PeriodPlanInput
 
 void weekByWeek(PeriodPlanSolution& out, const PeriodPlanInput& in, const Materials& mat)
 {
+    for (const PlanRow& row : in.rows)
+        if (row.reaches().size() > 1) {
+            out.weekByWeekNote =
+                QStringLiteral("Haftalık çözüm ürünlerin ortak sınırını (%1) tutamaz; karşılaştırılmadı.")
+                    .arg(row.name);
+            return;
+        }
     PeriodShape shape = fullPeriodShape(out, in, mat);
     double total = 0.0;
     for (int t = 1; t <= out.periods; ++t) {
@@ -388,6 +414,13 @@ QString periodAnswerFault(const PeriodPlanSolution& s, const PeriodPlanInput& in
             before = mt.stockEnd;
         }
     }
+    for (const PlanRow& row : in.rows) {
+        const double sum = planRowSum(row, s.feedUse);
+        if (sum > row.upper + 1e-6 * std::max(1.0, std::fabs(row.upper)))
+            return QStringLiteral("%1: %2, en çok %3.").arg(row.name).arg(sum).arg(row.upper);
+    }
+    if (in.minimise)
+        cost = static_cast<long double>(planRowSum(*in.minimise, s.feedUse));
     if (std::fabs(static_cast<double>(cost) - s.cost) > 1e-6 * std::max(1.0, std::fabs(s.cost)))
         return QStringLiteral("plan maliyeti %1, alımlar ve tutma maliyetiyle %2.")
             .arg(s.cost, 0, 'f', 4)
@@ -614,6 +647,20 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
             mp.periods.push_back(mt);
         }
         out.materials.push_back(mp);
+    }
+    for (size_t k = 0; k < in.rows.size(); ++k) {
+        PlanRowResult r;
+        r.name = in.rows[k].name;
+        r.upper = in.rows[k].upper;
+        r.activity = planRowSum(in.rows[k], out.feedUse);
+        const int row = m.planRow[k];
+        if (row >= 0 && lp.rowBasis[static_cast<size_t>(row)] != lp::BasisStatus::Basic) {
+            r.binding = true;
+            r.shadow = lp.rowDual[static_cast<size_t>(row)];
+            if (std::fabs(r.shadow) < 1e-9)
+                r.shadow = 0.0;
+        }
+        out.planRows.push_back(r);
     }
     // The plan as it will be shown, against the limits the user wrote.
     if (const QString fault = periodAnswerFault(out, in, mat); !fault.isEmpty()) {

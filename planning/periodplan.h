@@ -37,11 +37,13 @@
 // Beside the joint optimum, the week-by-week cost: each period solved alone
 // in turn from the stock the earlier ones left, buying nothing ahead.
 
+#include "planning/jointsolve.h"
 #include "planning/plan.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zeva::planning {
@@ -116,6 +118,8 @@ struct PeriodPlanSolution {
     QStringList conflictingProducts;
     int firstFailingPeriod = 0;
     QStringList conflictingLines;
+    // The plan rows the solve held (PeriodPlanInput::rows), in their order.
+    std::vector<PlanRowResult> planRows;
 };
 
 // A plan's lines read with their problems, ready for the solve.
@@ -126,6 +130,14 @@ struct PeriodPlanInput {
     QList<StockLine> stock;
     QList<StoreLine> store;
     QList<PeriodPrice> prices;
+    // Limits over the products' feeds beside their own (per plan line, as
+    // the joint solve's plan rows); the week-by-week solve holds those that
+    // reach one product only.
+    std::vector<PlanRow> rows{};
+    // With it the programme finds the least sum of this row instead of the
+    // least cost (purchases and holding cost nothing): the least carbon
+    // footprint a plan can have; `cost` is then that sum.
+    std::optional<PlanRow> minimise{};
 };
 
 // Solves the plan over its periods: reads its problem files (relative to

@@ -73,6 +73,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
     item(3672, "&Karbon Ayak İzi Raporu...", "KARBONRAPORU",
          "Formülün karbon ayak izi, istenirse bir üst sınırla, hesaplanır ve raporu hazırlanır"),
+    item(3681, "Azot ve Fosfor &Dengesi...", "AZOTFOSFOR",
+         "Formülün azotu ve fosforu, sütle çıkan ve atılan miktarlar hesaplanır; atılana sınır konabilir"),
     item(3630, "Sınırlık Gevşetme &Önerisi", "GEVSETME",
          "Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır"),
     item(3631, "Gevşetme Ö&ncelikleri...", "GEVSETMEONCELIK",
@@ -156,7 +158,7 @@ constexpr AccelEntry kEmptyShellAccelerator[] = {
 constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
-    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622,
+    3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3681,
     3671, 3672, 3673,
 };
 

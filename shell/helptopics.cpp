@@ -52,6 +52,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"SheetChoiceDialog", "tablo-dosyalari.html#okuma", "Sayfa Seç"},
     {"RepriceDialog", "fiyat-guncelleme.html#toplu", "Toplu Fiyat Güncelleme"},
     {"PriceLayoutDialog", "fiyat-guncelleme.html#tablo-duzeni", "Fiyat Listesinin Düzeni"},
+    {"NpBalanceDialog", "diger-raporlar.html#azot-fosfor", "Azot ve Fosfor Dengesi"},
     {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
     {"CarbonCapDialog", "karbon-ayak-izi.html#rapor", "Karbon Ayak İzi Raporu"},
 };
@@ -118,6 +119,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"SheetChoiceDialog", HelpKeys::Dialog, "SheetChoiceDialog"},
     {"RepriceDialog", HelpKeys::Dialog, "RepriceDialog"},
     {"PriceLayoutDialog", HelpKeys::Dialog, "PriceLayoutDialog"},
+    {"NpBalanceDialog", HelpKeys::Dialog, "NpBalanceDialog"},
     {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
     {"CarbonCapDialog", HelpKeys::Dialog, "CarbonCapDialog"},
     // The rows-and-columns panel of the import preview (and of the price

@@ -23,6 +23,7 @@ struct CarbonOption::Data {
     std::unique_ptr<ActiveProblem> capped;  // the problem with the cap's row
     const ActiveProblem* solved = nullptr;  // the problem the optimiser solves
     std::optional<Footprint> footprint;
+    bool withFactors = false;  // factors were read (--co2e or the problem's own)
     std::optional<CarbonCapState> capState;
 };
 
@@ -74,11 +75,14 @@ bool CarbonOption::read(const ActiveProblem& problem)
     if (file.isEmpty()) {
         // The problem's own factors, beside it.
         file = findExistingPath(problemFactorsFile());
+        if (file.isEmpty() && request_.otherSections && request_.capText.isEmpty())
+            return true;  // the report's other sections alone
         if (file.isEmpty())
             return refuse(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e "
                                          "FILE.csv ya da problemin yanında %1 (problemin karbon ayak izi faktörleri).")
                               .arg(QFileInfo(problemFactorsFile()).fileName()));
     }
+    d_->withFactors = true;
     QString error;
     if (file.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive)) {
         if (!QFileInfo::exists(file))
@@ -141,7 +145,7 @@ const ActiveProblem& CarbonOption::problemToSolve(const ActiveProblem& problem)
 
 void CarbonOption::observe(const Optimizer& o)
 {
-    if (!asked() || !o.optimumFound || !d_->solved)
+    if (!asked() || !d_->withFactors || !o.optimumFound || !d_->solved)
         return;
     const ActiveProblem& solved = *d_->solved;
     d_->footprint = footprintOf(solved, o, d_->factors);
@@ -149,14 +153,22 @@ void CarbonOption::observe(const Optimizer& o)
         d_->capState = carbonCapState(solved, o, *cap_);
 }
 
-bool CarbonOption::write(const QString& shownFile) const
+bool CarbonOption::write(const QString& shownFile,
+                         const std::function<void(report::ReportText&, const QDateTime&)>& more) const
 {
-    if (request_.footprintFile.isEmpty() || !d_->footprint)
+    if (request_.footprintFile.isEmpty() || (!d_->footprint && !more))
         return true;
     QDateTime when = QDateTime::currentDateTime();
     if (const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH"); !epoch.isEmpty())
         when = QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), Qt::UTC);
-    return writeToolFile(request_.footprintFile, footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    if (!more)
+        return writeToolFile(request_.footprintFile,
+                             footprintReportBytes(*d_->footprint, shownFile, when, d_->capState));
+    report::ReportText t;
+    if (d_->footprint)
+        t = footprintReport(*d_->footprint, shownFile, when, d_->capState);
+    more(t, when);
+    return writeToolFile(request_.footprintFile, t.bytes());
 }
 
 QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
@@ -164,8 +176,8 @@ QString CarbonOption::unmetCapText(const ActiveProblem& problem) const
     if (!cap_)
         return {};
     const std::optional<double> least = leastFootprint(problem, d_->factors);
-    if (!least)
-        return {};
+    if (!least || *least <= *cap_)
+        return {};  // none at all, or another cap is the one not met
     return carbonCapUnmet(AllTrim(problem.APARAMS.value(PRM_TYPE)) == QLatin1String("G"), *cap_, least);
 }
 

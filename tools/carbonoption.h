@@ -15,14 +15,19 @@
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace zeva {
 
 struct ActiveProblem;
+namespace report {
+class ReportText;
+}
 class Optimizer;
 struct CarbonFactor;
 
@@ -42,6 +47,9 @@ struct CarbonRequest {
     QString factorsFile;
     QString capText;
     QString footprintFile;
+    // Another section of the footprint report is asked (the nitrogen and
+    // phosphorus balance): --footprint then wants no factors.
+    bool otherSections = false;
     bool asked() const { return !factorsFile.isEmpty() || !capText.isEmpty() || !footprintFile.isEmpty(); }
 };
 
@@ -70,7 +78,10 @@ public:
     void observe(const Optimizer& o);
     // After the solve: writes the footprint report when asked and there is an
     // optimum. FALSE when it could not be written.
-    bool write(const QString& shownFile) const;
+    // `more` appends the other sections to the report's text (the whole
+    // text when no factors are given).
+    bool write(const QString& shownFile,
+               const std::function<void(report::ReportText&, const QDateTime&)>& more = {}) const;
     // With no optimum under a cap: the text that says why (the least
     // footprint possible), empty when the problem has no formula even
     // without the cap.

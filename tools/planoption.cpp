@@ -13,6 +13,7 @@
 #include "platform/outputguard.h"
 #include "platform/regularfile.h"
 #include "tools/outputwriter.h"
+#include "tools/planfootprintoption.h"
 #include "tools/pricesoption.h"
 
 #include <QDateTime>
@@ -51,6 +52,10 @@ enum PlanOptionIndex {
     kHandStepArg,
     kDivisionsArg,
     kWorkbookArg,
+    kCo2eArg,
+    kPlanFootprintArg,
+    kPlanCo2eMaxArg,
+    kProductCo2eMaxArg,
     kOptionCount
 };
 const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral("--stock"),
@@ -59,11 +64,21 @@ const QStringList kOptions = {QStringLiteral("--plan"),          QStringLiteral(
                               QStringLiteral("--bins"),          QStringLiteral("--store"),
                               QStringLiteral("--period-prices"), QStringLiteral("--purchases-csv"),
                               QStringLiteral("--hand-step"),     QStringLiteral("--scale-divisions"),
-                              QStringLiteral("--plan-workbook")};
+                              QStringLiteral("--plan-workbook"), QStringLiteral("--co2e"),
+                              QStringLiteral("--plan-footprint"), QStringLiteral("--plan-co2e-max"),
+                              QStringLiteral("--product-co2e-max")};
+
+// The footprint options of a plan (tools/planfootprintoption.h), from the
+// values given.
+PlanFootprintRequest footprintRequest(const QString* values)
+{
+    return {values[kCo2eArg], values[kPlanFootprintArg], values[kPlanCo2eMaxArg], values[kProductCo2eMaxArg]};
+}
 
 int usage()
 {
     std::fputs(kPlanUsage, stderr);
+    std::fputs(kPlanFootprintUsage, stderr);
     return kUsage;
 }
 
@@ -157,11 +172,12 @@ bool writePlanWorkbook(const QString& path, const QList<QPair<QString, QByteArra
 // A plan over periods: its reports, the plan, stock and purchases tables and
 // the weighings of each period's batches.
 int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& batches, CsvForm form,
-                  const QDateTime& now, const QList<RunFile>& priceSheets)
+                  const QDateTime& now, const QList<RunFile>& priceSheets, const PlanFootprintOption& footprint)
 {
     const QString& planPath = values[0];
     const QFileInfo info(planPath);
-    const PeriodPlanSolution s = solvePeriodPlan(plan, info.absolutePath());
+    const PeriodPlanSolution s =
+        solvePeriodPlanCapped(plan, info.absolutePath(), footprint.factors(), footprint.caps());
     if (s.status == PeriodPlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));
         return kRefused;
@@ -172,12 +188,12 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
     // base name.
     const QString reportBase = info.absoluteFilePath();
     QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
-    for (const int k : {kStockArg, kStoreArg, kPeriodPricesArg})
+    for (const int k : {kStockArg, kStoreArg, kPeriodPricesArg, kCo2eArg})
         if (!values[k].isEmpty())
             more.append({kOptions.at(k), values[k]});
     more += priceSheets;
     QList<RunFile> outputs = planOutputs(periodReportFiles(reportBase, s));
-    for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg, kWorkbookArg})
+    for (const int k : {kPlanCsvArg, kPurchasesCsvArg, kBatchCsvArg, kWorkbookArg, kPlanFootprintArg})
         if (!values[k].isEmpty())
             outputs.append({kOptions.at(k), values[k]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
@@ -199,7 +215,7 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
     }
     if (s.status == PeriodPlanSolution::Status::NoOptimum)
         return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kPurchasesCsvArg], values[kBatchCsvArg],
-                                             values[kWorkbookArg]});
+                                             values[kWorkbookArg], values[kPlanFootprintArg]});
     bool written = true;
     if (!values[kPlanCsvArg].isEmpty())
         written = writeToolTable(values[kPlanCsvArg], form, QStringLiteral("Plan"),
@@ -215,6 +231,7 @@ int runPeriodPlan(const Plan& plan, const QString* values, const BatchOptions& b
                   && written;
     if (!values[kWorkbookArg].isEmpty())
         written = writePlanWorkbook(values[kWorkbookArg], periodPlanTables(s, sheets)) && written;
+    written = footprint.write(s, planPath, now) && written;
     if (!written)
         return kNotWritten;
     // An exact batch asked for and not made: its sheet is the rounded batch,
@@ -231,7 +248,7 @@ int runPlanOption(const QStringList& args)
 {
     bool any = false;
     for (const QString& a : args.mid(1))
-        any = any || kOptions.contains(a);
+        any = any || (kOptions.contains(a) && a != kOptions.at(kCo2eArg));
     if (!any)
         return -1;
     QString values[kOptionCount];
@@ -275,6 +292,9 @@ int runPlanOption(const QStringList& args)
     const QString& planPath = values[0];
     if (planPath.isEmpty())
         return usage();
+    PlanFootprintOption footprint(footprintRequest(values));
+    if (!footprint.usable())
+        return kUsage;
     for (int k : {int(kMicroStepArg), int(kBinsArg), int(kHandStepArg), int(kDivisionsArg)})
         if (!values[k].isEmpty() && !batches.exact) {
             std::fprintf(stderr, "%s yalnızca --exact-batches ile verilebilir.\nHiçbir dosya yazılmadı.\n",
@@ -427,9 +447,11 @@ int runPlanOption(const QStringList& args)
     }
 
     const QFileInfo info(planPath);
+    if (!footprint.read(plan, planFolder))
+        return kUsage;
     if (plan.overPeriods())
-        return runPeriodPlan(plan, values, batches, form, now, sheetInputs);
-    const PlanSolution s = solvePlan(plan, info.absolutePath());
+        return runPeriodPlan(plan, values, batches, form, now, sheetInputs, footprint);
+    const PlanSolution s = solvePlanCapped(plan, info.absolutePath(), footprint.factors(), footprint.caps());
     if (s.status == PlanSolution::Status::Refused) {
         std::fprintf(stderr, "%s\n", qPrintable(s.message));
         return kRefused;
@@ -448,6 +470,8 @@ int runPlanOption(const QStringList& args)
     QList<RunFile> more{{QStringLiteral("--plan"), planPath}};
     if (!values[1].isEmpty())
         more.append({QStringLiteral("--stock"), values[1]});
+    if (!values[kCo2eArg].isEmpty())
+        more.append({QStringLiteral("--co2e"), values[kCo2eArg]});
     QList<RunFile> outputs = planOutputs(planReportFiles(reportBase, productNames(s)));
     if (!values[2].isEmpty())
         outputs.append({QStringLiteral("--plan-csv"), values[2]});
@@ -457,6 +481,8 @@ int runPlanOption(const QStringList& args)
         outputs.append({QStringLiteral("--batch-csv"), values[4]});
     if (!values[kWorkbookArg].isEmpty())
         outputs.append({QStringLiteral("--plan-workbook"), values[kWorkbookArg]});
+    if (!values[kPlanFootprintArg].isEmpty())
+        outputs.append({QStringLiteral("--plan-footprint"), values[kPlanFootprintArg]});
     if (const QString why = sameFileRefusal(planInputs(reportBase, plan.lines, more), outputs); !why.isEmpty()) {
         std::fprintf(stderr, "%s Hiçbir dosya yazılmadı.\n", qPrintable(why));
         return kUsage;
@@ -479,7 +505,7 @@ int runPlanOption(const QStringList& args)
     }
     if (s.status == PlanSolution::Status::NoOptimum)
         return endWithoutOptimum(s.message, {values[kPlanCsvArg], values[kStockCsvArg], values[kBatchCsvArg],
-                                             values[kWorkbookArg]});
+                                             values[kWorkbookArg], values[kPlanFootprintArg]});
     bool written = true;
     if (!values[2].isEmpty())
         written = writeToolTable(values[2], form, QStringLiteral("Plan"), [&](CsvForm f) { return planCsv(s, f); })
@@ -493,6 +519,7 @@ int runPlanOption(const QStringList& args)
                   && written;
     if (!values[kWorkbookArg].isEmpty())
         written = writePlanWorkbook(values[kWorkbookArg], planTables(s, sheets)) && written;
+    written = footprint.write(s, planPath, now) && written;
     if (!written)
         return kNotWritten;
     return allExact ? kWritten : kNoExactBatch;

@@ -32,8 +32,10 @@
 #include "core/optimizer.h"
 #include "core/ranging.h"
 #include "platform/outputguard.h"
+#include "tools/balanceoption.h"
 #include "tools/carbonoption.h"
 #include "tools/consoleport.h"
+#include "tools/planfootprintoption.h"
 #include "tools/planoption.h"
 #include "tools/pricesoption.h"
 #include "tools/savepricesoption.h"
@@ -76,6 +78,7 @@ struct Options {
     QStringList relaxWeights;
     SafetyRequest safety;
     CarbonRequest carbon;
+    BalanceRequest balance;
     QString sweepOut;
     bool ranges = false;
     bool csvTr = false;
@@ -175,6 +178,16 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.carbon.capText, v); }},
         {"--footprint", "FILE", "--co2e ile: karbon ayak izi raporu (sabit genişlikli metin), aşağıda",
          [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
+        {"--np-balance", nullptr, "--footprint raporuna azot ve fosfor dengesini ekle, aşağıda",
+         [](Options& o, const QString&) { return !std::exchange(o.balance.section, true); }},
+        {"--milk-yield", "KG", "sağmal ineğin günlük sütü (kg), azot ve fosfor dengesi için, aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.milkYield, v); }},
+        {"--milk-protein", "PCT", "sütün gerçek protein oranı (%), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.milkProtein, v); }},
+        {"--n-excreted-max", "G", "hayvan başına günde atılan azot sınırı (g), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.nMax, v); }},
+        {"--p-excreted-max", "G", "hayvan başına günde atılan fosfor sınırı (g), aşağıda",
+         [](Options& o, const QString& v) { return onceText(o.balance.pMax, v); }},
         {"--relax-weight", "LIMIT=W", "bir sınırlığın o kaydırmadaki ağırlığı, aşağıda",
          [](Options& o, const QString& v) { return takeRelaxWeight(o.relaxWeights, v); }},
     };
@@ -204,7 +217,9 @@ int usage()
     std::fprintf(stderr, "%s", kRelaxUsage);
     std::fprintf(stderr, "%s", kSafetyUsage);
     std::fprintf(stderr, "%s", kCarbonUsage);
+    std::fprintf(stderr, "%s", kBalanceUsage);
     std::fprintf(stderr, "%s", kPlanUsage);
+    std::fprintf(stderr, "%s", kPlanFootprintUsage);
     return kUsage;
 }
 
@@ -252,10 +267,14 @@ int solveRun(const QCoreApplication& app)
         return usage();
     // The footprint goes with the ordinary solve: not with a sweep or the
     // safe formula.
-    if (opt.carbon.asked() && (!opt.sweep.isEmpty() || opt.safety.asked()))
+    if ((opt.carbon.asked() || opt.balance.asked()) && (!opt.sweep.isEmpty() || opt.safety.asked()))
         return usage();
+    opt.carbon.otherSections = opt.balance.asked();
     CarbonOption carbon(opt.carbon);
     if (!carbon.usable())
+        return usage();
+    BalanceOption balance(opt.balance);
+    if (!balance.usable(!opt.carbon.footprintFile.isEmpty()))
         return usage();
     // --sweep-out names the file of a sweep's steps.
     if (!opt.sweepOut.isEmpty() && opt.sweep.isEmpty())
@@ -327,7 +346,7 @@ int solveRun(const QCoreApplication& app)
     if (prices.given() && !prices.apply())
         return kUsage;
     // The factors and the cap are read and checked before anything is written.
-    if (!carbon.read(G()))
+    if (!carbon.read(G()) || !balance.read(G()))
         return kUsage;
     if (opt.savePrices && !savePricesIntoProblem(port))
         return kNotWritten;
@@ -370,6 +389,7 @@ int solveRun(const QCoreApplication& app)
         solutionWritten = !p.CREPORTFILE.isEmpty();
         optimum = o.optimumFound;
         carbon.observe(o);
+        balance.observe(o);
         if (!extras || !optimum)
             return answer;
         const Ranges r = computeRanges(o);
@@ -395,7 +415,8 @@ int solveRun(const QCoreApplication& app)
     if (type == QLatin1String("K") || type == QLatin1String("G"))
         warnUnusedRatios(port, p);  // on standard error; the solve goes on
     // With a carbon cap: the problem with the cap's row.
-    const ActiveProblem& solved = carbon.problemToSolve(p);
+    // With caps on the nitrogen and phosphorus excreted: their rows too.
+    const ActiveProblem& solved = balance.problemToSolve(carbon.problemToSolve(p));
     if (type == QLatin1String("K"))
         solver = std::make_unique<KY_OPTIMIZER>(port, solved, options);
     else if (type == QLatin1String("G"))
@@ -412,12 +433,20 @@ int solveRun(const QCoreApplication& app)
     if (!opt.relaxCsv.isEmpty() && !optimum && solutionWritten)
         return writeRelaxOutputs(opt.relaxCsv, opt.relaxWeights, opt.feedsCsv, csvForm) ? kNoOptimum : kNotWritten;
     if (optimum)
-        extrasWritten = carbon.write(QFileInfo(file).fileName()) && extrasWritten;
+        extrasWritten = carbon.write(QFileInfo(file).fileName(),
+                                     balance.asked() ? std::function([&](report::ReportText& t, const QDateTime& when) {
+                                         balance.appendSection(t, QFileInfo(file).fileName(), when);
+                                     })
+                                                     : nullptr)
+                        && extrasWritten;
     if (!solutionWritten || !extrasWritten)
         return kNotWritten;
-    if (!optimum && carbon.capped()) {
-        if (const QString why = carbon.unmetCapText(p); !why.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+    // Each cap no formula can meet, with the least possible.
+    if (!optimum && (carbon.capped() || balance.capped())) {
+        QStringList why{balance.unmetCapText(p), carbon.unmetCapText(p)};
+        why.removeAll(QString());
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why.join(QLatin1Char('\n'))));
             return kNoOptimum;
         }
     }

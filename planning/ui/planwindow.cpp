@@ -12,6 +12,7 @@
 #include "planning/periodreport.h"
 #include "planning/planlist.h"
 #include "planning/planreport.h"
+#include "planning/ui/planfootprintpart.h"
 #include "platform/atomicfile.h"
 #include "platform/dbf.h"
 #include "platform/dbfcheck.h"
@@ -57,6 +58,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace zeva::planning {
 
@@ -237,6 +239,8 @@ PlanWindow::PlanWindow(UserPort& port, QString dataFolder, QWidget* parent)
     leftLayout->addWidget(stockGrid_);
     leftLayout->addLayout(stockButtons);
     leftLayout->addLayout(scales);
+    footprint_ = new PlanFootprintPart(port_, dataFolder_, left);
+    leftLayout->addWidget(footprint_);
     // A plan over periods: the store and the period prices.
     storeGrid_ = makeGrid({QStringLiteral("Ham Madde"), QStringLiteral("Açılış Stoğu"), QStringLiteral("Kapasite"),
                            QStringLiteral("Elde Tutma Maliyeti"), QStringLiteral("Kapanış Stoğu"),
@@ -1066,17 +1070,39 @@ void PlanWindow::SOLVE()
         }
         batchOptions = optionsOf(settings);
     }
+    // The carbon footprint's factors and caps: refused as the batch settings.
+    QList<CarbonFactor> factors;
+    PlanCaps caps;
+    std::optional<FeedNameIndex> feeds;  // the plan's feeds, read when the list's header rule asks
+    const auto knownFeed = [&](const QString& name) {
+        if (!feeds) {
+            const QString folder = planFile_.isEmpty() ? dataFolder_ : QFileInfo(planFile_).absolutePath();
+            QStringList names;
+            for (const PlanLine& l : plan.lines) {
+                Product p;
+                QString ignored;
+                if (loadProduct(resolvePlanPath(folder, l.problemFile), &p, &ignored))
+                    names << p.feeds;
+            }
+            feeds.emplace(names);
+        }
+        return feeds->knows(name);
+    };
+    if (QString error; !footprint_->settings(&factors, &caps, &error, knownFeed)) {
+        ERRMESS(port_, error);
+        return;
+    }
     const QString planFile =
         planFile_.isEmpty() ? QDir(dataFolder_).filePath(QStringLiteral("PLAN.ZPL")) : planFile_;
     const QString folder = QFileInfo(planFile).absolutePath();
     periodSolution_ = PeriodPlanSolution();
     if (plan.overPeriods()) {
         solution_ = PlanSolution();
-        solvePeriods(plan, planFile, batchOptions);
+        solvePeriods(plan, planFile, batchOptions, factors, caps);
         return;
     }
     port_.waitOpen();
-    solution_ = solvePlan(plan, folder);
+    solution_ = solvePlanCapped(plan, folder, factors, caps);
     batchSheets_.clear();
     port_.waitClose();
     solvedPlan_ = plan;
@@ -1126,6 +1152,14 @@ void PlanWindow::SOLVE()
                          .arg(QString::number(*solution_.sequentialCost, 'f', 3), cur, savingText(solution_));
         else
             lines << solution_.sequentialNote;
+        {
+            QString footprintError;
+            lines << footprint_->afterSolve(solution_, factors, caps, report,
+                                            planFile_.isEmpty() ? kUnsavedPlanName : planFile,
+                                            planInputs(planFile, plan.lines, more), &footprintError);
+            if (!footprintError.isEmpty())
+                ERRMESS(port_, footprintError);
+        }
         for (const StockResult& s : solution_.stock)
             if (s.binding)
                 lines << QStringLiteral("%1: gölge fiyat %2 %3/%4")
@@ -1153,10 +1187,11 @@ void PlanWindow::SOLVE()
     buildChart();
 }
 
-void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions)
+void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions,
+                              const QList<CarbonFactor>& factors, const PlanCaps& caps)
 {
     port_.waitOpen();
-    periodSolution_ = solvePeriodPlan(plan, QFileInfo(planFile).absolutePath());
+    periodSolution_ = solvePeriodPlanCapped(plan, QFileInfo(planFile).absolutePath(), factors, caps);
     batchSheets_.clear();
     port_.waitClose();
     solvedPlan_ = plan;
@@ -1212,6 +1247,13 @@ void PlanWindow::solvePeriods(const Plan& plan, const QString& planFile, const B
                          .arg(QString::number(*s.weekByWeekCost, 'f', 3), cur, periodSavingText(s));
         else
             lines << s.weekByWeekNote;
+        {
+            QString footprintError;
+            lines << footprint_->afterSolve(s, factors, caps, report, planFile_.isEmpty() ? kUnsavedPlanName : planFile,
+                                            planInputs(planFile, plan.lines, more), &footprintError);
+            if (!footprintError.isEmpty())
+                ERRMESS(port_, footprintError);
+        }
         for (const MaterialPlan& m : s.materials)
             for (size_t k = 0; k < m.periods.size(); ++k)
                 if (m.periods[k].capacityShadow && *m.periods[k].capacityShadow != 0.0)

@@ -28,6 +28,7 @@
 #include "planning/jointsolve.h"
 #include "planning/planreport.h"
 #include "planning/periodplan.h"
+#include "planning/planfootprint.h"
 
 #include <QTabWidget>
 #include <QWidget>
@@ -47,6 +48,8 @@ namespace zeva {
 class UserPort;
 
 namespace planning {
+
+class PlanFootprintPart;
 
 // The part of the window for a plan over periods: the tabs of the store and
 // the period prices. F2 in it opens the manual's part on the plans over
@@ -97,6 +100,9 @@ public:
     QChart* chart() const { return chart_; }
     QChartView* chartView() const { return view_; }
     QLabel* summary() const { return summary_; }
+    // The carbon footprint's factors file, caps and report
+    // (planning/ui/planfootprintpart.h).
+    PlanFootprintPart* footprintPart() const { return footprint_; }
     const PlanSolution& solution() const { return solution_; }
     const QString& planFile() const { return planFile_; }
     const QString& stockFile() const { return stockFile_; }
@@ -176,7 +182,8 @@ private:
     // The chart of a plan over periods: each raw material's purchases and its
     // stock at each period's end.
     void buildPeriodChart();
-    void solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions);
+    void solvePeriods(const Plan& plan, const QString& planFile, const BatchOptions& batchOptions,
+                      const QList<CarbonFactor>& factors, const PlanCaps& caps);
     void setBatchSettings(const PlanBatchSettings& batch);
     // readGrids, with the grid row of every plan and stock line.
     bool readGridRows(Plan* plan, QList<int>* planRows, QList<int>* stockRows);
@@ -208,6 +215,7 @@ private:
     QLineEdit* handStep_ = nullptr;
     QLineEdit* scaleDivisions_ = nullptr;
     QLabel* summary_ = nullptr;
+    PlanFootprintPart* footprint_ = nullptr;
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     PlanSolution solution_;

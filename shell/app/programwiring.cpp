@@ -10,6 +10,7 @@
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/carboncommands.h"
 #include "reports/ui/diagnosiscommands.h"
+#include "reports/ui/npbalancecommands.h"
 #include "reports/ui/reportpads.h"
 #include "reports/ui/safetycommands.h"
 #include "reports/ui/sweepcommands.h"
@@ -46,6 +47,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installDiagnosisCommands(w);
     installSafetyCommands(w);
     installCarbonWindows(w);
+    installNpBalanceCommands(w);
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);

@@ -13,6 +13,7 @@
 #include "exchange/ui/importpreviewdialog.h"
 #include "exchange/ui/repricedialog.h"
 #include "exchange/ui/sheetchoicedialog.h"
+#include "reports/ui/npbalancecommands.h"
 #include "shell/helptopics.h"
 #include "shell/shellcommands.h"
 #include "shell/ui/dialoghelp.h"
@@ -259,6 +260,7 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
          "fiyat-guncelleme.html#toplu"},
         {"Karbon Ayak İzi Raporu", [&w] { return new CarbonCapDialog(&w, false, [](const QString&) {}); },
          "karbon-ayak-izi.html#rapor"},
+        {"Azot ve Fosfor Dengesi", [&w] { return new NpBalanceDialog(&w); }, "diger-raporlar.html#azot-fosfor"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);

@@ -57,6 +57,7 @@ const struct {
     {3671, 3550},  // "&Karbon Ayak İzi Faktörleri"
     {3672, 3550},  // "&Karbon Ayak İzi Raporu..."
     {3673, 3572},  // "&Karbon Ayak İzi Faktörleri" of a reference table
+    {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
 };
 
 // The kinds of child window the main menu opens: its item, whether it needs a

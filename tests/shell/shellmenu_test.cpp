@@ -100,6 +100,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3611|Haftalık Satın Alma &Planı...|HAFTALIKALIM|Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır|
   3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
   3672|&Karbon Ayak İzi Raporu...|KARBONRAPORU|Formülün karbon ayak izi, istenirse bir üst sınırla, hesaplanır ve raporu hazırlanır|
+  3681|Azot ve Fosfor &Dengesi...|AZOTFOSFOR|Formülün azotu ve fosforu, sütle çıkan ve atılan miktarlar hesaplanır; atılana sınır konabilir|
   3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
   3631|Gevşetme Ö&ncelikleri...|GEVSETMEONCELIK|Sınırlıklara gevşetme öncelikleri verilir ve gevşetme raporu bu önceliklerle hazırlanır|
   3652|Toplu Fiyat &Güncelleme...|FIYATGUNCEL|Veri klasöründeki problemler yeni fiyatlarla çözülür, eski ve yeni maliyetler listelenir|
@@ -229,19 +230,20 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
 
     // Greyed at start: these 17, nothing else (3565 and its selection items stay usable),
     // and the added items, ranges (3601), sweep (3597), safe formula (3620), the
+    // nitrogen and phosphorus balance (3681), the
     // variability window (3621) and the relaxation (3630, 3631), which need a solved or
     // solvable problem, and the two imports (3650, 3651) and the table's standard
     // deviations (3622), which need a chosen table; the carbon factors and report (3671,
     // 3672), which need a problem, and the table's carbon factors (3673).
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540,
                            3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
-                           3622, 3671, 3672, 3673};
+                           3622, 3681, 3671, 3672, 3673};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 29);
+    EXPECT_EQ(greyed.size(), 30);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.

@@ -145,6 +145,13 @@ protected:
              {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
              {QStringLiteral("--plan-csv"), QStringLiteral("--stock-csv")},
              {0}},
+            {"plan footprint under a cap",
+             {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), stock, QStringLiteral("--co2e"),
+              data("KARBON_İ.csv"), QStringLiteral("--plan-co2e-max"), QStringLiteral("100000")},
+             {plan, stock, problem, data("KARBON_İ.csv")},
+             {data("HAFTA çıktıları/HAFTA_PLAN.TXT"), data("HAFTA çıktıları/HAFTA_BROYLER.TXT"), data("HAFTA çıktıları/HAFTA_HARMAN.TXT")},
+             {QStringLiteral("--plan-footprint"), QStringLiteral("--plan-csv")},
+             {0}},
             {"exact batches",
              {QStringLiteral("--plan"), plan, QStringLiteral("--stock"), stock, QStringLiteral("--exact-batches")},
              {plan, stock, problem},
@@ -190,7 +197,8 @@ TEST_F(OutputGuard, EveryOutputOptionOfTheUsageIsRefusedOnEveryInputAndOutput)
     const QSet<QString> usageOutputs = outputOptionsOfUsage(outputGuardSolve({}).err);
     // The usage names at least the outputs known today.
     for (const char* known :
-         {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv", "--footprint"})
+         {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv", "--footprint",
+          "--plan-footprint"})
         EXPECT_TRUE(usageOutputs.contains(QString::fromLatin1(known))) << known;
     QSet<QString> covered;
     for (const GuardContext& c : contexts()) {
