@@ -22,6 +22,7 @@ constexpr HelpTopic kTopics[] = {
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
     {"Haftalık Satın Alma Planı", "coklu-karisim.html#donemler", "PlanPeriodsPart (the plan window's periods)"},
     {"Karbon Ayak İzi Faktörleri", "karbon-ayak-izi.html#faktorler", "CarbonFactorWindow"},
+    {"Planın Karbon Ayak İzi", "coklu-karisim.html#ayak-izi", "PlanFootprintPart (the plan window's footprint)"},
 };
 
 // F1 in a dialog: the dialog's template name, and the page (and part) of the
@@ -81,6 +82,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
     {"PlanPeriodsPart", HelpKeys::Own, "Haftalık Satın Alma Planı"},
     {"CarbonFactorWindow", HelpKeys::Own, "Karbon Ayak İzi Faktörleri"},
+    {"PlanFootprintPart", HelpKeys::Own, "Planın Karbon Ayak İzi"},
     {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
     // The dialogs.
     {"TemplateDialog", HelpKeys::Base, nullptr},
