@@ -1,6 +1,7 @@
 #include "core/filecommands.h"
 
 #include "core/activeproblem.h"
+#include "core/carbonfile.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/problemfile.h"
@@ -168,7 +169,8 @@ bool FileCommands::FKAYDET()
         p.LYMCHANGED = p.LBMCHANGED = p.LMATCHANGED = p.LPARAMCHANGED = p.LBMOCHANGED = false;
         port_.statusText(QStringLiteral("Dosya başarıyla kaydedildi..."));
         const bool carried = carrySafetyFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
-        return DOOPENFILE(chosen) && carried;
+        const bool factors = carryCarbonFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
+        return DOOPENFILE(chosen) && carried && factors;
     }
     case SaveResult::Saved:
         break;
@@ -184,7 +186,9 @@ bool FileCommands::FKAYDET()
     port_.statusText(QStringLiteral("Dosya başarıyla kaydedildi..."));
     // The variability data beside the problem follows it to the new name.
     const bool carried = carrySafetyFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
-    return DOOPENFILE(chosen) && carried;
+    // So do the carbon factors.
+    const bool factors = carryCarbonFile(port_, SFILEBASE(source), SFILEBASE(target), !existing.isEmpty());
+    return DOOPENFILE(chosen) && carried && factors;
 }
 
 bool FileCommands::FILECLOSE()

@@ -417,13 +417,14 @@ bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data,
                             [&](QString* error) { return writeSafetyData(path, data, error); });
 }
 
-bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed)
+bool carryBesideFile(UserPort& port, const BesideFile& file, const QString& fromBase, const QString& toBase,
+                     bool replaceAgreed)
 {
-    const QString from = findExistingPath(safetyFileFor(fromBase));
-    const QString there = findExistingPath(safetyFileFor(toBase));
+    const QString from = findExistingPath(file.nameFor(fromBase));
+    const QString there = findExistingPath(file.nameFor(toBase));
     if (from.isEmpty() && there.isEmpty())
         return true;  // nothing to carry, nothing to replace
-    const QString to = there.isEmpty() ? safetyFileFor(toBase) : there;
+    const QString to = there.isEmpty() ? file.nameFor(toBase) : there;
     if (!from.isEmpty() && !there.isEmpty()
         && QFileInfo(from).canonicalFilePath() == QFileInfo(there).canonicalFilePath())
         return true;
@@ -432,12 +433,11 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
     if (!from.isEmpty()) {
         FileFingerprint read;
         if (!FileFingerprint::read(from, &bytes, &read, &why)) {
-            ERRMESS(port, safety_text::kFileUnreadable + from + QStringLiteral("\n") + why);
+            ERRMESS(port, file.unreadable + from + QStringLiteral("\n") + why);
             return false;
         }
     } else {
-        DbfTable empty(safetyFields());
-        bytes = empty.toBytes();
+        bytes = file.emptyTable;
     }
     // What stands at the new name, as it is now.
     FileFingerprint standing = FileFingerprint::unread(to);
@@ -455,12 +455,22 @@ bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toB
                                 .arg(QFileInfo(to).fileName());
     if (!mayWriteOver(port, standing, changed))
         return false;
-    if (!writeOutputFile({QStringLiteral("besin maddesi değişkenliği dosyası"), to}, bytes, &why, problemInputs())) {
-        ERRMESS(port, QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n") + to + QStringLiteral("\n")
-                    + why);
+    if (!writeOutputFile({file.what, to}, bytes, &why, problemInputs())) {
+        ERRMESS(port, file.unwritable + to + QStringLiteral("\n") + why);
         return false;
     }
     return true;
+}
+
+bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed)
+{
+    BesideFile file;
+    file.nameFor = safetyFileFor;
+    file.emptyTable = DbfTable(safetyFields()).toBytes();
+    file.what = QStringLiteral("besin maddesi değişkenliği dosyası");
+    file.unreadable = safety_text::kFileUnreadable;
+    file.unwritable = QStringLiteral("Besin maddesi değişkenliği dosyası yazılamadı:\n");
+    return carryBesideFile(port, file, fromBase, toBase, replaceAgreed);
 }
 
 // ---------------------------------------------------------------------------

@@ -106,6 +106,20 @@ bool saveSafetyData(UserPort& port, const QString& path, const SafetyData& data,
 // change was declined.
 bool carrySafetyFile(UserPort& port, const QString& fromBase, const QString& toBase, bool replaceAgreed);
 
+// A file kept beside the problem, as Save As carries it (carrySafetyFile is
+// one): its name for a problem base, the bytes of its empty table, what the
+// output guard calls it and the starts of the boxes that tell a failed read
+// or write.
+struct BesideFile {
+    std::function<QString(const QString&)> nameFor;
+    QByteArray emptyTable;
+    QString what;
+    QString unreadable;
+    QString unwritable;
+};
+bool carryBesideFile(UserPort& port, const BesideFile& file, const QString& fromBase, const QString& toBase,
+                     bool replaceAgreed);
+
 // A list of standard deviations, one "feed;nutrient;standard deviation" a line,
 // read by the shared list reader's rules (core/pricelist.h): encoding,
 // separator, quotes, decimal comma, a spreadsheet's rows, and the lists' one

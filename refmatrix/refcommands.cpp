@@ -7,6 +7,7 @@
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 #include "refmatrix/reftables.h"
+#include "refmatrix/refcarbon.h"
 #include "refmatrix/refvariability.h"
 
 #include <QHash>
@@ -308,6 +309,7 @@ void buildProblem(UserPort& port, const Variant& v)
     for (int k : marked)
         taken.append({ref.names.at(k - 1), keptFeedName(ref.names.at(k - 1))});
     takeReferenceDeviations(port, v.table, taken, p.ABMNAMES);
+    takeReferenceCarbonFactors(port, v.table, taken);
 }
 
 // ---------------------------------------------------------------- the add frame
@@ -443,6 +445,7 @@ void addFeeds(UserPort& port, const Variant& v)
     }
     // The feeds added, the one in progress at İptal among them.
     takeReferenceDeviations(port, v.table, taken, p.ABMNAMES);
+    takeReferenceCarbonFactors(port, v.table, taken);
 }
 
 // The reference feeds of a problem feed, as positions in ref.names: those

@@ -42,6 +42,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3621, "Besin Maddesi &Değişkenliği", "BMDEGISKENLIK",
          "Yem maddelerinin besin maddesi içeriklerinin standart sapmaları ve sınırların olasılıkları girilir"),
+    item(3671, "&Karbon Ayak İzi Faktörleri", "KARBONFAKTOR",
+         "Yem maddelerinin karbon ayak izi faktörleri (kg CO2e/kg) girilir"),
     end(),
 
     popup(3549, "&Rapor Hazırla", "_RAPOR_HAZıRLA", "Program raporları hazırlanır"),
@@ -71,6 +73,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır"),
     item(3620, "&Güvenli Formül", "GUVENLIFORMUL",
          "Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır"),
+    item(3672, "&Karbon Ayak İzi Raporu...", "KARBONRAPORU",
+         "Formülün karbon ayak izi, istenirse bir üst sınırla, hesaplanır ve raporu hazırlanır"),
     item(3667, "&Metan Salımı...", "METANSALIMI",
          "Günlük rasyonun enterik metanı hesaplanır, istenirse sınırlanır ve raporu hazırlanır"),
     item(3681, "Azot ve Fosfor &Dengesi...", "AZOTFOSFOR",
@@ -107,6 +111,8 @@ constexpr MenuEntry kEmptyShellMenu[] = {
          "Fiyat listelerindeki adların yem maddelerine kayıtlı eşleştirmeleri değiştirilir ya da silinir"),
     item(3622, "Standart &Sapmalar", "RM_SSYAZIM",
          "Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir"),
+    item(3673, "&Karbon Ayak İzi Faktörleri", "RM_KARBONYAZIM",
+         "Seçili referans matrisin yem maddelerinin karbon ayak izi faktörleri girilir"),
     sep(),
     item(3575, "RM Dosyası (dBF) &Yedekle", "RM_YEDEKLE", "Seçili referans matris dosyaları yedeklenir"),
     end(),
@@ -157,6 +163,7 @@ constexpr int kEmptyShellStartGreyed[] = {
     3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540, 3539, 3538, 3537, 3533, 3532,
     // added items
     3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3660, 3667, 3681,
+    3671, 3672, 3673,
 };
 
 // --------------------------------------------------------- StandardShellMenu

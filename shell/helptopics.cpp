@@ -22,6 +22,7 @@ constexpr HelpTopic kTopics[] = {
     {"Standart Sapmalar", "guvenli-formul.html#referans", "ReferenceVariabilityWindow"},
     {"Çoklu Karışım", "coklu-karisim.html#pencere", "PlanWindow"},
     {"Haftalık Satın Alma Planı", "coklu-karisim.html#donemler", "PlanPeriodsPart (the plan window's periods)"},
+    {"Karbon Ayak İzi Faktörleri", "karbon-ayak-izi.html#faktorler", "CarbonFactorWindow"},
     {"Planın Karbon Ayak İzi", "coklu-karisim.html#ayak-izi", "PlanFootprintPart (the plan window's footprint)"},
 };
 
@@ -56,6 +57,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"PriceLayoutDialog", "fiyat-guncelleme.html#tablo-duzeni", "Fiyat Listesinin Düzeni"},
     {"NpBalanceDialog", "diger-raporlar.html#azot-fosfor", "Azot ve Fosfor Dengesi"},
     {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
+    {"CarbonCapDialog", "karbon-ayak-izi.html#rapor", "Karbon Ayak İzi Raporu"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -82,6 +84,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"ReferenceVariabilityWindow", HelpKeys::Own, "Standart Sapmalar"},
     {"PlanWindow", HelpKeys::Own, "Çoklu Karışım"},
     {"PlanPeriodsPart", HelpKeys::Own, "Haftalık Satın Alma Planı"},
+    {"CarbonFactorWindow", HelpKeys::Own, "Karbon Ayak İzi Faktörleri"},
     {"PlanFootprintPart", HelpKeys::Own, "Planın Karbon Ayak İzi"},
     {"HelpWindow", HelpKeys::Own, "HelpOnHelp"},
     // The dialogs.
@@ -124,6 +127,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"PriceLayoutDialog", HelpKeys::Dialog, "PriceLayoutDialog"},
     {"NpBalanceDialog", HelpKeys::Dialog, "NpBalanceDialog"},
     {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
+    {"CarbonCapDialog", HelpKeys::Dialog, "CarbonCapDialog"},
     // The rows-and-columns panel of the import preview (and of the price
     // list's layout dialog).
     {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},

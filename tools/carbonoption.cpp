@@ -2,6 +2,8 @@
 
 #include "core/activeproblem.h"
 #include "core/carbon.h"
+#include "core/carbonfile.h"
+#include "core/helpers.h"
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "exchange/importsource.h"
@@ -21,6 +23,7 @@ struct CarbonOption::Data {
     std::unique_ptr<ActiveProblem> capped;  // the problem with the cap's row
     const ActiveProblem* solved = nullptr;  // the problem the optimiser solves
     std::optional<Footprint> footprint;
+    bool withFactors = false;  // factors were read (--co2e or the problem's own)
     std::optional<CarbonCapState> capState;
 };
 
@@ -33,6 +36,11 @@ void tell(const QString& text)
 
 }  // namespace
 
+QString problemFactorsFile()
+{
+    return carbonFile();
+}
+
 CarbonOption::CarbonOption(CarbonRequest request) : request_(std::move(request)), d_(std::make_unique<Data>()) {}
 
 CarbonOption::~CarbonOption() = default;
@@ -41,10 +49,7 @@ bool CarbonOption::usable() const
 {
     if (!asked())
         return true;
-    if (request_.factorsFile.isEmpty() && !(request_.otherSections && request_.capText.isEmpty())) {
-        tell(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e FILE.csv."));
-        return false;
-    }
+    // Without --co2e the problem's own factors are read (read()).
     if (!request_.capText.isEmpty()) {
         // A decimal comma or a point, as a list reads a number.
         const QString text = request_.capText.trimmed();
@@ -60,13 +65,24 @@ bool CarbonOption::usable() const
 
 bool CarbonOption::read(const ActiveProblem& problem)
 {
-    if (!asked() || request_.factorsFile.isEmpty())
+    if (!asked())
         return true;
     const auto refuse = [](const QString& why) {
         std::fprintf(stderr, "%s\nHiçbir dosya yazılmadı.\n", why.toUtf8().constData());
         return false;
     };
-    const QString file = request_.factorsFile;
+    QString file = request_.factorsFile;
+    if (file.isEmpty()) {
+        // The problem's own factors, beside it.
+        file = findExistingPath(problemFactorsFile());
+        if (file.isEmpty() && request_.otherSections && request_.capText.isEmpty())
+            return true;  // the report's other sections alone
+        if (file.isEmpty())
+            return refuse(QStringLiteral("--co2e-max ve --footprint yem maddelerinin faktörlerini isterler: --co2e "
+                                         "FILE.csv ya da problemin yanında %1 (problemin karbon ayak izi faktörleri).")
+                              .arg(QFileInfo(problemFactorsFile()).fileName()));
+    }
+    d_->withFactors = true;
     QString error;
     if (file.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive)) {
         if (!QFileInfo::exists(file))
@@ -129,7 +145,7 @@ const ActiveProblem& CarbonOption::problemToSolve(const ActiveProblem& problem)
 
 void CarbonOption::observe(const Optimizer& o)
 {
-    if (!asked() || request_.factorsFile.isEmpty() || !o.optimumFound || !d_->solved)
+    if (!asked() || !d_->withFactors || !o.optimumFound || !d_->solved)
         return;
     const ActiveProblem& solved = *d_->solved;
     d_->footprint = footprintOf(solved, o, d_->factors);

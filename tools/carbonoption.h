@@ -10,9 +10,10 @@
 //                       problem solved ("CO2e", an upper limit); the reports
 //                       are those of the capped optimum
 //   --footprint FILE    the footprint report of the optimum (fixed-width text)
-// Both of the last two want --co2e (the report not when the methane or the
-// nitrogen and phosphorus options give it sections of their own,
-// tools/methaneoption.h, tools/balanceoption.h). A cap is refused while a feed that can
+// Both of the last two want the factors: without --co2e those of the
+// problem, in <NAME>_KARBON.DBF beside the problem file (the report not when
+// the methane or the nitrogen and phosphorus options give it sections of
+// their own, tools/methaneoption.h, tools/balanceoption.h). A cap is refused while a feed that can
 // enter the formula has no factor; a cap no formula can meet says so with
 // the least footprint possible, exit status 4.
 
@@ -41,7 +42,9 @@ inline constexpr const char* kCarbonUsage =
     "                 tonu (günlük rasyonda hayvan başına günü) için en çok KG kg CO2e, problemin bir satırı\n"
     "                 olarak (\"CO2e\", raporlar bu sınırlı optimumun raporlarıdır); faktörü olmayan ve\n"
     "                 formüle girebilecek bir yem varsa sınır reddedilir; karşılanamayan sınırda çıkış\n"
-    "                 durumu 4; --footprint FILE: optimumun ayak izi raporu (sabit genişlikli metin)\n";
+    "                 durumu 4; --footprint FILE: optimumun ayak izi raporu (sabit genişlikli metin);\n"
+    "                 --co2e verilmezse --co2e-max ve --footprint problemin yanındaki AD_KARBON.DBF\n"
+    "                 tablosunun (problemin karbon ayak izi faktörleri) faktörlerini kullanır\n";
 
 struct CarbonRequest {
     QString factorsFile;
@@ -52,6 +55,9 @@ struct CarbonRequest {
     bool otherSections = false;
     bool asked() const { return !factorsFile.isEmpty() || !capText.isEmpty() || !footprintFile.isEmpty(); }
 };
+
+// The problem's own factors, beside the open problem (<NAME>_KARBON.DBF).
+QString problemFactorsFile();
 
 class CarbonOption {
 public:

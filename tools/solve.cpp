@@ -371,6 +371,8 @@ int solveRun(const QCoreApplication& app)
             inputs.append({QStringLiteral("--sd"), opt.safety.sdFile});
         if (!opt.carbon.factorsFile.isEmpty())
             inputs.append({QStringLiteral("--co2e"), opt.carbon.factorsFile});
+        else if (opt.carbon.asked())
+            inputs.append({QStringLiteral("karbon ayak izi faktörleri"), problemFactorsFile()});
         QList<RunFile> outputs;
         if (opt.curve.asked()) {
             outputs.append({opt.curve.option, opt.curve.file});

@@ -1,6 +1,8 @@
 #include "refmatrix/ui/refvariabilitywindow.h"
 
+#include "core/carbonfile.h"
 #include "core/messages.h"
+#include "core/ui/carbonwindow.h"
 #include "core/ui/safetywindow.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
@@ -155,6 +157,18 @@ QMdiSubWindow* RM_SSYAZIM(STANDARDSHELLWINDOW& w)
 
 void refreshSafetyWindows(STANDARDSHELLWINDOW& w)
 {
+    // The open problem's carbon factors, which the take may have written.
+    if (G().isOpen()) {
+        QStringList feeds;
+        for (const Row& r : G().AYMTABLE)
+            if (const QString f = AllTrim(r.value(YMNAME)); !f.isEmpty())
+                feeds << f;
+        const QString own = QFileInfo(carbonFile()).absoluteFilePath();
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            if (auto* c = qobject_cast<CarbonFactorWindow*>(sub->widget());
+                c && !c->modified() && QFileInfo(c->path()).absoluteFilePath().compare(own, Qt::CaseInsensitive) == 0)
+                c->reload(feeds);
+    }
     for (QMdiSubWindow* sub : w.mdiArea()->subWindowList()) {
         auto* old = qobject_cast<SafetyWindow*>(sub->widget());
         if (!old || old->modified())

@@ -58,7 +58,8 @@ QMdiSubWindow* RM_SSYAZIM(STANDARDSHELLWINDOW& w);
 // Wires RM_SSYAZIM and keeps its item's state with "&Matris Yazımı"; after
 // "Seçerek &Oluştur", "&Yem Maddesi Ekle" and "&Besin Maddesi Ekle" an open
 // "Besin Maddesi Değişkenliği" window without unsaved edits is read afresh
-// (refreshSafetyWindows), showing the feeds and values taken.
+// (refreshSafetyWindows), showing the feeds and values taken; so is an open
+// "Karbon Ayak İzi Faktörleri" window of the problem.
 void installReferenceVariabilityCommands(STANDARDSHELLWINDOW& w);
 void refreshSafetyWindows(STANDARDSHELLWINDOW& w);
 

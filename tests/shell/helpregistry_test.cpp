@@ -8,6 +8,7 @@
 // F2 in the added dialogs and F2 in the added windows open that page.
 #include "support/waits.h"
 #include "core/diagnosis.h"
+#include "core/ui/carbonwindow.h"
 #include "core/ui/diagnosisweights.h"
 #include "core/ui/methanedialog.h"
 #include "exchange/ui/importpreviewdialog.h"
@@ -258,6 +259,8 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
              return new RepriceDialog(&w, w.port(), {}, QString(), QString());
          },
          "fiyat-guncelleme.html#toplu"},
+        {"Karbon Ayak İzi Raporu", [&w] { return new CarbonCapDialog(&w, false, [](const QString&) {}); },
+         "karbon-ayak-izi.html#rapor"},
         {"Azot ve Fosfor Dengesi", [&w] { return new NpBalanceDialog(&w); }, "diger-raporlar.html#azot-fosfor"},
         {"Metan Salımı", [&w] { return new MethaneDialog(&w, [](const QString&) {}); }, "metan.html#pencere"},
     };

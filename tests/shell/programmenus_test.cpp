@@ -57,6 +57,9 @@ const struct {
     {3652, kAlways},  // "Toplu Fiyat &Güncelleme..."
     {3653, kAlways},  // "&Tedarikçi Eşleştirmeleri..."
     {3660, 3550},  // "Maliyet - Ayak İzi &Eğrisi..."
+    {3671, 3550},  // "&Karbon Ayak İzi Faktörleri"
+    {3672, 3550},  // "&Karbon Ayak İzi Raporu..."
+    {3673, 3572},  // "&Karbon Ayak İzi Faktörleri" of a reference table
     {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
 };
 
@@ -78,6 +81,8 @@ const struct {
     {"Matris Yazımı", 3572, true, false, nullptr},
     {"Standart Sapmalar", 3622, true, false, "guvenli-formul.html#referans"},
     {"Besin Maddesi Değişkenliği", 3621, false, false, "guvenli-formul.html#giris"},
+    {"Karbon Ayak İzi Faktörleri", 3671, false, false, "karbon-ayak-izi.html#faktorler"},
+    {"Referans Matris Karbon Ayak İzi Faktörleri", 3673, true, false, "karbon-ayak-izi.html#faktorler"},
     {"Çoklu Karışım", 3610, false, false, "coklu-karisim.html#pencere"},
     {"Haftalık Satın Alma Planı", 3611, false, false, "coklu-karisim.html#pencere"},
     {"Fiyat / Limit Taraması", 3597, false, false, "tarama.html"},

@@ -80,6 +80,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3548|Süt Sığırı BM İhtiyaçları &Girişi	Ctrl+G|NRESTOFDC1|NRC eşitlikleriyle süt sığırları BM ihtiyacı tahmini yapılır|
   -
   3621|Besin Maddesi &Değişkenliği|BMDEGISKENLIK|Yem maddelerinin besin maddesi içeriklerinin standart sapmaları ve sınırların olasılıkları girilir|
+  3671|&Karbon Ayak İzi Faktörleri|KARBONFAKTOR|Yem maddelerinin karbon ayak izi faktörleri (kg CO2e/kg) girilir|
 3549|&Rapor Hazırla|_RAPOR_HAZıRLA|Program raporları hazırlanır|
   3550|Yem &Formülü|COZUM|Çözüm iterasyonları başlatılır ve sonuç raporu hazırlanır|
   -
@@ -99,6 +100,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3610|&Çoklu Karışım...|COKLUKARISIM|Birden çok karma yem ortak ham madde stoğuyla birlikte planlanır, harman föyleri hazırlanır|
   3611|Haftalık Satın Alma &Planı...|HAFTALIKALIM|Ham madde alımları depo ve dönem fiyatlarıyla haftalara yayılarak planlanır|
   3620|&Güvenli Formül|GUVENLIFORMUL|Sınırları istenen olasılıkla karşılayan en ucuz formül bulunur ve raporu hazırlanır|
+  3672|&Karbon Ayak İzi Raporu...|KARBONRAPORU|Formülün karbon ayak izi, istenirse bir üst sınırla, hesaplanır ve raporu hazırlanır|
   3667|&Metan Salımı...|METANSALIMI|Günlük rasyonun enterik metanı hesaplanır, istenirse sınırlanır ve raporu hazırlanır|
   3681|Azot ve Fosfor &Dengesi...|AZOTFOSFOR|Formülün azotu ve fosforu, sütle çıkan ve atılan miktarlar hesaplanır; atılana sınır konabilir|
   3630|Sınırlık Gevşetme &Önerisi|GEVSETME|Optimum çözüm yoksa sınırlıkların en az gevşetilmesi ve çelişen sınırlıklar raporu hazırlanır|
@@ -121,6 +123,7 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
     3651|&Analiz Sonuçlarını Al...|RM_ANALIZAL|Bir laboratuvar analizi, önizlemeden sonra seçili referans matrise alınır|
     3653|&Tedarikçi Eşleştirmeleri...|RM_ESLESTIRME|Fiyat listelerindeki adların yem maddelerine kayıtlı eşleştirmeleri değiştirilir ya da silinir|
     3622|Standart &Sapmalar|RM_SSYAZIM|Seçili referans matrisin yem maddelerinin besin maddesi içeriklerinin standart sapmaları girilir|
+    3673|&Karbon Ayak İzi Faktörleri|RM_KARBONYAZIM|Seçili referans matrisin yem maddelerinin karbon ayak izi faktörleri girilir|
     -
     3575|RM Dosyası (dBF) &Yedekle|RM_YEDEKLE|Seçili referans matris dosyaları yedeklenir|
 3576|&Yardım|HELP||
@@ -233,16 +236,17 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     // variability window (3621) and the relaxation (3630, 3631), which need a solved or
     // solvable problem, the cost against footprint curve (3660), which solves it, and
     // the two imports (3650, 3651) and the table's standard deviations (3622), which
-    // need a chosen table.
+    // need a chosen table; the carbon factors and report (3671, 3672), which need a
+    // problem, and the table's carbon factors (3673).
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540,
                            3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
-                           3622, 3660, 3667, 3681};
+                           3622, 3660, 3667, 3681, 3671, 3672, 3673};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 29);
+    EXPECT_EQ(greyed.size(), 32);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.

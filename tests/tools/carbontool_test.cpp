@@ -291,3 +291,63 @@ TEST_F(CarbonTool, CompanionTableAsTheFactors)
 }
 
 }  // namespace
+
+namespace {
+
+// Without --co2e the cap and the report take the problem's own factors, the
+// table beside the problem file the program's window writes: the same
+// footprint and cap as the list's. Without that table the run is refused
+// with nothing written; a damaged one likewise, naming it.
+TEST_F(CarbonTool, TheProblemsOwnFactorsWithoutCo2e)
+{
+    QList<zeva::CarbonFactor> table;
+    QString error;
+    ASSERT_TRUE(zeva::readCarbonList(zeva::readListFile(zeva::cp1254::encode(kCarbontoolFactors), factors()), factors(),
+                                     &table, &error))
+        << error.toStdString();
+    const QString own = tmp_.file(QStringLiteral("Data/BROYLER_KARBON.DBF"));
+    const struct {
+        const char* what;
+        int table;  // 0 none, 1 the factors, 2 damaged
+        QStringList args;
+        int status;
+        const char* says;     // on standard error; null: nothing asked of it
+        double total;         // the report's total; 0: no report
+    } cases[] = {
+        {"the report", 1, {QStringLiteral("--footprint"), footprint_}, 0, nullptr, kCarbontoolPlain},
+        {"a binding cap", 1, {QStringLiteral("--co2e-max"), QStringLiteral("535"), QStringLiteral("--footprint"),
+                              footprint_}, 0, nullptr, 535.0},
+        {"a cap no formula meets", 1, {QStringLiteral("--co2e-max"), QStringLiteral("520")}, 4,
+         "520 kg CO2e/ton sınırı karşılanamıyor; en az 530.3622", 0.0},
+        {"no table", 0, {QStringLiteral("--footprint"), footprint_}, 2, "BROYLER_KARBON.DBF", 0.0},
+        {"a damaged table", 2, {QStringLiteral("--co2e-max"), QStringLiteral("535")}, 2, "BROYLER_KARBON.DBF: ", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(own);
+        QFile::remove(footprint_);
+        QFile::remove(report_);
+        if (c.table == 1) {
+            ASSERT_TRUE(zeva::writeCarbonTable(own, table, &error)) << error.toStdString();
+        } else if (c.table == 2) {
+            carbontoolWrite(own, "\x03" "damaged");
+        }
+        const ToolRun r = solve(c.args);
+        EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
+        if (c.says) {
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        }
+        if (c.total > 0.0) {
+            const auto total = carbontoolValue(footprintText(), QStringLiteral("Toplam, LUC hariç"));
+            ASSERT_TRUE(total) << footprintText().toStdString();
+            EXPECT_NEAR(*total, c.total, 1e-4);
+        } else {
+            EXPECT_FALSE(QFile::exists(footprint_));
+        }
+        if (c.status == 2) {
+            EXPECT_FALSE(QFile::exists(report_));
+        }
+    }
+}
+
+}  // namespace
