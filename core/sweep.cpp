@@ -171,6 +171,13 @@ struct Node {
     // had (the value solved then lies outside them).
     bool ranged = false;
     double low = -kSweepInf, high = kSweepInf;
+    // The ranges were had but leave the value solved out: the solve stopped
+    // at a basis that holds the limits there only within the optimiser's
+    // tolerance.
+    bool outside = false;
+    // An optimum whose basis holds at the value solved, as far as its ranges
+    // tell: a point the curves may run through.
+    bool onCurve() const { return optimum && !outside; }
 };
 
 Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle, std::vector<char>& hasColumn,
@@ -219,6 +226,7 @@ Node describe(const Optimizer& o, double value, const SweepTarget& t, int handle
     }
     const double tol = 1e-7 * std::max(1.0, std::fabs(value));
     n.ranged = n.low <= value + tol && value - tol <= n.high;
+    n.outside = !n.ranged;
     return n;
 }
 
@@ -269,17 +277,17 @@ void fillGaps(std::vector<Node>& nodes, size_t i, const SweepAxis& ax, const std
         double a = 0.0, b = 0.0;
         bool need = false;
         bool fromX = true;  // the probe goes just past X's range (else just before Y's)
-        if (x.optimum && y.optimum) {
+        if (x.onCurve() && y.onCurve()) {
             if (x.basis != y.basis && x.ranged && y.ranged) {
                 a = ax.endOf(x);
                 b = ax.startOf(y);
                 need = ax.ahead(a, b) > ax.touch && ax.ahead(a, y.value) > 0 && ax.ahead(x.value, b) > 0;
             }
-        } else if (x.optimum && x.ranged) {
+        } else if (x.onCurve() && x.ranged) {
             a = ax.endOf(x);
             b = y.value;
             need = ax.ahead(a, b) > 2 * ax.eps;
-        } else if (y.optimum && y.ranged) {
+        } else if (y.onCurve() && y.ranged) {
             a = x.value;
             b = ax.startOf(y);
             need = ax.ahead(a, b) > 2 * ax.eps;
@@ -293,8 +301,8 @@ void fillGaps(std::vector<Node>& nodes, size_t i, const SweepAxis& ax, const std
         // again makes no way by a step past the range: the gap is halved
         // instead.
         const bool stalled =
-            fromX ? (!x.step && i > 0 && nodes[i - 1].optimum && x.basis == nodes[i - 1].basis)
-                  : (!y.step && i + 2 < nodes.size() && nodes[i + 2].optimum && y.basis == nodes[i + 2].basis);
+            fromX ? (!x.step && i > 0 && nodes[i - 1].onCurve() && x.basis == nodes[i - 1].basis)
+                  : (!y.step && i + 2 < nodes.size() && nodes[i + 2].onCurve() && y.basis == nodes[i + 2].basis);
         double w = fromX ? a + ax.d * ax.eps : b - ax.d * ax.eps;
         if (stalled || !(ax.ahead(a, w) > 0 && ax.ahead(w, b) > 0))
             w = (a + b) / 2.0;
@@ -336,12 +344,12 @@ RawCurves exactCurves(const std::vector<Node>& nodes, const SweepTarget& target,
     };
     size_t k = 0;
     while (k < nodes.size()) {
-        if (!nodes[k].optimum) {
+        if (!nodes[k].onCurve()) {
             ++k;
             continue;
         }
         size_t runEnd = k;
-        while (runEnd + 1 < nodes.size() && nodes[runEnd + 1].optimum)
+        while (runEnd + 1 < nodes.size() && nodes[runEnd + 1].onCurve())
             ++runEnd;
         std::vector<Piece> pieces;
         for (size_t j = k; j <= runEnd; ++j) {
@@ -404,7 +412,7 @@ RawCurves exactCurves(const std::vector<Node>& nodes, const SweepTarget& target,
                 return pt;
             }
             const Node m = probe(v);
-            const Node& use = m.optimum ? m : rep;
+            const Node& use = m.onCurve() ? m : rep;
             pt.cost = use.cost;
             pt.byRow = price ? rep.byRow : use.byRow;
             return pt;

@@ -323,6 +323,76 @@ TEST(SweepChanges, WithoutExactChangesTheStepsAreTheCurves)
     EXPECT_EQ(sweepChanges(r).size(), static_cast<size_t>(changed));
 }
 
+// A footprint-like upper row swept down to below the least any mix can
+// reach, on generated problems: every point of the curves and the middle of
+// every piece is GLPK's optimum there, no amount below 0. A solve just past
+// the end of the last basis's range that the optimiser still takes for an
+// optimum (its basic values below 0 by less than its tolerance) must not
+// carry the line of that basis beyond the range.
+TEST(SweepChanges, CurvesKeepToTheRangesOfTheirBases)
+{
+    glp_term_out(GLP_OFF);
+    const struct {
+        unsigned problemSeed, cellSeed;
+        bool daily;
+        double cellScale;
+        int steps;
+    } table[] = {
+        {1025u, 102u, false, 300.0, 13},  // a solve just past the edge of the values with an optimum
+        {1004u, 81u, false, 1.0, 9},
+        {9001u, 78u, true, 50.0, 6},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.problemSeed);
+        ProblemGenerator gen(c.problemSeed);
+        GenProblem p = gen.next(8, 25, 5, 12, c.daily, false);
+        GenNutrient co{QStringLiteral("CO2E"), {}, {}, {}, {}};
+        unsigned s = c.cellSeed;
+        for (size_t j = 0; j < p.feeds.size(); ++j) {
+            s = s * 1103515245u + 12345u;
+            const unsigned draw = s >> 16;
+            co.cells.push_back(draw % 7 == 0 ? 0.0 : c.cellScale * (0.1 + draw % 1000 / 100.0));
+        }
+        p.nutrients.push_back(co);
+        const Solved free = glpk(p);
+        ASSERT_TRUE(free.optimum);
+        double footprint = 0.0;
+        for (size_t j = 0; j < p.feeds.size(); ++j)
+            footprint += co.cells[j] * free.byFeed[j];
+        const double from = std::round(footprint * 1.05 * 1e4) / 1e4;
+        const double to = std::round(footprint * (c.daily ? 0.3 : 0.5) * 1e4) / 1e4;
+        p.nutrients.back().upp = from;
+        p.apply();
+        const auto target = findSweepTarget(SweepTarget::Kind::Limit, QStringLiteral("CO2E#Üst"), nullptr, G());
+        ASSERT_TRUE(target);
+        const SweepResult r = runSweep(G(), *target, from, to, c.steps);
+        ASSERT_FALSE(r.curves.empty());
+        auto at = [&](double v) {
+            p.nutrients.back().upp = v;
+            return glpk(p);
+        };
+        for (const std::vector<SweepPoint>& run : r.curves)
+            for (size_t i = 0; i < run.size(); ++i) {
+                const SweepPoint& pt = run[i];
+                // The end of the values with an optimum is where rounding
+                // decides: a hair wider there.
+                Solved g = at(pt.value);
+                if (!g.optimum)
+                    g = at(pt.value * (1 + 1e-9));
+                ASSERT_TRUE(g.optimum) << pt.value;
+                EXPECT_NEAR(pt.cost, g.cost, 1e-6 * rel(g.cost)) << pt.value;
+                for (int f = 0; f < r.feeds.size(); ++f)
+                    EXPECT_GE(pt.amounts[f], -1e-7) << r.feeds.at(f).toStdString() << " at " << pt.value;
+                if (i + 1 < run.size() && run[i + 1].value != pt.value) {
+                    const double mid = (pt.value + run[i + 1].value) / 2;
+                    const Solved h = at(mid);
+                    ASSERT_TRUE(h.optimum) << mid;
+                    EXPECT_NEAR((pt.cost + run[i + 1].cost) / 2, h.cost, 1e-6 * rel(h.cost)) << mid;
+                }
+            }
+    }
+}
+
 // Round ticks: 1, 2 or 5 times a power of ten, the fewest that keep to the
 // most intervals asked, the ends on ticks at or outside the range.
 TEST(AxisTicks, RoundStepsOverTheRange)
