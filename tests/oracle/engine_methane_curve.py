@@ -37,7 +37,7 @@ STATS = {"curves": 0, "points": 0, "single point": 0, "ipcc": 0, "no plain optim
 
 
 def check(seed: int, tools, workdir: pathlib.Path) -> list[str]:
-    rng, problem, inputs = draw(seed + 104729)
+    rng, problem, inputs = draw(seed + 31)
     model = lp_model(problem)
     [zvf] = make_zvf(tools, [problem], workdir)
     args = [zvf]
