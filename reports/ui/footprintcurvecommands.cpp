@@ -28,13 +28,13 @@ namespace {
 // for this run of the program; before that, the dialog offers the cow of the
 // last "Metan Salımı" dialog of the same problem.
 const char* const kCurveRowKept = "curveRowAnswers";
-const char* const kMethaneKept = "methaneAnswers";  // reports/ui/methanecommands.cpp
+const char* const kCurveMethaneKept = "methaneAnswers";  // reports/ui/methanecommands.cpp
 
 void offerCurveRowAnswers(const STANDARDSHELLWINDOW& w, CurveRowDialog& d)
 {
     QVariantHash answers = w.property(kCurveRowKept).toHash().value(PROBFILEBASE()).toHash();
     if (answers.isEmpty())
-        answers = w.property(kMethaneKept).toHash().value(PROBFILEBASE()).toHash();
+        answers = w.property(kCurveMethaneKept).toHash().value(PROBFILEBASE()).toHash();
     if (answers.isEmpty())
         return;
     d.row()->setCurrentIndex(answers.value(QStringLiteral("egri"), CurveRowDialog::kCarbon).toInt());
