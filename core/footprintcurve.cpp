@@ -101,6 +101,30 @@ std::optional<CurveProblem> carbonCurveProblem(const ActiveProblem& problem, con
     return c;
 }
 
+std::optional<CurveProblem> methaneCurveProblem(const ActiveProblem& problem, const MethaneInputs& inputs,
+                                                QString* refusal)
+{
+    if (const QString why = methaneCapRefusal(problem, inputs, 0.0); !why.isEmpty()) {
+        *refusal = why;
+        return std::nullopt;
+    }
+    CurveProblem c;
+    c.problem = problem;
+    c.rowName = kMethaneRowName;
+    addMethaneCap(&c.problem, inputs, 0.0);
+    const std::optional<double> high = rowValueAtLeastCost(c.problem, c.rowName, refusal);
+    if (!high)
+        return std::nullopt;
+    const std::optional<double> least = leastMethane(problem, inputs);
+    if (!least) {
+        *refusal = kCurveNoFormula;
+        return std::nullopt;
+    }
+    c.leastCostEnd = *high;
+    c.leastEnd = std::min(*least, *high);
+    return c;
+}
+
 // ---------------------------------------------------------------------------
 // The curve
 
@@ -116,9 +140,19 @@ std::optional<double> FootprintCurve::slope(int i) const
     return (b.cost - a.cost) / run;
 }
 
+namespace {
+
+// What the row is counted in: the methane in MJ, a footprint in kg.
+QString curveQuantity(const QString& rowName)
+{
+    return rowName == kMethaneRowName ? QStringLiteral("MJ ") : QStringLiteral("kg ");
+}
+
+}  // namespace
+
 QString FootprintCurve::unit() const
 {
-    return QStringLiteral("kg ") + rowName + (dailyRation ? QStringLiteral("/hayvan/gün") : QStringLiteral("/ton"));
+    return curveQuantity(rowName) + rowName + (dailyRation ? QStringLiteral("/hayvan/gün") : QStringLiteral("/ton"));
 }
 
 QString FootprintCurve::costUnit() const
@@ -128,7 +162,7 @@ QString FootprintCurve::costUnit() const
 
 QString FootprintCurve::slopeUnit() const
 {
-    return currency + QStringLiteral("/kg ") + rowName;
+    return currency + QLatin1Char('/') + curveQuantity(rowName) + rowName;
 }
 
 std::optional<CurvePoint> FootprintCurve::at(double footprint) const

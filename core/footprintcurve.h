@@ -22,6 +22,7 @@
 #include "core/activeproblem.h"
 #include "core/carbon.h"
 #include "core/csvfile.h"
+#include "core/methane.h"
 
 #include <QList>
 #include <QString>
@@ -56,6 +57,14 @@ std::optional<double> rowValueAtLeastCost(const ActiveProblem& problem, const QS
 std::optional<CurveProblem> carbonCurveProblem(const ActiveProblem& problem, const QList<CarbonFactor>& factors,
                                                QString* refusal);
 
+// The methane's curve problem for a daily ration: the refusals of a methane
+// cap (methaneCapRefusal: a compound feed, a daily dry matter no row fixes,
+// NDF or HY missing, body weight or milk fat missing for Moraes), then the
+// "CH4" row added to a copy of `problem`, the least-cost ration's methane and
+// the least methane (leastMethane), in MJ a day per animal.
+std::optional<CurveProblem> methaneCurveProblem(const ActiveProblem& problem, const MethaneInputs& inputs,
+                                                QString* refusal);
+
 // A point of the curve: the row's value, the least cost there and the
 // formula (per feed of FootprintCurve::feeds: kg per tonne of a compound
 // feed, kg of dry matter per animal and day of a ration).
@@ -83,11 +92,12 @@ struct FootprintCurve {
     // point i to point i+1): (cost(i+1) - cost(i)) / (footprint(i) -
     // footprint(i+1)); none for a stretch of no length or no such stretch.
     std::optional<double> slope(int i) const;
-    // The unit of the row: "kg CO2e/ton", "kg CO2e/hayvan/gün".
+    // The unit of the row: "kg CO2e/ton", "kg CO2e/hayvan/gün"; the
+    // methane's "MJ CH4/hayvan/gün".
     QString unit() const;
     // The unit of the cost: "TL/ton", "TL/hayvan/gün".
     QString costUnit() const;
-    // The unit of a slope: "TL/kg CO2e".
+    // The unit of a slope: "TL/kg CO2e", "TL/MJ CH4".
     QString slopeUnit() const;
     // The formula at `footprint` between the ends (exact: the formula runs
     // straight within a stretch); none outside them or without points.

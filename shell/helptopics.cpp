@@ -58,6 +58,7 @@ constexpr HelpTopic kDialogTopics[] = {
     {"NpBalanceDialog", "diger-raporlar.html#azot-fosfor", "Azot ve Fosfor Dengesi"},
     {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
     {"CarbonCapDialog", "karbon-ayak-izi.html#rapor", "Karbon Ayak İzi Raporu"},
+    {"CurveRowDialog", "maliyet-ayak-izi.html#metan", "Maliyet Eğrisi (a daily ration's curve: CO2e or methane)"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -128,6 +129,7 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"NpBalanceDialog", HelpKeys::Dialog, "NpBalanceDialog"},
     {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
     {"CarbonCapDialog", HelpKeys::Dialog, "CarbonCapDialog"},
+    {"CurveRowDialog", HelpKeys::Dialog, "CurveRowDialog"},
     // The rows-and-columns panel of the import preview (and of the price
     // list's layout dialog).
     {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},

@@ -31,7 +31,12 @@ inline constexpr const char* kCurveUsage =
     "                 tonu ya da hayvan başına gün için maliyet, bir sonraki noktaya kadar kaçınılan her\n"
     "                 kg CO2e'nin maliyeti, yem maddelerinin miktarları); FILE ';' ve ondalık virgüllü\n"
     "                 CSV (.xlsx ya da .ods adlıysa: çalışma kitabı); --curve-points N: N adımda tarama\n"
-    "                 (1-200, varsayılan 20), noktalar her N için tamdır; raporlar yazılmaz\n";
+    "                 (1-200, varsayılan 20), noktalar her N için tamdır; raporlar yazılmaz\n"
+    "       --methane-curve FILE [--methane-equation moraes|ipcc] [--body-weight KG --milk-fat PCT] [--ym PCT]\n"
+    "                 [--curve-points N]\n"
+    "                 maliyet - metan eğrisi (günlük rasyon): en ucuz rasyonun metanından mümkün olan en az\n"
+    "                 metana kadar, aynı tablo; metan hayvan başına günde MJ CH4, eğim kaçınılan her MJ\n"
+    "                 CH4'ün maliyeti (TL/MJ CH4); günlük kuru maddenin bir satırla sabit olmasını ister\n";
 
 struct CurveRequest {
     QString option;  // the option that asked for the curve ("--footprint-curve")

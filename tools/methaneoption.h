@@ -56,6 +56,11 @@ public:
     ~MethaneOption();
     bool asked() const { return request_.asked(); }
     bool capped() const { return cap_.has_value(); }
+    // A cap (--methane-max or --methane-cut) or --gwp was given.
+    bool capAsked() const { return !request_.max.isEmpty() || !request_.cut.isEmpty(); }
+    bool gwpAsked() const { return !request_.gwp.isEmpty(); }
+    // The inputs read by usable().
+    const MethaneInputs& inputs() const { return inputs_; }
 
     // The options' own rule, before anything is read: FALSE (a usage error)
     // with the reason on standard error when a value is no number, both caps

@@ -184,6 +184,8 @@ const QList<OptionEntry>& optionTable()
          [](Options& o, const QString& v) { return onceText(o.carbon.footprintFile, v); }},
         {"--footprint-curve", "FILE", "--co2e ile: maliyet - ayak izi eğrisi, aşağıda",
          [](Options& o, const QString& v) { return takeCurveFile(o.curve, "--footprint-curve", v); }},
+        {"--methane-curve", "FILE", "günlük rasyonda maliyet - metan eğrisi, aşağıda",
+         [](Options& o, const QString& v) { return takeCurveFile(o.curve, "--methane-curve", v); }},
         {"--curve-points", "N", "eğrinin adım sayısı, aşağıda",
          [](Options& o, const QString& v) { return takeCurveSteps(o.curve, v); }},
         {"--np-balance", nullptr, "--footprint raporuna azot ve fosfor dengesini ekle, aşağıda",
@@ -219,7 +221,8 @@ const QList<OptionEntry>& optionTable()
 // The maker of each curve's problem by the option that asks for it; with
 // `check` only whether the run gave what it needs (the factors), the reason
 // of a refusal on standard error. A curve of another row is one more line.
-CurveMaker curveProblemFor(const QString& option, const CarbonOption& carbon, bool check)
+CurveMaker curveProblemFor(const QString& option, const CarbonOption& carbon, const MethaneOption& methane,
+                           bool check)
 {
     if (option == QLatin1String("--footprint-curve")) {
         if (check && !carbon.asked()) {
@@ -227,6 +230,14 @@ CurveMaker curveProblemFor(const QString& option, const CarbonOption& carbon, bo
             return {};
         }
         return [&carbon](QString* why) { return carbonCurveProblem(G(), carbon.factors(), why); };
+    }
+    if (option == QLatin1String("--methane-curve")) {
+        if (check && (carbon.asked() || methane.capAsked() || methane.gwpAsked())) {
+            std::fprintf(stderr, "--methane-curve yalnızca --methane-equation, --body-weight, --milk-fat ve --ym "
+                                 "ile verilir.\n");
+            return {};
+        }
+        return [&methane](QString* why) { return methaneCurveProblem(G(), methane.inputs(), why); };
     }
     return {};
 }
@@ -318,7 +329,8 @@ int solveRun(const QCoreApplication& app)
     if (!balance.usable(!opt.carbon.footprintFile.isEmpty()))
         return usage();
     MethaneOption methane(opt.methane);
-    if (!methane.usable(!opt.carbon.footprintFile.isEmpty()))
+    const bool methaneCurve = opt.curve.option == QLatin1String("--methane-curve");
+    if (!methane.usable(!opt.carbon.footprintFile.isEmpty() || methaneCurve))
         return usage();
     // A curve replaces the reports: alone with its factors, no cap, no other
     // output.
@@ -327,8 +339,8 @@ int solveRun(const QCoreApplication& app)
     if (opt.curve.asked()
         && (!opt.sweep.isEmpty() || opt.safety.asked() || opt.ranges || !opt.feedsCsv.isEmpty()
             || !opt.limitsCsv.isEmpty() || !opt.relaxCsv.isEmpty() || !opt.carbon.capText.isEmpty()
-            || !opt.carbon.footprintFile.isEmpty() || opt.balance.asked() || opt.methane.asked()
-            || !curveProblemFor(opt.curve.option, carbon, true)))
+            || !opt.carbon.footprintFile.isEmpty() || opt.balance.asked() || (opt.methane.asked() && !methaneCurve)
+            || !curveProblemFor(opt.curve.option, carbon, methane, true)))
         return usage();
     std::optional<int> curveStepCount;
     if (opt.curve.asked() && !(curveStepCount = curveSteps(opt.curve)))
@@ -413,7 +425,7 @@ int solveRun(const QCoreApplication& app)
         return kNotWritten;
     // A curve: its table instead of the reports.
     if (opt.curve.asked())
-        return runCurveOption(opt.curve, *curveStepCount, curveProblemFor(opt.curve.option, carbon, false));
+        return runCurveOption(opt.curve, *curveStepCount, curveProblemFor(opt.curve.option, carbon, methane, false));
     // --sweep: the steps as CSV on standard output instead of the reports.
     if (!opt.sweep.isEmpty())
         return runSweepOption(opt.sweep, opt.csvTr ? CsvForm::Turkish : CsvForm::Plain, opt.sweepOut);

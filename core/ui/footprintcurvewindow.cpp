@@ -73,9 +73,24 @@ bool isCurveHelpKey(const QEvent* e)
 
 }  // namespace
 
-QString footprintCurveCaption(const FootprintCurve&)
+namespace {
+
+bool isMethaneCurve(const FootprintCurve& c)
 {
-    return QStringLiteral("Maliyet - Ayak İzi Eğrisi");
+    return c.rowName == kMethaneRowName;
+}
+
+// What the curve's horizontal axis counts: "Ayak izi", or a ration's "Metan".
+QString curveQuantity(const FootprintCurve& c)
+{
+    return isMethaneCurve(c) ? QStringLiteral("Metan") : QStringLiteral("Ayak izi");
+}
+
+}  // namespace
+
+QString footprintCurveCaption(const FootprintCurve& c)
+{
+    return isMethaneCurve(c) ? QStringLiteral("Maliyet - Metan Eğrisi") : QStringLiteral("Maliyet - Ayak İzi Eğrisi");
 }
 
 FootprintCurveWindow::FootprintCurveWindow(FootprintCurve curve, UserPort& port, ChartPrinting printing,
@@ -99,7 +114,9 @@ FootprintCurveWindow::FootprintCurveWindow(FootprintCurve curve, UserPort& port,
                                 curve_.costUnit())
                            .arg(std::max(0, static_cast<int>(curve_.points.size()) - 2));
         if (curve_.points.size() == 1)
-            text = QStringLiteral("En düşük maliyetli formülün ayak izi (%1 %2) mümkün olan en az ayak izidir.")
+            text = (isMethaneCurve(curve_)
+                        ? QStringLiteral("En düşük maliyetli rasyonun metanı (%1 %2) mümkün olan en az metandır.")
+                        : QStringLiteral("En düşük maliyetli formülün ayak izi (%1 %2) mümkün olan en az ayak izidir."))
                        .arg(curveNumber(first.footprint, 4), curve_.unit());
         if (curve_.cancelled)
             text += QStringLiteral("  Eğri yarıda kesildi: %1 %2 değerine kadar çizildi.")
@@ -130,7 +147,7 @@ FootprintCurveWindow::FootprintCurveWindow(FootprintCurve curve, UserPort& port,
          QStringLiteral("Pay %")});
     formula_->horizontalHeader()->setStretchLastSection(true);
 
-    auto* atLabel = new QLabel(QStringLiteral("Ayak izi (%1):").arg(curve_.unit()), this);
+    auto* atLabel = new QLabel(QStringLiteral("%1 (%2):").arg(curveQuantity(curve_), curve_.unit()), this);
     at_ = new QLineEdit(this);
     at_->setObjectName(QStringLiteral("CurveFootprint"));
     atLabel->setBuddy(at_);
@@ -200,7 +217,8 @@ FootprintCurveWindow::~FootprintCurveWindow() = default;
 void FootprintCurveWindow::fillPoints()
 {
     points_->setColumnCount(4);
-    points_->setHorizontalHeaderLabels({QStringLiteral("Nokta"), QStringLiteral("Ayak İzi (%1)").arg(curve_.unit()),
+    points_->setHorizontalHeaderLabels({QStringLiteral("Nokta"), isMethaneCurve(curve_) ? QStringLiteral("Metan (%1)").arg(curve_.unit())
+                                                                   : QStringLiteral("Ayak İzi (%1)").arg(curve_.unit()),
                                         QStringLiteral("Maliyet (%1)").arg(curve_.costUnit()),
                                         QStringLiteral("Eğim (%1)").arg(curve_.slopeUnit())});
     points_->setRowCount(static_cast<int>(curve_.points.size()));
@@ -261,8 +279,8 @@ void FootprintCurveWindow::SHOWTYPED()
     if (!p && readCurveNumber(at_->text(), &v) && std::fabs(v - low) <= 0.00005)
         p = curve_.points.back();
     if (!p) {
-        UYARI(port_, QStringLiteral("Ayak izi %1 ile %2 arasında bir sayı olmalı (%3).")
-                         .arg(curveNumber(low, 4), curveNumber(high, 4), curve_.unit()));
+        UYARI(port_, QStringLiteral("%1 %2 ile %3 arasında bir sayı olmalı (%4).")
+                         .arg(curveQuantity(curve_), curveNumber(low, 4), curveNumber(high, 4), curve_.unit()));
         return;
     }
     showFormula(*p, QStringLiteral("%1 %2 için formül, maliyet %3 %4")
@@ -295,7 +313,7 @@ void FootprintCurveWindow::buildChart()
     chart_->setAnimationOptions(QChart::NoAnimation);
     auto* xAxis = new QValueAxis;
     xAxis->setObjectName(QStringLiteral("CurveFootprintAxis"));
-    xAxis->setTitleText(QStringLiteral("Ayak izi (%1)").arg(curve_.unit()));
+    xAxis->setTitleText(QStringLiteral("%1 (%2)").arg(curveQuantity(curve_), curve_.unit()));
     auto* yAxis = new QValueAxis;
     yAxis->setObjectName(QStringLiteral("CurveCostAxis"));
     yAxis->setTitleText(QStringLiteral("Maliyet (%1)").arg(curve_.costUnit()));

@@ -9,6 +9,7 @@
 #include "support/waits.h"
 #include "core/diagnosis.h"
 #include "core/ui/carbonwindow.h"
+#include "core/ui/curverowdialog.h"
 #include "core/ui/diagnosisweights.h"
 #include "core/ui/methanedialog.h"
 #include "exchange/ui/importpreviewdialog.h"
@@ -263,6 +264,8 @@ TEST_F(AddedDialogsHelp, F1AndF2OpenTheDialogsOwnPart)
          "karbon-ayak-izi.html#rapor"},
         {"Azot ve Fosfor Dengesi", [&w] { return new NpBalanceDialog(&w); }, "diger-raporlar.html#azot-fosfor"},
         {"Metan Salımı", [&w] { return new MethaneDialog(&w, [](const QString&) {}); }, "metan.html#pencere"},
+        {"Maliyet Eğrisi", [&w] { return new CurveRowDialog(&w, [](const QString&) {}); },
+         "maliyet-ayak-izi.html#metan"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);

@@ -139,6 +139,13 @@ protected:
              {},
              {QStringLiteral("--footprint-curve")},
              {0}},
+            {"cost against methane curve",
+             {data("SUTINEGI.ZVF"), QStringLiteral("--body-weight"), QStringLiteral("650"), QStringLiteral("--milk-fat"),
+              QStringLiteral("3,8"), QStringLiteral("--curve-points"), QStringLiteral("2")},
+             {data("SUTINEGI.ZVF")},
+             {},
+             {QStringLiteral("--methane-curve")},
+             {0}},
             {"sweep",
              {problem, QStringLiteral("--prices"), prices, QStringLiteral("--sweep"), QStringLiteral("price:MISIR:10:12:2")},
              {problem, prices},
@@ -204,7 +211,7 @@ TEST_F(OutputGuard, EveryOutputOptionOfTheUsageIsRefusedOnEveryInputAndOutput)
     // The usage names at least the outputs known today.
     for (const char* known :
          {"--feeds-csv", "--limits-csv", "--sweep-out", "--relax-csv", "--plan-csv", "--stock-csv", "--footprint",
-          "--plan-footprint", "--footprint-curve"})
+          "--plan-footprint", "--footprint-curve", "--methane-curve"})
         EXPECT_TRUE(usageOutputs.contains(QString::fromLatin1(known))) << known;
     QSet<QString> covered;
     for (const GuardContext& c : contexts()) {
