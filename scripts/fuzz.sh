@@ -32,11 +32,14 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/crashes
 failed=()
+# A unit is a hang only past a minute: under the sanitizers, on a loaded
+# two-core machine, a small .ods whose repeated cells fill the reader's limits
+# takes some ten seconds (under four on an idle one), and is no fault.
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   echo "== fuzz_$t for ${seconds}s =="
   if ! build-fuzz/bin/fuzz_"$t" "build-fuzz/corpus/$t" "tests/data/fuzz/$t" \
-      -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=8192 -timeout=10 \
+      -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=8192 -timeout=60 \
       -artifact_prefix="build-fuzz/crashes/$t-" -print_final_stats=1 \
       >"build-fuzz/fuzz-$t.log" 2>&1; then
     tail -n 60 "build-fuzz/fuzz-$t.log"
