@@ -1,0 +1,73 @@
+#pragma once
+// A PostgreSQL server of the test's own: Debian's initdb and pg_ctl (found
+// in /usr/lib/postgresql/<version>/bin, or on PATH) make a cluster in a
+// temporary folder and start it on a free port of 127.0.0.1 and on a Unix
+// socket in that folder; it is stopped and removed with the object. Run by
+// root, the cluster belongs to the user nobody (the server refuses to run as
+// root), and this process talks to it over the socket or the port. The
+// cluster's superuser is "zeva_test_super"; local connections need no
+// password (trust), so the tests' login roles are made without one.
+//
+// Where the programs are missing or the server does not come up, `missing`
+// says why; the test command names ZEVA_PG_REQUIRED, and the tests fail
+// rather than skip then.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zeva::test {
+
+class LocalPgServer {
+public:
+    LocalPgServer();
+    ~LocalPgServer();
+    LocalPgServer(const LocalPgServer&) = delete;
+    LocalPgServer& operator=(const LocalPgServer&) = delete;
+
+    QString missing;  // why there is no server; empty when there is
+
+    int port() const { return port_; }
+    QString socketDir() const;
+    // A connection string for `user` to database `db` over TCP
+    // ("host=127.0.0.1 port=N dbname=db user=user sslmode=disable").
+    QString conninfo(const QString& user = QStringLiteral("zeva_test_super"),
+                     const QString& db = QStringLiteral("postgres")) const;
+    // The same over the Unix socket.
+    QString socketConninfo(const QString& user = QStringLiteral("zeva_test_super"),
+                           const QString& db = QStringLiteral("postgres")) const;
+
+    // Runs SQL as the superuser (psql -v ON_ERROR_STOP=1); false with the
+    // output in `output` on failure.
+    bool sql(const QString& statements, const QString& db = QStringLiteral("postgres"),
+             QString* output = nullptr) const;
+    // A fresh database (a test's own); its name.
+    QString createDatabase(const QString& prefix = QStringLiteral("zeva"));
+    // A login role (no password) granted `group` (empty: none).
+    bool createLogin(const QString& name, const QString& group = QString()) const;
+
+    // Stops the server at once (pg_ctl stop -m immediate) / starts it again on
+    // the same port and folder.
+    bool stop();
+    bool start();
+    // The server's log, for a failure message.
+    QString log() const;
+
+    static bool required();
+    static QString binDir();
+
+private:
+    QString runAs(const QStringList& args, int* status) const;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString data_;
+    int port_ = 0;
+    int databases_ = 0;
+    bool running_ = false;
+};
+
+// One server for the whole test program, made when first asked.
+LocalPgServer& sharedPgServer();
+
+}  // namespace zeva::test
