@@ -38,7 +38,7 @@ depends=$(field Depends)
 # The package names of Depends, without versions and alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
 for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6help6 libpulse0 libstdc++6 libc6 \
-           fonts-liberation2 fonts-ebgaramond fonts-dejavu-core qt6-translations-l10n xdg-utils libqt6sql6-sqlite; do
+           fonts-liberation2 fonts-ebgaramond fonts-dejavu-core qt6-translations-l10n xdg-utils libqt6sql6-sqlite libpq5; do
   grep -qxF "$dep" <<<"$names" || bad "Depends lacks $dep: $depends"
 done
 # The proportional sans font the interface is drawn with here (and tested
@@ -61,7 +61,7 @@ if [ "$files" != "$(LC_ALL=C sort "$expected")" ]; then
 fi
 owners=$(awk '{print $2}' <<<"$listing" | sort -u)
 [ "$owners" = root/root ] || bad "files owned by $owners"
-for bin in zeva zeva-setup zeva-solve; do
+for bin in zeva zeva-setup zeva-solve zeva-library; do
   grep -qE "^-rwxr-xr-x .* \./usr/bin/$bin\$" <<<"$listing" || bad "usr/bin/$bin is not rwxr-xr-x"
 done
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)

@@ -48,7 +48,7 @@ for pair in "apps:$(key Icon)" "mimetypes:$mime_icon"; do
   [ -f "$share/icons/hicolor/scalable/$context/$name.svg" ] || bad "no scalable $context/$name.svg"
 done
 
-for prog in zeva zeva-setup zeva-solve; do
+for prog in zeva zeva-setup zeva-solve zeva-library; do
   page=$share/man/man1/$prog.1.gz
   source=$(zcat "$page")
   warnings=$(groff -man -ww -z 2>&1 <<<"$source") || bad "$prog.1 does not render"

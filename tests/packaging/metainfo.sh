@@ -34,7 +34,7 @@ launchable=$(value '<launchable type="desktop-id">\([^<]*\)</launchable>')
 [ -f "$share/applications/$launchable" ] || bad "launchable $launchable is not a staged desktop entry"
 mime=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/zeva.xml")
 grep -qF "<mediatype>$mime</mediatype>" "$meta" || bad "the metainfo does not offer $mime"
-for bin in zeva zeva-setup zeva-solve; do
+for bin in zeva zeva-setup zeva-solve zeva-library; do
   grep -qF "<binary>$bin</binary>" "$meta" || bad "the metainfo does not provide $bin"
   [ -x "$stage/usr/bin/$bin" ] || bad "the metainfo names $bin, which is not staged"
 done

@@ -23,7 +23,7 @@ if [ -n "$outside" ]; then
   echo "installed outside /usr: $outside"
   exit 1
 fi
-for bin in zeva zeva-setup zeva-solve; do
+for bin in zeva zeva-setup zeva-solve zeva-library; do
   [ -x "$stage/usr/bin/$bin" ] || { echo "usr/bin/$bin is not executable"; exit 1; }
 done
 echo "staged: $(echo "$actual" | wc -l) files"
