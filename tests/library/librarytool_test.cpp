@@ -243,6 +243,8 @@ TEST_F(LibraryToolTest, AStaleBaseIsRefusedNamingTheNewerAuthorAndWritesNothing)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("cli_mehmet"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("sürüm 2"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d"))))
+            << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
     const LibraryToolRun h = as(QStringLiteral("cli_ayse"), {QStringLiteral("history"), QStringLiteral("YUMURTA")});
