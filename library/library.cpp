@@ -119,6 +119,13 @@ int libraryExitStatus(LibraryOutcome outcome)
 
 LibraryAnswer Library::ready()
 {
+    // A connection lost since the last command (a server restarted, a
+    // network cut) is made again before the next one.
+    if (!db_.alive() && !db_.reset()) {
+        return refused<LibraryAnswer>(LibraryOutcome::Lost,
+                                      QStringLiteral("Kütüphane sunucusuna bağlanılamıyor; yerel dosyalarınız olduğu "
+                                                     "gibi duruyor. Bağlantı dönünce tekrar deneyin."));
+    }
     QString why;
     const int have = serverSchemaVersion(db_, &why);
     if (have < 0)

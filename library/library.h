@@ -121,7 +121,8 @@ public:
     explicit Library(PgConnection& connection) : db_(connection) {}
 
     // Checks that the schema is there and not newer than this program knows
-    // (schema.h); every command below checks it first.
+    // (schema.h); every command below checks it first. A connection lost
+    // since the last command is made again first.
     LibraryAnswer ready();
 
     // Publishes the next version of `p.name`. With `p.base` 0 the name must
