@@ -101,15 +101,21 @@ QString newerText(const LibraryVersion& v)
 
 }  // namespace
 
+LibraryOrigin originOf(const LibraryVersion& v)
+{
+    LibraryOrigin o;
+    o.name = v.name;
+    o.number = v.number;
+    if (v.approved) {
+        o.approver = v.approver;
+        o.approvedOn = v.approvedAt.toLocalTime().date();
+    }
+    return o;
+}
+
 QString versionLabel(const LibraryVersion& v)
 {
-    if (v.approved) {
-        return QStringLiteral("%1 sürüm %2 (onaylı: %3, %4)")
-            .arg(v.name)
-            .arg(v.number)
-            .arg(v.approver, v.approvedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    return QStringLiteral("%1 sürüm %2 (onaysız)").arg(v.name).arg(v.number);
+    return libraryVersionLabel(originOf(v));
 }
 
 int libraryExitStatus(LibraryOutcome outcome)

@@ -22,6 +22,7 @@
 //
 // A Library works on one connection; it never touches the active problem.
 
+#include "core/libraryorigin.h"
 #include "library/pgconnection.h"
 
 #include <QByteArray>
@@ -162,6 +163,10 @@ private:
 // "NAME sürüm N (onaylı: KİŞİ, dd.mm.yyyy)" / "NAME sürüm N (onaysız)": how
 // batch sheets and exports name a version.
 QString versionLabel(const LibraryVersion& v);
+
+// The note a file fetched or published as version `v` gets beside it
+// (core/libraryorigin.h): writeLibraryOrigin(file, originOf(v), bytes).
+LibraryOrigin originOf(const LibraryVersion& v);
 
 // The exit status of zeva-library for an outcome: 0 done, 1 anything refused.
 int libraryExitStatus(LibraryOutcome outcome);
