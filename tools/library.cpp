@@ -143,7 +143,10 @@ bool parse(const QStringList& args, Command* c)
                     return false;
                 c->conninfo = value;
             } else if (a == QLatin1String("--sslmode")) {
-                if (std::exchange(sslGiven, true) || value.isEmpty())
+                static const QStringList modes = {QStringLiteral("disable"), QStringLiteral("allow"),
+                                                  QStringLiteral("prefer"),  QStringLiteral("require"),
+                                                  QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+                if (std::exchange(sslGiven, true) || !modes.contains(value))
                     return false;
                 c->sslmode = value;
             } else if (!takeOnce(options, a, value)) {

@@ -418,6 +418,7 @@ TEST(LibraryToolUsage, AWrongCommandLineIsAUsageErrorToldBeforeAnyConnection)
         {QStringLiteral("names"), QStringLiteral("fazla")},
         {QStringLiteral("names"), QStringLiteral("--db")},
         {QStringLiteral("init"), QStringLiteral("--sslmode"), QString()},
+        {QStringLiteral("init"), QStringLiteral("--sslmode"), QStringLiteral("zorunlu")},
         {QStringLiteral("history"), QString()},
     };
     for (const QStringList& args : cases) {
