@@ -139,7 +139,8 @@ bool connectWith(STANDARDSHELLWINDOW& w, const LibraryConnectSettings& settings)
         s.password.clear();
         s.passwordFor.clear();
     }
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // Until connected, or the user stops at the password's box.
+    for (;;) {
         const QString password = s.password;
         const QString ssl = settings.sslMode;
         Opened opened;
@@ -159,8 +160,12 @@ bool connectWith(STANDARDSHELLWINDOW& w, const LibraryConnectSettings& settings)
             port.statusText(QStringLiteral("Kütüphaneye bağlanma iptal edildi."));
             return false;
         }
-        if (!opened.db && opened.needsPassword) {
-            if (!password.isEmpty()) {
+        // A password the server turned down is asked again, after a box.
+        const bool refused = !opened.db && !password.isEmpty()
+                             && (opened.error.contains(QStringLiteral("password"), Qt::CaseInsensitive)
+                                 || opened.error.contains(QStringLiteral("parola"), Qt::CaseInsensitive));
+        if (!opened.db && (opened.needsPassword || refused)) {
+            if (refused) {
                 s.password.clear();
                 ERRBEEP(port);
                 ERRMESS(port, QStringLiteral("Parola kabul edilmedi.\n\n") + opened.error, kLibraryTitle);
@@ -174,10 +179,8 @@ bool connectWith(STANDARDSHELLWINDOW& w, const LibraryConnectSettings& settings)
             continue;
         }
         if (!opened.db) {
-            if (!password.isEmpty() && opened.error.contains(QStringLiteral("password"), Qt::CaseInsensitive))
-                s.password.clear();
             ERRBEEP(port);
-            ERRMESS(port, QStringLiteral("Kütüphaneye bağlanılamadı.\n\n") + opened.error, kLibraryTitle);
+            ERRMESS(port, opened.error, kLibraryTitle);
             return false;
         }
         if (!opened.ready.ok()) {
@@ -191,7 +194,6 @@ bool connectWith(STANDARDSHELLWINDOW& w, const LibraryConnectSettings& settings)
                                  s.db->encrypted() ? QStringLiteral(" (şifreli)") : QString()));
         return true;
     }
-    return false;
 }
 
 // The session's connection, made first (with the connection dialog) when

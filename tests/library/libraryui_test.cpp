@@ -145,6 +145,8 @@ protected:
         }
         if (auto* c = qobject_cast<LibraryConnectDialog*>(&d))
             return run(connect_, *c);
+        if (auto* p = qobject_cast<LibraryPasswordDialog*>(&d))
+            return run(password_, *p);
         if (auto* p = qobject_cast<LibraryPublishDialog*>(&d))
             return run(publish_, *p);
         if (auto* b = qobject_cast<LibraryBrowseDialog*>(&d))
@@ -199,6 +201,7 @@ protected:
     QStringList fileNames_;
     int dialogs_ = 0;
     std::function<int(LibraryConnectDialog&)> connect_;
+    std::function<int(LibraryPasswordDialog&)> password_;
     std::function<int(LibraryPublishDialog&)> publish_;
     std::function<int(LibraryBrowseDialog&)> browse_;
     std::function<int(LibraryHistoryDialog&)> history_;
@@ -320,6 +323,92 @@ TEST_F(LibraryUiTest, TheConnectionDialogKeepsItsSettingsAndNoPassword)
         return c.result();
     };
     choose(w, ITEM_KUTUPHANEBAGLAN);
+}
+
+// A login with a password (the server's rules ask one of it alone): the
+// box asks, a wrong one is told and asked again, the right one connects and
+// is used again in the run without asking; no password is kept in the
+// settings; İptal at the box connects nothing.
+TEST_F(LibraryUiTest, APasswordTheServerAsksForIsAskedAndKeptForTheRunOnly)
+{
+    const QString who = QStringLiteral("parolali_") + db_;
+    const QString secret = QStringLiteral("Gizli-Şifre1");
+    ASSERT_TRUE(server_->sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'; GRANT zeva_nutritionist TO %1;")
+                                 .arg(who, secret)));
+    // The server's rules: that login by password over TCP, everyone else
+    // trusted as before.
+    auto super = connectAs(QStringLiteral("zeva_test_super"));
+    const PgResult hba = super->exec(QStringLiteral("SHOW hba_file"));
+    ASSERT_TRUE(hba.ok() && hba.rows() == 1);
+    const QString rules = QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n"
+                                         "local all all trust\n"
+                                         "host all all 127.0.0.1/32 trust\n"
+                                         "host all all ::1/128 trust\n")
+                              .arg(who);
+    // COPY takes no parameters: the lines go through a table of the session.
+    ASSERT_TRUE(super->exec(QStringLiteral("CREATE TEMP TABLE rules (n serial, line text)")).ok());
+    ASSERT_TRUE(super->exec(QStringLiteral("INSERT INTO rules (line) SELECT unnest(string_to_array(rtrim($1, "
+                                           "E'\\n'), E'\\n'))"),
+                            {rules})
+                    .ok());
+    const PgResult written = super->exec(
+        QStringLiteral("COPY (SELECT line FROM rules ORDER BY n) TO '%1'").arg(hba.text(0, 0)));
+    ASSERT_TRUE(written.ok()) << written.serverText().toStdString();
+    ASSERT_TRUE(super->exec(QStringLiteral("SELECT pg_reload_conf()")).ok());
+    const auto asks = [this, &who] {
+        QString error;
+        bool needs = false;
+        auto c = PgConnection::open(server_->conninfo(who, db_), &error, QString(), QString(), &needs);
+        return !c && needs;
+    };
+    ASSERT_TRUE(waitFor(asks, "the server's new rules", 10000));
+
+    STANDARDSHELLWINDOW& w = window();
+    QStringList typed{QStringLiteral("yanlış"), secret};
+    int asked = 0;
+    password_ = [&](LibraryPasswordDialog& p) {
+        ++asked;
+        EXPECT_EQ(p.password()->echoMode(), QLineEdit::Password);
+        if (typed.isEmpty()) {
+            p.cancelButton()->click();
+            return p.result();
+        }
+        p.password()->setText(typed.takeFirst());
+        p.okButton()->click();
+        return p.result();
+    };
+    connectFromMenu(w, QStringLiteral("parolali"));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(boxes_.size(), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("Parola kabul edilmedi."))) << boxes_[0].toStdString();
+
+    // Connected: the library answers, and connecting again in this run uses
+    // the password typed without asking.
+    ASSERT_TRUE(w.DOOPENFILE(data(QStringLiteral("BROYLER.ZVF"))));
+    boxes_.clear();
+    publishFromMenu(w, QStringLiteral("parolayla"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("sürüm 1"))) << boxes_[0].toStdString();
+    connectFromMenu(w, QStringLiteral("parolali"));
+    EXPECT_EQ(asked, 2);
+
+    // Nothing kept holds it.
+    quint32 type = 0;
+    SettingsValue value;
+    for (const char* n : {"Sunucu", "Port", "Veritabani", "Kullanici", "SSLKipi"}) {
+        ASSERT_EQ(settingsStore()->queryValue(HKEY_CURRENT_USER, kLibrarySettingsKey, QString::fromLatin1(n), 4096,
+                                              &type, &value),
+                  SETTINGS_OK);
+        EXPECT_FALSE(value.text.contains(secret)) << n;
+    }
+    QStringList subkeys;
+    settingsStore()->enumSubkeys(HKEY_CURRENT_USER, kLibrarySettingsKey, &subkeys);
+    EXPECT_TRUE(subkeys.isEmpty());
+
+    // A new main window is a new run: asked again; İptal connects nothing.
+    STANDARDSHELLWINDOW& next = window();
+    connectFromMenu(next, QStringLiteral("parolali"));
+    EXPECT_EQ(asked, 3);
 }
 
 // Sending from the menu: the first connects, refuses an empty comment, and
