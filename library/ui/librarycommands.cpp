@@ -476,8 +476,12 @@ bool KUTUPHANEDENAC(STANDARDSHELLWINDOW& w)
                    != REPLY_YES)
             return false;
     }
-    // The open problem's own file is closed first (with its offer to save).
-    if (G().isOpen() && sameRunFile(G().OPROBSERVER->path(), target) && !w.fileCommands().FILECLOSE())
+    // Over the open problem's own file with changes not saved: the problem is
+    // closed first (with its offer to save), so that its save cannot go over
+    // the version afterwards. Without changes it stays open until the new
+    // file is, and a write that fails leaves it as it was.
+    if (G().isOpen() && G().anyChanged() && sameRunFile(G().OPROBSERVER->path(), target)
+        && !w.fileCommands().FILECLOSE())
         return false;
     if (!same) {
         QString why;

@@ -12,6 +12,7 @@
 #include "library/schema.h"
 #include "library/ui/librarycommands.h"
 #include "library/ui/librarydialogs.h"
+#include "platform/atomicfile.h"
 #include "platform/settingsstore.h"
 #include "shell/app/programwiring.h"
 #include "shell/helptopics.h"
@@ -424,6 +425,11 @@ TEST_F(LibraryUiTest, TheOpenProblemIsSentFromTheMenu)
         c.okButton()->click();
         return c.result();
     };
+    // Not in the library yet: its history says so.
+    choose(w, ITEM_KUTUPHANEGECMIS);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].startsWith(QStringLiteral("BROYLER kütüphanede yok."))) << boxes_[0].toStdString();
+    boxes_.clear();
     publish_ = [this](LibraryPublishDialog& p) {
         EXPECT_EQ(p.windowTitle(), QStringLiteral("Kütüphaneye Gönder"));
         p.okButton()->click();  // no comment
@@ -590,6 +596,20 @@ TEST_F(LibraryUiTest, AFetchedVersionIsWrittenAndOpened)
     choose(w, ITEM_KUTUPHANEDENAC);
     ASSERT_EQ(boxes_.size(), 2);
     EXPECT_TRUE(boxes_[1].contains(QStringLiteral("aynı değil"))) << boxes_[1].toStdString();
+    EXPECT_EQ(fileBytes(target), ration);
+    EXPECT_TRUE(G().isOpen());
+    EXPECT_EQ(libraryBaseOf(w, target), 2);
+
+    // A write that fails: told, the file and the open problem as they were.
+    boxes_.clear();
+    chooseVersion(1);
+    fileNames_ = {target};
+    replies_ = {true};
+    testhooks::failAtomicWrite(testhooks::WriteFault::Rename);
+    choose(w, ITEM_KUTUPHANEDENAC);
+    testhooks::clearAtomicWriteFault();
+    ASSERT_EQ(boxes_.size(), 3);
+    EXPECT_TRUE(boxes_[2].contains(QStringLiteral("yazılamadı"))) << boxes_[2].toStdString();
     EXPECT_EQ(fileBytes(target), ration);
     EXPECT_TRUE(G().isOpen());
     EXPECT_EQ(libraryBaseOf(w, target), 2);
