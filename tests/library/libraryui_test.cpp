@@ -41,6 +41,8 @@
 #include <functional>
 #include <memory>
 
+#include <libpq-fe.h>
+
 namespace zeva::test {
 namespace {
 
@@ -772,6 +774,57 @@ TEST_F(LibraryUiTest, ALostServerIsToldAndNothingLocalChanges)
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_[0].contains(QStringLiteral("sürüm 1"))) << boxes_[0].toStdString();
     EXPECT_EQ(versionCount(QStringLiteral("BROYLER")), 1);
+}
+
+// What the connection dialog takes, and the connection string libpq reads
+// back to the very values typed: spaces, quotes, backslashes and Turkish
+// letters in a name.
+TEST(LibraryConnectSettings, RefusalsAndTheConnectionStringLibpqReads)
+{
+    const auto settings = [](const char* host, const char* port, const char* db, const char* user) {
+        LibraryConnectSettings s;
+        s.host = QString::fromUtf8(host);
+        s.port = QString::fromUtf8(port);
+        s.database = QString::fromUtf8(db);
+        s.user = QString::fromUtf8(user);
+        s.sslMode = QStringLiteral("verify-full");
+        return s;
+    };
+    const struct {
+        LibraryConnectSettings s;
+        const char* refusal;  // how it begins; empty: taken
+    } cases[] = {
+        {settings("db.şirket.local", "5432", "zeva", "ayşe"), ""},
+        {settings("", "5432", "zeva", "ayse"), "Sunucu adı"},
+        {settings("db", "0", "zeva", "ayse"), "Port 1 ile 65535"},
+        {settings("db", "5432x", "zeva", "ayse"), "Port 1 ile 65535"},
+        {settings("db", "5432", "", "ayse"), "Veritabanı adı girilmedi"},
+        {settings("db", "5432", "ze\tva", "ayse"), "Veritabanı adında"},
+        {settings("db\n", "5432", "zeva", "ayse"), "Sunucu adında"},
+    };
+    for (const auto& c : cases) {
+        const QString why = libraryConnectRefusal(c.s);
+        EXPECT_TRUE(*c.refusal ? why.startsWith(QString::fromUtf8(c.refusal)) : why.isEmpty())
+            << c.s.host.toStdString() << " " << c.s.port.toStdString() << ": " << why.toStdString();
+    }
+    LibraryConnectSettings bad = settings("db", "5432", "zeva", "ayse");
+    bad.sslMode = QStringLiteral("always");
+    EXPECT_TRUE(libraryConnectRefusal(bad).startsWith(QStringLiteral("SSL kipi")));
+
+    const LibraryConnectSettings odd = settings("db.şirket.local", " 6543 ", "formül 'ana' \\ db", "ayşe o'neil");
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(libraryConninfo(odd).toUtf8().constData(), &error);
+    ASSERT_NE(options, nullptr) << (error ? error : "");
+    QMap<QString, QString> read;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val)
+            read.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(options);
+    EXPECT_EQ(read.value(QStringLiteral("host")), odd.host);
+    EXPECT_EQ(read.value(QStringLiteral("port")), QStringLiteral("6543"));
+    EXPECT_EQ(read.value(QStringLiteral("dbname")), odd.database);
+    EXPECT_EQ(read.value(QStringLiteral("user")), odd.user);
+    EXPECT_FALSE(read.contains(QStringLiteral("password")));
 }
 
 // F1 in each of the menu's dialogs opens its own part of the manual.
