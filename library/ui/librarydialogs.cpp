@@ -70,6 +70,7 @@ LibraryConnectDialog::LibraryConnectDialog(QWidget* owner, const LibraryConnectS
     cancel_ = new QPushButton(QStringLiteral("&İptal"), this);
     ok_->setDefault(true);
     layout->addLayout(buttonRow({ok_, cancel_}));
+    setMinimumWidth(400);
     connect(ok_, &QPushButton::clicked, this, &LibraryConnectDialog::PBBAGLAN);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
