@@ -1,6 +1,7 @@
 #include "library/ui/librarycommands.h"
 
 #include "core/activeproblem.h"
+#include "core/libraryorigin.h"
 #include "core/messages.h"
 #include "core/problemfile.h"
 #include "library/connectsettings.h"
@@ -341,11 +342,47 @@ QString versionParticulars(const LibraryFetched& f)
 }
 #endif
 
+// The version a file starts from: the one it was fetched from or last sent
+// as in this run, else the one its library note names (fetched or sent in an
+// earlier run). The note is read here whether or not the file was changed
+// since: a file edited and saved still started from that version (only a
+// batch sheet needs the file unchanged, libraryOriginOf).
+int baseVersionOf(STANDARDSHELLWINDOW& w, const QString& path)
+{
+    const int kept = sessionOf(w).bases.value(baseKey(path), 0);
+    if (kept > 0)
+        return kept;
+    QByteArray note;
+    if (readRegularFile(libraryOriginPath(path), &note, 64 * 1024) != FileRead::Read)
+        return 0;
+    QString name;
+    int number = 0;
+    for (const QByteArray& line : note.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QStringLiteral("AD=")))
+            name = text.mid(3);
+        else if (text.startsWith(QStringLiteral("SURUM=")))
+            number = text.mid(6).toInt();
+    }
+    return name.compare(QFileInfo(path).completeBaseName(), Qt::CaseInsensitive) == 0 && number > 0 ? number : 0;
+}
+
+// The file holds version `v` now: kept for this run, and told by the note
+// beside the file for batch sheets and later runs. A note that cannot be
+// written is told in the status bar; the file itself is whole either way.
+void remember(STANDARDSHELLWINDOW& w, const QString& path, const LibraryVersion& v, const QByteArray& content)
+{
+    sessionOf(w).bases.insert(baseKey(path), v.number);
+    QString why;
+    if (!writeLibraryOrigin(path, originOf(v), content, &why))
+        w.port().statusText(QStringLiteral("Kütüphane notu yazılamadı: ") + why);
+}
+
 }  // namespace
 
 int libraryBaseOf(STANDARDSHELLWINDOW& w, const QString& path)
 {
-    return sessionOf(w).bases.value(baseKey(path), 0);
+    return baseVersionOf(w, path);
 }
 
 bool KUTUPHANEBAGLAN(STANDARDSHELLWINDOW& w)
@@ -390,9 +427,8 @@ bool KUTUPHANEYEGONDER(STANDARDSHELLWINDOW& w)
     PgConnection* db = connection(w);
     if (!db)
         return false;
-    LibrarySession& s = sessionOf(w);
     const QString name = openProblemName();
-    const int base = s.bases.value(baseKey(path), 0);
+    const int base = baseVersionOf(w, path);
     LibraryPublishDialog dialog(&w, name, QFileInfo(path).fileName(), base,
                                 [&port](const QString& why) { UYARI(port, why); });
     if (runModal(dialog, w.dialogRunner()) != QDialog::Accepted)
@@ -425,7 +461,10 @@ bool KUTUPHANEYEGONDER(STANDARDSHELLWINDOW& w)
         tellFailure(w, done, cancelled, QStringLiteral("İptal edildi: kütüphaneye bir şey yazılmadı."));
         return false;
     }
-    s.bases.insert(baseKey(path), done.number);
+    LibraryVersion made;
+    made.name = name;
+    made.number = done.number;
+    remember(w, path, made, bytes);
     DONEBEEP(port);
     MESS(port, done.message.isEmpty() ? QStringLiteral("%1 sürüm %2 kütüphaneye kaydedildi.").arg(name).arg(done.number)
                                       : done.message);
@@ -493,7 +532,7 @@ bool KUTUPHANEDENAC(STANDARDSHELLWINDOW& w)
     }
     if (!w.DOOPENFILE(target))
         return false;
-    sessionOf(w).bases.insert(baseKey(target), f.version.number);
+    remember(w, target, f.version, f.content);
     port.statusText(label + QStringLiteral(" kütüphaneden açıldı."));
     return true;
 }

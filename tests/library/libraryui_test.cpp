@@ -7,6 +7,7 @@
 // by a lock, a lost server told with the open file unchanged, and F1 in each
 // dialog.
 #include "core/activeproblem.h"
+#include "core/libraryorigin.h"
 #include "core/problemfile.h"
 #include "library/library.h"
 #include "library/schema.h"
@@ -467,6 +468,7 @@ TEST_F(LibraryUiTest, TheOpenProblemIsSentFromTheMenu)
     EXPECT_EQ(v2.version.base, 1);
     EXPECT_EQ(v2.content, fileBytes(file));
     EXPECT_EQ(libraryBaseOf(w, file), 2);
+    EXPECT_EQ(libraryOriginLabel(file), QStringLiteral("BROYLER sürüm 2 (onaysız)"));
 
     // Not saved when asked: nothing is sent.
     G().LPARAMCHANGED = true;
@@ -626,6 +628,30 @@ TEST_F(LibraryUiTest, AFetchedVersionIsWrittenAndOpened)
     EXPECT_TRUE(G().isOpen());
     EXPECT_EQ(libraryBaseOf(w, target), 1);
 
+    // The note beside the file names the version for batch sheets, and a new
+    // run starts from it: a send from version 1 while the library holds 2 is
+    // refused.
+    EXPECT_EQ(libraryOriginLabel(target), QStringLiteral("KÖY_İNEĞİ sürüm 1 (onaysız)"));
+    STANDARDSHELLWINDOW& next = window();
+    ASSERT_TRUE(next.DOOPENFILE(target));
+    EXPECT_EQ(libraryBaseOf(next, target), 1);
+    boxes_.clear();
+    publishFromMenu(next, QStringLiteral("yeni çalıştırmada"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("gönderilmedi"))) << "version 2 is newer: " << boxes_[0].toStdString();
+    EXPECT_EQ(versionCount(QStringLiteral("KÖY_İNEĞİ")), 2);
+    STANDARDSHELLWINDOW& w2 = next;
+    // Changed and saved, the file is no version for a batch sheet any more,
+    // but it still started from version 1.
+    G().LPARAMCHANGED = true;
+    G().APARAMS[PRM_AMOUNT] = QStringLiteral("2000");
+    ASSERT_TRUE(w2.fileCommands().KAYDET());
+    ASSERT_NE(fileBytes(target), broiler);
+    EXPECT_EQ(libraryOriginLabel(target), QString());
+    STANDARDSHELLWINDOW& w3 = window();
+    ASSERT_TRUE(w3.DOOPENFILE(target));
+    EXPECT_EQ(libraryBaseOf(w3, target), 1);
+
     // The history of the open problem's name.
     history_ = [](LibraryHistoryDialog& h) {
         EXPECT_EQ(h.versions()->rowCount(), 2);
@@ -634,7 +660,7 @@ TEST_F(LibraryUiTest, AFetchedVersionIsWrittenAndOpened)
         QTest::keyClick(&h, Qt::Key_Escape);
         return h.result();
     };
-    choose(w, ITEM_KUTUPHANEGECMIS);
+    choose(w3, ITEM_KUTUPHANEGECMIS);
 
     // The two versions compared in a text window.
     browse_ = [](LibraryBrowseDialog& b) {
@@ -648,7 +674,7 @@ TEST_F(LibraryUiTest, AFetchedVersionIsWrittenAndOpened)
         t.closeButton()->click();
         return t.result();
     };
-    choose(w, ITEM_KUTUPHANEKARSILASTIR);
+    choose(w3, ITEM_KUTUPHANEKARSILASTIR);
     EXPECT_FALSE(shown.isEmpty());
 }
 
