@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -43,6 +44,11 @@
 #include <memory>
 
 #include <libpq-fe.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zeva::test {
 namespace {
@@ -767,6 +773,60 @@ TEST_F(LibraryUiTest, CancelInTheBoxStopsASendAndWritesNothing)
     holder->rollback();
     EXPECT_EQ(versionCount(QStringLiteral("BROYLER")), 0);
     EXPECT_EQ(libraryBaseOf(w, data(QStringLiteral("BROYLER.ZVF"))), 0);
+}
+
+// A server that takes the connection but never answers: the box's İptal
+// gives up at once, and nothing is connected.
+TEST_F(LibraryUiTest, CancelInTheBoxGivesUpAConnectionThatHangs)
+{
+    // A socket of the loopback that listens and never accepts: the system
+    // takes the connection, no one speaks.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const int port = ntohs(a.sin_port);
+    std::shared_ptr<void> closer(nullptr, [silent](void*) { ::close(silent); });
+    STANDARDSHELLWINDOW& w = window();
+    connect_ = [this, port](LibraryConnectDialog& c) {
+        fillConnect(c, QStringLiteral("ayse"));
+        c.port()->setText(QString::number(port));
+        c.okButton()->click();
+        return c.result();
+    };
+    int pressed = 0;
+    QTimer press;
+    press.setInterval(50);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<LibraryProgressBox*>(top); box && box->isVisible() && !box->cancelled()) {
+                ++pressed;
+                box->cancelButton()->click();
+            }
+    });
+    press.start();
+    QElapsedTimer took;
+    took.start();
+    choose(w, ITEM_KUTUPHANEBAGLAN);
+    press.stop();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_LT(took.elapsed(), 10000) << "İptal waited for the connection's time-out";
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+
+    // Nothing connected: the next command asks for the connection again.
+    int asked = 0;
+    connect_ = [&asked](LibraryConnectDialog& c) {
+        ++asked;
+        c.cancelButton()->click();
+        return c.result();
+    };
+    choose(w, ITEM_KUTUPHANEDENAC);
+    EXPECT_EQ(asked, 1);
 }
 
 // The server goes away: the send says the connection was lost, the open
