@@ -124,7 +124,7 @@ protected:
     }
 
     // Answers the program's dialogs: the scripted one of its kind, a file
-    // dialog with the next name, a question with the next reply (Yes when none
+    // dialog with the next name (a null one: İptal), a question with the next reply (Yes when none
     // is given), each box's text kept.
     int answer(QDialog& d)
     {
@@ -135,10 +135,15 @@ protected:
                 d.reject();
                 return d.result();
             }
+            const QString name = fileNames_.takeFirst();
+            if (name.isNull()) {  // İptal
+                fd->reject();
+                return fd->result();
+            }
             auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             EXPECT_NE(edit, nullptr);
             if (edit)
-                edit->setText(fileNames_.takeFirst());
+                edit->setText(name);
             static_cast<QDialog*>(fd)->accept();
             return fd->result();
         }
@@ -588,6 +593,13 @@ TEST_F(LibraryUiTest, AFetchedVersionIsWrittenAndOpened)
         };
     };
     const QString target = data(QStringLiteral("KÖY_İNEĞİ.ZVF"));
+    // İptal in the file dialog: nothing written, nothing opened.
+    chooseVersion(2);
+    fileNames_ = {QString()};
+    choose(w, ITEM_KUTUPHANEDENAC);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(G().isOpen());
+    boxes_.clear();
     chooseVersion(2);
     fileNames_ = {target};
     choose(w, ITEM_KUTUPHANEDENAC);
