@@ -124,8 +124,8 @@ protected:
     }
 
     // Answers the program's dialogs: the scripted one of its kind, a file
-    // dialog with the next name (a null one: İptal), a question with the next reply (Yes when none
-    // is given), each box's text kept.
+    // dialog with the next name (a null one: İptal), a question with the next
+    // reply (Yes when none is given), each box's text kept.
     int answer(QDialog& d)
     {
         ++dialogs_;
