@@ -118,19 +118,6 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     end(),
     end(),
 
-    popup(3700, "&Kütüphane", "_KUTUPHANE", "Şirketin formül kütüphanesi (PostgreSQL sunucusu)"),
-    item(3701, "&Bağlan...", "KUTUPHANEBAGLAN", "Formül kütüphanesinin sunucusuna bağlanılır"),
-    sep(),
-    item(3702, "Kütüphaneye &Gönder...", "KUTUPHANEYEGONDER",
-         "Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir"),
-    item(3703, "Kütüphaneden &Aç...", "KUTUPHANEDENAC",
-         "Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır"),
-    sep(),
-    item(3704, "G&eçmiş...", "KUTUPHANEGECMIS", "Açık problemin kütüphanedeki bütün sürümleri listelenir"),
-    item(3705, "&Karşılaştır...", "KUTUPHANEKARSILASTIR", "Bir problemin iki sürümü karşılaştırılır"),
-    item(3706, "&Onayla...", "KUTUPHANEONAYLA", "Bir sürüm üretim için onaylanır"),
-    end(),
-
     popup(3576, "&Yardım", "HELP", nullptr),
     item(3577, "&İndeks\tF1", "HELPINDEX", "Yardım indeksi çağrılır", " "),
     item(3578, "İ&çindekiler\tF2", "HELPCONTENTS", "İçindekiler listesi çağrılır"),
@@ -147,6 +134,20 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     item(3588, "Ad ve &Parola Değiştir", "CHANGEUANDP", "Aktif kullanıcı ad ve parolasını değiştir"),
     sep(),
     item(3592, "&Hakkında...\tF4", "OHAKKINDA", "ZEVA 2.0 hakkında genel bilgi..."),
+    end(),
+
+    // The company library: after Yardım, so that every earlier menu keeps its place.
+    popup(3700, "&Kütüphane", "_KUTUPHANE", "Şirketin formül kütüphanesi (PostgreSQL sunucusu)"),
+    item(3701, "&Bağlan...", "KUTUPHANEBAGLAN", "Formül kütüphanesinin sunucusuna bağlanılır"),
+    sep(),
+    item(3702, "Kütüphaneye &Gönder...", "KUTUPHANEYEGONDER",
+         "Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir"),
+    item(3703, "Kütüphaneden &Aç...", "KUTUPHANEDENAC",
+         "Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır"),
+    sep(),
+    item(3704, "G&eçmiş...", "KUTUPHANEGECMIS", "Açık problemin kütüphanedeki bütün sürümleri listelenir"),
+    item(3705, "&Karşılaştır...", "KUTUPHANEKARSILASTIR", "Bir problemin iki sürümü karşılaştırılır"),
+    item(3706, "&Onayla...", "KUTUPHANEONAYLA", "Bir sürüm üretim için onaylanır"),
     end(),
 };
 

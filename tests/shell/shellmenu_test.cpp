@@ -126,15 +126,6 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
     3673|&Karbon Ayak İzi Faktörleri|RM_KARBONYAZIM|Seçili referans matrisin yem maddelerinin karbon ayak izi faktörleri girilir|
     -
     3575|RM Dosyası (dBF) &Yedekle|RM_YEDEKLE|Seçili referans matris dosyaları yedeklenir|
-3700|&Kütüphane|_KUTUPHANE|Şirketin formül kütüphanesi (PostgreSQL sunucusu)|
-  3701|&Bağlan...|KUTUPHANEBAGLAN|Formül kütüphanesinin sunucusuna bağlanılır|
-  -
-  3702|Kütüphaneye &Gönder...|KUTUPHANEYEGONDER|Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir|
-  3703|Kütüphaneden &Aç...|KUTUPHANEDENAC|Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır|
-  -
-  3704|G&eçmiş...|KUTUPHANEGECMIS|Açık problemin kütüphanedeki bütün sürümleri listelenir|
-  3705|&Karşılaştır...|KUTUPHANEKARSILASTIR|Bir problemin iki sürümü karşılaştırılır|
-  3706|&Onayla...|KUTUPHANEONAYLA|Bir sürüm üretim için onaylanır|
 3576|&Yardım|HELP||
   3577|&İndeks	F1|HELPINDEX|Yardım indeksi çağrılır| 
   3578|İ&çindekiler	F2|HELPCONTENTS|İçindekiler listesi çağrılır|
@@ -150,6 +141,15 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3588|Ad ve &Parola Değiştir|CHANGEUANDP|Aktif kullanıcı ad ve parolasını değiştir|
   -
   3592|&Hakkında...	F4|OHAKKINDA|ZEVA 2.0 hakkında genel bilgi...|
+3700|&Kütüphane|_KUTUPHANE|Şirketin formül kütüphanesi (PostgreSQL sunucusu)|
+  3701|&Bağlan...|KUTUPHANEBAGLAN|Formül kütüphanesinin sunucusuna bağlanılır|
+  -
+  3702|Kütüphaneye &Gönder...|KUTUPHANEYEGONDER|Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir|
+  3703|Kütüphaneden &Aç...|KUTUPHANEDENAC|Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır|
+  -
+  3704|G&eçmiş...|KUTUPHANEGECMIS|Açık problemin kütüphanedeki bütün sürümleri listelenir|
+  3705|&Karşılaştır...|KUTUPHANEKARSILASTIR|Bir problemin iki sürümü karşılaştırılır|
+  3706|&Onayla...|KUTUPHANEONAYLA|Bir sürüm üretim için onaylanır|
 )";
 
 const char* const kStandardShellOutline = R"(3524|&Pencere|WINDOW|Alt pencereyi düzenle|
@@ -289,7 +289,7 @@ TEST(ShellMenuTables, PopupsSitAtTheirPositions)
     };
     const Place places[] = {{3526, 0, 0},    {3536, 0, 1},    {3542, 3536, 5}, {3549, 0, 2},
                             {3553, 3549, 3}, {3561, 0, 3},    {3565, 0, 4},    {3566, 3565, 0},
-                            {3571, 3565, 2}, {3700, 0, 5},    {3576, 0, 6},    {3581, 3576, 4}};
+                            {3571, 3565, 2}, {3576, 0, 5},    {3581, 3576, 4}, {3700, 0, 6}};
     for (const Place& p : places) {
         QAction* a = m.action(p.id);
         ASSERT_NE(a, nullptr) << p.id;
