@@ -167,6 +167,8 @@ run_all() {
   export QT_QPA_PLATFORM=offscreen
   # The print-queue test starts a print system of its own; here it must run.
   export ZEVA_PRINT_QUEUE_REQUIRED=1
+  # The library's tests start a PostgreSQL server of their own; here they must run.
+  export ZEVA_PG_REQUIRED=1
   # Both suites run their tests in batches of up to 16 a process (each
   # batch counts as the tests it runs): a process of its own for every test
   # cost the plain run more than half of its CPU time, mostly in starting

@@ -1,0 +1,266 @@
+#include "library/pgconnection.h"
+
+#include <QUrl>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace zeva {
+
+namespace {
+
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text).trimmed() : QString();
+}
+
+// A libpq connection string with `key` set to `value` unless it names the
+// key already. Values are quoted as libpq's keyword form wants; a URI is
+// left as it is (its query part takes sslmode itself).
+QString withSetting(const QString& conninfo, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        return conninfo;
+    const QString trimmed = conninfo.trimmed();
+    if (trimmed.startsWith(QLatin1String("postgresql://")) || trimmed.startsWith(QLatin1String("postgres://"))) {
+        if (trimmed.contains(key + QLatin1Char('=')))
+            return conninfo;
+        return trimmed + (trimmed.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + key +
+               QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    char* err = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &err);
+    bool named = false;
+    if (options) {
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (key == QLatin1String(o->keyword) && o->val && *o->val)
+                named = true;
+        }
+        PQconninfoFree(options);
+    }
+    PQfreemem(err);
+    if (named)
+        return conninfo;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return conninfo + QLatin1Char(' ') + key + QLatin1String("='") + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool PgResult::isNull(int row, int column) const
+{
+    return row < 0 || row >= nulls_.size() || column < 0 || column >= nulls_[row].size() || nulls_[row][column];
+}
+
+QString PgResult::text(int row, int column) const
+{
+    return isNull(row, column) ? QString() : QString::fromUtf8(cells_[row][column]);
+}
+
+QByteArray PgResult::bytes(int row, int column) const
+{
+    return isNull(row, column) ? QByteArray() : cells_[row][column];
+}
+
+long long PgResult::integer(int row, int column) const
+{
+    return isNull(row, column) ? 0 : cells_[row][column].toLongLong();
+}
+
+double PgResult::number(int row, int column) const
+{
+    return isNull(row, column) ? 0.0 : cells_[row][column].toDouble();
+}
+
+int PgResult::column(const char* name) const
+{
+    return int(names_.indexOf(QByteArray(name)));
+}
+
+PgConnection::~PgConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, QString* error, const QString& sslmode,
+                                                 const QString& password, bool* needsPassword)
+{
+    if (needsPassword)
+        *needsPassword = false;
+    QString info = withSetting(conninfo, QStringLiteral("sslmode"), sslmode);
+    info = withSetting(info, QStringLiteral("password"), password);
+    // A server that does not answer is given up after a while rather than
+    // waited on for ever (the connection string may set its own).
+    info = withSetting(info, QStringLiteral("connect_timeout"), QStringLiteral("15"));
+    info = withSetting(info, QStringLiteral("application_name"), QStringLiteral("zeva"));
+    pg_conn* conn = PQconnectdb(info.toUtf8().constData());
+    if (!conn) {
+        if (error)
+            *error = QStringLiteral("Kütüphane sunucusuna bağlanılamadı: bellek yetersiz.");
+        return nullptr;
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const bool asked = PQconnectionNeedsPassword(conn) && password.isEmpty();
+        if (needsPassword)
+            *needsPassword = asked;
+        if (error) {
+            *error = asked ? QStringLiteral("Kütüphane sunucusu parola istiyor.")
+                           : QStringLiteral("Kütüphane sunucusuna bağlanılamadı: %1").arg(fromUtf8(PQerrorMessage(conn)));
+        }
+        PQfinish(conn);
+        return nullptr;
+    }
+    if (PQsetClientEncoding(conn, "UTF8") != 0) {
+        if (error)
+            *error = QStringLiteral("Kütüphane sunucusu UTF-8 metin kabul etmiyor: %1").arg(fromUtf8(PQerrorMessage(conn)));
+        PQfinish(conn);
+        return nullptr;
+    }
+    // The server's notices ("role is already a member", ...) are not the
+    // user's concern; libpq would print them on standard error.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    std::unique_ptr<PgConnection> c(new PgConnection(conn));
+    // Dates cross in one form whatever the server's settings.
+    const PgResult r = c->exec(QStringLiteral("SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'"));
+    if (!r.ok()) {
+        if (error)
+            *error = message(QStringLiteral("Kütüphane bağlantısı kurulamadı"), r);
+        return nullptr;
+    }
+    return c;
+}
+
+PgResult PgConnection::exec(const QString& sql, const QList<PgParam>& params, bool binaryResult)
+{
+    PgResult out;
+    const QByteArray text = sql.toUtf8();
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    values.reserve(size_t(params.size()));
+    for (const PgParam& p : params) {
+        values.push_back(p.null ? nullptr : p.value.constData());
+        lengths.push_back(int(p.value.size()));
+        formats.push_back(p.isBinary ? 1 : 0);
+    }
+    pg_result* res = params.isEmpty() && !binaryResult
+                         ? PQexec(conn_, text.constData())
+                         : PQexecParams(conn_, text.constData(), int(params.size()), nullptr, values.data(),
+                                        lengths.data(), formats.data(), binaryResult ? 1 : 0);
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    out.ok_ = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!out.ok_) {
+        out.serverText_ = res && PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)
+                              ? fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY))
+                              : fromUtf8(PQerrorMessage(conn_));
+        out.sqlState_ = res ? fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+        out.lost_ = PQstatus(conn_) != CONNECTION_OK || out.sqlState_.startsWith(QLatin1String("08")) ||
+                    out.sqlState_ == QLatin1String("57P01") || out.sqlState_ == QLatin1String("57P02") ||
+                    out.sqlState_ == QLatin1String("57P03");
+    } else if (status == PGRES_TUPLES_OK) {
+        const int n = PQntuples(res);
+        out.columns_ = PQnfields(res);
+        for (int c = 0; c < out.columns_; ++c)
+            out.names_.append(QByteArray(PQfname(res, c)));
+        out.cells_.reserve(n);
+        out.nulls_.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            QList<QByteArray> row;
+            QList<bool> nulls;
+            row.reserve(out.columns_);
+            nulls.reserve(out.columns_);
+            for (int c = 0; c < out.columns_; ++c) {
+                const bool null = PQgetisnull(res, r, c);
+                nulls.append(null);
+                row.append(null ? QByteArray() : QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c)));
+            }
+            out.cells_.append(std::move(row));
+            out.nulls_.append(std::move(nulls));
+        }
+    }
+    if (res)
+        PQclear(res);
+    return out;
+}
+
+bool PgConnection::begin(QString* error, const QString& mode)
+{
+    const PgResult r = exec(mode.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ") + mode);
+    if (!r.ok() && error)
+        *error = message(QStringLiteral("İşlem başlatılamadı"), r);
+    return r.ok();
+}
+
+bool PgConnection::commit(QString* error)
+{
+    const PgResult r = exec(QStringLiteral("COMMIT"));
+    if (!r.ok() && error)
+        *error = message(QStringLiteral("İşlem tamamlanamadı"), r);
+    return r.ok();
+}
+
+void PgConnection::rollback()
+{
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE && PQstatus(conn_) == CONNECTION_OK)
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+QString PgConnection::user()
+{
+    const PgResult r = exec(QStringLiteral("SELECT session_user"));
+    return r.ok() ? r.text(0, 0) : QString();
+}
+
+bool PgConnection::alive() const
+{
+    return PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool PgConnection::reset()
+{
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return false;
+    PQsetClientEncoding(conn_, "UTF8");
+    return exec(QStringLiteral("SET DateStyle = 'ISO, YMD'; SET TimeZone = 'UTC'")).ok();
+}
+
+void PgConnection::cancel()
+{
+    if (PGcancel* c = PQgetCancel(conn_)) {
+        char buffer[256];
+        PQcancel(c, buffer, int(sizeof buffer));
+        PQfreeCancel(c);
+    }
+}
+
+bool PgConnection::encrypted() const
+{
+    return PQsslInUse(conn_) != 0;
+}
+
+QString PgConnection::where() const
+{
+    const char* host = PQhost(conn_);
+    return host ? QString::fromUtf8(host) : QString();
+}
+
+QString PgConnection::message(const QString& doing, const PgResult& result)
+{
+    if (result.connectionLost())
+        return QStringLiteral("%1: kütüphane sunucusuyla bağlantı koptu. Yerel dosyalarınız olduğu gibi duruyor; "
+                              "yeniden bağlanıp tekrar deneyin.")
+            .arg(doing);
+    if (result.sqlState() == kPgInsufficientPrivilege)
+        return QStringLiteral("%1: bu işlem için yetkiniz yok (%2).").arg(doing, result.serverText());
+    if (result.sqlState() == QLatin1String("57014"))
+        return QStringLiteral("%1: işlem iptal edildi.").arg(doing);
+    if (result.sqlState() == QLatin1String("53100"))
+        return QStringLiteral("%1: kütüphane sunucusunun diski dolu (%2).").arg(doing, result.serverText());
+    return QStringLiteral("%1: %2").arg(doing, result.serverText());
+}
+
+}  // namespace zeva
