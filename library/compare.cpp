@@ -5,6 +5,7 @@
 #include "core/pricelist.h"
 #include "core/problemfile.h"
 #include "exchange/reprice.h"
+#include "library/reportlines.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
 
@@ -191,7 +192,7 @@ void addVersion(report::ReportText& t, const QString& side, const CompareSide& s
     t.add(QStringLiteral("            Kaydeden: %1, %2").arg(shown(v.author), dateTime(v.savedAt))
           + (v.base > 0 ? QStringLiteral("   Başladığı sürüm: %1").arg(v.base) : QString()));
     if (!v.comment.isEmpty())
-        t.add(QStringLiteral("            Açıklama: ") + v.comment);
+        addLibraryReportLines(t, QStringLiteral("            Açıklama: "), v.comment);
     if (v.approved)
         t.add(QStringLiteral("            Onaylayan: %1, %2").arg(shown(v.approver), dateTime(v.approvedAt)));
     if (v.cost)
@@ -351,7 +352,7 @@ report::ReportText compareReportText(const VersionComparison& c)
     if (!c.comparable()) {
         for (const CompareSide* s : {&c.left, &c.right})
             if (!s->error.isEmpty())
-                t.add(QStringLiteral("     ") + s->error);
+                addLibraryReportLines(t, QStringLiteral("     "), s->error);
         t.add(QStringLiteral("     Sürümler karşılaştırılamadı."));
         return t;
     }
@@ -384,7 +385,7 @@ report::ReportText compareReportText(const VersionComparison& c)
                   .arg(sideLabel(c.left), c.left.costUnit, sideLabel(c.right), c.right.costUnit));
     for (const CompareSide* s : {&c.left, &c.right})
         if (!s->refusal.isEmpty())
-            t.add(QStringLiteral("       %1 çözülemedi: %2").arg(sideLabel(*s), QString(s->refusal).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            addLibraryReportLines(t, QStringLiteral("       %1 çözülemedi: ").arg(sideLabel(*s)), s->refusal);
     if (c.left.optimum || c.right.optimum) {
         for (const CompareShare& s : c.formula) {
             const double x = s.left.value_or(0.0);

@@ -7,6 +7,7 @@
 #include "core/reporttext.h"
 #include "exchange/importsource.h"
 #include "exchange/reprice.h"
+#include "library/reportlines.h"
 #include "platform/dbf.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
@@ -27,10 +28,10 @@ namespace zeva {
 
 namespace {
 
-const QString kNoMill = QStringLiteral("\"%1\" adlı fabrika kütüphanede yok.");
+const QString kNoMill = QStringLiteral("Kütüphanede \"%1\" adlı bir yem fabrikası yok.");
 
 // The outcome of a failed statement.
-LibraryOutcome outcomeOf(const PgResult& r)
+LibraryOutcome millOutcomeOf(const PgResult& r)
 {
     if (r.connectionLost())
         return LibraryOutcome::Lost;
@@ -44,7 +45,7 @@ long long millId(PgConnection& db, const QString& mill, LibraryAnswer& answer, c
 {
     const PgResult r = db.exec(QStringLiteral("SELECT id FROM mills WHERE name = $1"), {PgParam(mill)});
     if (!r.ok()) {
-        answer.outcome = outcomeOf(r);
+        answer.outcome = millOutcomeOf(r);
         answer.message = PgConnection::message(doing, r);
         return -1;
     }
@@ -77,15 +78,16 @@ report::ReportText millReport(const MillReprice& run, const QString& mill, const
                               const QDateTime& when)
 {
     report::ReportText t;
-    t.add(QStringLiteral("     FABRİKA FİYAT GÜNCELLEME RAPORU"));
+    t.add(QStringLiteral("     YEM FABRİKASI FİYAT GÜNCELLEME RAPORU"));
     t.add(QStringLiteral("     Tarih: ") + when.toString(QStringLiteral("dd.MM.yyyy  HH:mm")));
-    t.add(QStringLiteral("     Fabrika: ") + mill);
-    t.add(QStringLiteral("     Fiyat listesi: %1 (%2 fiyat, geçerlilik başlangıcı %3)")
-              .arg(run.import.source)
-              .arg(run.import.written)
-              .arg(validFrom.toString(QStringLiteral("dd.MM.yyyy"))));
+    t.add(QStringLiteral("     Yem fabrikası: ") + mill);
+    addLibraryReportLines(t, QStringLiteral("     Fiyat listesi: "),
+                          QStringLiteral("%1 (%2 fiyat, geçerlilik başlangıcı %3)")
+                              .arg(run.import.source)
+                              .arg(run.import.written)
+                              .arg(validFrom.toString(QStringLiteral("dd.MM.yyyy"))));
     for (const QString& note : run.import.notes)
-        t.add(QStringLiteral("       ") + note);
+        addLibraryReportLines(t, QStringLiteral("       "), note);
     t.blank();
     int published = 0, unchanged = 0, failed = 0;
     for (const MillRepriceItem& item : run.items) {
@@ -96,7 +98,7 @@ report::ReportText millReport(const MillReprice& run, const QString& mill, const
                            costText(item.newOptimum, item.newCost, item.costUnit)));
         for (const QString& p : item.prices)
             t.add(QStringLiteral("       Fiyat  ") + p);
-        t.add(QStringLiteral("       Sonuç: ") + item.result);
+        addLibraryReportLines(t, QStringLiteral("       Sonuç: "), item.result);
         t.blank();
         if (item.newVersion > 0)
             ++published;
@@ -159,15 +161,15 @@ MillPriceImport importMillPrices(PgConnection& db, const QString& mill, const QS
         {PgParam(id), PgParam(validFrom.toString(Qt::ISODate)), PgParam(answer.source),
          PgParam(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)))});
     if (!r.ok()) {
-        answer.outcome = outcomeOf(r);
+        answer.outcome = millOutcomeOf(r);
         answer.message = PgConnection::message(doing, r);
         if (answer.outcome == LibraryOutcome::NoRight)
-            answer.message = QStringLiteral("\"%1\" fabrikasının fiyatlarını girme yetkiniz yok.\n").arg(mill)
+            answer.message = QStringLiteral("\"%1\" yem fabrikasının fiyatlarını girme yetkiniz yok.\n").arg(mill)
                              + answer.message;
         return answer;
     }
     answer.written = static_cast<int>(list.prices.size());
-    answer.message = QStringLiteral("%1 fiyat \"%2\" fabrikası için %3 tarihinden geçerli olarak kaydedildi.")
+    answer.message = QStringLiteral("%1 fiyat \"%2\" yem fabrikası için %3 tarihinden geçerli olarak kaydedildi.")
                          .arg(answer.written)
                          .arg(mill, validFrom.toString(QStringLiteral("dd.MM.yyyy")));
     return answer;
@@ -193,7 +195,7 @@ PriceList latestMillPrices(PgConnection& db, const QString& mill, const QDate& a
                        "ORDER BY feed, valid_from DESC, id DESC"),
         {PgParam(id), asOf.isValid() ? PgParam(asOf.toString(Qt::ISODate)) : PgParam()});
     if (!r.ok()) {
-        answer.outcome = outcomeOf(r);
+        answer.outcome = millOutcomeOf(r);
         answer.message = PgConnection::message(doing, r);
         return fail(answer);
     }
@@ -245,7 +247,7 @@ MillReprice repriceMill(Library& library, const QString& mill, const QString& sh
                                                  "WHERE m.name = $1 AND d.kind = 'problem' ORDER BY d.name"),
                                   {PgParam(mill)});
     if (!docs.ok()) {
-        run.outcome = outcomeOf(docs);
+        run.outcome = millOutcomeOf(docs);
         run.message = PgConnection::message(QStringLiteral("Fabrikanın problemleri okunamadı"), docs);
         return run;
     }
