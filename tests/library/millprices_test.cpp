@@ -9,6 +9,7 @@
 #include "library/library.h"
 #include "millfixture.h"
 #include "platform/dbf.h"
+#include "exchange/sheettestutil.h"
 #include "support/files.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
@@ -171,6 +172,40 @@ TEST_F(MillPrices, ABadLineRefusesTheWholeSheet)
     EXPECT_TRUE(refused.message.contains(QStringLiteral("BUĞDAY;dört lira"))) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.endsWith(QStringLiteral("Fiyat listesi kaydedilmedi.")));
     EXPECT_EQ(refused.written, 0);
+    EXPECT_EQ(priceRows(db_), before);
+}
+
+// The mill's route reads a supplier's workbook as it arrives (a title, an
+// empty row, a comment column, a footnote), and a first line naming a feed
+// the run knows is data, refused with its line, as every list's is.
+TEST_F(MillPrices, TheListReadersRulesOnTheMillsRoute)
+{
+    std::unique_ptr<PgConnection> c = db_.connect(member_);
+    ASSERT_TRUE(c);
+    for (const QString& kind : {QStringLiteral("xlsx"), QStringLiteral("ods")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString path = tmp_.file(QStringLiteral("tedarikci.") + kind);
+        const test::Run made = test::python({QStringLiteral("supplier-") + kind, path});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        QStringList before = priceRows(db_);
+        const MillPriceImport done = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 7));
+        ASSERT_TRUE(done.ok()) << done.message.toStdString();
+        const QString source = QStringLiteral("tedarikci.") + kind;
+        EXPECT_EQ(priceRows(db_).mid(before.size()),
+                  (QStringList{QStringLiteral("MERKEZ|Mısir|11.250|2026-12-07|") + source,
+                               QStringLiteral("MERKEZ|Soya Küspesi %48|22.400|2026-12-07|") + source,
+                               QStringLiteral("MERKEZ|Keten Tohumu|7.500|2026-12-07|") + source}));
+        EXPECT_FALSE(done.notes.isEmpty());  // what was left out is told
+    }
+
+    const QStringList before = priceRows(db_);
+    const QString path = writeSheet(QStringLiteral("bilinen.csv"), "ABC Yem - Fiyat Listesi;\r\nm\xfds\xfdr;yok\r\n"
+                                                                    "BU\xd0" "DAY;9,80\r\n");
+    const FeedNameIndex feeds({QStringLiteral("MISIR"), QStringLiteral("BUĞDAY")});
+    const MillPriceImport refused = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 7), QString(),
+                                                     {}, [&](const QString& name) { return feeds.knows(name); });
+    EXPECT_EQ(refused.outcome, LibraryOutcome::Refused);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("bilinen.csv:2: "))) << refused.message.toStdString();
     EXPECT_EQ(priceRows(db_), before);
 }
 
