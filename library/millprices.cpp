@@ -102,6 +102,8 @@ report::ReportText millReport(const MillReprice& run, const QString& mill, const
         t.blank();
         if (item.newVersion > 0)
             ++published;
+        else if (item.stopped)
+            continue;
         else if (item.outcome == LibraryOutcome::Done)
             ++unchanged;
         else
@@ -266,6 +268,15 @@ MillReprice repriceMill(Library& library, const QString& mill, const QString& sh
         item.name = docs.text(i, 0);
         const LibraryFetched f = library.fetch(item.name);
         item.fromVersion = f.version.number;
+        if (f.ok()) {
+            // The file's own name, kept with the version, goes with the next.
+            const PgResult named = db.exec(
+                QStringLiteral("SELECT v.file_name FROM versions v JOIN documents d ON d.id = v.document_id "
+                               "WHERE d.kind = 'problem' AND d.name = $1 AND v.number = $2"),
+                {PgParam(item.name), PgParam(f.version.number)});
+            if (named.ok() && named.rows() == 1)
+                item.fileName = named.text(0, 0);
+        }
         if (!f.ok()) {
             item.outcome = f.outcome;
             item.result = QStringLiteral("alınamadı: ") + f.message;
@@ -321,6 +332,7 @@ MillReprice repriceMill(Library& library, const QString& mill, const QString& sh
         MillRepriceItem& item = run.items[itemOfFile.at(k)];
         const LibraryFetched& f = fetched.at(itemOfFile.at(k));
         if (k >= priced.items.size()) {
+            item.stopped = true;
             item.result = QStringLiteral("çalışma durdurulduğundan fiyatlanmadı");
             continue;
         }
@@ -359,7 +371,7 @@ MillReprice repriceMill(Library& library, const QString& mill, const QString& sh
         LibraryPublish p;
         p.name = item.name;
         p.content = bytes;
-        p.fileName = item.name + QStringLiteral(".ZVF");  // a version tells no file name of its own
+        p.fileName = item.fileName.isEmpty() ? item.name + QStringLiteral(".ZVF") : item.fileName;
         p.comment = comment;
         p.base = f.version.number;
         p.mill = mill;

@@ -67,6 +67,8 @@ struct MillRepriceItem {
     double newCost = 0.0;
     QStringList prices;  // "FEED old -> new"
     QString result;      // Turkish: what became of it
+    bool stopped = false;  // the run was stopped before it reached this one
+    QString fileName;      // the file name the version read was published with
 };
 
 struct MillReprice : LibraryAnswer {

@@ -292,11 +292,12 @@ TEST_F(MillPrices, TheNewestPriceOfEachFeedOnADate)
 }
 
 // Publishes `p` as the first version of `name` for `mill`.
-void publish(Library& lib, const QString& name, const GenProblem& p, const QString& mill)
+void publish(Library& lib, const QString& name, const GenProblem& p, const QString& mill,
+             const QString& fileName = QString())
 {
     LibraryPublish pub;
     pub.name = name;
-    pub.fileName = name + QStringLiteral(".ZVF");
+    pub.fileName = fileName.isEmpty() ? name + QStringLiteral(".ZVF") : fileName;
     pub.content = test::problemBytes(p);
     pub.comment = QStringLiteral("ilk");
     pub.mill = mill;
@@ -311,7 +312,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     ASSERT_TRUE(c);
     Library lib(*c);
     publish(lib, QStringLiteral("BROYLER"), switching(), QStringLiteral("MERKEZ"));
-    publish(lib, QStringLiteral("YUMURTA"), layer(), QStringLiteral("MERKEZ"));
+    publish(lib, QStringLiteral("YUMURTA"), layer(), QStringLiteral("MERKEZ"), QStringLiteral("Yumurta-1.zvf"));
     publish(lib, QStringLiteral("BESİ"), switching(), QStringLiteral("GÜNEY"));  // another mill's
     // SOYA has a price of the mill already; the sheet does not name it.
     const QString older = writeSheet(QStringLiteral("eski.csv"), sheet({QStringLiteral("SOYA;9,500")}));
@@ -386,6 +387,34 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
         EXPECT_EQ(item.result, QStringLiteral("fiyat değişmedi; yeni sürüm yapılmadı"));
     }
     EXPECT_EQ(lib.history(QStringLiteral("BROYLER")).versions.size(), 2);
+
+    // A run stopped after its first problem publishes that one alone.
+    const QString dearer = writeSheet(QStringLiteral("ocak.csv"), sheet({QStringLiteral("ARPA;1,5")}));
+    const MillReprice stopped =
+        repriceMill(lib, QStringLiteral("MERKEZ"), dearer, [](int done, int) { return done < 1; }, QDate(2026, 12, 15));
+    ASSERT_EQ(stopped.items.size(), 2);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.items.at(0).newVersion, 3);
+    EXPECT_TRUE(stopped.items.at(1).stopped);
+    EXPECT_EQ(stopped.items.at(1).newVersion, 0);
+    EXPECT_EQ(lib.history(QStringLiteral("YUMURTA")).versions.size(), 2);
+    const QStringList lines = test::reportLines(stopped.report);
+    EXPECT_TRUE(lines.contains(QStringLiteral("       Sonuç: çalışma durdurulduğundan fiyatlanmadı")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "     1 problemin yeni sürümü kaydedildi; 0 problemde fiyat değişmedi; 0 problem kaydedilemedi.")));
+    EXPECT_EQ(lines.last(), QStringLiteral("     Çalışma kullanıcı tarafından durduruldu."));
+
+    // Each new version keeps the file name its problem was published with.
+    const PgResult names = db_.admin().exec(
+        QStringLiteral("SELECT d.name || ' ' || v.number || ' ' || v.file_name FROM versions v "
+                       "JOIN documents d ON d.id = v.document_id WHERE d.mill_id IS NOT NULL ORDER BY 1"));
+    ASSERT_TRUE(names.ok());
+    QStringList kept;
+    for (int i = 0; i < names.rows(); ++i)
+        kept << names.text(i, 0);
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("BESİ 1 BESİ.ZVF"), QStringLiteral("BROYLER 1 BROYLER.ZVF"),
+                                 QStringLiteral("BROYLER 2 BROYLER.ZVF"), QStringLiteral("BROYLER 3 BROYLER.ZVF"),
+                                 QStringLiteral("YUMURTA 1 Yumurta-1.zvf"), QStringLiteral("YUMURTA 2 Yumurta-1.zvf")}));
 }
 
 TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
