@@ -296,13 +296,17 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
             compareCell(c.ratios, ratioName(x), kLimits.at(k), trimmed(x, BMOFIX + k), trimmed(y, BMOFIX + k));
     }
 
-    // The analyses of the feeds and nutrients both hold.
+    // The analyses of the feeds and nutrients both hold; an empty cell is 0.
     for (const auto& [fi, fj] : feeds.both)
-        for (const auto& [ni, nj] : nutrients.both)
+        for (const auto& [ni, nj] : nutrients.both) {
+            const QString x = AllTrim(a.AMATRIX.value(ni).value(fi));
+            const QString y = AllTrim(b.AMATRIX.value(nj).value(fj));
+            if (x.isEmpty() != y.isEmpty() && numberOf(x.isEmpty() ? y : x) == 0.0)
+                continue;
             compareCell(c.analyses,
                         trimmed(a.AYMTABLE.at(fi), YMNAME) + QStringLiteral(" / ") + trimmed(a.ABMTABLE.at(ni), BMNAME),
-                        QStringLiteral("Değer"), AllTrim(a.AMATRIX.value(ni).value(fi)),
-                        AllTrim(b.AMATRIX.value(nj).value(fj)));
+                        QStringLiteral("Değer"), x, y);
+        }
 
     // Each solved.
     const RepriceSolved sa = solveForReprice(a);

@@ -29,7 +29,8 @@ GenProblem first()
 }
 
 // The nutritionist's next version: BUĞDAY dearer, ARPA capped, ÇAVDAR
-// dropped, MISIR taken in, the protein floor raised.
+// dropped, MISIR taken in, the protein floor raised, BUĞDAY's protein
+// analysed anew.
 GenProblem second()
 {
     GenProblem p;
@@ -37,7 +38,7 @@ GenProblem second()
                {QStringLiteral("BUĞDAY"), 4.0, {}, {}, {}},
                {QStringLiteral("MISIR"), 3.0, {}, {}, {}}};
     p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
-                   {QStringLiteral("HP"), {}, 21.0, {}, {10, 20, 25}}};
+                   {QStringLiteral("HP"), {}, 21.0, {}, {10, 19, 25}}};
     return p;
 }
 
@@ -110,6 +111,10 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
              // The nutrients: the floor raised.
              QStringLiteral("       HP                                Alt Sınır         20.0000        21.0000"
                             "        +1.0000"),
+             // The analyses: one changed (and no empty cell read as other than 0).
+             QStringLiteral("     § Besin değerleri"),
+             QStringLiteral("       BUĞDAY / HP                       Değer             20.0000        19.0000"
+                            "        -1.0000"),
              // Both solved, side by side.
              QStringLiteral("       Maliyet (TL/Kg)                                       %1          %2         +%3")
                  .arg(c1, c2, QString::number(*cost2 - *cost1, 'f', 3)),
@@ -121,6 +126,11 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
          }) {
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
     }
+    // The one analysis changed is the section's one row.
+    const qsizetype analyses = lines.indexOf(QStringLiteral("     § Besin değerleri"));
+    ASSERT_GE(analyses, 0);
+    EXPECT_TRUE(lines.value(analyses + 2).startsWith(QStringLiteral("       BUĞDAY / HP ")));
+    EXPECT_EQ(lines.value(analyses + 3), QString());
     // A feed only in one version has no analyses to compare; what did not
     // change is not listed.
     EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("ÇAVDAR / HP")));
