@@ -427,6 +427,13 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
     publish(lib, QStringLiteral("YUMURTA"), layer(), QStringLiteral("MERKEZ"));
     if (HasFatalFailure())
         return;
+    // A version that is no problem file is told, and the run goes on.
+    LibraryPublish broken;
+    broken.name = QStringLiteral("YEDEK");
+    broken.fileName = QStringLiteral("YEDEK.ZVF");
+    broken.content = test::problemBytes(layer()).left(200);
+    broken.mill = QStringLiteral("MERKEZ");
+    ASSERT_TRUE(lib.publish(broken).ok());
     const QString path = writeSheet(QStringLiteral("fiyat.csv"), sheet({QStringLiteral("ARPA;1,1"),
                                                                         QStringLiteral("BUĞDAY;4")}));
     // While the run works, another nutritionist publishes YUMURTA (its bytes
@@ -446,15 +453,23 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
         return true;
     });
     ASSERT_TRUE(meanwhile.ok()) << meanwhile.message.toStdString();
-    EXPECT_EQ(run.outcome, LibraryOutcome::Conflict) << run.report.toStdString();
-    ASSERT_EQ(run.items.size(), 2);
+    // The run's outcome is its first failure's (YEDEK's, in name order).
+    EXPECT_EQ(run.outcome, LibraryOutcome::Refused) << run.report.toStdString();
+    ASSERT_EQ(run.items.size(), 3);
     EXPECT_EQ(run.items.at(0).name, QStringLiteral("BROYLER"));
     EXPECT_EQ(run.items.at(0).outcome, LibraryOutcome::Done);
     EXPECT_EQ(run.items.at(0).newVersion, 2);
-    EXPECT_EQ(run.items.at(1).name, QStringLiteral("YUMURTA"));
-    EXPECT_EQ(run.items.at(1).outcome, LibraryOutcome::Conflict);
-    EXPECT_EQ(run.items.at(1).newVersion, 0);
-    EXPECT_TRUE(run.items.at(1).result.contains(outsider_)) << run.items.at(1).result.toStdString();
+    EXPECT_EQ(run.items.at(1).name, QStringLiteral("YEDEK"));
+    EXPECT_EQ(run.items.at(1).outcome, LibraryOutcome::Refused);
+    EXPECT_EQ(run.items.at(1).result, QStringLiteral("okunamadı: problem dosyası olarak okunamadı"));
+    EXPECT_EQ(run.items.at(2).name, QStringLiteral("YUMURTA"));
+    EXPECT_EQ(run.items.at(2).outcome, LibraryOutcome::Conflict);
+    EXPECT_EQ(run.items.at(2).newVersion, 0);
+    EXPECT_TRUE(run.items.at(2).result.contains(outsider_)) << run.items.at(2).result.toStdString();
+    const QStringList lines = test::reportLines(run.report);
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "     1 problemin yeni sürümü kaydedildi; 0 problemde fiyat değişmedi; 2 problem kaydedilemedi.")))
+        << run.report.toStdString();
     // The version published meanwhile stays the newest.
     const LibraryFetched newest = lib.fetch(QStringLiteral("YUMURTA"));
     ASSERT_TRUE(newest.ok());
