@@ -74,7 +74,7 @@ QString costText(bool optimum, double cost, const QString& unit)
     return optimum ? QString::number(MROUND(cost, 3), 'f', 3) + QLatin1Char(' ') + unit : QStringLiteral("Optimum yok");
 }
 
-report::ReportText millReport(const MillReprice& run, const QString& mill, const QDate& validFrom,
+report::ReportText millReport(const MillRepriceRun& run, const QString& mill, const QDate& validFrom,
                               const QDateTime& when)
 {
     report::ReportText t;
@@ -230,11 +230,11 @@ PriceList latestMillPrices(PgConnection& db, const QString& mill, const QDate& a
     return list;
 }
 
-MillReprice repriceMill(Library& library, const QString& mill, const QString& sheetPath,
+MillRepriceRun repriceMill(Library& library, const QString& mill, const QString& sheetPath,
                         const std::function<bool(int, int)>& progress, const QDate& validFrom, const QString& sheet,
                         const SupplierMapping& mapping)
 {
-    MillReprice run;
+    MillRepriceRun run;
     const QDate date = validFrom.isValid() ? validFrom : QDate::currentDate();
     const LibraryAnswer ready = library.ready();
     if (!ready.ok()) {

@@ -71,7 +71,7 @@ struct MillRepriceItem {
     QString fileName;      // the file name the version read was published with
 };
 
-struct MillReprice : LibraryAnswer {
+struct MillRepriceRun : LibraryAnswer {
     MillPriceImport import;
     QList<MillRepriceItem> items;
     bool cancelled = false;
@@ -84,7 +84,7 @@ struct MillReprice : LibraryAnswer {
 // number; FALSE stops the run before the next (what was done is published).
 // Done when the sheet went in and no problem failed; else the first failure's
 // outcome (a conflict, a missing right) with every problem told in `items`.
-MillReprice repriceMill(Library& library, const QString& mill, const QString& sheetPath,
+MillRepriceRun repriceMill(Library& library, const QString& mill, const QString& sheetPath,
                         const std::function<bool(int, int)>& progress = {}, const QDate& validFrom = QDate(),
                         const QString& sheet = QString(), const SupplierMapping& mapping = SupplierMapping());
 

@@ -324,7 +324,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
                                     sheet({QStringLiteral("ARPA;1"), QStringLiteral("BUĞDAY;4,000"),
                                            QStringLiteral("MISIR;2,75")}));
     QList<std::pair<int, int>> told;
-    const MillReprice run = repriceMill(lib, QStringLiteral("MERKEZ"), path,
+    const MillRepriceRun run = repriceMill(lib, QStringLiteral("MERKEZ"), path,
                                         [&](int done, int total) {
                                             told << std::pair{done, total};
                                             return true;
@@ -380,7 +380,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     EXPECT_EQ(other.versions.size(), 1);
 
     // A second run with the same sheet changes no price: no new version.
-    const MillReprice again = repriceMill(lib, QStringLiteral("MERKEZ"), path, {}, QDate(2026, 12, 14));
+    const MillRepriceRun again = repriceMill(lib, QStringLiteral("MERKEZ"), path, {}, QDate(2026, 12, 14));
     ASSERT_TRUE(again.ok()) << again.message.toStdString();
     for (const MillRepriceItem& item : again.items) {
         EXPECT_EQ(item.newVersion, 0);
@@ -390,7 +390,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
 
     // A run stopped after its first problem publishes that one alone.
     const QString dearer = writeSheet(QStringLiteral("ocak.csv"), sheet({QStringLiteral("ARPA;1,5")}));
-    const MillReprice stopped =
+    const MillRepriceRun stopped =
         repriceMill(lib, QStringLiteral("MERKEZ"), dearer, [](int done, int) { return done < 1; }, QDate(2026, 12, 15));
     ASSERT_EQ(stopped.items.size(), 2);
     EXPECT_TRUE(stopped.cancelled);
@@ -440,7 +440,7 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
     // made before: the run is an engine, the active problem is not its).
     const QByteArray changed = test::problemBytes(layer());
     LibraryPublished meanwhile;
-    const MillReprice run = repriceMill(lib, QStringLiteral("MERKEZ"), path, [&](int done, int) {
+    const MillRepriceRun run = repriceMill(lib, QStringLiteral("MERKEZ"), path, [&](int done, int) {
         if (done == 1) {
             LibraryPublish p;
             p.name = QStringLiteral("YUMURTA");
