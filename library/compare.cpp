@@ -27,13 +27,13 @@ constexpr int kValueWidth = 15;
 // Shares (% of the mix) that differ by less than this are the same.
 constexpr double kShareTolerance = 1e-4;
 
-QString trimmed(const Row& row, int column)
+QString compareCellText(const Row& row, int column)
 {
     return AllTrim(row.value(column));
 }
 
 // The number a cell holds, if it holds one.
-std::optional<double> numberOf(const QString& text)
+std::optional<double> compareNumber(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<double> numberOf(const QString& text)
     return v;
 }
 
-int decimalsOf(const QString& text)
+int compareDecimals(const QString& text)
 {
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     return dot < 0 ? 0 : static_cast<int>(text.size() - dot - 1);
@@ -53,8 +53,8 @@ int decimalsOf(const QString& text)
 void compareCell(QList<CompareChange>& out, const QString& subject, const QString& what, const QString& left,
                  const QString& right)
 {
-    const std::optional<double> a = numberOf(left);
-    const std::optional<double> b = numberOf(right);
+    const std::optional<double> a = compareNumber(left);
+    const std::optional<double> b = compareNumber(right);
     if (a && b) {
         if (*a == *b)
             return;
@@ -107,7 +107,7 @@ QStringList nameKeys(const Table& table, int column)
 {
     QStringList keys;
     for (const Row& r : table) {
-        const QString name = trimmed(r, column);
+        const QString name = compareCellText(r, column);
         keys << (name.isEmpty() ? QString() : turkishNameKey(name));
     }
     return keys;
@@ -117,8 +117,8 @@ QStringList ratioKeys(const Table& table)
 {
     QStringList keys;
     for (const Row& r : table) {
-        const QString a = trimmed(r, BMONAME1);
-        const QString b = trimmed(r, BMONAME2);
+        const QString a = compareCellText(r, BMONAME1);
+        const QString b = compareCellText(r, BMONAME2);
         keys << (a.isEmpty() && b.isEmpty() ? QString() : turkishNameKey(a) + QStringLiteral(" / ") + turkishNameKey(b));
     }
     return keys;
@@ -126,10 +126,10 @@ QStringList ratioKeys(const Table& table)
 
 QString ratioName(const Row& r)
 {
-    return trimmed(r, BMONAME1) + QStringLiteral(" / ") + trimmed(r, BMONAME2);
+    return compareCellText(r, BMONAME1) + QStringLiteral(" / ") + compareCellText(r, BMONAME2);
 }
 
-std::vector<double> sharesOf(const std::vector<double>& amounts)
+std::vector<double> compareShares(const std::vector<double>& amounts)
 {
     double total = 0.0;
     for (double a : amounts)
@@ -167,12 +167,12 @@ QString sideLabel(const CompareSide& side)
     return QStringLiteral("Sürüm %1").arg(side.version.number);
 }
 
-QString shown(const QString& text)
+QString compareShown(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString signedNumber(double v, int decimals)
+QString compareSigned(double v, int decimals)
 {
     const double r = MROUND(v, decimals);
     if (r == 0.0)
@@ -180,7 +180,7 @@ QString signedNumber(double v, int decimals)
     return (r > 0 ? QStringLiteral("+") : QString()) + QString::number(r, 'f', decimals);
 }
 
-QString dateTime(const QDateTime& at)
+QString compareTime(const QDateTime& at)
 {
     return at.isValid() ? at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QStringLiteral("-");
 }
@@ -189,12 +189,12 @@ void addVersion(report::ReportText& t, const QString& side, const CompareSide& s
 {
     const LibraryVersion& v = s.version;
     t.add(QStringLiteral("     %1: %2").arg(side, versionLabel(v)));
-    t.add(QStringLiteral("            Kaydeden: %1, %2").arg(shown(v.author), dateTime(v.savedAt))
+    t.add(QStringLiteral("            Kaydeden: %1, %2").arg(compareShown(v.author), compareTime(v.savedAt))
           + (v.base > 0 ? QStringLiteral("   Başladığı sürüm: %1").arg(v.base) : QString()));
     if (!v.comment.isEmpty())
         addLibraryReportLines(t, QStringLiteral("            Açıklama: "), v.comment);
     if (v.approved)
-        t.add(QStringLiteral("            Onaylayan: %1, %2").arg(shown(v.approver), dateTime(v.approvedAt)));
+        t.add(QStringLiteral("            Onaylayan: %1, %2").arg(compareShown(v.approver), compareTime(v.approvedAt)));
     if (v.cost)
         t.add(QStringLiteral("            Kayıtlı maliyet: %1 %2").arg(QString::number(MROUND(*v.cost, 3), 'f', 3),
                                                                      v.costUnit));
@@ -218,16 +218,16 @@ void addChanges(report::ReportText& t, const VersionComparison& c, const QString
               + R(sideLabel(c.left), kValueWidth) + R(sideLabel(c.right), kValueWidth)
               + R(QStringLiteral("Fark"), kValueWidth));
         for (const CompareChange& ch : changes) {
-            const int decimals = std::max(decimalsOf(ch.left), decimalsOf(ch.right));
+            const int decimals = std::max(compareDecimals(ch.left), compareDecimals(ch.right));
             t.add(QStringLiteral("       ") + L(ch.subject, kSubjectWidth) + QLatin1Char(' ') + L(ch.what, kWhatWidth)
-                  + R(shown(ch.left), kValueWidth) + R(shown(ch.right), kValueWidth)
-                  + R(ch.difference ? signedNumber(*ch.difference, decimals) : QString(), kValueWidth));
+                  + R(compareShown(ch.left), kValueWidth) + R(compareShown(ch.right), kValueWidth)
+                  + R(ch.difference ? compareSigned(*ch.difference, decimals) : QString(), kValueWidth));
         }
     }
     t.blank();
 }
 
-QString costText(const CompareSide& s)
+QString compareCost(const CompareSide& s)
 {
     if (s.optimum)
         return QString::number(MROUND(s.cost, 3), 'f', 3);
@@ -256,31 +256,31 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
     // Feeds.
     const Matched feeds = matchKeys(nameKeys(a.AYMTABLE, YMNAME), nameKeys(b.AYMTABLE, YMNAME));
     for (int i : feeds.onlyLeft)
-        c.feedsOnlyLeft << trimmed(a.AYMTABLE.at(i), YMNAME);
+        c.feedsOnlyLeft << compareCellText(a.AYMTABLE.at(i), YMNAME);
     for (int j : feeds.onlyRight)
-        c.feedsOnlyRight << trimmed(b.AYMTABLE.at(j), YMNAME);
+        c.feedsOnlyRight << compareCellText(b.AYMTABLE.at(j), YMNAME);
     for (const auto& [i, j] : feeds.both) {
         const Row& x = a.AYMTABLE.at(i);
         const Row& y = b.AYMTABLE.at(j);
-        const QString name = trimmed(x, YMNAME);
-        compareCell(c.feeds, name, QStringLiteral("Fiyat"), trimmed(x, YMPRICE), trimmed(y, YMPRICE));
+        const QString name = compareCellText(x, YMNAME);
+        compareCell(c.feeds, name, QStringLiteral("Fiyat"), compareCellText(x, YMPRICE), compareCellText(y, YMPRICE));
         for (int k = 0; k < 3; ++k)
-            compareCell(c.feeds, name, kLimits.at(k), trimmed(x, YMFIX + k), trimmed(y, YMFIX + k));
+            compareCell(c.feeds, name, kLimits.at(k), compareCellText(x, YMFIX + k), compareCellText(y, YMFIX + k));
     }
 
     // Nutrients.
     const Matched nutrients = matchKeys(nameKeys(a.ABMTABLE, BMNAME), nameKeys(b.ABMTABLE, BMNAME));
     for (int i : nutrients.onlyLeft)
-        c.nutrientsOnlyLeft << trimmed(a.ABMTABLE.at(i), BMNAME);
+        c.nutrientsOnlyLeft << compareCellText(a.ABMTABLE.at(i), BMNAME);
     for (int j : nutrients.onlyRight)
-        c.nutrientsOnlyRight << trimmed(b.ABMTABLE.at(j), BMNAME);
+        c.nutrientsOnlyRight << compareCellText(b.ABMTABLE.at(j), BMNAME);
     for (const auto& [i, j] : nutrients.both) {
         const Row& x = a.ABMTABLE.at(i);
         const Row& y = b.ABMTABLE.at(j);
-        const QString name = trimmed(x, BMNAME);
-        compareCell(c.nutrients, name, QStringLiteral("Birim"), trimmed(x, BMUNIT), trimmed(y, BMUNIT));
+        const QString name = compareCellText(x, BMNAME);
+        compareCell(c.nutrients, name, QStringLiteral("Birim"), compareCellText(x, BMUNIT), compareCellText(y, BMUNIT));
         for (int k = 0; k < 3; ++k)
-            compareCell(c.nutrients, name, kLimits.at(k), trimmed(x, BMFIX + k), trimmed(y, BMFIX + k));
+            compareCell(c.nutrients, name, kLimits.at(k), compareCellText(x, BMFIX + k), compareCellText(y, BMFIX + k));
     }
 
     // Ratios.
@@ -293,7 +293,7 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
         const Row& x = a.ABMOTABLE.at(i);
         const Row& y = b.ABMOTABLE.at(j);
         for (int k = 0; k < 3; ++k)
-            compareCell(c.ratios, ratioName(x), kLimits.at(k), trimmed(x, BMOFIX + k), trimmed(y, BMOFIX + k));
+            compareCell(c.ratios, ratioName(x), kLimits.at(k), compareCellText(x, BMOFIX + k), compareCellText(y, BMOFIX + k));
     }
 
     // The analyses of the feeds and nutrients both hold; an empty cell is 0.
@@ -301,10 +301,10 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
         for (const auto& [ni, nj] : nutrients.both) {
             const QString x = AllTrim(a.AMATRIX.value(ni).value(fi));
             const QString y = AllTrim(b.AMATRIX.value(nj).value(fj));
-            if (x.isEmpty() != y.isEmpty() && numberOf(x.isEmpty() ? y : x) == 0.0)
+            if (x.isEmpty() != y.isEmpty() && compareNumber(x.isEmpty() ? y : x) == 0.0)
                 continue;
             compareCell(c.analyses,
-                        trimmed(a.AYMTABLE.at(fi), YMNAME) + QStringLiteral(" / ") + trimmed(a.ABMTABLE.at(ni), BMNAME),
+                        compareCellText(a.AYMTABLE.at(fi), YMNAME) + QStringLiteral(" / ") + compareCellText(a.ABMTABLE.at(ni), BMNAME),
                         QStringLiteral("Değer"), x, y);
         }
 
@@ -317,8 +317,8 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
         side->refusal = s->refusal;
         side->cost = s->cost;
     }
-    const std::vector<double> shareA = sharesOf(sa.amountByRow);
-    const std::vector<double> shareB = sharesOf(sb.amountByRow);
+    const std::vector<double> shareA = compareShares(sa.amountByRow);
+    const std::vector<double> shareB = compareShares(sb.amountByRow);
     auto at = [](const std::vector<double>& v, int i, bool optimum) -> std::optional<double> {
         if (!optimum)
             return std::nullopt;
@@ -328,15 +328,15 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
     for (const auto& [i, j] : feeds.both)
         rightOf.insert(i, j);
     for (int i = 0; i < a.AYMTABLE.size(); ++i) {
-        if (trimmed(a.AYMTABLE.at(i), YMNAME).isEmpty())
+        if (compareCellText(a.AYMTABLE.at(i), YMNAME).isEmpty())
             continue;
         const int j = rightOf.value(i, -1);
-        CompareShare s{trimmed(a.AYMTABLE.at(i), YMNAME), at(shareA, i, sa.optimum),
+        CompareShare s{compareCellText(a.AYMTABLE.at(i), YMNAME), at(shareA, i, sa.optimum),
                        j < 0 ? std::nullopt : at(shareB, j, sb.optimum)};
         c.formula << s;
     }
     for (int j : feeds.onlyRight)
-        c.formula << CompareShare{trimmed(b.AYMTABLE.at(j), YMNAME), std::nullopt, at(shareB, j, sb.optimum)};
+        c.formula << CompareShare{compareCellText(b.AYMTABLE.at(j), YMNAME), std::nullopt, at(shareB, j, sb.optimum)};
     return c;
 }
 
@@ -380,9 +380,9 @@ report::ReportText compareReportText(const VersionComparison& c)
           + L(QStringLiteral("Maliyet") + (sameUnit ? QStringLiteral(" (") + c.left.costUnit + QLatin1Char(')')
                                                     : QString()),
               kSubjectWidth)
-          + QLatin1Char(' ') + L(QString(), kWhatWidth) + R(costText(c.left), kValueWidth)
-          + R(costText(c.right), kValueWidth)
-          + R(c.left.optimum && c.right.optimum && sameUnit ? signedNumber(c.right.cost - c.left.cost, 3) : QString(),
+          + QLatin1Char(' ') + L(QString(), kWhatWidth) + R(compareCost(c.left), kValueWidth)
+          + R(compareCost(c.right), kValueWidth)
+          + R(c.left.optimum && c.right.optimum && sameUnit ? compareSigned(c.right.cost - c.left.cost, 3) : QString(),
               kValueWidth));
     if (!sameUnit)
         t.add(QStringLiteral("       Birimler: %1 %2, %3 %4")
@@ -402,7 +402,7 @@ report::ReportText compareReportText(const VersionComparison& c)
             t.add(QStringLiteral("       ") + L(s.feed, kSubjectWidth) + QLatin1Char(' ')
                   + L(QStringLiteral("Pay %"), kWhatWidth) + R(share(s.left), kValueWidth)
                   + R(share(s.right), kValueWidth)
-                  + R(s.left && s.right ? signedNumber(y - x, 3) : QString(), kValueWidth));
+                  + R(s.left && s.right ? compareSigned(y - x, 3) : QString(), kValueWidth));
         }
     }
     return t;

@@ -57,7 +57,7 @@ long long millId(PgConnection& db, const QString& mill, LibraryAnswer& answer, c
     return r.integer(0, 0);
 }
 
-QString priceText(double v)
+QString millPriceText(double v)
 {
     return QString::number(MROUND(v, kPriceDecimals), 'f', kPriceDecimals);
 }
@@ -69,7 +69,7 @@ QString runFileName(int index)
     return QStringLiteral("P%1.ZVF").arg(index + 1, 4, 10, QLatin1Char('0'));
 }
 
-QString costText(bool optimum, double cost, const QString& unit)
+QString millCostText(bool optimum, double cost, const QString& unit)
 {
     return optimum ? QString::number(MROUND(cost, 3), 'f', 3) + QLatin1Char(' ') + unit : QStringLiteral("Optimum yok");
 }
@@ -94,8 +94,8 @@ report::ReportText millReport(const MillRepriceRun& run, const QString& mill, co
         t.add(QStringLiteral("     § %1 sürüm %2").arg(item.name).arg(item.fromVersion));
         if (item.fromVersion > 0 && (item.oldOptimum || item.newOptimum || !item.prices.isEmpty()))
             t.add(QStringLiteral("       Eski maliyet: %1   Yeni maliyet: %2")
-                      .arg(costText(item.oldOptimum, item.oldCost, item.costUnit),
-                           costText(item.newOptimum, item.newCost, item.costUnit)));
+                      .arg(millCostText(item.oldOptimum, item.oldCost, item.costUnit),
+                           millCostText(item.newOptimum, item.newCost, item.costUnit)));
         for (const QString& p : item.prices)
             t.add(QStringLiteral("       Fiyat  ") + p);
         addLibraryReportLines(t, QStringLiteral("       Sonuç: "), item.result);
@@ -155,7 +155,7 @@ MillPriceImport importMillPrices(PgConnection& db, const QString& mill, const QS
     // not at all.
     QJsonArray rows;
     for (const PriceEntry& e : list.prices)
-        rows.append(QJsonObject{{QStringLiteral("f"), e.name}, {QStringLiteral("p"), priceText(e.price)}});
+        rows.append(QJsonObject{{QStringLiteral("f"), e.name}, {QStringLiteral("p"), millPriceText(e.price)}});
     const PgResult r = db.exec(
         QStringLiteral("INSERT INTO prices (mill_id, feed, price, valid_from, source) "
                        "SELECT $1::bigint, e->>'f', (e->>'p')::numeric, $2::date, $3 "
