@@ -17,7 +17,7 @@ namespace {
 using test::GenProblem;
 
 // Three feeds under a unit mix and a protein floor: all BUĞDAY, cost 2.
-GenProblem first()
+GenProblem compareFirst()
 {
     GenProblem p;
     p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
@@ -31,7 +31,7 @@ GenProblem first()
 // The nutritionist's next version: BUĞDAY dearer, ARPA capped, ÇAVDAR
 // dropped, MISIR taken in, the protein floor raised, BUĞDAY's protein
 // analysed anew.
-GenProblem second()
+GenProblem compareSecond()
 {
     GenProblem p;
     p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, 0.4},
@@ -65,11 +65,11 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
     LibraryPublish p;
     p.name = QStringLiteral("BROYLER");
     p.fileName = QStringLiteral("BROYLER.ZVF");
-    p.content = test::problemBytes(first());
+    p.content = test::problemBytes(compareFirst());
     p.comment = QStringLiteral("İlk formül");
     const LibraryPublished v1 = lib.publish(p);
     ASSERT_TRUE(v1.ok()) << v1.message.toStdString();
-    p.content = test::problemBytes(second());
+    p.content = test::problemBytes(compareSecond());
     p.comment = QStringLiteral("Buğday pahalandı, mısır girdi");
     p.base = v1.number;
     const LibraryPublished v2 = lib.publish(p);
@@ -83,8 +83,8 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
     const QStringList lines = test::reportLines(compareReport(left, right));
     SCOPED_TRACE(lines.join(QLatin1Char('\n')).toStdString());
 
-    const std::optional<double> cost1 = test::glpkCost(first());
-    const std::optional<double> cost2 = test::glpkCost(second());
+    const std::optional<double> cost1 = test::glpkCost(compareFirst());
+    const std::optional<double> cost2 = test::glpkCost(compareSecond());
     ASSERT_TRUE(cost1 && cost2);
     const QString c1 = QString::number(*cost1, 'f', 3);
     const QString c2 = QString::number(*cost2, 'f', 3);
@@ -147,7 +147,7 @@ TEST(CompareUnreadable, TellsAVersionThatIsNoProblem)
     good.version.name = QStringLiteral("BROYLER");
     good.version.number = 1;
     good.version.author = QStringLiteral("ayse");
-    good.content = test::problemBytes(first());
+    good.content = test::problemBytes(compareFirst());
 
     DbfTable other(QList<DbfField>{{QStringLiteral("AD"), 'C', 10, 0}});
     other.setValue(other.appendRecord(), 0, QStringLiteral("MISIR"));

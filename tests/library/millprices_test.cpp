@@ -29,7 +29,7 @@ using test::GenProblem;
 // A supplier's sheet as LibreOffice saves it as text for a Turkish user:
 // Windows-1254, ';' lists, decimal commas, a title, a units row and a
 // footnote around the prices.
-QByteArray sheet(const QStringList& priceLines)
+QByteArray millSheet(const QStringList& priceLines)
 {
     QStringList lines{QStringLiteral("Merkez Fabrika Fiyat Listesi;"), QStringLiteral("Yem maddesi;Fiyat"),
                       QStringLiteral(";TL/Kg")};
@@ -41,7 +41,7 @@ QByteArray sheet(const QStringList& priceLines)
 }
 
 // The rows of the prices table, oldest first: "mill|feed|price|from|source".
-QStringList priceRows(test::LibraryDatabase& db)
+QStringList millPriceRows(test::LibraryDatabase& db)
 {
     const PgResult r = db.admin().exec(QStringLiteral(
         "SELECT m.name, p.feed, p.price::text, p.valid_from::text, p.source FROM prices p "
@@ -57,7 +57,7 @@ QStringList priceRows(test::LibraryDatabase& db)
 // Three feeds under a unit mix and a protein floor: at ARPA 1, BUĞDAY 2,
 // ÇAVDAR 5 the mix is all BUĞDAY; BUĞDAY at 4 makes it half ARPA, half
 // ÇAVDAR.
-GenProblem switching()
+GenProblem millSwitching()
 {
     GenProblem p;
     p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
@@ -69,7 +69,7 @@ GenProblem switching()
 }
 
 // A second formula: MISIR and ARPA under a protein floor, ARPA capped.
-GenProblem layer()
+GenProblem millLayer()
 {
     GenProblem p;
     p.feeds = {{QStringLiteral("MISIR"), 3.0, {}, {}, {}},
@@ -81,7 +81,7 @@ GenProblem layer()
 }
 
 // The problem with the prices of `prices` (by feed name).
-GenProblem withPrices(GenProblem p, const std::map<QString, double>& prices)
+GenProblem millWithPrices(GenProblem p, const std::map<QString, double>& prices)
 {
     for (test::GenFeed& f : p.feeds)
         if (auto it = prices.find(f.name); it != prices.end())
@@ -90,7 +90,7 @@ GenProblem withPrices(GenProblem p, const std::map<QString, double>& prices)
 }
 
 // The feed prices a problem file's bytes hold, by name.
-std::map<QString, QString> filePrices(const QByteArray& bytes)
+std::map<QString, QString> millFilePrices(const QByteArray& bytes)
 {
     DbfTable t;
     EXPECT_TRUE(DbfTable::fromBytes(bytes, &t));
@@ -142,14 +142,14 @@ TEST_F(MillPrices, ASheetGoesInWholeWithItsDateAndSource)
     std::unique_ptr<PgConnection> c = db_.connect(member_);
     ASSERT_TRUE(c);
     const QString path = writeSheet(QStringLiteral("fiyat.csv"),
-                                    sheet({QStringLiteral("ARPA;1,250"), QStringLiteral("BUĞDAY;4"),
+                                    millSheet({QStringLiteral("ARPA;1,250"), QStringLiteral("BUĞDAY;4"),
                                            QStringLiteral("İRMİK;12,5")}));
     const MillPriceImport done = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 14));
     ASSERT_TRUE(done.ok()) << done.message.toStdString();
     EXPECT_EQ(done.written, 3);
     EXPECT_EQ(done.message,
               QStringLiteral("3 fiyat \"MERKEZ\" yem fabrikası için 14.12.2026 tarihinden geçerli olarak kaydedildi."));
-    EXPECT_EQ(priceRows(db_), (QStringList{QStringLiteral("MERKEZ|ARPA|1.250|2026-12-14|fiyat.csv"),
+    EXPECT_EQ(millPriceRows(db_), (QStringList{QStringLiteral("MERKEZ|ARPA|1.250|2026-12-14|fiyat.csv"),
                                            QStringLiteral("MERKEZ|BUĞDAY|4.000|2026-12-14|fiyat.csv"),
                                            QStringLiteral("MERKEZ|İRMİK|12.500|2026-12-14|fiyat.csv")}));
 }
@@ -158,13 +158,13 @@ TEST_F(MillPrices, ABadLineRefusesTheWholeSheet)
 {
     std::unique_ptr<PgConnection> c = db_.connect(member_);
     ASSERT_TRUE(c);
-    const QString good = writeSheet(QStringLiteral("eski.csv"), sheet({QStringLiteral("ARPA;1,250")}));
+    const QString good = writeSheet(QStringLiteral("eski.csv"), millSheet({QStringLiteral("ARPA;1,250")}));
     ASSERT_TRUE(importMillPrices(*c, QStringLiteral("MERKEZ"), good, QDate(2026, 12, 1)).ok());
-    const QStringList before = priceRows(db_);
+    const QStringList before = millPriceRows(db_);
 
     // Line 5 of the file: the sheet's second price.
     const QString bad = writeSheet(QStringLiteral("yeni.csv"),
-                                   sheet({QStringLiteral("ARPA;1,300"), QStringLiteral("BUĞDAY;dört lira"),
+                                   millSheet({QStringLiteral("ARPA;1,300"), QStringLiteral("BUĞDAY;dört lira"),
                                           QStringLiteral("MISIR;3,1")}));
     const MillPriceImport refused = importMillPrices(*c, QStringLiteral("MERKEZ"), bad, QDate(2026, 12, 14));
     EXPECT_EQ(refused.outcome, LibraryOutcome::Refused);
@@ -172,7 +172,7 @@ TEST_F(MillPrices, ABadLineRefusesTheWholeSheet)
     EXPECT_TRUE(refused.message.contains(QStringLiteral("BUĞDAY;dört lira"))) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.endsWith(QStringLiteral("Fiyat listesi kaydedilmedi.")));
     EXPECT_EQ(refused.written, 0);
-    EXPECT_EQ(priceRows(db_), before);
+    EXPECT_EQ(millPriceRows(db_), before);
 }
 
 // The mill's route reads a supplier's workbook as it arrives (a title, an
@@ -187,18 +187,18 @@ TEST_F(MillPrices, TheListReadersRulesOnTheMillsRoute)
         const QString path = tmp_.file(QStringLiteral("tedarikci.") + kind);
         const test::Run made = test::python({QStringLiteral("supplier-") + kind, path});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        QStringList before = priceRows(db_);
+        QStringList before = millPriceRows(db_);
         const MillPriceImport done = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 7));
         ASSERT_TRUE(done.ok()) << done.message.toStdString();
         const QString source = QStringLiteral("tedarikci.") + kind;
-        EXPECT_EQ(priceRows(db_).mid(before.size()),
+        EXPECT_EQ(millPriceRows(db_).mid(before.size()),
                   (QStringList{QStringLiteral("MERKEZ|Mısir|11.250|2026-12-07|") + source,
                                QStringLiteral("MERKEZ|Soya Küspesi %48|22.400|2026-12-07|") + source,
                                QStringLiteral("MERKEZ|Keten Tohumu|7.500|2026-12-07|") + source}));
         EXPECT_FALSE(done.notes.isEmpty());  // what was left out is told
     }
 
-    const QStringList before = priceRows(db_);
+    const QStringList before = millPriceRows(db_);
     const QString path = writeSheet(QStringLiteral("bilinen.csv"), "ABC Yem - Fiyat Listesi;\r\nm\xfds\xfdr;yok\r\n"
                                                                     "BU\xd0" "DAY;9,80\r\n");
     const FeedNameIndex feeds({QStringLiteral("MISIR"), QStringLiteral("BUĞDAY")});
@@ -206,12 +206,12 @@ TEST_F(MillPrices, TheListReadersRulesOnTheMillsRoute)
                                                      {}, [&](const QString& name) { return feeds.knows(name); });
     EXPECT_EQ(refused.outcome, LibraryOutcome::Refused);
     EXPECT_TRUE(refused.message.startsWith(QStringLiteral("bilinen.csv:2: "))) << refused.message.toStdString();
-    EXPECT_EQ(priceRows(db_), before);
+    EXPECT_EQ(millPriceRows(db_), before);
 }
 
 TEST_F(MillPrices, TheServerDecidesWhoSetsAMillsPrices)
 {
-    const QString path = writeSheet(QStringLiteral("fiyat.csv"), sheet({QStringLiteral("ARPA;1,250")}));
+    const QString path = writeSheet(QStringLiteral("fiyat.csv"), millSheet({QStringLiteral("ARPA;1,250")}));
     struct Case {
         QString who;
         QString mill;
@@ -241,7 +241,7 @@ TEST_F(MillPrices, TheServerDecidesWhoSetsAMillsPrices)
         EXPECT_EQ(answer.outcome, k.outcome);
         EXPECT_EQ(answer.message.section(QLatin1Char('\n'), 0, 0), k.message) << answer.message.toStdString();
         rows += answer.ok();
-        EXPECT_EQ(priceRows(db_).size(), rows);
+        EXPECT_EQ(millPriceRows(db_).size(), rows);
     }
 }
 
@@ -250,15 +250,15 @@ TEST_F(MillPrices, TheNewestPriceOfEachFeedOnADate)
     std::unique_ptr<PgConnection> c = db_.connect(member_);
     ASSERT_TRUE(c);
     const QString december = writeSheet(QStringLiteral("aralik.csv"),
-                                        sheet({QStringLiteral("Mısır;3,000"), QStringLiteral("ARPA;1,200")}));
+                                        millSheet({QStringLiteral("Mısır;3,000"), QStringLiteral("ARPA;1,200")}));
     const QString january = writeSheet(QStringLiteral("ocak.csv"),
-                                       sheet({QStringLiteral("MISIR;3,400"), QStringLiteral("SOYA;9")}));
+                                       millSheet({QStringLiteral("MISIR;3,400"), QStringLiteral("SOYA;9")}));
     ASSERT_TRUE(importMillPrices(*c, QStringLiteral("MERKEZ"), december, QDate(2026, 12, 1)).ok());
     ASSERT_TRUE(importMillPrices(*c, QStringLiteral("MERKEZ"), january, QDate(2027, 1, 1)).ok());
     // Another mill's prices are its own.
     std::unique_ptr<PgConnection> admin = db_.connect(admin_);
     ASSERT_TRUE(admin);
-    const QString south = writeSheet(QStringLiteral("guney.csv"), sheet({QStringLiteral("ARPA;7")}));
+    const QString south = writeSheet(QStringLiteral("guney.csv"), millSheet({QStringLiteral("ARPA;7")}));
     ASSERT_TRUE(importMillPrices(*admin, QStringLiteral("GÜNEY"), south, QDate(2027, 2, 1)).ok());
 
     auto shown = [](const PriceList& list) {
@@ -292,7 +292,7 @@ TEST_F(MillPrices, TheNewestPriceOfEachFeedOnADate)
 }
 
 // Publishes `p` as the first version of `name` for `mill`.
-void publish(Library& lib, const QString& name, const GenProblem& p, const QString& mill,
+void millPublish(Library& lib, const QString& name, const GenProblem& p, const QString& mill,
              const QString& fileName = QString())
 {
     LibraryPublish pub;
@@ -311,17 +311,17 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     std::unique_ptr<PgConnection> c = db_.connect(member_);
     ASSERT_TRUE(c);
     Library lib(*c);
-    publish(lib, QStringLiteral("BROYLER"), switching(), QStringLiteral("MERKEZ"));
-    publish(lib, QStringLiteral("YUMURTA"), layer(), QStringLiteral("MERKEZ"), QStringLiteral("Yumurta-1.zvf"));
-    publish(lib, QStringLiteral("BESİ"), switching(), QStringLiteral("GÜNEY"));  // another mill's
+    millPublish(lib, QStringLiteral("BROYLER"), millSwitching(), QStringLiteral("MERKEZ"));
+    millPublish(lib, QStringLiteral("YUMURTA"), millLayer(), QStringLiteral("MERKEZ"), QStringLiteral("Yumurta-1.zvf"));
+    millPublish(lib, QStringLiteral("BESİ"), millSwitching(), QStringLiteral("GÜNEY"));  // another mill's
     // SOYA has a price of the mill already; the sheet does not name it.
-    const QString older = writeSheet(QStringLiteral("eski.csv"), sheet({QStringLiteral("SOYA;9,500")}));
+    const QString older = writeSheet(QStringLiteral("eski.csv"), millSheet({QStringLiteral("SOYA;9,500")}));
     ASSERT_TRUE(importMillPrices(*c, QStringLiteral("MERKEZ"), older, QDate(2026, 12, 1)).ok());
     if (HasFatalFailure())
         return;
 
     const QString path = writeSheet(QStringLiteral("Aralık fiyat.csv"),
-                                    sheet({QStringLiteral("ARPA;1"), QStringLiteral("BUĞDAY;4,000"),
+                                    millSheet({QStringLiteral("ARPA;1"), QStringLiteral("BUĞDAY;4,000"),
                                            QStringLiteral("MISIR;2,75")}));
     QList<std::pair<int, int>> told;
     const MillRepriceRun run = repriceMill(lib, QStringLiteral("MERKEZ"), path,
@@ -338,8 +338,8 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
                                               {QStringLiteral("BUĞDAY"), 4.0},
                                               {QStringLiteral("MISIR"), 2.75},
                                               {QStringLiteral("SOYA"), 9.5}};
-    const std::map<QString, GenProblem> problems{{QStringLiteral("BROYLER"), switching()},
-                                                 {QStringLiteral("YUMURTA"), layer()}};
+    const std::map<QString, GenProblem> problems{{QStringLiteral("BROYLER"), millSwitching()},
+                                                 {QStringLiteral("YUMURTA"), millLayer()}};
     for (const auto& [name, problem] : problems) {
         SCOPED_TRACE(name.toStdString());
         const LibraryFetched v2 = lib.fetch(name);
@@ -351,11 +351,11 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
         EXPECT_FALSE(v2.version.approved);
         EXPECT_EQ(v2.version.costUnit, QStringLiteral("TL/Kg"));
         // The file carries the mill's newest prices, the first version its own.
-        const GenProblem repriced = withPrices(problem, newPrices);
+        const GenProblem repriced = millWithPrices(problem, newPrices);
         std::map<QString, QString> expected;
         for (const test::GenFeed& f : repriced.feeds)
             expected[f.name] = QString::number(*f.price, 'f', 3);
-        EXPECT_EQ(filePrices(v2.content), expected);
+        EXPECT_EQ(millFilePrices(v2.content), expected);
         const LibraryFetched v1 = lib.fetch(name, 1);
         ASSERT_TRUE(v1.ok());
         EXPECT_EQ(v1.content, test::problemBytes(problem));
@@ -389,7 +389,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     EXPECT_EQ(lib.history(QStringLiteral("BROYLER")).versions.size(), 2);
 
     // A run stopped after its first problem publishes that one alone.
-    const QString dearer = writeSheet(QStringLiteral("ocak.csv"), sheet({QStringLiteral("ARPA;1,5")}));
+    const QString dearer = writeSheet(QStringLiteral("ocak.csv"), millSheet({QStringLiteral("ARPA;1,5")}));
     const MillRepriceRun stopped =
         repriceMill(lib, QStringLiteral("MERKEZ"), dearer, [](int done, int) { return done < 1; }, QDate(2026, 12, 15));
     ASSERT_EQ(stopped.items.size(), 2);
@@ -423,22 +423,22 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
     std::unique_ptr<PgConnection> other = db_.connect(outsider_);
     ASSERT_TRUE(c && other);
     Library lib(*c);
-    publish(lib, QStringLiteral("BROYLER"), switching(), QStringLiteral("MERKEZ"));
-    publish(lib, QStringLiteral("YUMURTA"), layer(), QStringLiteral("MERKEZ"));
+    millPublish(lib, QStringLiteral("BROYLER"), millSwitching(), QStringLiteral("MERKEZ"));
+    millPublish(lib, QStringLiteral("YUMURTA"), millLayer(), QStringLiteral("MERKEZ"));
     if (HasFatalFailure())
         return;
     // A version that is no problem file is told, and the run goes on.
     LibraryPublish broken;
     broken.name = QStringLiteral("YEDEK");
     broken.fileName = QStringLiteral("YEDEK.ZVF");
-    broken.content = test::problemBytes(layer()).left(200);
+    broken.content = test::problemBytes(millLayer()).left(200);
     broken.mill = QStringLiteral("MERKEZ");
     ASSERT_TRUE(lib.publish(broken).ok());
-    const QString path = writeSheet(QStringLiteral("fiyat.csv"), sheet({QStringLiteral("ARPA;1,1"),
+    const QString path = writeSheet(QStringLiteral("fiyat.csv"), millSheet({QStringLiteral("ARPA;1,1"),
                                                                         QStringLiteral("BUĞDAY;4")}));
     // While the run works, another nutritionist publishes YUMURTA (its bytes
     // made before: the run is an engine, the active problem is not its).
-    const QByteArray changed = test::problemBytes(layer());
+    const QByteArray changed = test::problemBytes(millLayer());
     LibraryPublished meanwhile;
     const MillRepriceRun run = repriceMill(lib, QStringLiteral("MERKEZ"), path, [&](int done, int) {
         if (done == 1) {
