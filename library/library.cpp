@@ -8,23 +8,13 @@ namespace zeva {
 
 namespace {
 
-// A timestamp as the server gives it with DateStyle ISO and TimeZone UTC
-// ("2026-12-14 01:02:03.123456+00").
-QDateTime serverTime(const QString& text)
+// A time the server gave as milliseconds since the epoch (a history of
+// thousands of versions is read without parsing a date text for each).
+QDateTime epochTime(const PgResult& r, int row, int column)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    if (r.isNull(row, column))
         return {};
-    t.replace(QLatin1Char(' '), QLatin1Char('T'));
-    if (t.endsWith(QLatin1String("+00")))
-        t.chop(3);
-    if (const qsizetype dot = t.indexOf(QLatin1Char('.')); dot > 0)
-        t = t.left(qMin<qsizetype>(dot + 4, t.size()));
-    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        d = QDateTime::fromString(t, Qt::ISODate);
-    d.setTimeZone(QTimeZone::utc());
-    return d;
+    return QDateTime::fromMSecsSinceEpoch(r.integer(row, column), QTimeZone::utc());
 }
 
 QString shownTime(const QDateTime& utc)
@@ -66,19 +56,28 @@ QString kindName(const QString& kind)
 }
 
 const QString kVersionColumns = QStringLiteral(
-    "v.number, v.author, v.saved_at, v.comment, coalesce(v.base, 0), coalesce(m.name, ''), v.cost, v.cost_unit, "
-    "octet_length(v.content), a.approver, a.approved_at, d.name");
+    "v.number, v.author, round(date_part('epoch', v.saved_at) * 1000)::bigint, v.comment, coalesce(v.base, 0), "
+    "coalesce(m.name, ''), v.cost, v.cost_unit, octet_length(v.content), a.approver, "
+    "round(date_part('epoch', a.approved_at) * 1000)::bigint, d.name");
 
+// Each version's approval is looked up by its key, and the versions of one
+// document come in their key's order: a history of thousands of versions is
+// read without a sort (which would carry the files along).
 const QString kVersionJoins = QStringLiteral(
     "FROM versions v JOIN documents d ON d.id = v.document_id LEFT JOIN mills m ON m.id = d.mill_id "
-    "LEFT JOIN approvals a ON a.document_id = v.document_id AND a.number = v.number");
+    "LEFT JOIN LATERAL (SELECT approver, approved_at FROM approvals WHERE document_id = v.document_id "
+    "AND number = v.number) a ON true");
+
+// The document of a kind ($1) and name ($2), as one value for the planner.
+const QString kDocumentIs =
+    QStringLiteral("v.document_id = (SELECT id FROM documents WHERE kind = $1 AND name = $2)");
 
 LibraryVersion versionAt(const PgResult& r, int row)
 {
     LibraryVersion v;
     v.number = int(r.integer(row, 0));
     v.author = r.text(row, 1);
-    v.savedAt = serverTime(r.text(row, 2));
+    v.savedAt = epochTime(r, row, 2);
     v.comment = r.text(row, 3);
     v.base = int(r.integer(row, 4));
     v.mill = r.text(row, 5);
@@ -88,7 +87,7 @@ LibraryVersion versionAt(const PgResult& r, int row)
     v.size = r.integer(row, 8);
     v.approved = !r.isNull(row, 9);
     v.approver = r.text(row, 9);
-    v.approvedAt = serverTime(r.text(row, 10));
+    v.approvedAt = epochTime(r, row, 10);
     v.name = r.text(row, 11);
     return v;
 }
@@ -102,15 +101,21 @@ QString newerText(const LibraryVersion& v)
 
 }  // namespace
 
+LibraryOrigin originOf(const LibraryVersion& v)
+{
+    LibraryOrigin o;
+    o.name = v.name;
+    o.number = v.number;
+    if (v.approved) {
+        o.approver = v.approver;
+        o.approvedOn = v.approvedAt.toLocalTime().date();
+    }
+    return o;
+}
+
 QString versionLabel(const LibraryVersion& v)
 {
-    if (v.approved) {
-        return QStringLiteral("%1 sürüm %2 (onaylı: %3, %4)")
-            .arg(v.name)
-            .arg(v.number)
-            .arg(v.approver, v.approvedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    return QStringLiteral("%1 sürüm %2 (onaysız)").arg(v.name).arg(v.number);
+    return libraryVersionLabel(originOf(v));
 }
 
 int libraryExitStatus(LibraryOutcome outcome)
@@ -120,6 +125,13 @@ int libraryExitStatus(LibraryOutcome outcome)
 
 LibraryAnswer Library::ready()
 {
+    // A connection lost since the last command (a server restarted, a
+    // network cut) is made again before the next one.
+    if (!db_.alive() && !db_.reset()) {
+        return refused<LibraryAnswer>(LibraryOutcome::Lost,
+                                      QStringLiteral("Kütüphane sunucusuna bağlanılamıyor; yerel dosyalarınız olduğu "
+                                                     "gibi duruyor. Bağlantı dönünce tekrar deneyin."));
+    }
     QString why;
     const int have = serverSchemaVersion(db_, &why);
     if (have < 0)
@@ -256,7 +268,7 @@ LibraryHistory Library::history(const QString& name, const QString& kind)
     if (const LibraryAnswer a = ready(); !a.ok())
         return refused<LibraryHistory>(a.outcome, a.message);
     const PgResult r = db_.exec(
-        QStringLiteral("SELECT %1 %2 WHERE d.kind = $1 AND d.name = $2 ORDER BY v.number").arg(kVersionColumns, kVersionJoins),
+        QStringLiteral("SELECT %1 %2 WHERE %3 ORDER BY v.number").arg(kVersionColumns, kVersionJoins, kDocumentIs),
         {kindName(kind), name});
     if (!r.ok())
         return failed<LibraryHistory>(db_, doing, r);
@@ -275,8 +287,8 @@ LibraryFetched Library::fetch(const QString& name, int number, const QString& ki
     if (const LibraryAnswer a = ready(); !a.ok())
         return refused<LibraryFetched>(a.outcome, a.message);
     const QString which = number > 0 ? QStringLiteral("AND v.number = $3") : QStringLiteral("AND $3::integer = 0");
-    PgResult r = db_.exec(QStringLiteral("SELECT %1 %2 WHERE d.kind = $1 AND d.name = $2 %3 ORDER BY v.number DESC LIMIT 1")
-                              .arg(kVersionColumns, kVersionJoins, which),
+    PgResult r = db_.exec(QStringLiteral("SELECT %1 %2 WHERE %3 %4 ORDER BY v.number DESC LIMIT 1")
+                              .arg(kVersionColumns, kVersionJoins, kDocumentIs, which),
                           {kindName(kind), name, PgParam(number)});
     if (!r.ok())
         return failed<LibraryFetched>(db_, doing, r);
@@ -309,7 +321,7 @@ LibraryAnswer Library::approve(const QString& name, int number, const QString& k
     QString why;
     if (!db_.begin(&why))
         return refused<LibraryAnswer>(db_.alive() ? LibraryOutcome::Refused : LibraryOutcome::Lost, why);
-    PgResult r = db_.exec(QStringLiteral("SELECT v.document_id, a.approver, a.approved_at FROM versions v JOIN documents d "
+    PgResult r = db_.exec(QStringLiteral("SELECT v.document_id, a.approver, round(date_part('epoch', a.approved_at) * 1000)::bigint FROM versions v JOIN documents d "
                                          "ON d.id = v.document_id LEFT JOIN approvals a ON a.document_id = v.document_id "
                                          "AND a.number = v.number WHERE d.kind = $1 AND d.name = $2 AND v.number = $3"),
                           {kindName(kind), name, PgParam(number)});
@@ -324,7 +336,7 @@ LibraryAnswer Library::approve(const QString& name, int number, const QString& k
         db_.rollback();
         return refused<LibraryAnswer>(LibraryOutcome::Refused,
                                       QStringLiteral("%1: sürüm zaten %2 tarafından %3 tarihinde onaylanmış.")
-                                          .arg(doing, r.text(0, 1), shownTime(serverTime(r.text(0, 2)))));
+                                          .arg(doing, r.text(0, 1), shownTime(epochTime(r, 0, 2))));
     }
     const QString documentId = r.text(0, 0);
     r = db_.exec(QStringLiteral("INSERT INTO approvals (document_id, number) VALUES ($1, $2)"),
@@ -358,7 +370,7 @@ LibraryAudit Library::audit(const QString& name, const QString& kind)
     if (const LibraryAnswer a = ready(); !a.ok())
         return refused<LibraryAudit>(a.outcome, a.message);
     const PgResult r = db_.exec(
-        QStringLiteral("SELECT id, at, who, table_name, operation, subject, coalesce(old_value::text, ''), "
+        QStringLiteral("SELECT id, round(date_part('epoch', at) * 1000)::bigint, who, table_name, operation, subject, coalesce(old_value::text, ''), "
                        "coalesce(new_value::text, '') FROM audit_log WHERE subject = $1 AND table_name IN "
                        "('documents', 'versions', 'approvals') ORDER BY id"),
         {name});
@@ -371,7 +383,7 @@ LibraryAudit Library::audit(const QString& name, const QString& kind)
     for (int i = 0; i < r.rows(); ++i) {
         LibraryAuditEntry e;
         e.id = r.integer(i, 0);
-        e.at = serverTime(r.text(i, 1));
+        e.at = epochTime(r, i, 1);
         e.who = r.text(i, 2);
         e.table = r.text(i, 3);
         e.operation = r.text(i, 4);

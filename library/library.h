@@ -22,6 +22,7 @@
 //
 // A Library works on one connection; it never touches the active problem.
 
+#include "core/libraryorigin.h"
 #include "library/pgconnection.h"
 
 #include <QByteArray>
@@ -121,7 +122,8 @@ public:
     explicit Library(PgConnection& connection) : db_(connection) {}
 
     // Checks that the schema is there and not newer than this program knows
-    // (schema.h); every command below checks it first.
+    // (schema.h); every command below checks it first. A connection lost
+    // since the last command is made again first.
     LibraryAnswer ready();
 
     // Publishes the next version of `p.name`. With `p.base` 0 the name must
@@ -161,6 +163,10 @@ private:
 // "NAME sürüm N (onaylı: KİŞİ, dd.mm.yyyy)" / "NAME sürüm N (onaysız)": how
 // batch sheets and exports name a version.
 QString versionLabel(const LibraryVersion& v);
+
+// The note a file fetched or published as version `v` gets beside it
+// (core/libraryorigin.h): writeLibraryOrigin(file, originOf(v), bytes).
+LibraryOrigin originOf(const LibraryVersion& v);
 
 // The exit status of zeva-library for an outcome: 0 done, 1 anything refused.
 int libraryExitStatus(LibraryOutcome outcome);

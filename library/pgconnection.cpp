@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace zeva {
@@ -51,32 +52,36 @@ QString withSetting(const QString& conninfo, const QString& key, const QString& 
 
 bool PgResult::isNull(int row, int column) const
 {
-    return row < 0 || row >= nulls_.size() || column < 0 || column >= nulls_[row].size() || nulls_[row][column];
+    return !res_ || row < 0 || row >= rows_ || column < 0 || column >= columns_ ||
+           PQgetisnull(res_.get(), row, column);
 }
 
 QString PgResult::text(int row, int column) const
 {
-    return isNull(row, column) ? QString() : QString::fromUtf8(cells_[row][column]);
+    return isNull(row, column) ? QString()
+                               : QString::fromUtf8(PQgetvalue(res_.get(), row, column),
+                                                   PQgetlength(res_.get(), row, column));
 }
 
 QByteArray PgResult::bytes(int row, int column) const
 {
-    return isNull(row, column) ? QByteArray() : cells_[row][column];
+    return isNull(row, column) ? QByteArray()
+                               : QByteArray(PQgetvalue(res_.get(), row, column), PQgetlength(res_.get(), row, column));
 }
 
 long long PgResult::integer(int row, int column) const
 {
-    return isNull(row, column) ? 0 : cells_[row][column].toLongLong();
+    return isNull(row, column) ? 0 : std::strtoll(PQgetvalue(res_.get(), row, column), nullptr, 10);
 }
 
 double PgResult::number(int row, int column) const
 {
-    return isNull(row, column) ? 0.0 : cells_[row][column].toDouble();
+    return isNull(row, column) ? 0.0 : QByteArray(PQgetvalue(res_.get(), row, column)).toDouble();
 }
 
 int PgResult::column(const char* name) const
 {
-    return int(names_.indexOf(QByteArray(name)));
+    return res_ ? PQfnumber(res_.get(), name) : -1;
 }
 
 PgConnection::~PgConnection()
@@ -161,25 +166,10 @@ PgResult PgConnection::exec(const QString& sql, const QList<PgParam>& params, bo
                     out.sqlState_ == QLatin1String("57P01") || out.sqlState_ == QLatin1String("57P02") ||
                     out.sqlState_ == QLatin1String("57P03");
     } else if (status == PGRES_TUPLES_OK) {
-        const int n = PQntuples(res);
+        out.rows_ = PQntuples(res);
         out.columns_ = PQnfields(res);
-        for (int c = 0; c < out.columns_; ++c)
-            out.names_.append(QByteArray(PQfname(res, c)));
-        out.cells_.reserve(n);
-        out.nulls_.reserve(n);
-        for (int r = 0; r < n; ++r) {
-            QList<QByteArray> row;
-            QList<bool> nulls;
-            row.reserve(out.columns_);
-            nulls.reserve(out.columns_);
-            for (int c = 0; c < out.columns_; ++c) {
-                const bool null = PQgetisnull(res, r, c);
-                nulls.append(null);
-                row.append(null ? QByteArray() : QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c)));
-            }
-            out.cells_.append(std::move(row));
-            out.nulls_.append(std::move(nulls));
-        }
+        out.res_ = std::shared_ptr<pg_result>(res, PQclear);
+        res = nullptr;
     }
     if (res)
         PQclear(res);

@@ -37,7 +37,7 @@ public:
     const QString& serverText() const { return serverText_; }
     // The connection was lost during the statement.
     bool connectionLost() const { return lost_; }
-    int rows() const { return int(cells_.size()); }
+    int rows() const { return rows_; }
     int columns() const { return columns_; }
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
@@ -52,10 +52,11 @@ private:
     bool lost_ = false;
     QString sqlState_;
     QString serverText_;
+    // libpq's own result, read in place (a history of thousands of rows is
+    // not copied cell by cell).
+    std::shared_ptr<pg_result> res_;
+    int rows_ = 0;
     int columns_ = 0;
-    QList<QByteArray> names_;
-    QList<QList<QByteArray>> cells_;
-    QList<QList<bool>> nulls_;
 };
 
 // A statement's parameter: text (UTF-8), NULL, or raw bytes (bytea).

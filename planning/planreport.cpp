@@ -1,5 +1,7 @@
 #include "planning/planreport.h"
 
+#include "core/libraryorigin.h"
+
 #include "core/numeric.h"
 #include "core/optimizer.h"
 #include "core/pricelist.h"
@@ -308,6 +310,7 @@ std::vector<BatchSheet> productBatchSheets(const PlanSolution& s, int p, double 
     const Product& pr = s.products[static_cast<size_t>(p)];
     BatchSheet sheet;
     sheet.product = pr.name;
+    sheet.origin = libraryOriginLabel(pr.path);
     sheet.amount = s.amounts[static_cast<size_t>(p)];
     sheet.capacity = capacity;
     sheet.batches = std::max(1, static_cast<int>(std::ceil(sheet.amount / capacity - 1e-9)));
@@ -642,6 +645,8 @@ ReportText batchReport(const std::vector<BatchSheet>& sheets, const PlanSolution
         first = false;
         if (!furtherRun) {
             t.add(b(5) + QStringLiteral("§ ÜRÜN: ") + sh.product);
+            if (!sh.origin.isEmpty())
+                t.add(b(7) + QStringLiteral("Kütüphane: ") + sh.origin);
             t.add(b(7) + QStringLiteral("Üretilecek Miktar: ") + AllTrim(N(sh.amount, 14, 3)) + QLatin1Char(' ') + wu
                   + QStringLiteral(",  Karıştırıcı Kapasitesi: ") + AllTrim(N(sh.capacity, 14, 3)) + QLatin1Char(' ')
                   + wu);

@@ -72,6 +72,9 @@ struct BatchSheet {
     int orderBatches = 0;  // 0: `batches`
     // In a plan over periods: the period (from 1); 0: a plan of one period.
     int period = 0;
+    // The library version the product's file is, unchanged since it was
+    // fetched or published (core/libraryorigin.h); empty: none.
+    QString origin;
 };
 
 // How a sheet is named in a message: its product, and where its order is

@@ -5,6 +5,7 @@
 #include "library/library.h"
 #include "library/schema.h"
 #include "support/pgserver.h"
+#include "tcpcut.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,10 +39,17 @@ protected:
         ASSERT_TRUE(admin_);
         QString why;
         ASSERT_TRUE(initializeLibrary(*admin_, true, &why)) << why.toStdString();
-        for (const auto& [login, group] : {std::pair{"ayse", "zeva_nutritionist"}, std::pair{"mehmet", "zeva_nutritionist"},
-                                           std::pair{"onayci", "zeva_approver"}, std::pair{"ikinci_onayci", "zeva_approver"},
-                                           std::pair{"izleyici", "zeva_viewer"}})
-            ASSERT_TRUE(server.createLogin(QString::fromUtf8(login), QString::fromUtf8(group)));
+        // The logins are the cluster's, made by the first test.
+        static const bool logins = [&] {
+            bool ok = true;
+            for (const auto& [login, group] :
+                 {std::pair{"ayse", "zeva_nutritionist"}, std::pair{"mehmet", "zeva_nutritionist"},
+                  std::pair{"onayci", "zeva_approver"}, std::pair{"ikinci_onayci", "zeva_approver"},
+                  std::pair{"izleyici", "zeva_viewer"}})
+                ok = ok && server.createLogin(QString::fromUtf8(login), QString::fromUtf8(group));
+            return ok;
+        }();
+        ASSERT_TRUE(logins);
     }
 
     std::unique_ptr<PgConnection> connect(const QString& user)
@@ -407,13 +415,62 @@ TEST_F(LibraryTest, AServerStoppedInThePublishLeavesNoHalfVersion)
     EXPECT_TRUE(during.message.contains(QStringLiteral("bağlantı koptu"))) << during.message.toStdString();
 
     ASSERT_TRUE(server.start()) << server.log().toStdString();
-    ASSERT_TRUE(ayse->reset());
+    // The next command makes the connection again by itself.
     const LibraryHistory h = lib.history(QStringLiteral("KUZU"));
     ASSERT_TRUE(h.ok()) << h.message.toStdString();
     ASSERT_EQ(h.versions.size(), 1);
     const LibraryPublished again = lib.publish(problem(QStringLiteral("KUZU"), everyByte(50), 1));
     ASSERT_TRUE(again.ok()) << again.message.toStdString();
     EXPECT_EQ(lib.fetch(QStringLiteral("KUZU"), 2).content, everyByte(50));
+}
+
+// The network between the program and the server is cut while a publish
+// waits inside its transaction: the publish is told as a lost connection,
+// the server drops the half-done transaction, and the next command
+// reconnects through the network that is back.
+TEST_F(LibraryTest, ANetworkCutInThePublishLeavesNoHalfVersion)
+{
+    test::TcpCut network(sharedPgServer().port());
+    ASSERT_GT(network.port(), 0);
+    QString why;
+    auto ayse = PgConnection::open(
+        QStringLiteral("host=127.0.0.1 port=%1 dbname='%2' user=ayse sslmode=disable").arg(network.port()).arg(db_), &why);
+    ASSERT_TRUE(ayse) << why.toStdString();
+    Library lib(*ayse);
+    ASSERT_TRUE(lib.publish(problem(QStringLiteral("TAVUK"), "v1", 0)).ok());
+
+    ASSERT_TRUE(admin_->begin());
+    ASSERT_TRUE(admin_->exec(QStringLiteral("SELECT id FROM documents FOR UPDATE")).ok());
+    LibraryPublished during;
+    std::thread publisher([&] { during = lib.publish(problem(QStringLiteral("TAVUK"), "v2 yarım", 1)); });
+    bool waiting = false;
+    for (int i = 0; i < 1500 && !waiting; ++i) {
+        const PgResult r = admin_->exec(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'"));
+        waiting = r.ok() && r.integer(0, 0) > 0;
+        if (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(waiting);
+    network.cut();
+    publisher.join();
+    admin_->rollback();
+    EXPECT_EQ(during.outcome, LibraryOutcome::Lost) << during.message.toStdString();
+    EXPECT_TRUE(during.message.contains(QStringLiteral("bağlantı koptu"))) << during.message.toStdString();
+
+    // The server ends the cut session's transaction without its version.
+    for (int i = 0; i < 1500; ++i) {
+        const PgResult r = admin_->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse'"));
+        if (r.ok() && r.integer(0, 0) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const LibraryHistory h = lib.history(QStringLiteral("TAVUK"));
+    ASSERT_TRUE(h.ok()) << h.message.toStdString();
+    EXPECT_EQ(h.versions.size(), 1);
+    EXPECT_EQ(versionsIn(*admin_), 1);
+    const LibraryPublished again = lib.publish(problem(QStringLiteral("TAVUK"), "v2", 1));
+    EXPECT_TRUE(again.ok()) << again.message.toStdString();
 }
 
 }  // namespace

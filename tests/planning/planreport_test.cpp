@@ -6,13 +6,18 @@
 #include "planning/planreport.h"
 #include "planning/periodreport.h"
 
+#include "core/libraryorigin.h"
 #include "core/problemtestutil.h"
 #include "planfixture.h"
 #include "platform/codec.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace zeva;
 using namespace zeva::planning;
@@ -89,6 +94,83 @@ TEST(BatchSheets, RoundingThatBreaksALimitIsMarked)
                     << line.toStdString();
             }
         EXPECT_EQ(marked, c.broken.size());
+    }
+}
+
+// A product whose file is a version of the company library, unchanged since
+// it was fetched, is named with its version on its batch sheet; a file
+// changed since, or a note that does not read, names none.
+TEST(BatchSheets, ALibraryVersionIsNamedWhileItsFileIsUnchanged)
+{
+    TempDir tmp;
+    ASSERT_TRUE(writeProduct(tmp.path(), premixFeed()));
+    const QString file = tmp.file(QStringLiteral("PREMIKSLI.ZVF"));
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    LibraryOrigin approved;
+    approved.name = QStringLiteral("PREMİKSLİ ÇİĞ");
+    approved.number = 3;
+    approved.approver = QStringLiteral("onaycı");
+    approved.approvedOn = QDate(2026, 12, 14);
+    LibraryOrigin unapproved = approved;
+    unapproved.approver.clear();
+    unapproved.approvedOn = QDate();
+    QByteArray changed = bytes;
+    changed[1] = char(changed[1] ^ 1);  // the header's date: the table still reads
+
+    struct Case {
+        const char* what;
+        std::optional<LibraryOrigin> note;
+        QByteArray noteBytes;  // written as they are, when not empty
+        QByteArray fileBytes;
+        QString line;  // expected under the product's heading; empty: none
+    };
+    const Case cases[] = {
+        {"approved", approved, {}, bytes,
+         QStringLiteral("       Kütüphane: PREMİKSLİ ÇİĞ sürüm 3 (onaylı: onaycı, 14.12.2026)")},
+        {"not approved", unapproved, {}, bytes, QStringLiteral("       Kütüphane: PREMİKSLİ ÇİĞ sürüm 3 (onaysız)")},
+        {"changed since", approved, {}, changed, {}},
+        {"no note", std::nullopt, {}, bytes, {}},
+        {"a damaged note", std::nullopt, "AD=X\nSURUM=iki\nSHA256=00\n", bytes, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(libraryOriginPath(file));
+        if (c.note) {
+            QString why;
+            ASSERT_TRUE(writeLibraryOrigin(file, *c.note, bytes, &why)) << why.toStdString();
+        } else if (!c.noteBytes.isEmpty()) {
+            QFile note(libraryOriginPath(file));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(c.noteBytes);
+        }
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.fileBytes);
+        }
+        Plan plan;
+        plan.lines << PlanLine{QStringLiteral("PREMIKSLI.ZVF"), 2000.0, 1000.0};
+        const PlanSolution s = solvePlan(plan, tmp.path());
+        ASSERT_EQ(s.status, PlanSolution::Status::Solved) << s.message.toStdString();
+        const report::ReportText t = batchReport({batchSheet(s, 0, 1000.0, {})}, s,
+                                                 QDateTime(QDate(2026, 1, 5), QTime(8, 0)),
+                                                 tmp.file(QStringLiteral("HAFTA.ZPL")));
+        QStringList lines;
+        for (const QString& line : t.lines()) {
+            QString cut = line;
+            while (cut.endsWith(QLatin1Char(' ')))
+                cut.chop(1);
+            lines << cut;
+        }
+        const qsizetype heading = lines.indexOf(QStringLiteral("     § ÜRÜN: PREMIKSLI"));
+        ASSERT_GE(heading, 0) << lines.join(QLatin1Char('\n')).toStdString();
+        if (c.line.isEmpty())
+            EXPECT_FALSE(lines.value(heading + 1).contains(QStringLiteral("Kütüphane"))) << lines.value(heading + 1).toStdString();
+        else
+            EXPECT_EQ(lines.value(heading + 1), c.line);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/pgserver.h"
+#include "support/waits.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -62,11 +63,11 @@ QString run(const QString& program, const QStringList& args, int* status, const 
         p.setProcessEnvironment(env);
     }
     p.start(program, args);
-    if (!p.waitForStarted(30000)) {
+    if (!p.waitForStarted(scaledMs(30000))) {
         *status = -1;
         return QStringLiteral("%1 could not be started").arg(program);
     }
-    p.waitForFinished(300000);
+    p.waitForFinished(scaledMs(300000));
     *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromLocal8Bit(p.readAll());
 }
