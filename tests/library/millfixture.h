@@ -1,7 +1,6 @@
 #pragma once
 // What the comparison's and the mill prices' tests share: a library database
-// of the test's own on the shared server, login roles whose names are the
-// database's own (roles belong to the whole cluster), small problems whose
+// of the test's own on the shared server, login roles, small problems whose
 // file bytes are made through the program's own writers, and GLPK's cost of
 // them as the independent reference.
 
@@ -16,6 +15,7 @@
 #include "support/pgserver.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -80,11 +80,16 @@ public:
         ASSERT_TRUE(initializeLibrary(*admin_, true, &error)) << error.toStdString();
     }
 
-    // A login role of this database's own, granted `group`; its name.
+    // A login role granted `group`; its name. Roles are the cluster's: each
+    // is made once by the test program's first test that asks for it.
     QString login(const QString& who, const QString& group)
     {
-        const QString name = db_.toLower() + QLatin1Char('_') + who;
-        EXPECT_TRUE(server_->createLogin(name, group)) << name.toStdString();
+        static QSet<QString> made;
+        const QString name = QStringLiteral("zm_") + who;
+        if (!made.contains(name)) {
+            EXPECT_TRUE(server_->createLogin(name, group)) << name.toStdString();
+            made.insert(name);
+        }
         return name;
     }
 
