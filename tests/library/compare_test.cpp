@@ -7,6 +7,7 @@
 #include "library/library.h"
 #include "millfixture.h"
 #include "platform/dbf.h"
+#include "support/golden.h"
 #include "support/qstringprint.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
     const LibraryFetched left = lib.fetch(p.name, v1.number);
     const LibraryFetched right = lib.fetch(p.name, v2.number);
     ASSERT_TRUE(left.ok() && right.ok()) << left.message.toStdString() << right.message.toStdString();
-    const QStringList lines = test::reportLines(compareReport(left, right));
+    const QStringList lines = test::unpaddedLines(compareReport(left, right));
     SCOPED_TRACE(lines.join(QLatin1Char('\n')).toStdString());
 
     const std::optional<double> cost1 = test::glpkCost(compareFirst());
@@ -138,6 +139,73 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
         EXPECT_FALSE(line.startsWith(QStringLiteral("       AGIRLIK"))) << line.toStdString();
 }
 
+// The whole report, byte for byte, of two versions whose second finds no
+// optimum: a nutrient and a ratio only in one, a ratio's limit changed, the
+// mixer amount changed, a long comment wrapped whole, the approval named.
+TEST(CompareReport, TheWholeReportOfAVersionWithoutAnOptimum)
+{
+    G().reset();
+    GenProblem before;
+    before.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
+                    {QStringLiteral("BUĞDAY"), 2.0, {}, 0.1, {}},
+                    {QStringLiteral("SOYA KÜSPESİ"), 9.5, {}, {}, {}}};
+    before.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
+                        {QStringLiteral("HP"), {}, 18.0, {}, {10, 12, 44}},
+                        {QStringLiteral("YAĞ"), {}, {}, {}, {2, 1.8, 1.5}}};
+    before.ratios = {{1, 2, {}, 8.0, {}}, {2, 0, {}, {}, 1.9}};
+    GenProblem after = before;
+    after.nutrients.push_back({QStringLiteral("KALSİYUM"), {}, 5.0, {}, {0.05, 0.05, 0.3}});
+    after.ratios = {{1, 2, {}, 8.5, {}}};
+    const QByteArray beforeBytes = test::problemBytes(before);
+    QByteArray afterBytes;
+    {
+        after.apply();
+        G().APARAMS[PRM_AMOUNT] = QStringLiteral("2000.00");
+        DbfTable t = newProblemTable(1);
+        YMKAYDI(t);
+        BMKAYDI(t);
+        BMOKAYDI(t);
+        MATRIXKAYDI(t);
+        G().reset();
+        afterBytes = t.toBytes();
+    }
+
+    LibraryFetched left;
+    left.version.name = QStringLiteral("YUMURTA");
+    left.version.number = 4;
+    left.version.author = QStringLiteral("ayse");
+    left.version.savedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+    left.version.comment = QStringLiteral("Kış formülü");
+    left.version.base = 3;
+    left.version.cost = 2.8125;
+    left.version.costUnit = QStringLiteral("TL/Kg");
+    left.version.approved = true;
+    left.version.approver = QStringLiteral("onayci");
+    left.version.approvedAt = QDateTime(QDate(2026, 12, 2), QTime(14, 5));
+    left.content = beforeBytes;
+    LibraryFetched right;
+    right.version.name = QStringLiteral("YUMURTA");
+    right.version.number = 6;
+    right.version.author = QStringLiteral("mehmet");
+    right.version.savedAt = QDateTime(QDate(2026, 12, 14), QTime(8, 0));
+    right.version.comment = QStringLiteral(
+        "Kalsiyum alt sınırı laboratuvarın son analizine göre yükseltildi, yağ oranı sınırı kaldırıldı ve "
+        "karıştırıcı miktarı iki tona çıkarıldı; üretime geçmeden önce yeniden bakılacak.");
+    right.version.base = 5;
+    right.content = afterBytes;
+
+    // GLPK finds the first version's cost and no optimum for the second.
+    const std::optional<double> cost = test::glpkCost(before);
+    ASSERT_TRUE(cost);
+    ASSERT_FALSE(test::glpkCost(after));
+    const report::ReportText report = compareReportText(compareVersions(left, right));
+    EXPECT_TRUE(report.lines().filter(QStringLiteral("Maliyet (TL/Kg)")).value(0).contains(
+        QStringLiteral(" %1    Optimum yok").arg(QString::number(*cost, 'f', 3))));
+    test::expectGolden(report.bytes(), QStringLiteral(ZEVA_TEST_DATA "/library"),
+                       QStringLiteral("KARSILASTIRMA.TXT"));
+    EXPECT_EQ(G().AYMTABLE.size(), 0);
+}
+
 // A version the comparison cannot read is told with the version, nothing is
 // solved, and the report is whole.
 TEST(CompareUnreadable, TellsAVersionThatIsNoProblem)
@@ -178,7 +246,7 @@ TEST(CompareUnreadable, TellsAVersionThatIsNoProblem)
         if (c.outcome != LibraryOutcome::Done)
             bad.message = QStringLiteral("Kütüphanede BROYLER sürüm 2 yok.");
         for (bool badLeft : {false, true}) {
-            const QStringList lines = test::reportLines(badLeft ? compareReport(bad, good) : compareReport(good, bad));
+            const QStringList lines = test::unpaddedLines(badLeft ? compareReport(bad, good) : compareReport(good, bad));
             EXPECT_TRUE(lines.contains(c.expected)) << lines.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(lines.last(), QStringLiteral("     Sürümler karşılaştırılamadı."));
             EXPECT_FALSE(lines.contains(QStringLiteral("     § Çözüm")));

@@ -28,7 +28,7 @@
 namespace zeva::test {
 
 // A report's lines (joined by line feeds) without their padding.
-inline QStringList reportLines(const QString& report)
+inline QStringList unpaddedLines(const QString& report)
 {
     QStringList out;
     for (const QString& line : report.split(QLatin1Char('\n')))

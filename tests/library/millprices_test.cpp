@@ -367,7 +367,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
         EXPECT_NEAR(*v2.version.cost, *cost, 1e-6 * std::max(1.0, *cost));
         // The run's report names both versions and both costs.
         const QString oldCost = QString::number(*test::glpkCost(problem), 'f', 3);
-        const QStringList lines = test::reportLines(run.report);
+        const QStringList lines = test::unpaddedLines(run.report);
         const qsizetype at = lines.indexOf(QStringLiteral("     § %1 sürüm 1").arg(name));
         ASSERT_GE(at, 0) << run.report.toStdString();
         EXPECT_EQ(lines.value(at + 1), QStringLiteral("       Eski maliyet: %1 TL/Kg   Yeni maliyet: %2 TL/Kg")
@@ -398,7 +398,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     EXPECT_TRUE(stopped.items.at(1).stopped);
     EXPECT_EQ(stopped.items.at(1).newVersion, 0);
     EXPECT_EQ(lib.history(QStringLiteral("YUMURTA")).versions.size(), 2);
-    const QStringList lines = test::reportLines(stopped.report);
+    const QStringList lines = test::unpaddedLines(stopped.report);
     EXPECT_TRUE(lines.contains(QStringLiteral("       Sonuç: çalışma durdurulduğundan fiyatlanmadı")));
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "     1 problemin yeni sürümü kaydedildi; 0 problemde fiyat değişmedi; 0 problem kaydedilemedi.")));
@@ -466,7 +466,7 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
     EXPECT_EQ(run.items.at(2).outcome, LibraryOutcome::Conflict);
     EXPECT_EQ(run.items.at(2).newVersion, 0);
     EXPECT_TRUE(run.items.at(2).result.contains(outsider_)) << run.items.at(2).result.toStdString();
-    const QStringList lines = test::reportLines(run.report);
+    const QStringList lines = test::unpaddedLines(run.report);
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "     1 problemin yeni sürümü kaydedildi; 0 problemde fiyat değişmedi; 2 problem kaydedilemedi.")))
         << run.report.toStdString();
