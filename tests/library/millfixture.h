@@ -101,6 +101,18 @@ public:
         return c;
     }
 
+    // The same through a relay on loopback at `port` (tcpcut.h).
+    std::unique_ptr<PgConnection> connectThrough(const QString& role, int port) const
+    {
+        QString error;
+        std::unique_ptr<PgConnection> c = PgConnection::open(
+            QStringLiteral("host=127.0.0.1 port=%1 dbname='%2' user=%3 sslmode=disable").arg(port).arg(db_, role),
+            &error);
+        EXPECT_TRUE(c) << error.toStdString();
+        return c;
+    }
+    int port() const { return server_->port(); }
+
     // Runs SQL as the superuser.
     bool sql(const QString& statements, QString* output = nullptr) const
     {

@@ -13,13 +13,16 @@
 #include "support/files.h"
 #include "support/qstringprint.h"
 #include "support/tempdir.h"
+#include "tcpcut.h"
 
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace zeva {
 namespace {
@@ -207,6 +210,39 @@ TEST_F(MillPrices, TheListReadersRulesOnTheMillsRoute)
     EXPECT_EQ(refused.outcome, LibraryOutcome::Refused);
     EXPECT_TRUE(refused.message.startsWith(QStringLiteral("bilinen.csv:2: "))) << refused.message.toStdString();
     EXPECT_EQ(millPriceRows(db_), before);
+}
+
+// The network is cut while the sheet's prices wait to be written: the import
+// is told as a lost connection and the server keeps none of the sheet.
+TEST_F(MillPrices, ANetworkCutInTheImportWritesNothing)
+{
+    test::TcpCut network(db_.port());
+    ASSERT_GT(network.port(), 0);
+    std::unique_ptr<PgConnection> c = db_.connectThrough(member_, network.port());
+    ASSERT_TRUE(c);
+    const QString path = writeSheet(QStringLiteral("fiyat.csv"),
+                                    millSheet({QStringLiteral("ARPA;1,250"), QStringLiteral("BUĞDAY;4")}));
+    ASSERT_TRUE(db_.admin().begin());
+    ASSERT_TRUE(db_.admin().exec(QStringLiteral("LOCK TABLE prices IN EXCLUSIVE MODE")).ok());
+    MillPriceImport during;
+    std::thread importer(
+        [&] { during = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 14)); });
+    bool waiting = false;
+    for (int i = 0; i < 1500 && !waiting; ++i) {
+        const PgResult r = db_.admin().exec(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' AND wait_event_type = 'Lock'")
+                .arg(member_));
+        waiting = r.ok() && r.integer(0, 0) > 0;
+        if (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(waiting);
+    network.cut();
+    importer.join();
+    db_.admin().rollback();
+    EXPECT_EQ(during.outcome, LibraryOutcome::Lost) << during.message.toStdString();
+    EXPECT_EQ(during.written, 0);
+    EXPECT_EQ(millPriceRows(db_), QStringList());
 }
 
 TEST_F(MillPrices, TheServerDecidesWhoSetsAMillsPrices)
