@@ -148,6 +148,12 @@ MillPriceImport importMillPrices(PgConnection& db, const QString& mill, const QS
         answer.message = answer.source + QStringLiteral(": listede fiyat yok.");
         return answer;
     }
+    // A schema this program knows, on a connection made again if it was lost.
+    if (const LibraryAnswer ready = Library(db).ready(); !ready.ok()) {
+        answer.outcome = ready.outcome;
+        answer.message = ready.message;
+        return answer;
+    }
     const long long id = millId(db, mill, answer, doing);
     if (id <= 0)
         return answer;
@@ -188,6 +194,8 @@ PriceList latestMillPrices(PgConnection& db, const QString& mill, const QDate& a
             *outcome = a.outcome;
         return list;
     };
+    if (const LibraryAnswer ready = Library(db).ready(); !ready.ok())
+        return fail(ready);
     const long long id = millId(db, mill, answer, doing);
     if (id <= 0)
         return fail(answer);

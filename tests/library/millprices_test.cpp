@@ -212,6 +212,29 @@ TEST_F(MillPrices, TheListReadersRulesOnTheMillsRoute)
     EXPECT_EQ(millPriceRows(db_), before);
 }
 
+// A database without the library is told so, whatever is asked of it.
+TEST_F(MillPrices, ADatabaseWithoutTheLibraryIsToldSo)
+{
+    const QString empty = test::sharedPgServer().createDatabase(QStringLiteral("bos"));
+    ASSERT_FALSE(empty.isEmpty());
+    QString error;
+    std::unique_ptr<PgConnection> c =
+        PgConnection::open(test::sharedPgServer().conninfo(QStringLiteral("zeva_test_super"), empty), &error);
+    ASSERT_TRUE(c) << error.toStdString();
+    const QString told = QStringLiteral("Bu veritabanında kütüphane yok; önce \"zeva-library init\" ile hazırlayın.");
+    const QString path = writeSheet(QStringLiteral("fiyat.csv"), millSheet({QStringLiteral("ARPA;1,250")}));
+    const MillPriceImport imported = importMillPrices(*c, QStringLiteral("MERKEZ"), path, QDate(2026, 12, 14));
+    EXPECT_EQ(imported.outcome, LibraryOutcome::Refused);
+    EXPECT_EQ(imported.message, told);
+    LibraryOutcome outcome = LibraryOutcome::Done;
+    EXPECT_EQ(latestMillPrices(*c, QStringLiteral("MERKEZ"), QDate(), &outcome).error, told);
+    EXPECT_EQ(outcome, LibraryOutcome::Refused);
+    Library lib(*c);
+    const MillRepriceRun run = repriceMill(lib, QStringLiteral("MERKEZ"), path);
+    EXPECT_EQ(run.outcome, LibraryOutcome::Refused);
+    EXPECT_EQ(run.message, told);
+}
+
 // The network is cut while the sheet's prices wait to be written: the import
 // is told as a lost connection and the server keeps none of the sheet.
 TEST_F(MillPrices, ANetworkCutInTheImportWritesNothing)
