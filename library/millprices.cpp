@@ -9,12 +9,12 @@
 #include "exchange/reprice.h"
 #include "library/reportlines.h"
 #include "platform/dbf.h"
+#include "platform/outputguard.h"
 #include "platform/regularfile.h"
 #include "platform/runtime.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -129,7 +129,7 @@ MillPriceImport importMillPrices(PgConnection& db, const QString& mill, const QS
     answer.source = QFileInfo(sheetPath).fileName();
     if (!sheet.isEmpty())
         answer.source += QStringLiteral(" (sayfa: ") + sheet + QLatin1Char(')');
-    const QString doing = QStringLiteral("Fabrikanın fiyatları yazılamadı");
+    const QString doing = QStringLiteral("Yem fabrikasının fiyatları yazılamadı");
     if (!validFrom.isValid()) {
         answer.outcome = LibraryOutcome::Refused;
         answer.message = QStringLiteral("Fiyatların geçerlilik tarihi geçersiz.");
@@ -187,7 +187,7 @@ PriceList latestMillPrices(PgConnection& db, const QString& mill, const QDate& a
 {
     PriceList list;
     LibraryAnswer answer;
-    const QString doing = QStringLiteral("Fabrikanın fiyatları okunamadı");
+    const QString doing = QStringLiteral("Yem fabrikasının fiyatları okunamadı");
     auto fail = [&](const LibraryAnswer& a) {
         list.error = a.message;
         if (outcome)
@@ -258,7 +258,7 @@ MillRepriceRun repriceMill(Library& library, const QString& mill, const QString&
                                   {PgParam(mill)});
     if (!docs.ok()) {
         run.outcome = millOutcomeOf(docs);
-        run.message = PgConnection::message(QStringLiteral("Fabrikanın problemleri okunamadı"), docs);
+        run.message = PgConnection::message(QStringLiteral("Yem fabrikasının problemleri okunamadı"), docs);
         return run;
     }
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zeva-fabrika-XXXXXX"));
@@ -290,10 +290,10 @@ MillRepriceRun repriceMill(Library& library, const QString& mill, const QString&
             item.result = QStringLiteral("alınamadı: ") + f.message;
         } else {
             const QString path = QDir(folder.path()).filePath(runFileName(i));
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(f.content) != f.content.size() || !out.flush()) {
+            QString why;
+            if (!writeOutputFile({QStringLiteral("kütüphaneden alınan problem"), path}, f.content, &why)) {
                 item.outcome = LibraryOutcome::Refused;
-                item.result = QStringLiteral("geçici klasöre yazılamadı: ") + out.errorString();
+                item.result = QStringLiteral("geçici klasöre yazılamadı: ") + why;
             } else {
                 files << path;
                 itemOfFile << static_cast<int>(run.items.size());
