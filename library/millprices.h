@@ -4,8 +4,9 @@
 // A supplier's sheet (.csv, .xlsx, .ods) is read through the one list reader
 // as the re-pricing worklist reads it (exchange/reprice.h), and its prices go
 // into the library's prices of the mill, valid from a date, in one
-// transaction: a sheet is in the library whole or not at all, and a bad line
-// refuses the whole sheet with its line. Who may set a mill's prices is the
+// statement: a sheet is in the library whole or not at all (a lost
+// connection included), and a bad line refuses the whole sheet with its line
+// before the server is asked anything. Who may set a mill's prices is the
 // server's business (a nutritionist only those of the mills it is a member
 // of); the program tells what was refused.
 //
