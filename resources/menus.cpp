@@ -118,6 +118,19 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     end(),
     end(),
 
+    popup(3700, "&Kütüphane", "_KUTUPHANE", "Şirketin formül kütüphanesi (PostgreSQL sunucusu)"),
+    item(3701, "&Bağlan...", "KUTUPHANEBAGLAN", "Formül kütüphanesinin sunucusuna bağlanılır"),
+    sep(),
+    item(3702, "Kütüphaneye &Gönder...", "KUTUPHANEYEGONDER",
+         "Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir"),
+    item(3703, "Kütüphaneden &Aç...", "KUTUPHANEDENAC",
+         "Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır"),
+    sep(),
+    item(3704, "G&eçmiş...", "KUTUPHANEGECMIS", "Açık problemin kütüphanedeki bütün sürümleri listelenir"),
+    item(3705, "&Karşılaştır...", "KUTUPHANEKARSILASTIR", "Bir problemin iki sürümü karşılaştırılır"),
+    item(3706, "&Onayla...", "KUTUPHANEONAYLA", "Bir sürüm üretim için onaylanır"),
+    end(),
+
     popup(3576, "&Yardım", "HELP", nullptr),
     item(3577, "&İndeks\tF1", "HELPINDEX", "Yardım indeksi çağrılır", " "),
     item(3578, "İ&çindekiler\tF2", "HELPCONTENTS", "İçindekiler listesi çağrılır"),
@@ -164,6 +177,7 @@ constexpr int kEmptyShellStartGreyed[] = {
     // added items
     3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3660, 3667, 3681,
     3671, 3672, 3673,
+    3702, 3704,
 };
 
 // --------------------------------------------------------- StandardShellMenu
