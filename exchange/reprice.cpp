@@ -31,17 +31,11 @@ constexpr double kShareTolerance = 1e-4;
 
 const QString kWriteFailed = QStringLiteral("Rapor dosyası oluşturmada hata!\nSonra tekrar deneyin..");
 
-struct Solved {
-    bool solved = false;
-    bool optimum = false;
-    QString refusal;
-    double cost = 0.0;
-    std::vector<double> amountByRow;  // per feed-table row
-};
+}  // namespace
 
-Solved solveProblem(const ActiveProblem& p)
+RepriceSolved solveForReprice(const ActiveProblem& p)
 {
-    Solved s;
+    RepriceSolved s;
     const bool daily = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
     QuietPort port;
     OptimizerOptions options;
@@ -66,6 +60,8 @@ Solved solveProblem(const ActiveProblem& p)
     o->DESTROY_OLDS();
     return s;
 }
+
+namespace {
 
 std::vector<double> sharesOf(const std::vector<double>& amounts)
 {
@@ -302,10 +298,10 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
             item.dailyRation = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
             item.costUnit = AllTrim(p.APARAMS.value(PRM_CURRENCY)) + QLatin1Char('/')
                             + (item.dailyRation ? QStringLiteral("HB") : AllTrim(p.APARAMS.value(PRM_WEIGHT)));
-            const Solved before = solveProblem(p);
+            const RepriceSolved before = solveForReprice(p);
             item.prices = applyPrices(p, source, &item.matchError, &reached);
             anyMatched = anyMatched || item.matchError.isEmpty();
-            const Solved after = item.matchError.isEmpty() ? solveProblem(p) : before;
+            const RepriceSolved after = item.matchError.isEmpty() ? solveForReprice(p) : before;
             item.oldOptimum = before.optimum;
             item.newOptimum = after.optimum;
             item.oldRefusal = before.refusal;

@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zeva {
 
@@ -117,6 +118,19 @@ struct RepriceRun {
     QStringList unreached;
     bool cancelled = false;
 };
+
+// One problem solved as the worklist solves it (the compound feed's or the
+// daily ration's optimiser, without a window): whether the solve ran, its
+// refusal when it did not, whether it found an optimum, the cost and each
+// feed-table row's amount.
+struct RepriceSolved {
+    bool solved = false;
+    bool optimum = false;
+    QString refusal;
+    double cost = 0.0;
+    std::vector<double> amountByRow;  // per feed-table row
+};
+RepriceSolved solveForReprice(const ActiveProblem& p);
 
 // Solves every file at its own and at the source's prices. `progress` gets
 // the files done and the total after each; FALSE stops the run (the files

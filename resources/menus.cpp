@@ -135,6 +135,20 @@ constexpr MenuEntry kEmptyShellMenu[] = {
     sep(),
     item(3592, "&Hakkında...\tF4", "OHAKKINDA", "ZEVA 2.0 hakkında genel bilgi..."),
     end(),
+
+    // The company library: after Yardım, so that every earlier menu keeps its place.
+    popup(3700, "&Kütüphane", "_KUTUPHANE", "Şirketin formül kütüphanesi (PostgreSQL sunucusu)"),
+    item(3701, "&Bağlan...", "KUTUPHANEBAGLAN", "Formül kütüphanesinin sunucusuna bağlanılır"),
+    sep(),
+    item(3702, "Kütüphaneye &Gönder...", "KUTUPHANEYEGONDER",
+         "Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir"),
+    item(3703, "Kütüphaneden &Aç...", "KUTUPHANEDENAC",
+         "Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır"),
+    sep(),
+    item(3704, "G&eçmiş...", "KUTUPHANEGECMIS", "Açık problemin kütüphanedeki bütün sürümleri listelenir"),
+    item(3705, "&Karşılaştır...", "KUTUPHANEKARSILASTIR", "Bir problemin iki sürümü karşılaştırılır"),
+    item(3706, "&Onayla...", "KUTUPHANEONAYLA", "Bir sürüm üretim için onaylanır"),
+    end(),
 };
 
 constexpr ToolbarButton kEmptyShellToolbar[] = {
@@ -164,6 +178,7 @@ constexpr int kEmptyShellStartGreyed[] = {
     // added items
     3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651, 3622, 3660, 3667, 3681,
     3671, 3672, 3673,
+    3702, 3704,
 };
 
 // --------------------------------------------------------- StandardShellMenu

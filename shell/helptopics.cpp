@@ -59,6 +59,13 @@ constexpr HelpTopic kDialogTopics[] = {
     {"SupplierMapWindow", "fiyat-guncelleme.html#eslestirmeler", "Tedarikçi Eşleştirmeleri"},
     {"CarbonCapDialog", "karbon-ayak-izi.html#rapor", "Karbon Ayak İzi Raporu"},
     {"CurveRowDialog", "maliyet-ayak-izi.html#metan", "Maliyet Eğrisi (a daily ration's curve: CO2e or methane)"},
+    {"LibraryConnectDialog", "kutuphane.html#baglan", "Kütüphaneye Bağlan"},
+    {"LibraryPasswordDialog", "kutuphane.html#parola", "Kütüphane Parolası"},
+    {"LibraryPublishDialog", "kutuphane.html#gonder", "Kütüphaneye Gönder"},
+    {"LibraryBrowseDialog", "kutuphane.html#ac", "Kütüphaneden Aç, Sürümleri Karşılaştır, Sürüm Onayla"},
+    {"LibraryHistoryDialog", "kutuphane.html#gecmis", "Geçmiş"},
+    {"LibraryTextDialog", "kutuphane.html#karsilastir", "the comparison of two versions"},
+    {"LibraryProgressBox", "kutuphane.html#iptal", "Kütüphane (the box while the server works)"},
 };
 
 constexpr WindowClassHelp kWindowClasses[] = {
@@ -130,6 +137,13 @@ constexpr WindowClassHelp kWindowClasses[] = {
     {"SupplierMapWindow", HelpKeys::Dialog, "SupplierMapWindow"},
     {"CarbonCapDialog", HelpKeys::Dialog, "CarbonCapDialog"},
     {"CurveRowDialog", HelpKeys::Dialog, "CurveRowDialog"},
+    {"LibraryConnectDialog", HelpKeys::Dialog, "LibraryConnectDialog"},
+    {"LibraryPasswordDialog", HelpKeys::Dialog, "LibraryPasswordDialog"},
+    {"LibraryPublishDialog", HelpKeys::Dialog, "LibraryPublishDialog"},
+    {"LibraryBrowseDialog", HelpKeys::Dialog, "LibraryBrowseDialog"},
+    {"LibraryHistoryDialog", HelpKeys::Dialog, "LibraryHistoryDialog"},
+    {"LibraryTextDialog", HelpKeys::Dialog, "LibraryTextDialog"},
+    {"LibraryProgressBox", HelpKeys::Dialog, "LibraryProgressBox"},
     // The rows-and-columns panel of the import preview (and of the price
     // list's layout dialog).
     {"SheetLayoutPanel", HelpKeys::Inside, "ImportPreviewDialog"},

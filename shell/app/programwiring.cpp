@@ -6,6 +6,7 @@
 #include "exchange/ui/importcommands.h"
 #include "exchange/ui/suppliermapwindow.h"
 #include "exchange/ui/sweepexchange.h"
+#include "library/ui/librarycommands.h"
 #include "planning/ui/plancommands.h"
 #include "refmatrix/ui/refmatrixopeners.h"
 #include "reports/ui/carboncommands.h"
@@ -55,6 +56,7 @@ void wireProgramWindow(STANDARDSHELLWINDOW& w)
     installPlanCommands(w);
     installImportCommands(w);
     installSupplierMapCommands(w);
+    installLibraryCommands(w);
     installGridExchange(w.port());
     installSweepTableSaver();
 }

@@ -424,6 +424,36 @@ TEST_F(LibraryTest, AServerStoppedInThePublishLeavesNoHalfVersion)
     EXPECT_EQ(lib.fetch(QStringLiteral("KUZU"), 2).content, everyByte(50));
 }
 
+// TLS is used when the server offers it (libpq's "prefer", the setting's
+// default), demanded with "require", and a server without it refuses a
+// connection that demands it, with the reason in Turkish.
+TEST_F(LibraryTest, TlsIsUsedWhenTheServerOffersIt)
+{
+    LocalPgServer server;
+    ASSERT_TRUE(server.missing.isEmpty()) << server.missing.toStdString();
+    const QString plain = QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=zeva_test_super").arg(server.port());
+    QString why;
+    EXPECT_FALSE(PgConnection::open(plain, &why, QStringLiteral("require")));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Kütüphane sunucusuna bağlanılamadı: "))) << why.toStdString();
+    auto prefer = PgConnection::open(plain, &why, QStringLiteral("prefer"));
+    ASSERT_TRUE(prefer) << why.toStdString();
+    EXPECT_FALSE(prefer->encrypted());
+
+    ASSERT_TRUE(server.useTls(&why)) << why.toStdString();
+    for (const QString& mode : {QString(), QStringLiteral("prefer"), QStringLiteral("require")}) {
+        auto c = PgConnection::open(plain, &why, mode);
+        ASSERT_TRUE(c) << mode.toStdString() << ": " << why.toStdString();
+        EXPECT_TRUE(c->encrypted()) << mode.toStdString();
+    }
+    // A mode the connection string names itself is kept.
+    auto disabled = PgConnection::open(plain + QStringLiteral(" sslmode=disable"), &why, QStringLiteral("require"));
+    ASSERT_TRUE(disabled) << why.toStdString();
+    EXPECT_FALSE(disabled->encrypted());
+    // A certificate no authority of ours signed is refused where it is checked.
+    EXPECT_FALSE(PgConnection::open(plain + QStringLiteral(" sslrootcert=/nonexistent/root.crt"), &why,
+                                    QStringLiteral("verify-full")));
+}
+
 // The network between the program and the server is cut while a publish
 // waits inside its transaction: the publish is told as a lost connection,
 // the server drops the half-done transaction, and the next command

@@ -239,7 +239,8 @@ TEST_F(MainWindowTest, BuiltWithMenuToolbarStatusClockAndTitle)
     EXPECT_EQ(titles(w.menuBar()),
               (QStringList{QStringLiteral("&Dosya"), QStringLiteral("Aktif Problem &Girişleri"),
                            QStringLiteral("&Rapor Hazırla"), QStringLiteral("&Sonuçlar"),
-                           QStringLiteral("Referans &Matrisler"), QStringLiteral("&Yardım")}));
+                           QStringLiteral("Referans &Matrisler"), QStringLiteral("&Yardım"),
+                           QStringLiteral("&Kütüphane")}));
     EXPECT_EQ(shownToolBars(w), QList<QToolBar*>{w.mainMenu()->toolBar()});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(w.clockText()).hasMatch())
         << w.clockText().toStdString();

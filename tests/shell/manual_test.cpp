@@ -293,7 +293,7 @@ QStringList programSources()
 {
     QStringList files;
     for (const char* folder : {"platform", "core", "shell", "editing", "refmatrix", "reports", "requirements",
-                               "utility", "controls", "resources", "planning"}) {
+                               "utility", "controls", "resources", "planning", "library"}) {
         QDirIterator it(QStringLiteral(ZEVA_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

@@ -61,6 +61,12 @@ const struct {
     {3672, 3550},  // "&Karbon Ayak İzi Raporu..."
     {3673, 3572},  // "&Karbon Ayak İzi Faktörleri" of a reference table
     {3681, 3550},  // "Azot ve Fosfor &Dengesi..."
+    {3701, kAlways},  // "&Bağlan..."
+    {3702, 3530},  // "Kütüphaneye &Gönder...": "Ka&pat..." (a problem file open)
+    {3703, kAlways},  // "Kütüphaneden &Aç..."
+    {3704, 3530},  // "G&eçmiş..."
+    {3705, kAlways},  // "&Karşılaştır..."
+    {3706, kAlways},  // "&Onayla..."
 };
 
 // The kinds of child window the main menu opens: its item, whether it needs a

@@ -141,6 +141,15 @@ const char* const kEmptyShellOutline = R"(3526|&Dosya|FILE|Dosya işlemleri|
   3588|Ad ve &Parola Değiştir|CHANGEUANDP|Aktif kullanıcı ad ve parolasını değiştir|
   -
   3592|&Hakkında...	F4|OHAKKINDA|ZEVA 2.0 hakkında genel bilgi...|
+3700|&Kütüphane|_KUTUPHANE|Şirketin formül kütüphanesi (PostgreSQL sunucusu)|
+  3701|&Bağlan...|KUTUPHANEBAGLAN|Formül kütüphanesinin sunucusuna bağlanılır|
+  -
+  3702|Kütüphaneye &Gönder...|KUTUPHANEYEGONDER|Açık problem dosyası, açıklamasıyla kütüphaneye yeni sürüm olarak gönderilir|
+  3703|Kütüphaneden &Aç...|KUTUPHANEDENAC|Kütüphanedeki bir problemin bir sürümü bir dosyaya yazılır ve açılır|
+  -
+  3704|G&eçmiş...|KUTUPHANEGECMIS|Açık problemin kütüphanedeki bütün sürümleri listelenir|
+  3705|&Karşılaştır...|KUTUPHANEKARSILASTIR|Bir problemin iki sürümü karşılaştırılır|
+  3706|&Onayla...|KUTUPHANEONAYLA|Bir sürüm üretim için onaylanır|
 )";
 
 const char* const kStandardShellOutline = R"(3524|&Pencere|WINDOW|Alt pencereyi düzenle|
@@ -237,16 +246,17 @@ TEST(ShellMenuTables, EmptyShellMenuAsBuilt)
     // solvable problem, the cost against footprint curve (3660), which solves it, and
     // the two imports (3650, 3651) and the table's standard deviations (3622), which
     // need a chosen table; the carbon factors and report (3671, 3672), which need a
-    // problem, and the table's carbon factors (3673).
+    // problem, and the table's carbon factors (3673); the library's send and
+    // history (3702, 3704), which are of the open problem.
     const QSet<int> greyed{3530, 3575, 3573, 3572, 3564, 3552, 3550, 3548, 3546, 3545, 3543, 3540,
                            3539, 3538, 3537, 3533, 3532, 3601, 3597, 3620, 3621, 3630, 3631, 3650, 3651,
-                           3622, 3660, 3667, 3681, 3671, 3672, 3673};
+                           3622, 3660, 3667, 3681, 3671, 3672, 3673, 3702, 3704};
     QSet<int> disabled;
     for (auto it = m.actions().begin(); it != m.actions().end(); ++it)
         if (!it.value()->isEnabled())
             disabled.insert(it.key());
     EXPECT_EQ(disabled, greyed);
-    EXPECT_EQ(greyed.size(), 32);
+    EXPECT_EQ(greyed.size(), 34);
     for (int id : {3565, 3566, 3567, 3569})
         EXPECT_TRUE(m.isEnabled(id)) << id;
     // No item starts ticked.
@@ -279,7 +289,7 @@ TEST(ShellMenuTables, PopupsSitAtTheirPositions)
     };
     const Place places[] = {{3526, 0, 0},    {3536, 0, 1},    {3542, 3536, 5}, {3549, 0, 2},
                             {3553, 3549, 3}, {3561, 0, 3},    {3565, 0, 4},    {3566, 3565, 0},
-                            {3571, 3565, 2}, {3576, 0, 5},    {3581, 3576, 4}};
+                            {3571, 3565, 2}, {3576, 0, 5},    {3581, 3576, 4}, {3700, 0, 6}};
     for (const Place& p : places) {
         QAction* a = m.action(p.id);
         ASSERT_NE(a, nullptr) << p.id;

@@ -264,6 +264,52 @@ bool LocalPgServer::stop()
     return !running_;
 }
 
+bool LocalPgServer::useTls(QString* why)
+{
+    if (!running_) {
+        *why = QStringLiteral("no server");
+        return false;
+    }
+    int status = 0;
+    const QString key = data_ + QStringLiteral("/server.key");
+    const QString crt = data_ + QStringLiteral("/server.crt");
+    const QString out = runAs({QStringLiteral("openssl"), QStringLiteral("req"), QStringLiteral("-new"),
+                               QStringLiteral("-x509"), QStringLiteral("-days"), QStringLiteral("2"),
+                               QStringLiteral("-nodes"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), key,
+                               QStringLiteral("-out"), crt},
+                              &status);
+    if (status != 0) {
+        *why = QStringLiteral("openssl: %1").arg(out);
+        return false;
+    }
+    ::chmod(QFile::encodeName(key).constData(), 0600);
+    QString said;
+    if (!sql(QStringLiteral("ALTER SYSTEM SET ssl = on"), QStringLiteral("postgres"), &said) ||
+        !sql(QStringLiteral("SELECT pg_reload_conf()"), QStringLiteral("postgres"), &said)) {
+        *why = said;
+        return false;
+    }
+    // The reload takes effect in the server's own time; a TLS connection
+    // tells when it has.
+    for (int i = 0; i < 100; ++i) {
+        if (sql(QStringLiteral("SELECT 1"), QStringLiteral("postgres"), &said)) {
+            int st = 0;
+            const QString shown =
+                run(QStringLiteral("psql"),
+                    {QStringLiteral("-X"), QStringLiteral("-At"), QStringLiteral("-c"), QStringLiteral("SHOW ssl"),
+                     QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=%2 sslmode=require").arg(port_).arg(kSuper)},
+                    &st);
+            if (st == 0 && shown.trimmed() == QLatin1String("on"))
+                return true;
+        }
+        ::usleep(50000);
+    }
+    *why = QStringLiteral("the server did not take TLS: %1").arg(log());
+    return false;
+}
+
 QString LocalPgServer::log() const
 {
     if (!dir_)

@@ -48,6 +48,10 @@ public:
     // A login role (no password) granted `group` (empty: none).
     bool createLogin(const QString& name, const QString& group = QString()) const;
 
+    // Turns TLS on (a self-signed certificate made with openssl, read by the
+    // server at a reload): false with the reason in `why`.
+    bool useTls(QString* why);
+
     // Stops the server at once (pg_ctl stop -m immediate) / starts it again on
     // the same port and folder.
     bool stop();
