@@ -2,8 +2,9 @@
 // zeva-library --version
 //
 // The company library from a script: publishes problem and plan files as
-// new versions, lists and fetches them, approves them, shows the audit
-// trail. The connection is libpq's usual one: --db (a connection string or
+// new versions, lists, compares and fetches them, approves them, shows the
+// audit trail, re-prices a mill's problems from a supplier's sheet. The
+// connection is libpq's usual one: --db (a connection string or
 // URI) and whatever it leaves out from the PG* variables, the service file
 // and the password file; the program asks for no password.
 //
@@ -13,7 +14,9 @@
 // reason; 2 a usage error, with the usage text (an output that is one of
 // the connection's files too: nothing is written then).
 
+#include "library/compare.h"
 #include "library/library.h"
+#include "library/millprices.h"
 #include "library/pgconnection.h"
 #include "library/schema.h"
 #include "platform/outputguard.h"
@@ -21,6 +24,7 @@
 #include "zeva/buildversion.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 
@@ -76,6 +80,11 @@ const QList<Verb>& verbs()
          "sürümü onaylar (zeva_approver, sürümü kaydeden değil)"},
         {"audit", "audit NAME", 1, {}, "adın denetim kaydı: kim, ne zaman, ne yaptı"},
         {"names", "names", 0, {}, "kütüphanedeki adlar, son ve onaylı sürümleriyle"},
+        {"reprice", "reprice MILL FILE.csv [--sheet NAME] [--valid-from DATE]", 2,
+         {QStringLiteral("--sheet"), QStringLiteral("--valid-from")},
+         "tedarikçinin fiyat tablosunu (.csv, .xlsx, .ods) yem fabrikasının fiyatlarına yazar (DATE'ten, yoksa\n"
+         "bugünden geçerli; DATE gg.aa.yyyy) ve fabrikanın her problemini bu fiyatlarla yeniden çözer: fiyatı\n"
+         "değişen her problem onaysız yeni bir sürüm olarak kaydedilir; --sheet çalışma kitabının sayfası"},
     };
     return table;
 }
@@ -255,6 +264,17 @@ int runDiff(Library& lib, const Command& c, int left, int right)
     const LibraryFetched b = lib.fetch(c.arguments.at(0), right, kind);
     if (!b.ok())
         return refused(b);
+    if (kind == QLatin1String("problem")) {
+        // What changed between them and what it does to the formula.
+        const VersionComparison comparison = compareVersions(a, b);
+        out(compareReportText(comparison).lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        if (!comparison.comparable()) {
+            err(QStringLiteral("Sürümler karşılaştırılamadı."));
+            return kRefused;
+        }
+        return kDone;
+    }
+    // Two plans: their facts side by side.
     const QStringList l = libraryVersionFacts(a.version);
     const QStringList r = libraryVersionFacts(b.version);
     qsizetype width = 0;
@@ -285,8 +305,17 @@ int run(const Command& c)
     if (verb == QLatin1String("diff")
         && (!versionNumber(c.arguments.at(1), &left) || !versionNumber(c.arguments.at(2), &right)))
         return usage();
-    if (verb == QLatin1String("publish") && c.plan)
-        return usage();  // the file's extension tells its kind
+    if ((verb == QLatin1String("publish") || verb == QLatin1String("reprice")) && c.plan)
+        return usage();  // the file's extension tells its kind; a mill's are problems
+    QDate validFrom;
+    if (c.options.contains(QStringLiteral("--valid-from"))) {
+        const QString text = c.options.value(QStringLiteral("--valid-from"));
+        validFrom = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!validFrom.isValid())
+            validFrom = QDate::fromString(text, Qt::ISODate);
+        if (!validFrom.isValid())
+            return usage();
+    }
     for (const QString& name : c.arguments)
         if (name.isEmpty())
             return usage();
@@ -312,6 +341,12 @@ int run(const Command& c)
     // before anything is asked of the server).
     QList<RunFile> inputs;
     RunFile target;
+    if (verb == QLatin1String("reprice")) {
+        // The sheet is read; the mill's problems are written only to a
+        // folder of the run's own.
+        inputs = libraryConnectionFiles(c.conninfo);
+        inputs << RunFile{QStringLiteral("fiyat tablosu"), c.arguments.at(1)};
+    }
     if (verb == QLatin1String("fetch")) {
         inputs = libraryConnectionFiles(c.conninfo);
         target = RunFile{QStringLiteral("çıktı dosyası"), c.arguments.at(1)};
@@ -379,6 +414,19 @@ int run(const Command& c)
             items += n.items;
         }
         out(libraryNamesTable(items));
+        return kDone;
+    }
+    if (verb == QLatin1String("reprice")) {
+        OutputGuard guard(inputs);
+        OutputGuard::Scope scope(guard);
+        const MillRepriceRun run = repriceMill(lib, name, c.arguments.at(1), {}, validFrom,
+                                               c.options.value(QStringLiteral("--sheet")));
+        if (!run.report.isEmpty())
+            out(run.report + QLatin1Char('\n'));
+        if (!run.ok())
+            return refused(run);
+        if (!run.import.message.isEmpty())
+            err(run.import.message);
         return kDone;
     }
     return usage();

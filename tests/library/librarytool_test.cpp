@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -218,12 +219,17 @@ TEST_F(LibraryToolTest, PublishedFilesComeBackByteForByteWithTheirHistory)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("cli_mehmet +versions +INSERT")))) << r.out.toStdString();
 
-    // Two versions side by side.
+    // Two versions side by side: who made them, SOYA's price and the cost
+    // each gives.
     r = as(QStringLiteral("cli_ayse"), {QStringLiteral("diff"), QStringLiteral("BROILER"), QStringLiteral("1"),
                                         QStringLiteral("2")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("SÜRÜM KARŞILAŞTIRMA RAPORU"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("cli_ayse"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("cli_mehmet"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("SOYA +Fiyat +5\\.000 +7\\.000 +\\+2\\.000")))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Maliyet \\(TL/Kg\\) +3\\.500 +4\\.500 +\\+1\\.000"))))
+        << r.out.toStdString();
 }
 
 TEST_F(LibraryToolTest, AStaleBaseIsRefusedNamingTheNewerAuthorAndWritesNothing)
@@ -390,6 +396,78 @@ TEST_F(LibraryToolTest, AFetchNeverWritesOverTheConnectionsOwnFiles)
         EXPECT_TRUE(r.err.contains(QStringLiteral("Hiçbir dosya yazılmadı."))) << r.err.toStdString();
         EXPECT_EQ(fileBytes(c.kept), before);
     }
+}
+
+// A supplier's sheet as LibreOffice saves it for a Turkish user: Windows-1254,
+// ';' lists, decimal commas, a title, a units row and a footnote.
+QByteArray supplierSheet(const QStringList& priceLines)
+{
+    QStringList lines{QStringLiteral("Güney Tarım Fiyat Listesi;"), QStringLiteral("Yem maddesi;Fiyat"),
+                      QStringLiteral(";TL/Kg")};
+    lines << priceLines << QStringLiteral(";") << QStringLiteral("Fiyatlar KDV hariçtir.;");
+    QStringEncoder toTurkish("windows-1254");
+    return toTurkish(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+TEST_F(LibraryToolTest, RepricingAMillPublishesEachChangedProblemFromItsSheet)
+{
+    QString out;
+    ASSERT_TRUE(sharedPgServer().sql(QStringLiteral("INSERT INTO mills (name) VALUES ('MERKEZ');\n"
+                                                    "INSERT INTO mill_members (mill_id, role_name) "
+                                                    "SELECT id, 'cli_ayse' FROM mills WHERE name = 'MERKEZ';"),
+                                     db_, &out))
+        << out.toStdString();
+    const QString path = problemFile(QStringLiteral("BROILER.ZVF"), 2, 5);
+    LibraryToolRun r = as(QStringLiteral("cli_ayse"),
+                          {QStringLiteral("publish"), path, QStringLiteral("--mill"), QStringLiteral("MERKEZ")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString good = tmp_.file(QStringLiteral("güney.csv"));
+    const QString bad = tmp_.file(QStringLiteral("hatalı.csv"));
+    ASSERT_TRUE(writeBytes(good, supplierSheet({QStringLiteral("SOYA;7,000"), QStringLiteral("ÇAVDAR;3,5")})));
+    ASSERT_TRUE(writeBytes(bad, supplierSheet({QStringLiteral("SOYA;yedi lira")})));
+    const struct {
+        const char* what;
+        const char* login;
+        QString sheet;
+        int status;
+        const char* told;  // on standard error
+        int versions;      // of BROILER afterwards
+    } cases[] = {
+        {"a bad line", "cli_ayse", bad, 1, "hatalı.csv:4:", 1},
+        {"not a member", "cli_mehmet", good, 1, "yetkiniz yok", 1},
+        {"the member", "cli_ayse", good, 0, "2 fiyat \"MERKEZ\" yem fabrikası için 14.12.2026", 2},
+        {"again: nothing changed", "cli_ayse", good, 0, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = as(QString::fromUtf8(c.login), {QStringLiteral("reprice"), QStringLiteral("MERKEZ"), c.sheet,
+                                            QStringLiteral("--valid-from"), QStringLiteral("14.12.2026")});
+        EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.told))) << r.err.toStdString();
+        const LibraryToolRun h = as(QStringLiteral("cli_ayse"), {QStringLiteral("history"), QStringLiteral("BROILER")});
+        ASSERT_EQ(h.exitCode, 0) << h.err.toStdString();
+        EXPECT_EQ(historyRows(h.out).size(), c.versions) << h.out.toStdString();
+    }
+    // The new version: unapproved, from the sheet, at the cost its prices
+    // give by hand, (2 + 7) / 2; its file carries SOYA's new price.
+    const LibraryToolRun h = as(QStringLiteral("cli_ayse"), {QStringLiteral("history"), QStringLiteral("BROILER")});
+    ASSERT_EQ(historyRows(h.out).size(), 2);
+    EXPECT_TRUE(historyRows(h.out).at(1).contains(
+        QRegularExpression(QStringLiteral("Fiyat güncelleme: güney.csv +4\\.500 TL/Kg +onaysız$"))))
+        << h.out.toStdString();
+    const QString fetched = tmp_.file(QStringLiteral("yeni.ZVF"));
+    ASSERT_EQ(as(QStringLiteral("cli_ayse"), {QStringLiteral("fetch"), QStringLiteral("BROILER"), fetched}).exitCode, 0);
+    DbfTable table;
+    ASSERT_TRUE(DbfTable::fromBytes(fileBytes(fetched), &table));
+    QStringList prices;
+    for (int rec : table.liveRecords())
+        prices << table.value(rec, QStringLiteral("YMADI")).trimmed() + QLatin1Char('=')
+                      + table.value(rec, QStringLiteral("YMFIAT")).trimmed();
+    EXPECT_TRUE(prices.contains(QStringLiteral("SOYA=7.000"))) << prices.join(QLatin1Char(' ')).toStdString();
+    // A date that is none is the command line's fault.
+    r = as(QStringLiteral("cli_ayse"), {QStringLiteral("reprice"), QStringLiteral("MERKEZ"), good,
+                                        QStringLiteral("--valid-from"), QStringLiteral("31.02.2026")});
+    EXPECT_EQ(r.exitCode, 2);
 }
 
 TEST(LibraryToolUsage, AWrongCommandLineIsAUsageErrorToldBeforeAnyConnection)
