@@ -21,39 +21,6 @@ namespace zeva {
 
 namespace {
 
-struct ProblemCost {
-    std::optional<double> cost;
-    QString unit;
-    QString refusal;  // why the solve was refused, if it was
-};
-
-// The cost of the problem's optimum per its unit, as the re-pricing tells it.
-ProblemCost solvedCost(const ActiveProblem& p)
-{
-    ProblemCost out;
-    const bool daily = p.APARAMS.value(PRM_TYPE) == QLatin1String("G");
-    out.unit = AllTrim(p.APARAMS.value(PRM_CURRENCY)) + QLatin1Char('/')
-               + (daily ? QStringLiteral("HB") : AllTrim(p.APARAMS.value(PRM_WEIGHT)));
-    QuietPort port;
-    OptimizerOptions options;
-    options.reportStep = [](Optimizer&) { return true; };
-    std::unique_ptr<Optimizer> o =
-        daily ? std::unique_ptr<Optimizer>(std::make_unique<GR_OPTIMIZER>(port, p, options))
-              : std::unique_ptr<Optimizer>(std::make_unique<KY_OPTIMIZER>(port, p, options));
-    if (o->stopReason == StopReason::NotRun)
-        out.refusal = port.firstText;
-    else if (o->optimumFound) {
-        const std::vector<double>& c = o->simplexCost();
-        const std::vector<double> x = o->feedAmounts();
-        double cost = 0.0;
-        for (int col = 0; col < o->NFEEDCOLS; ++col)
-            cost += c[col] * x[col];
-        out.cost = cost;
-    }
-    o->DESTROY_OLDS();
-    return out;
-}
-
 QString oneLine(QString text)
 {
     for (QChar& c : text)
@@ -82,71 +49,6 @@ QString kindText(const QString& kind)
 }
 
 }  // namespace
-
-QString libraryKindOfFile(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("zpl"), Qt::CaseInsensitive) == 0 ? QStringLiteral("plan")
-                                                                                            : QStringLiteral("problem");
-}
-
-QString libraryNameOfFile(const QString& path)
-{
-    return QFileInfo(path).completeBaseName();
-}
-
-bool readPublishFile(const QString& path, LibraryPublish* publish, QString* error, QString* note)
-{
-    const QString shown = QFileInfo(path).fileName();
-    publish->name = libraryNameOfFile(path);
-    publish->kind = libraryKindOfFile(path);
-    publish->fileName = shown;
-    if (publish->name.trimmed().isEmpty()) {
-        *error = shown + QStringLiteral(": dosyanın adı yok; kütüphanede adıyla tutulur.");
-        return false;
-    }
-    QByteArray bytes;
-    FileFingerprint read;
-    QString why;
-    if (!FileFingerprint::read(path, &bytes, &read, &why)) {
-        *error = why.isEmpty() ? path + QStringLiteral(": okunamadı.") : why;  // the reader names the file
-        return false;
-    }
-    publish->content = bytes;
-    if (publish->kind == QLatin1String("plan")) {
-        // The plan reader reads the file itself: the bytes sent are the
-        // bytes it took only when the file did not change in between.
-        QList<planning::PlanLine> lines;
-        if (!planning::readPlanFile(path, &lines, &why)) {
-            *error = why;
-            return false;
-        }
-        if (read.changedOnDisk()) {
-            *error = shown + QStringLiteral(": dosya okunurken değişti; yeniden deneyin.");
-            return false;
-        }
-        return true;
-    }
-    DbfTable table;
-    if (!DbfTable::fromBytes(bytes, &table, &why) || !isProblemTable(table)) {
-        *error = shown + QStringLiteral(": bir problem dosyası değil");
-        if (!why.isEmpty())
-            *error += QStringLiteral(" (") + why + QLatin1Char(')');
-        *error += QStringLiteral("; kütüphaneye yalnızca problem (.ZVF) ve üretim planı (.ZPL) dosyaları kaydedilir.");
-        return false;
-    }
-    ActiveProblem p;
-    AKTPRODIZOLUSTUR(table, p);
-    const ProblemCost solved = solvedCost(p);
-    publish->cost = solved.cost;
-    publish->costUnit = solved.cost ? solved.unit : QString();
-    if (!solved.cost)
-        *note = shown
-                + (solved.refusal.isEmpty() ? QStringLiteral(": optimum çözüm bulunamadı")
-                                            : QStringLiteral(": çözülemedi (") + oneLine(solved.refusal).simplified()
-                                                  + QLatin1Char(')'))
-                + QStringLiteral("; sürüm maliyetsiz kaydedilir.");
-    return true;
-}
 
 QString libraryTimeText(const QDateTime& utc)
 {

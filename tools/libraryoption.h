@@ -1,9 +1,11 @@
 #pragma once
-// The pieces of zeva-library that are not its command line: what a publish
-// sends for a file, the tables it prints, and the files libpq reads for a
-// connection (which no fetched file may be written over).
+// The pieces of zeva-library that are not its command line: the tables it
+// prints, and the files libpq reads for a connection (which no fetched file
+// may be written over). What a publish sends for a file is the library's
+// (library/publishfile.h), the window's too.
 
 #include "library/library.h"
+#include "library/publishfile.h"
 #include "platform/outputguard.h"
 
 #include <QList>
@@ -11,21 +13,6 @@
 #include <QStringList>
 
 namespace zeva {
-
-// "plan" for the program's plan file (*.ZPL, letter case aside), else
-// "problem".
-QString libraryKindOfFile(const QString& path);
-
-// The name a file is published under: its name without the last extension,
-// as written ("O'NEİL;ÇİĞ.ZVF" -> "O'NEİL;ÇİĞ").
-QString libraryNameOfFile(const QString& path);
-
-// Reads the file at `path` whole into `publish` (name, kind, bytes, file
-// name). A problem file is solved to record its cost per unit ("TL/Kg",
-// "TL/HB"); `note` then tells when it had no optimum (no cost is recorded).
-// A file that is no problem table (no plan table for *.ZPL), or cannot be
-// read, is refused: FALSE with `error` in Turkish, naming the file.
-bool readPublishFile(const QString& path, LibraryPublish* publish, QString* error, QString* note);
 
 // A plain text table: the header, a line of dashes, one line per row;
 // columns left-aligned by characters, two spaces apart, no trailing blanks.

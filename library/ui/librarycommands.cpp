@@ -6,6 +6,7 @@
 #include "core/problemfile.h"
 #include "library/connectsettings.h"
 #include "library/library.h"
+#include "library/publishfile.h"
 #include "library/ui/librarydialogs.h"
 #include "platform/dbf.h"
 #include "platform/outputguard.h"
@@ -417,13 +418,17 @@ bool KUTUPHANEYEGONDER(STANDARDSHELLWINDOW& w)
             return false;
     }
     const QString path = G().OPROBSERVER->path();
-    QByteArray bytes;
+    // The file as it stands on disk, with its cost as solved: what
+    // zeva-library would send for it.
+    LibraryPublish p;
     QString error;
-    if (readRegularFile(path, &bytes, kMaxDataFileSize, &error) != FileRead::Read) {
+    QString note;
+    if (!readPublishFile(path, &p, &error, &note)) {
         ERRBEEP(port);
-        ERRMESS(port, path + QStringLiteral(" okunamadı: ") + error, kLibraryTitle);
+        ERRMESS(port, error, kLibraryTitle);
         return false;
     }
+    const QByteArray bytes = p.content;
     PgConnection* db = connection(w);
     if (!db)
         return false;
@@ -433,10 +438,7 @@ bool KUTUPHANEYEGONDER(STANDARDSHELLWINDOW& w)
                                 [&port](const QString& why) { UYARI(port, why); });
     if (runModal(dialog, w.dialogRunner()) != QDialog::Accepted)
         return false;
-    LibraryPublish p;
     p.name = name;
-    p.content = bytes;
-    p.fileName = QFileInfo(path).fileName();
     p.comment = dialog.commentText();
     p.base = base;
     bool cancelled = false;
@@ -466,8 +468,11 @@ bool KUTUPHANEYEGONDER(STANDARDSHELLWINDOW& w)
     made.number = done.number;
     remember(w, path, made, bytes);
     DONEBEEP(port);
-    MESS(port, done.message.isEmpty() ? QStringLiteral("%1 sürüm %2 kütüphaneye kaydedildi.").arg(name).arg(done.number)
-                                      : done.message);
+    QString said = done.message.isEmpty() ? QStringLiteral("%1 sürüm %2 kütüphaneye kaydedildi.").arg(name).arg(done.number)
+                                          : done.message;
+    if (!note.isEmpty())
+        said += QStringLiteral("\n\n") + note;
+    MESS(port, said);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "support/helplauncher.h"
 #include "support/pgserver.h"
 #include "support/programwindow.h"
+#include "support/toolrun.h"
 #include "support/waits.h"
 
 #include <QAction>
@@ -552,6 +553,77 @@ TEST_F(LibraryUiTest, AStaleSendIsRefusedNamingTheNewerAuthorAndWritesNothing)
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_[0].contains(QStringLiteral("kütüphaneden alınmamıştı"))) << boxes_[0].toStdString();
     EXPECT_EQ(versionCount(QStringLiteral("BROYLER")), 2);
+}
+
+// Two users share one library, one through the window and one through
+// zeva-library: the cost each route records for the same file is one, the
+// command's publish from the window's version makes the window's next send
+// stale, and the window then fetches the command's version and sends on
+// from it; the command sees every version the window sent.
+TEST_F(LibraryUiTest, TheWindowAndTheCommandShareOneLibrary)
+{
+    STANDARDSHELLWINDOW& w = window();
+    const QString file = data(QStringLiteral("BROYLER.ZVF"));
+    ASSERT_TRUE(w.DOOPENFILE(file));
+    connectFromMenu(w, QStringLiteral("ayse"));
+    publishFromMenu(w, QStringLiteral("pencereden"));
+    ASSERT_EQ(libraryBaseOf(w, file), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+
+    const QString db = server_->conninfo(login(QStringLiteral("mehmet")), db_);
+    auto tool = [&](const QStringList& args) {
+        return test::runProgram(QStringLiteral(ZEVA_BIN_DIR "/zeva-library"),
+                                QStringList{QStringLiteral("--db"), db} + args);
+    };
+    // Mehmet's copy: the window's version 1, fetched and changed by a byte
+    // at the end of the table (after its end-of-file mark).
+    const QString theirs = data(QStringLiteral("mehmet/BROYLER.ZVF"));
+    ASSERT_TRUE(QDir().mkpath(data(QStringLiteral("mehmet"))));
+    test::ToolRun r = tool({QStringLiteral("fetch"), QStringLiteral("BROYLER"), theirs});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(fileBytes(theirs), fileBytes(file));
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(" ");
+    }
+    r = tool({QStringLiteral("publish"), theirs, QStringLiteral("--base"), QStringLiteral("1"),
+              QStringLiteral("--comment"), QStringLiteral("komuttan")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    auto other = connectAs(login(QStringLiteral("mehmet")));
+    Library library(*other);
+    LibraryHistory h = library.history(QStringLiteral("BROYLER"));
+    ASSERT_EQ(h.versions.size(), 2);
+    ASSERT_TRUE(h.versions[0].cost && h.versions[1].cost);
+    EXPECT_EQ(*h.versions[0].cost, *h.versions[1].cost);  // the same problem by either route
+    EXPECT_EQ(h.versions[0].costUnit, h.versions[1].costUnit);
+    EXPECT_EQ(h.versions[1].author, login(QStringLiteral("mehmet")));
+
+    // The window's next send from version 1 is stale.
+    boxes_.clear();
+    publishFromMenu(w, QStringLiteral("bayat"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("Sürüm 2, ") + login(QStringLiteral("mehmet")))) << boxes_[0].toStdString();
+    EXPECT_EQ(library.history(QStringLiteral("BROYLER")).versions.size(), 2);
+
+    // Fetched by the window, the command's version is the base of its next
+    // send, which the command then lists.
+    browse_ = [](LibraryBrowseDialog& b) {
+        b.choose(0, {2});
+        b.okButton()->click();
+        return b.result();
+    };
+    fileNames_ = {file};
+    replies_ = {true, true};
+    choose(w, ITEM_KUTUPHANEDENAC);
+    ASSERT_EQ(fileBytes(file), fileBytes(theirs)) << boxes_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(libraryBaseOf(w, file), 2);
+    boxes_.clear();
+    publishFromMenu(w, QStringLiteral("yeniden pencereden"));
+    r = tool({QStringLiteral("history"), QStringLiteral("BROYLER")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("yeniden pencereden"))) << r.out.toStdString();
+    EXPECT_EQ(library.history(QStringLiteral("BROYLER")).versions.size(), 3);
 }
 
 // A version chosen in the list is written into the file named and opened;
