@@ -14,10 +14,12 @@
 // reason; 2 a usage error, with the usage text (an output that is one of
 // the connection's files too: nothing is written then).
 
+#include "core/libraryorigin.h"
 #include "library/compare.h"
 #include "library/library.h"
 #include "library/millprices.h"
 #include "library/pgconnection.h"
+#include "library/reftable.h"
 #include "library/schema.h"
 #include "platform/outputguard.h"
 #include "tools/libraryoption.h"
@@ -80,6 +82,9 @@ const QList<Verb>& verbs()
          "sürümü onaylar (zeva_approver, sürümü kaydeden değil)"},
         {"audit", "audit NAME", 1, {}, "adın denetim kaydı: kim, ne zaman, ne yaptı"},
         {"names", "names", 0, {}, "kütüphanedeki adlar, son ve onaylı sürümleriyle"},
+        {"table", "table FILE.DBF", 1, {},
+         "bir başvuru matrisinin (MATNRC.DBF, MATKUMAD.DBF) yem maddelerini ve analizlerini kütüphaneye yazar;\n"
+         "yalnızca değişen değerler yazılır"},
         {"reprice", "reprice MILL FILE.csv [--sheet NAME] [--valid-from DATE]", 2,
          {QStringLiteral("--sheet"), QStringLiteral("--valid-from")},
          "tedarikçinin fiyat tablosunu (.csv, .xlsx, .ods) yem fabrikasının fiyatlarına yazar (DATE'ten, yoksa\n"
@@ -243,7 +248,7 @@ int runInit(PgConnection& db)
     return kDone;
 }
 
-int runPublish(Library& lib, const LibraryPublish& p, const QString& note)
+int runPublish(Library& lib, const LibraryPublish& p, const QString& path, const QString& note)
 {
     if (!note.isEmpty())
         err(note);
@@ -251,6 +256,15 @@ int runPublish(Library& lib, const LibraryPublish& p, const QString& note)
     if (!a.ok())
         return refused(a);  // a conflict names the newer version: who saved it and when
     out(a.message + QLatin1Char('\n'));
+    // The file is now that version: its note says so while it is unchanged
+    // (batch sheets name the version; the next publish starts from it).
+    LibraryOrigin origin;
+    origin.name = p.name;
+    origin.number = a.number;
+    QString why;
+    if (!writeLibraryOrigin(path, origin, p.content, &why))
+        err(libraryOriginPath(path) + QStringLiteral(": yazılamadı: ") + why +
+            QStringLiteral(" (sürüm kütüphanede kayıtlı; yalnızca dosyanın yanındaki not yazılamadı)"));
     return kDone;
 }
 
@@ -334,7 +348,7 @@ int run(const Command& c)
         if (!db)
             return kRefused;
         Library lib(*db);
-        return runPublish(lib, publish, note);
+        return runPublish(lib, publish, c.arguments.at(0), note);
     }
 
     // A fetch's file: never one of the connection's own files (checked
@@ -376,9 +390,16 @@ int run(const Command& c)
             byKind<LibraryFetched>(c, [&](const QString& kind) { return lib.fetch(name, version, kind); });
         if (!f.ok())
             return refused(f);
+        // The file and its note (which version it is) are written as a set:
+        // both or neither.
+        OutputGuard guard(inputs);
         QString why;
-        if (!writeOutputFile(target, f.content, &why, inputs)) {
-            err(target.path + QStringLiteral(": yazılamadı: ") + why);
+        const QList<OutputBytes> files = {
+            {target, f.content},
+            {RunFile{QStringLiteral("kütüphane notu"), libraryOriginPath(target.path)},
+             libraryOriginBytes(originOf(f.version), f.content)}};
+        if (!guard.writeSet(files, &why)) {
+            err(why);
             return kRefused;
         }
         err(QStringLiteral("%1 sürüm %2 yazıldı: %3").arg(f.version.name.isEmpty() ? name : f.version.name)
@@ -414,6 +435,13 @@ int run(const Command& c)
             items += n.items;
         }
         out(libraryNamesTable(items));
+        return kDone;
+    }
+    if (verb == QLatin1String("table")) {
+        const ReferenceTablePublished t = publishReferenceTable(lib, name);
+        if (!t.ok())
+            return refused(t);
+        out(t.message + QLatin1Char('\n'));
         return kDone;
     }
     if (verb == QLatin1String("reprice")) {

@@ -184,12 +184,15 @@ TEST_F(LibraryToolTest, PublishedFilesComeBackByteForByteWithTheirHistory)
     }
 
     // Each version byte for byte; without --version the newest.
+    // The published file's note names its version (batch sheets show it).
+    EXPECT_EQ(libraryOriginLabel(path), QStringLiteral("BROILER sürüm 2 (onaysız)"));
     const struct {
         QStringList version;
         QByteArray bytes;
-    } fetches[] = {{{QStringLiteral("--version"), QStringLiteral("1")}, first},
-                   {{QStringLiteral("--version"), QStringLiteral("2")}, second},
-                   {{}, second}};
+        int number;
+    } fetches[] = {{{QStringLiteral("--version"), QStringLiteral("1")}, first, 1},
+                   {{QStringLiteral("--version"), QStringLiteral("2")}, second, 2},
+                   {{}, second, 2}};
     for (const auto& f : fetches) {
         SCOPED_TRACE(f.version.join(QLatin1Char(' ')).toStdString());
         const QString out = tmp_.file(QStringLiteral("alınan.ZVF"));
@@ -198,6 +201,7 @@ TEST_F(LibraryToolTest, PublishedFilesComeBackByteForByteWithTheirHistory)
                                                + QStringList{out});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(fileBytes(out), f.bytes);
+        EXPECT_EQ(libraryOriginLabel(out), QStringLiteral("BROILER sürüm %1 (onaysız)").arg(f.number));
     }
     // A version the library lacks: refused, nothing written.
     const QString none = tmp_.file(QStringLiteral("yok.ZVF"));
@@ -230,6 +234,35 @@ TEST_F(LibraryToolTest, PublishedFilesComeBackByteForByteWithTheirHistory)
     EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("SOYA +Fiyat +5\\.000 +7\\.000 +\\+2\\.000")))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Maliyet \\(TL/Kg\\) +3\\.500 +4\\.500 +\\+1\\.000"))))
         << r.out.toStdString();
+}
+
+// A reference matrix into the library: its feeds and analyses, and again
+// with nothing changed; a viewer may not.
+TEST_F(LibraryToolTest, AReferenceTableIsPublishedAndOnlyItsChangesWrittenAgain)
+{
+    DbfTable t({{QStringLiteral("YM_ADI"), 'C', 25, 0}, {QStringLiteral("FIATI"), 'C', 11, 0},
+                {QStringLiteral("KMO"), 'C', 11, 0}, {QStringLiteral("HP"), 'C', 11, 0}});
+    for (const QStringList& row : {QStringList{QStringLiteral("BIRIM"), QString(), QStringLiteral("%"), QStringLiteral("%")},
+                                   QStringList{QStringLiteral("ARPA"), QStringLiteral("6.000"), QStringLiteral("89.0000"),
+                                               QStringLiteral("11.0000")},
+                                   QStringList{QStringLiteral("ÇİĞİT KÜSPESİ"), QString(), QStringLiteral("91.0000"),
+                                               QStringLiteral("28.0000")}}) {
+        const int r = t.appendRecord();
+        for (int i = 0; i < row.size(); ++i)
+            t.setValue(r, i, row[i]);
+    }
+    const QString path = tmp_.file(QStringLiteral("MATNRC.DBF"));
+    ASSERT_TRUE(writeBytes(path, t.toBytes()));
+    LibraryToolRun r = as(QStringLiteral("cli_ayse"), {QStringLiteral("table"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("MATNRC kütüphaneye gönderildi: 2 yeni yem maddesi, 4 değer değişti.\n"));
+    r = as(QStringLiteral("cli_mehmet"), {QStringLiteral("table"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("MATNRC kütüphaneye gönderildi: 0 yeni yem maddesi, 0 değer değişti.\n"));
+    ASSERT_TRUE(sharedPgServer().createLogin(QStringLiteral("cli_izleyici"), QStringLiteral("zeva_viewer")));
+    r = as(QStringLiteral("cli_izleyici"), {QStringLiteral("table"), path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("yetkiniz yok"))) << r.err.toStdString();
 }
 
 TEST_F(LibraryToolTest, AStaleBaseIsRefusedNamingTheNewerAuthorAndWritesNothing)
