@@ -61,9 +61,7 @@ RepriceSolved solveForReprice(const ActiveProblem& p)
     return s;
 }
 
-namespace {
-
-std::vector<double> sharesOf(const std::vector<double>& amounts)
+std::vector<double> sharesOfMix(const std::vector<double>& amounts)
 {
     double total = 0.0;
     for (double a : amounts)
@@ -73,6 +71,8 @@ std::vector<double> sharesOf(const std::vector<double>& amounts)
         out[i] = total > 0.0 ? amounts[i] / total * 100.0 : 0.0;
     return out;
 }
+
+namespace {
 
 // Puts the source's prices into the problem's feed table; answers the feeds
 // whose price text changes. `error`: two feeds answer one name. `reached`
@@ -308,8 +308,8 @@ RepriceRun runReprice(const QStringList& files, const RepriceSource& source, con
             item.newRefusal = after.refusal;
             item.oldCost = before.cost;
             item.newCost = after.cost;
-            const std::vector<double> a = sharesOf(before.amountByRow);
-            const std::vector<double> b = sharesOf(after.amountByRow);
+            const std::vector<double> a = sharesOfMix(before.amountByRow);
+            const std::vector<double> b = sharesOfMix(after.amountByRow);
             for (size_t r = 0; r < a.size() && r < b.size(); ++r)
                 if (std::fabs(a[r] - b[r]) > kShareTolerance)
                     item.shares << RepriceShare{AllTrim(p.AYMTABLE.at(static_cast<int>(r)).value(YMNAME)), a[r],

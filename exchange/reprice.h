@@ -131,6 +131,8 @@ struct RepriceSolved {
     std::vector<double> amountByRow;  // per feed-table row
 };
 RepriceSolved solveForReprice(const ActiveProblem& p);
+// Each amount's share of their sum, in % (all 0 for an empty mix).
+std::vector<double> sharesOfMix(const std::vector<double>& amounts);
 
 // Solves every file at its own and at the source's prices. `progress` gets
 // the files done and the total after each; FALSE stops the run (the files

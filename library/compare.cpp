@@ -129,17 +129,6 @@ QString ratioName(const Row& r)
     return compareCellText(r, BMONAME1) + QStringLiteral(" / ") + compareCellText(r, BMONAME2);
 }
 
-std::vector<double> compareShares(const std::vector<double>& amounts)
-{
-    double total = 0.0;
-    for (double a : amounts)
-        total += a;
-    std::vector<double> out(amounts.size(), 0.0);
-    for (size_t i = 0; i < amounts.size(); ++i)
-        out[i] = total > 0.0 ? amounts[i] / total * 100.0 : 0.0;
-    return out;
-}
-
 // Reads one version into `problem`; the side's error says why it cannot be.
 bool readSide(const LibraryFetched& fetched, CompareSide& side, ActiveProblem& problem)
 {
@@ -317,8 +306,8 @@ VersionComparison compareVersions(const LibraryFetched& left, const LibraryFetch
         side->refusal = s->refusal;
         side->cost = s->cost;
     }
-    const std::vector<double> shareA = compareShares(sa.amountByRow);
-    const std::vector<double> shareB = compareShares(sb.amountByRow);
+    const std::vector<double> shareA = sharesOfMix(sa.amountByRow);
+    const std::vector<double> shareB = sharesOfMix(sb.amountByRow);
     auto at = [](const std::vector<double>& v, int i, bool optimum) -> std::optional<double> {
         if (!optimum)
             return std::nullopt;

@@ -12,18 +12,6 @@
 
 namespace zeva {
 
-namespace {
-
-QString oneLine(QString text)
-{
-    for (QChar& c : text)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    return text;
-}
-
-}  // namespace
-
 QString libraryKindOfFile(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("zpl"), Qt::CaseInsensitive) == 0 ? QStringLiteral("plan")
@@ -87,7 +75,7 @@ bool readPublishFile(const QString& path, LibraryPublish* publish, QString* erro
     } else if (note)
         *note = shown
                 + (solved.refusal.isEmpty() ? QStringLiteral(": optimum çözüm bulunamadı")
-                                            : QStringLiteral(": çözülemedi (") + oneLine(solved.refusal).simplified()
+                                            : QStringLiteral(": çözülemedi (") + solved.refusal.simplified()
                                                   + QLatin1Char(')'))
                 + QStringLiteral("; sürüm maliyetsiz kaydedilir.");
     return true;

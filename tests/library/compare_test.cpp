@@ -17,18 +17,6 @@ namespace {
 
 using test::GenProblem;
 
-// Three feeds under a unit mix and a protein floor: all BUĞDAY, cost 2.
-GenProblem compareFirst()
-{
-    GenProblem p;
-    p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
-               {QStringLiteral("BUĞDAY"), 2.0, {}, {}, {}},
-               {QStringLiteral("ÇAVDAR"), 5.0, {}, {}, {}}};
-    p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
-                   {QStringLiteral("HP"), {}, 20.0, {}, {10, 20, 30}}};
-    return p;
-}
-
 // The nutritionist's next version: BUĞDAY dearer, ARPA capped, ÇAVDAR
 // dropped, MISIR taken in, the protein floor raised, BUĞDAY's protein
 // analysed anew.
@@ -66,7 +54,7 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
     LibraryPublish p;
     p.name = QStringLiteral("BROYLER");
     p.fileName = QStringLiteral("BROYLER.ZVF");
-    p.content = test::problemBytes(compareFirst());
+    p.content = test::problemBytes(test::threeGrains());
     p.comment = QStringLiteral("İlk formül");
     const LibraryPublished v1 = lib.publish(p);
     ASSERT_TRUE(v1.ok()) << v1.message.toStdString();
@@ -84,7 +72,7 @@ TEST_F(Compare, ShowsTheChangesAndBothCostsOfTwoPublishedVersions)
     const QStringList lines = test::unpaddedLines(compareReport(left, right));
     SCOPED_TRACE(lines.join(QLatin1Char('\n')).toStdString());
 
-    const std::optional<double> cost1 = test::glpkCost(compareFirst());
+    const std::optional<double> cost1 = test::glpkCost(test::threeGrains());
     const std::optional<double> cost2 = test::glpkCost(compareSecond());
     ASSERT_TRUE(cost1 && cost2);
     const QString c1 = QString::number(*cost1, 'f', 3);
@@ -215,7 +203,7 @@ TEST(CompareUnreadable, TellsAVersionThatIsNoProblem)
     good.version.name = QStringLiteral("BROYLER");
     good.version.number = 1;
     good.version.author = QStringLiteral("ayse");
-    good.content = test::problemBytes(compareFirst());
+    good.content = test::problemBytes(test::threeGrains());
 
     DbfTable other(QList<DbfField>{{QStringLiteral("AD"), 'C', 10, 0}});
     other.setValue(other.appendRecord(), 0, QStringLiteral("MISIR"));

@@ -27,12 +27,8 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ZEVA_REQUIRE_PG_SERVER();
         LocalPgServer& server = sharedPgServer();
-        if (!server.missing.isEmpty()) {
-            if (LocalPgServer::required())
-                FAIL() << server.missing.toStdString();
-            GTEST_SKIP() << server.missing.toStdString();
-        }
         db_ = server.createDatabase(QStringLiteral("lib"));
         ASSERT_FALSE(db_.isEmpty()) << server.log().toStdString();
         admin_ = connect(QStringLiteral("zeva_test_super"));

@@ -78,12 +78,8 @@ class LibraryToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ZEVA_REQUIRE_PG_SERVER();
         LocalPgServer& server = sharedPgServer();
-        if (!server.missing.isEmpty()) {
-            if (LocalPgServer::required())
-                FAIL() << server.missing.toStdString();
-            GTEST_SKIP() << server.missing.toStdString();
-        }
         ASSERT_TRUE(tmp_.valid());
         db_ = server.createDatabase(QStringLiteral("cli"));
         ASSERT_FALSE(db_.isEmpty()) << server.log().toStdString();

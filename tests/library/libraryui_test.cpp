@@ -65,12 +65,8 @@ protected:
     void SetUp() override
     {
         ProgramWindowTest::SetUp();
+        ZEVA_REQUIRE_PG_SERVER();
         LocalPgServer& server = sharedPgServer();
-        if (!server.missing.isEmpty()) {
-            if (LocalPgServer::required())
-                FAIL() << "no PostgreSQL server: " << server.missing.toStdString();
-            GTEST_SKIP() << "no PostgreSQL server: " << server.missing.toStdString();
-        }
         server_ = &server;
         db_ = server.createDatabase(QStringLiteral("zevaui"));
         QString error;

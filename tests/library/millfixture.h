@@ -66,12 +66,8 @@ public:
     // no server; fails it when the library cannot be made.
     void open(const QString& prefix)
     {
+        ZEVA_REQUIRE_PG_SERVER();
         server_ = &sharedPgServer();
-        if (!server_->missing.isEmpty()) {
-            if (LocalPgServer::required())
-                FAIL() << server_->missing.toStdString();
-            GTEST_SKIP() << server_->missing.toStdString();
-        }
         db_ = server_->createDatabase(prefix);
         ASSERT_FALSE(db_.isEmpty()) << server_->log().toStdString();
         QString error;
@@ -127,5 +123,19 @@ private:
     QString db_;
     std::unique_ptr<PgConnection> admin_;
 };
+
+// Three feeds under a unit mix and a protein floor: at ARPA 1, BUĞDAY 2,
+// ÇAVDAR 5 the mix is all BUĞDAY (cost 2); BUĞDAY at 4 makes it half ARPA,
+// half ÇAVDAR.
+inline GenProblem threeGrains()
+{
+    GenProblem p;
+    p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
+               {QStringLiteral("BUĞDAY"), 2.0, {}, {}, {}},
+               {QStringLiteral("ÇAVDAR"), 5.0, {}, {}, {}}};
+    p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
+                   {QStringLiteral("HP"), {}, 20.0, {}, {10, 20, 30}}};
+    return p;
+}
 
 }  // namespace zeva::test

@@ -57,20 +57,6 @@ QStringList millPriceRows(test::LibraryDatabase& db)
     return out;
 }
 
-// Three feeds under a unit mix and a protein floor: at ARPA 1, BUĞDAY 2,
-// ÇAVDAR 5 the mix is all BUĞDAY; BUĞDAY at 4 makes it half ARPA, half
-// ÇAVDAR.
-GenProblem millSwitching()
-{
-    GenProblem p;
-    p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
-               {QStringLiteral("BUĞDAY"), 2.0, {}, {}, {}},
-               {QStringLiteral("ÇAVDAR"), 5.0, {}, {}, {}}};
-    p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
-                   {QStringLiteral("HP"), {}, 20.0, {}, {10, 20, 30}}};
-    return p;
-}
-
 // A second formula: MISIR and ARPA under a protein floor, ARPA capped.
 GenProblem millLayer()
 {
@@ -370,9 +356,9 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
     std::unique_ptr<PgConnection> c = db_.connect(member_);
     ASSERT_TRUE(c);
     Library lib(*c);
-    millPublish(lib, QStringLiteral("BROYLER"), millSwitching(), QStringLiteral("MERKEZ"));
+    millPublish(lib, QStringLiteral("BROYLER"), test::threeGrains(), QStringLiteral("MERKEZ"));
     millPublish(lib, QStringLiteral("YUMURTA"), millLayer(), QStringLiteral("MERKEZ"), QStringLiteral("Yumurta-1.zvf"));
-    millPublish(lib, QStringLiteral("BESİ"), millSwitching(), QStringLiteral("GÜNEY"));  // another mill's
+    millPublish(lib, QStringLiteral("BESİ"), test::threeGrains(), QStringLiteral("GÜNEY"));  // another mill's
     // SOYA has a price of the mill already; the sheet does not name it.
     const QString older = writeSheet(QStringLiteral("eski.csv"), millSheet({QStringLiteral("SOYA;9,500")}));
     ASSERT_TRUE(importMillPrices(*c, QStringLiteral("MERKEZ"), older, QDate(2026, 12, 1)).ok());
@@ -397,7 +383,7 @@ TEST_F(MillPrices, RepricingAMillPublishesEachChangedProblemAtItsNewCost)
                                               {QStringLiteral("BUĞDAY"), 4.0},
                                               {QStringLiteral("MISIR"), 2.75},
                                               {QStringLiteral("SOYA"), 9.5}};
-    const std::map<QString, GenProblem> problems{{QStringLiteral("BROYLER"), millSwitching()},
+    const std::map<QString, GenProblem> problems{{QStringLiteral("BROYLER"), test::threeGrains()},
                                                  {QStringLiteral("YUMURTA"), millLayer()}};
     for (const auto& [name, problem] : problems) {
         SCOPED_TRACE(name.toStdString());
@@ -482,7 +468,7 @@ TEST_F(MillPrices, AConflictIsToldForItsProblemAlone)
     std::unique_ptr<PgConnection> other = db_.connect(outsider_);
     ASSERT_TRUE(c && other);
     Library lib(*c);
-    millPublish(lib, QStringLiteral("BROYLER"), millSwitching(), QStringLiteral("MERKEZ"));
+    millPublish(lib, QStringLiteral("BROYLER"), test::threeGrains(), QStringLiteral("MERKEZ"));
     millPublish(lib, QStringLiteral("YUMURTA"), millLayer(), QStringLiteral("MERKEZ"));
     if (HasFatalFailure())
         return;

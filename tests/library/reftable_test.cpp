@@ -34,12 +34,8 @@ class ReferenceTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ZEVA_REQUIRE_PG_SERVER();
         LocalPgServer& server = sharedPgServer();
-        if (!server.missing.isEmpty()) {
-            if (LocalPgServer::required())
-                FAIL() << server.missing.toStdString();
-            GTEST_SKIP() << server.missing.toStdString();
-        }
         const QString db = server.createDatabase(QStringLiteral("ref"));
         ASSERT_FALSE(db.isEmpty());
         QString why;

@@ -75,3 +75,19 @@ private:
 LocalPgServer& sharedPgServer();
 
 }  // namespace zeva::test
+
+// In a test's body or SetUp: the shared server, or the test skips (fails
+// where the run requires the server) with why there is none.
+#define ZEVA_REQUIRE_PG_SERVER()                                                          \
+    do {                                                                                  \
+        const ::zeva::test::LocalPgServer& zevaServer = ::zeva::test::sharedPgServer();  \
+        if (!zevaServer.missing.isEmpty()) {                                              \
+            if (::zeva::test::LocalPgServer::required())                                  \
+                FAIL() << zevaServer.missing.toStdString();                               \
+            GTEST_SKIP() << zevaServer.missing.toStdString();                             \
+        }                                                                                 \
+    } while (false)
+
+namespace zeva::test {
+
+}  // namespace zeva::test
