@@ -308,4 +308,18 @@ private:
     std::mt19937 rng_;
 };
 
+// Three feeds under a unit mix and a protein floor: at ARPA 1, BUĞDAY 2,
+// ÇAVDAR 5 the mix is all BUĞDAY (cost 2); BUĞDAY at 4 makes it half ARPA,
+// half ÇAVDAR.
+inline GenProblem threeGrains()
+{
+    GenProblem p;
+    p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
+               {QStringLiteral("BUĞDAY"), 2.0, {}, {}, {}},
+               {QStringLiteral("ÇAVDAR"), 5.0, {}, {}, {}}};
+    p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
+                   {QStringLiteral("HP"), {}, 20.0, {}, {10, 20, 30}}};
+    return p;
+}
+
 }  // namespace zeva::test

@@ -34,6 +34,7 @@ namespace zeva {
 namespace {
 
 using test::GenProblem;
+using test::threeGrains;
 using test::LimitRow;
 using test::Sense;
 
@@ -109,19 +110,6 @@ protected:
         const QString path = tmp_.file(QStringLiteral("fiyat.csv"));
         test::writeAll(path, bytes);
         return path;
-    }
-
-    // Three feeds, a unit mix and one lower limit: at A 1, B 2, C 5 the mix
-    // is all B (cost 2); at B 4 it is half A, half C (cost 3).
-    static GenProblem switching()
-    {
-        GenProblem p;
-        p.feeds = {{QStringLiteral("ARPA"), 1.0, {}, {}, {}},
-                   {QStringLiteral("BUĞDAY"), 2.0, {}, {}, {}},
-                   {QStringLiteral("ÇAVDAR"), 5.0, {}, {}, {}}};
-        p.nutrients = {{QStringLiteral("AGIRLIK"), 1.0, {}, {}, {1, 1, 1}},
-                       {QStringLiteral("HP"), {}, 20.0, {}, {10, 20, 30}}};
-        return p;
     }
 
     test::TempDir tmp_;
@@ -205,7 +193,7 @@ TEST_F(Reprice, CostsEqualIndependentSolvesAtTheOldAndTheNewPrices)
 
 TEST_F(Reprice, ListsTheFeedsWhoseShareChangedAndSavesOnlyTheTickedFilesPrices)
 {
-    switching().apply();
+    threeGrains().apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
     writeActiveProblem(data(QStringLiteral("B.ZVF")));
     G().reset();
@@ -271,7 +259,7 @@ TEST_F(Reprice, AnUnchangedPriceIsNotListed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list.toStdString());
-        switching().apply();
+        threeGrains().apply();
         writeActiveProblem(data(QStringLiteral("A.ZVF")));
         G().reset();
         G().CDATAPATH = tmp_.path();
@@ -296,14 +284,14 @@ TEST_F(Reprice, AnUnchangedPriceIsNotListed)
 
 TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
 {
-    switching().apply();
+    threeGrains().apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
     G().reset();
     G().CDATAPATH = tmp_.path();
     const RepriceSource source = repriceSourceFromFile(list("BUĞDAY;4\n"), G().CDATAPATH);
     RepriceRun run = runReprice({data(QStringLiteral("A.ZVF"))}, source, G());
     // Another program changes the file after the run read it.
-    GenProblem other = switching();
+    GenProblem other = threeGrains();
     other.feeds[0].price = 1.5;
     other.apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
@@ -321,7 +309,7 @@ TEST_F(Reprice, AnotherWritersChangeSinceTheRunIsNotWrittenOverUnasked)
 // save: a renamed one would exist twice, at two prices.
 TEST_F(Reprice, AFileGoneSinceTheRunIsNotMadeAgain)
 {
-    switching().apply();
+    threeGrains().apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
     writeActiveProblem(data(QStringLiteral("B.ZVF")));
     G().reset();
@@ -381,7 +369,7 @@ TEST_F(Reprice, AStoppedReadOfAWorkbookGivesNoPrices)
 
 TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
 {
-    switching().apply();
+    threeGrains().apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));
     writeActiveProblem(data(QStringLiteral("B.ZVF")));
     G().reset();
@@ -428,7 +416,7 @@ TEST_F(Reprice, TheOpenProblemIsRepricedWithoutLosingWhatItHolds)
         }
         EXPECT_EQ(priceOf(load(data(QStringLiteral("B.ZVF"))), QStringLiteral("BUĞDAY")), QStringLiteral("4.000"));
         // B.ZVF back to its old price for the next round.
-        switching().apply();
+        threeGrains().apply();
         G().OPROBSERVER.reset();
         writeActiveProblem(data(QStringLiteral("B.ZVF")));
         writeActiveProblem(data(QStringLiteral("A.ZVF")));
@@ -480,9 +468,9 @@ TEST_F(Reprice, BothExamplesTakeTheAsFedTablesPricesByTheirKeptNames)
 // read, nor one whose solve was refused.
 TEST_F(Reprice, SummaryCountsOnlyTheProblemsSolved)
 {
-    switching().apply();
+    threeGrains().apply();
     writeActiveProblem(data(QStringLiteral("IYI.ZVF")));
-    GenProblem unpriced = switching();
+    GenProblem unpriced = threeGrains();
     for (test::GenFeed& f : unpriced.feeds) {
         f.name += QStringLiteral("X");
         f.price.reset();
@@ -521,7 +509,7 @@ namespace {
 // report names every name of the list that reached no feed of any problem.
 TEST_F(Reprice, LongNamesReachTheirFeedAndTheReportNamesWhatReachedNone)
 {
-    GenProblem p = switching();
+    GenProblem p = threeGrains();
     p.feeds[2].name = QStringLiteral("SODYUM BİKARBON");
     p.apply();
     writeActiveProblem(data(QStringLiteral("A.ZVF")));

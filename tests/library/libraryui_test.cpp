@@ -195,6 +195,15 @@ protected:
         choose(w, ITEM_KUTUPHANEBAGLAN);
     }
 
+    // Opens `file`, connects as ayse and sends it as version 1 from the menu.
+    void openAndSend(STANDARDSHELLWINDOW& w, const QString& file, const QString& comment)
+    {
+        ASSERT_TRUE(w.DOOPENFILE(file));
+        connectFromMenu(w, QStringLiteral("ayse"));
+        publishFromMenu(w, comment);
+        ASSERT_EQ(libraryBaseOf(w, file), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+    }
+
     // Sends the open problem with `comment` from the menu.
     void publishFromMenu(STANDARDSHELLWINDOW& w, const QString& comment)
     {
@@ -509,10 +518,7 @@ TEST_F(LibraryUiTest, AStaleSendIsRefusedNamingTheNewerAuthorAndWritesNothing)
 {
     STANDARDSHELLWINDOW& w = window();
     const QString file = data(QStringLiteral("BROYLER.ZVF"));
-    ASSERT_TRUE(w.DOOPENFILE(file));
-    connectFromMenu(w, QStringLiteral("ayse"));
-    publishFromMenu(w, QStringLiteral("ilk"));
-    ASSERT_EQ(libraryBaseOf(w, file), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(openAndSend(w, file, QStringLiteral("ilk")));
 
     auto other = connectAs(login(QStringLiteral("mehmet")));
     LibraryPublish p;
@@ -560,10 +566,7 @@ TEST_F(LibraryUiTest, TheWindowAndTheCommandShareOneLibrary)
 {
     STANDARDSHELLWINDOW& w = window();
     const QString file = data(QStringLiteral("BROYLER.ZVF"));
-    ASSERT_TRUE(w.DOOPENFILE(file));
-    connectFromMenu(w, QStringLiteral("ayse"));
-    publishFromMenu(w, QStringLiteral("pencereden"));
-    ASSERT_EQ(libraryBaseOf(w, file), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(openAndSend(w, file, QStringLiteral("pencereden")));
 
     const QString db = server_->conninfo(login(QStringLiteral("mehmet")), db_);
     auto tool = [&](const QStringList& args) {
