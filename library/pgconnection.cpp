@@ -84,10 +84,30 @@ int PgResult::column(const char* name) const
     return res_ ? PQfnumber(res_.get(), name) : -1;
 }
 
+PgConnection::PgConnection(pg_conn* conn) : conn_(conn)
+{
+    keepCancelKey();
+}
+
 PgConnection::~PgConnection()
 {
+    {
+        std::lock_guard<std::mutex> g(cancelLock_);
+        if (cancel_)
+            PQfreeCancel(cancel_);
+        cancel_ = nullptr;
+    }
     if (conn_)
         PQfinish(conn_);
+}
+
+void PgConnection::keepCancelKey()
+{
+    pg_cancel* key = PQstatus(conn_) == CONNECTION_OK ? PQgetCancel(conn_) : nullptr;
+    std::lock_guard<std::mutex> g(cancelLock_);
+    if (cancel_)
+        PQfreeCancel(cancel_);
+    cancel_ = key;
 }
 
 std::unique_ptr<PgConnection> PgConnection::open(const QString& conninfo, QString* error, const QString& sslmode,
@@ -212,6 +232,7 @@ bool PgConnection::alive() const
 bool PgConnection::reset()
 {
     PQreset(conn_);
+    keepCancelKey();
     if (PQstatus(conn_) != CONNECTION_OK)
         return false;
     PQsetClientEncoding(conn_, "UTF8");
@@ -220,10 +241,10 @@ bool PgConnection::reset()
 
 void PgConnection::cancel()
 {
-    if (PGcancel* c = PQgetCancel(conn_)) {
+    std::lock_guard<std::mutex> g(cancelLock_);
+    if (cancel_) {
         char buffer[256];
-        PQcancel(c, buffer, int(sizeof buffer));
-        PQfreeCancel(c);
+        PQcancel(cancel_, buffer, int(sizeof buffer));
     }
 }
 

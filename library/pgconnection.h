@@ -18,9 +18,11 @@
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace zeva {
 
@@ -114,8 +116,9 @@ public:
     // Whether the connection is still up; reset() tries to make it again.
     bool alive() const;
     bool reset();
-    // Asks the server to stop the statement running now (from another
-    // thread: the window's İptal).
+    // Asks the server to stop the statement running now. Safe from another
+    // thread while this one works (the window's İptal): it uses the cancel
+    // key taken when the connection was made, never the connection itself.
     void cancel();
     // Whether the connection is encrypted (TLS).
     bool encrypted() const;
@@ -128,8 +131,12 @@ public:
     static QString message(const QString& doing, const PgResult& result);
 
 private:
-    explicit PgConnection(pg_conn* conn) : conn_(conn) {}
+    explicit PgConnection(pg_conn* conn);
+    // Takes the cancel key of the connection as it now is.
+    void keepCancelKey();
     pg_conn* conn_ = nullptr;
+    std::mutex cancelLock_;
+    pg_cancel* cancel_ = nullptr;
 };
 
 // SQLSTATEs the library tells apart.

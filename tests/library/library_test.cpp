@@ -420,6 +420,36 @@ TEST_F(LibraryTest, AServerStoppedInThePublishLeavesNoHalfVersion)
     EXPECT_EQ(lib.fetch(QStringLiteral("KUZU"), 2).content, everyByte(50));
 }
 
+// İptal from another thread while a publish waits inside its transaction:
+// the server stops it, the publish says so, and nothing is written; the
+// connection goes on serving.
+TEST_F(LibraryTest, ACancelledPublishWritesNothing)
+{
+    auto ayse = connect(QStringLiteral("ayse"));
+    Library lib(*ayse);
+    ASSERT_TRUE(lib.publish(problem(QStringLiteral("OĞLAK"), "v1", 0)).ok());
+    ASSERT_TRUE(admin_->begin());
+    ASSERT_TRUE(admin_->exec(QStringLiteral("SELECT id FROM documents FOR UPDATE")).ok());
+    LibraryPublished during;
+    std::thread publisher([&] { during = lib.publish(problem(QStringLiteral("OĞLAK"), "v2", 1)); });
+    bool waiting = false;
+    for (int i = 0; i < 1500 && !waiting; ++i) {
+        const PgResult r = admin_->exec(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'"));
+        waiting = r.ok() && r.integer(0, 0) > 0;
+        if (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(waiting);
+    ayse->cancel();
+    publisher.join();
+    admin_->rollback();
+    EXPECT_EQ(during.outcome, LibraryOutcome::Refused) << during.message.toStdString();
+    EXPECT_TRUE(during.message.contains(QStringLiteral("iptal edildi"))) << during.message.toStdString();
+    EXPECT_EQ(versionsIn(*admin_), 1);
+    EXPECT_TRUE(lib.publish(problem(QStringLiteral("OĞLAK"), "v2", 1)).ok());
+}
+
 // TLS is used when the server offers it (libpq's "prefer", the setting's
 // default), demanded with "require", and a server without it refuses a
 // connection that demands it, with the reason in Turkish.
