@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace zeva {
 namespace {
 
@@ -448,6 +450,43 @@ TEST_F(LibraryTest, ACancelledPublishWritesNothing)
     EXPECT_TRUE(during.message.contains(QStringLiteral("iptal edildi"))) << during.message.toStdString();
     EXPECT_EQ(versionsIn(*admin_), 1);
     EXPECT_TRUE(lib.publish(problem(QStringLiteral("OĞLAK"), "v2", 1)).ok());
+}
+
+// The server's data disk fills in the middle of a publish: the publish is
+// refused with the reason, the version is absent, and smaller work that
+// fits goes on.
+TEST_F(LibraryTest, AFullDiskOnTheServerLeavesNoHalfVersion)
+{
+    LocalPgServer server(64);
+    if (!server.missing.isEmpty() && ::geteuid() != 0)
+        GTEST_SKIP() << server.missing.toStdString();  // a small disk cannot be arranged here
+    ASSERT_TRUE(server.missing.isEmpty()) << server.missing.toStdString();
+    QString why;
+    auto super = PgConnection::open(server.conninfo(), &why);
+    ASSERT_TRUE(super) << why.toStdString();
+    ASSERT_TRUE(initializeLibrary(*super, true, &why)) << why.toStdString();
+    Library lib(*super);
+    ASSERT_TRUE(lib.publish(problem(QStringLiteral("DOLU"), "v1", 0)).ok());
+
+    // Bytes that do not compress, more than the disk has left.
+    QByteArray big(64 * 1024 * 1024, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : big) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    const LibraryPublished full = lib.publish(problem(QStringLiteral("DOLU"), big, 1));
+    EXPECT_FALSE(full.ok());
+    EXPECT_EQ(full.outcome, LibraryOutcome::Refused) << full.message.toStdString();
+    EXPECT_TRUE(full.message.contains(QStringLiteral("diski dolu"))) << full.message.toStdString();
+    big.clear();
+    const LibraryHistory h = lib.history(QStringLiteral("DOLU"));
+    ASSERT_TRUE(h.ok()) << h.message.toStdString() << "\n" << server.log().toStdString();
+    EXPECT_EQ(h.versions.size(), 1);
+    const LibraryPublished small = lib.publish(problem(QStringLiteral("DOLU"), "v2", 1));
+    EXPECT_TRUE(small.ok()) << small.message.toStdString();
 }
 
 // TLS is used when the server offers it (libpq's "prefer", the setting's

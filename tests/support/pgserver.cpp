@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace zeva::test {
@@ -168,7 +169,11 @@ bool LocalPgServer::required()
     return qEnvironmentVariableIsSet("ZEVA_PG_REQUIRED");
 }
 
-LocalPgServer::LocalPgServer()
+LocalPgServer::LocalPgServer() : LocalPgServer(0)
+{
+}
+
+LocalPgServer::LocalPgServer(int diskMegabytes) : diskMegabytes_(std::max(0, diskMegabytes))
 {
     if (binDir().isEmpty()) {
         missing = QStringLiteral("PostgreSQL's initdb is not installed (Debian's postgresql)");
@@ -178,9 +183,13 @@ LocalPgServer::LocalPgServer()
         missing = QStringLiteral("psql is not installed (Debian's postgresql-client)");
         return;
     }
+    if (diskLimited() && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())) {
+        missing = QStringLiteral("a disk of limited size needs root and unshare (a mount namespace of the server's own)");
+        return;
+    }
     QString why;
-    const QString cluster = templateCluster(&why);
-    if (cluster.isEmpty()) {
+    cluster_ = templateCluster(&why);
+    if (cluster_.isEmpty()) {
         missing = why;
         return;
     }
@@ -189,12 +198,22 @@ LocalPgServer::LocalPgServer()
         missing = QStringLiteral("cannot make a temporary folder");
         return;
     }
-    data_ = dir_->path() + QStringLiteral("/data");
     int status = 0;
-    const QString out = run(QStringLiteral("cp"), {QStringLiteral("-a"), cluster, data_}, &status);
-    if (status != 0 || !chownTree(dir_->path())) {
-        missing = QStringLiteral("cannot copy the template cluster: %1").arg(out);
-        return;
+    if (diskLimited()) {
+        // The data go onto the small disk when the server starts, inside its
+        // namespace (startOnLimitedDisk).
+        data_ = dir_->path() + QStringLiteral("/disk/data");
+        if (!QDir().mkpath(dir_->path() + QStringLiteral("/disk")) || !chownTree(dir_->path())) {
+            missing = QStringLiteral("cannot prepare %1").arg(dir_->path());
+            return;
+        }
+    } else {
+        data_ = dir_->path() + QStringLiteral("/data");
+        const QString out = run(QStringLiteral("cp"), {QStringLiteral("-a"), cluster_, data_}, &status);
+        if (status != 0 || !chownTree(dir_->path())) {
+            missing = QStringLiteral("cannot copy the template cluster: %1").arg(out);
+            return;
+        }
     }
     for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
         port_ = freePort();
@@ -238,6 +257,8 @@ bool LocalPgServer::start()
 {
     if (running_ || !dir_)
         return running_;
+    if (diskLimited())
+        return startOnLimitedDisk();
     int status = 0;
     const QString options = QStringLiteral(
         "-k %1 -p %2 -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off "
@@ -252,10 +273,50 @@ bool LocalPgServer::start()
     return running_;
 }
 
+bool LocalPgServer::startOnLimitedDisk()
+{
+    // A tmpfs of the given size in a mount namespace that only the server's
+    // processes share: the machine's mounts are never touched, and the disk
+    // goes with the last of them. The tables fill it; the write-ahead log
+    // lies beside it, as a company's server keeps it on a disk of its own.
+    // The server writes its process id outside it, where stop() finds it.
+    const QString script = QStringLiteral(
+        "set -e\n"
+        "mount -t tmpfs -o size=\"$1\"m,mode=0700,uid=%1,gid=%1 tmpfs \"$2/disk\"\n"
+        "cp -a \"$3\" \"$2/disk/data\"\n"
+        "mv \"$2/disk/data/pg_wal\" \"$2/wal\"\n"
+        "ln -s \"$2/wal\" \"$2/disk/data/pg_wal\"\n"
+        "chown -R %1:%1 \"$2/disk/data\" \"$2/wal\"\n"
+        "exec setpriv --reuid=%1 --regid=%1 --clear-groups \"$4/pg_ctl\" -D \"$2/disk/data\" -w -t 120 "
+        "-l \"$2/server.log\" -o \"-k $2 -p $5 -c listen_addresses=127.0.0.1 -c fsync=off "
+        "-c shared_buffers=16MB -c max_connections=20 -c external_pid_file=$2/postmaster.pid\" start\n")
+                               .arg(kServerUser);
+    int status = 0;
+    run(QStringLiteral("unshare"),
+        {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+         QStringLiteral("-c"), script, QStringLiteral("sh"), QString::number(diskMegabytes_), dir_->path(), cluster_,
+         binDir(), QString::number(port_)},
+        &status);
+    running_ = status == 0;
+    return running_;
+}
+
 bool LocalPgServer::stop()
 {
     if (!running_)
         return true;
+    if (diskLimited()) {
+        // pg_ctl cannot see the data inside the server's namespace: the
+        // postmaster is told to stop at once, and waited for.
+        QFile f(dir_->path() + QStringLiteral("/postmaster.pid"));
+        const pid_t pid = f.open(QIODevice::ReadOnly) ? pid_t(f.readLine().trimmed().toInt()) : 0;
+        if (pid > 0 && ::kill(pid, SIGQUIT) == 0) {
+            for (int i = 0; i < scaledMs(30000) / 20 && ::kill(pid, 0) == 0; ++i)
+                ::usleep(20000);
+        }
+        running_ = pid > 0 && ::kill(pid, 0) == 0;
+        return !running_;
+    }
     int status = 0;
     runAs({binDir() + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), data_, QStringLiteral("-m"),
            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},

@@ -23,6 +23,11 @@ namespace zeva::test {
 class LocalPgServer {
 public:
     LocalPgServer();
+    // A server whose tables lie on a disk of `diskMegabytes` (a tmpfs in a
+    // mount namespace of the server's own, which only root can make; else
+    // `missing` says so), its write-ahead log beside it. It cannot be
+    // started again once stopped.
+    explicit LocalPgServer(int diskMegabytes);
     ~LocalPgServer();
     LocalPgServer(const LocalPgServer&) = delete;
     LocalPgServer& operator=(const LocalPgServer&) = delete;
@@ -62,8 +67,15 @@ public:
     static bool required();
     static QString binDir();
 
+    // Whether the server's data lie on a disk of limited size.
+    bool diskLimited() const { return diskMegabytes_ > 0; }
+
 private:
+    void setUp(const QString& cluster);
+    bool startOnLimitedDisk();
     QString runAs(const QStringList& args, int* status) const;
+    int diskMegabytes_ = 0;
+    QString cluster_;
     std::unique_ptr<QTemporaryDir> dir_;
     QString data_;
     int port_ = 0;
