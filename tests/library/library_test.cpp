@@ -458,8 +458,8 @@ TEST_F(LibraryTest, ACancelledPublishWritesNothing)
 TEST_F(LibraryTest, AFullDiskOnTheServerLeavesNoHalfVersion)
 {
     LocalPgServer server(64);
-    if (!server.missing.isEmpty() && ::geteuid() != 0)
-        GTEST_SKIP() << server.missing.toStdString();  // a small disk cannot be arranged here
+    if (server.cannotArrange)
+        GTEST_SKIP() << server.missing.toStdString();
     ASSERT_TRUE(server.missing.isEmpty()) << server.missing.toStdString();
     QString why;
     auto super = PgConnection::open(server.conninfo(), &why);

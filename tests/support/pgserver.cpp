@@ -183,9 +183,18 @@ LocalPgServer::LocalPgServer(int diskMegabytes) : diskMegabytes_(std::max(0, dis
         missing = QStringLiteral("psql is not installed (Debian's postgresql-client)");
         return;
     }
-    if (diskLimited() && (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())) {
-        missing = QStringLiteral("a disk of limited size needs root and unshare (a mount namespace of the server's own)");
-        return;
+    if (diskLimited()) {
+        int probe = -1;
+        if (::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            run(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                 QStringLiteral("true")},
+                &probe);
+        if (probe != 0) {
+            cannotArrange = true;
+            missing = QStringLiteral("a disk of limited size needs root and a mount namespace of the server's own");
+            return;
+        }
     }
     QString why;
     cluster_ = templateCluster(&why);

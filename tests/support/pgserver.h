@@ -33,6 +33,9 @@ public:
     LocalPgServer& operator=(const LocalPgServer&) = delete;
 
     QString missing;  // why there is no server; empty when there is
+    // A disk of limited size cannot be arranged on this machine (not root,
+    // or no mount namespace may be made); `missing` says why.
+    bool cannotArrange = false;
 
     int port() const { return port_; }
     QString socketDir() const;
