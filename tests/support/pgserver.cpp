@@ -279,6 +279,21 @@ bool LocalPgServer::start()
            dir_->path() + QStringLiteral("/server.log"), QStringLiteral("start")},
           &status);
     running_ = status == 0;
+    if (running_) {
+        // A test program that is killed leaves no server behind: a watcher
+        // stops it once this process is gone and removes its folder.
+        const QStringList stopCmd = asServerUser(binDir() + QStringLiteral("/pg_ctl"),
+                                                 {QStringLiteral("-D"), data_, QStringLiteral("-m"),
+                                                  QStringLiteral("immediate"), QStringLiteral("stop")});
+        QProcess::startDetached(
+            QStringLiteral("sh"),
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("exec </dev/null >/dev/null 2>&1; while kill -0 \"$1\"; do sleep 2; done; "
+                                       "d=$2; t=$3; shift 3; [ -f \"$d/PG_VERSION\" ] && \"$@\"; "
+                                       "[ -d \"$t\" ] && rm -rf -- \"$t\""),
+                        QStringLiteral("sh"), QString::number(::getpid()), data_, dir_->path()} +
+                stopCmd);
+    }
     return running_;
 }
 
