@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zeva::planning {
@@ -833,6 +834,20 @@ bool anyPeriod(const std::vector<BatchSheet>& sheets)
 
 }  // namespace
 
+namespace {
+
+// The library version each product's file is (core/libraryorigin.h): a
+// last column of the batch sheets' tables when any product has one, so that
+// a table without such files keeps its columns.
+const QString kOriginColumn = QStringLiteral("Kütüphane Sürümü");
+
+bool anyOrigin(const std::vector<BatchSheet>& sheets)
+{
+    return std::any_of(sheets.begin(), sheets.end(), [](const BatchSheet& sh) { return !sh.origin.isEmpty(); });
+}
+
+}  // namespace
+
 QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
 {
     CsvWriter csv(form);
@@ -843,6 +858,9 @@ QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                      QStringLiteral("Durum")};
     if (periods)
         head.prepend(QStringLiteral("Dönem"));
+    const bool origins = anyOrigin(sheets);
+    if (origins)
+        head.append(kOriginColumn);
     csv.addRow(head);
     for (const BatchSheet& sh : sheets)
         for (const BatchLine& l : sh.feeds) {
@@ -851,6 +869,8 @@ QByteArray batchesCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                             placeName(l.place), batchState(sh)};
             if (periods)
                 row.prepend(csv.number(sh.period));
+            if (origins)
+                row.append(sh.origin);
             csv.addRow(row);
         }
     return csv.bytes();
@@ -866,6 +886,9 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                      QStringLiteral("Bozulan Sınırlıklar")};
     if (periods)
         head.prepend(QStringLiteral("Dönem"));
+    const bool origins = anyOrigin(sheets);
+    if (origins)
+        head.append(kOriginColumn);
     csv.addRow(head);
     for (const BatchSheet& sh : sheets) {
         const QString state = batchState(sh);
@@ -888,6 +911,8 @@ QByteArray weighingsCsv(const std::vector<BatchSheet>& sheets, CsvForm form)
                                     broken};
                     if (periods)
                         row.prepend(csv.number(sh.period));
+                    if (origins)
+                        row.append(sh.origin);
                     csv.addRow(row);
                 }
     }

@@ -171,6 +171,21 @@ TEST(BatchSheets, ALibraryVersionIsNamedWhileItsFileIsUnchanged)
             EXPECT_FALSE(lines.value(heading + 1).contains(QStringLiteral("Kütüphane"))) << lines.value(heading + 1).toStdString();
         else
             EXPECT_EQ(lines.value(heading + 1), c.line);
+        // The exported tables: a last column naming the version, only where
+        // a product has one.
+        const BatchSheet sheet = batchSheet(s, 0, 1000.0, {});
+        for (const QByteArray& table : {batchesCsv({sheet}), weighingsCsv({sheet})}) {
+            const QStringList rows = QString::fromUtf8(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_GE(rows.size(), 2);
+            const QString version = c.line.section(QStringLiteral("Kütüphane: "), 1);
+            EXPECT_EQ(rows[0].trimmed().endsWith(QStringLiteral(",Kütüphane Sürümü")), !version.isEmpty())
+                << rows[0].toStdString();
+            if (!version.isEmpty()) {
+                // Quoted where the version's text holds a comma.
+                EXPECT_TRUE(rows[1].trimmed().remove(QLatin1Char('"')).endsWith(QLatin1Char(',') + version))
+                    << rows[1].toStdString();
+            }
+        }
     }
 }
 
