@@ -79,9 +79,21 @@ endfunction()
 # some 40 % less time than at -O2 and runs nearly as fast. Empty: the build
 # type's. The test programs' precompiled header is made with the same.
 set(ZEVA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own code (empty: the build type's)")
+# In the sanitizer build the program's code is instrumented and the test
+# programs' own code is not (ZEVA_SANITIZE_TEST_CODE=ON instruments it too):
+# the sanitizers watch what the tests drive, and a test source compiles in
+# less than half the time. ZEVA_SANITIZED_PROGRAM tells such test code that
+# the process runs under the sanitizers' runtime all the same.
+option(ZEVA_SANITIZE_TEST_CODE "In the sanitizer build, instrument the test programs' own code too" OFF)
 function(zeva_test_optimize target)
   if(ZEVA_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE ${ZEVA_TEST_OPTIMIZE})
+  endif()
+  if(ZEVA_SANITIZE AND NOT ZEVA_SANITIZE_TEST_CODE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=address,undefined)
+  endif()
+  if(ZEVA_SANITIZE)
+    target_compile_definitions(${target} PRIVATE ZEVA_SANITIZED_PROGRAM=1)
   endif()
 endfunction()
 

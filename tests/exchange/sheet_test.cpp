@@ -544,7 +544,7 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
     for (const QString& path : {bomb, rows, wide, sparse, empties}) {
         SCOPED_TRACE(path.toStdString());
         const std::optional<QByteArray> said = test::inChild([&] {
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ZEVA_SANITIZED_PROGRAM)
             const struct rlimit cap = {rlim_t(2) << 30, rlim_t(2) << 30};
             setrlimit(RLIMIT_AS, &cap);
 #endif
@@ -558,7 +558,7 @@ TEST(SheetRead, HostileFilesStayWithinTheMemoryLimit)
         ASSERT_TRUE(said.has_value()) << "the read ended the process";
         const long grownKb = said->toLong();
         ASSERT_GE(grownKb, 0) << "not refused";
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ZEVA_SANITIZED_PROGRAM)
         // (A sanitizer's own redzones and quarantine are no part of the read.)
         EXPECT_LT(grownKb, 400L * 1024) << "kB grown";
 #endif
