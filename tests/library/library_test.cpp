@@ -457,7 +457,7 @@ TEST_F(LibraryTest, ACancelledPublishWritesNothing)
 // fits goes on.
 TEST_F(LibraryTest, AFullDiskOnTheServerLeavesNoHalfVersion)
 {
-    LocalPgServer server(64);
+    LocalPgServer server(40);
     if (server.cannotArrange)
         GTEST_SKIP() << server.missing.toStdString();
     ASSERT_TRUE(server.missing.isEmpty()) << server.missing.toStdString();
@@ -469,7 +469,7 @@ TEST_F(LibraryTest, AFullDiskOnTheServerLeavesNoHalfVersion)
     ASSERT_TRUE(lib.publish(problem(QStringLiteral("DOLU"), "v1", 0)).ok());
 
     // Bytes that do not compress, more than the disk has left.
-    QByteArray big(64 * 1024 * 1024, '\0');
+    QByteArray big(32 * 1024 * 1024, '\0');
     quint32 x = 2463534242u;
     for (char& c : big) {
         x ^= x << 13;
