@@ -85,9 +85,17 @@ set(ZEVA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' ow
 # less than half the time. ZEVA_SANITIZED_PROGRAM tells such test code that
 # the process runs under the sanitizers' runtime all the same.
 option(ZEVA_SANITIZE_TEST_CODE "In the sanitizer build, instrument the test programs' own code too" OFF)
+# The test programs' own code carries no debug information (a failure names
+# its file and line by itself; the program's code keeps its line tables):
+# a test source compiles in some 30 % less time. ZEVA_TEST_DEBUG_INFO=ON
+# gives it the build's.
+option(ZEVA_TEST_DEBUG_INFO "Debug information for the test programs' own code" OFF)
 function(zeva_test_optimize target)
   if(ZEVA_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE ${ZEVA_TEST_OPTIMIZE})
+  endif()
+  if(NOT ZEVA_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -g0)
   endif()
   if(ZEVA_SANITIZE AND NOT ZEVA_SANITIZE_TEST_CODE)
     target_compile_options(${target} PRIVATE -fno-sanitize=address,undefined)
