@@ -5,14 +5,17 @@
 #include "library/library.h"
 #include "library/schema.h"
 #include "support/pgserver.h"
+#include "support/waits.h"
 #include "tcpcut.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -88,6 +91,28 @@ QByteArray everyByte(int repeat)
         for (int i = 0; i < 256; ++i)
             b.append(char(i));
     return b;
+}
+
+// Asks `c` the count `sql` until `ready` takes it (within the tests' scaled
+// time limit); whether it did.
+bool countComesTo(PgConnection& c, const char* sql, const std::function<bool(long long)>& ready)
+{
+    const QDeadlineTimer deadline(test::scaledMs(30000));
+    for (;;) {
+        const PgResult r = c.exec(QString::fromUtf8(sql));
+        if (r.ok() && ready(r.integer(0, 0)))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Whether ayse's publish came to wait on a lock another session holds.
+bool ayseWaitsOnALock(PgConnection& c)
+{
+    return countComesTo(c, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'",
+                        [](long long n) { return n > 0; });
 }
 
 TEST_F(LibraryTest, InitTwiceChangesNothingAndANewerSchemaIsRefused)
@@ -400,13 +425,7 @@ TEST_F(LibraryTest, AServerStoppedInThePublishLeavesNoHalfVersion)
     ASSERT_TRUE(super->exec(QStringLiteral("SELECT id FROM documents FOR UPDATE")).ok());
     LibraryPublished during;
     std::thread publisher([&] { during = lib.publish(problem(QStringLiteral("KUZU"), everyByte(50), 1)); });
-    for (int i = 0; i < 600; ++i) {
-        const PgResult r = super->exec(QStringLiteral(
-            "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'"));
-        if (r.ok() && r.integer(0, 0) > 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ayseWaitsOnALock(*super);
     ASSERT_TRUE(server.stop());
     publisher.join();
     EXPECT_EQ(during.outcome, LibraryOutcome::Lost) << during.message.toStdString();
@@ -434,15 +453,7 @@ TEST_F(LibraryTest, ACancelledPublishWritesNothing)
     ASSERT_TRUE(admin_->exec(QStringLiteral("SELECT id FROM documents FOR UPDATE")).ok());
     LibraryPublished during;
     std::thread publisher([&] { during = lib.publish(problem(QStringLiteral("OĞLAK"), "v2", 1)); });
-    bool waiting = false;
-    for (int i = 0; i < 1500 && !waiting; ++i) {
-        const PgResult r = admin_->exec(QStringLiteral(
-            "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'"));
-        waiting = r.ok() && r.integer(0, 0) > 0;
-        if (!waiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(ayseWaitsOnALock(*admin_));
     ayse->cancel();
     publisher.join();
     admin_->rollback();
@@ -538,15 +549,7 @@ TEST_F(LibraryTest, ANetworkCutInThePublishLeavesNoHalfVersion)
     ASSERT_TRUE(admin_->exec(QStringLiteral("SELECT id FROM documents FOR UPDATE")).ok());
     LibraryPublished during;
     std::thread publisher([&] { during = lib.publish(problem(QStringLiteral("TAVUK"), "v2 yarım", 1)); });
-    bool waiting = false;
-    for (int i = 0; i < 1500 && !waiting; ++i) {
-        const PgResult r = admin_->exec(QStringLiteral(
-            "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse' AND wait_event_type = 'Lock'"));
-        waiting = r.ok() && r.integer(0, 0) > 0;
-        if (!waiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(ayseWaitsOnALock(*admin_));
     network.cut();
     publisher.join();
     admin_->rollback();
@@ -554,12 +557,8 @@ TEST_F(LibraryTest, ANetworkCutInThePublishLeavesNoHalfVersion)
     EXPECT_TRUE(during.message.contains(QStringLiteral("bağlantı koptu"))) << during.message.toStdString();
 
     // The server ends the cut session's transaction without its version.
-    for (int i = 0; i < 1500; ++i) {
-        const PgResult r = admin_->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse'"));
-        if (r.ok() && r.integer(0, 0) == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    countComesTo(*admin_, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'ayse'",
+                 [](long long n) { return n == 0; });
     const LibraryHistory h = lib.history(QStringLiteral("TAVUK"));
     ASSERT_TRUE(h.ok()) << h.message.toStdString();
     EXPECT_EQ(h.versions.size(), 1);

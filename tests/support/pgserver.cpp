@@ -2,6 +2,7 @@
 #include "support/waits.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -378,7 +379,7 @@ bool LocalPgServer::useTls(QString* why)
     }
     // The reload takes effect in the server's own time; a TLS connection
     // tells when it has.
-    for (int i = 0; i < 100; ++i) {
+    for (const QDeadlineTimer deadline(scaledMs(5000)); !deadline.hasExpired();) {
         if (sql(QStringLiteral("SELECT 1"), QStringLiteral("postgres"), &said)) {
             int st = 0;
             const QString shown =
