@@ -1,5 +1,6 @@
 #include "core/footprintcurve.h"
 
+#include "core/numeric.h"
 #include "core/optimizer.h"
 #include "core/quietport.h"
 #include "core/sweep.h"

@@ -1,6 +1,7 @@
 #include "exchange/supplierlayout.h"
 
 #include "exchange/importsource.h"
+#include "exchange/refimport.h"
 #include "exchange/sheet.h"
 #include "exchange/suppliermap.h"
 #include "platform/codec.h"

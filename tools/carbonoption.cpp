@@ -7,6 +7,7 @@
 #include "core/optimizer.h"
 #include "core/pricelist.h"
 #include "exchange/importsource.h"
+#include "platform/runtime.h"
 #include "tools/outputwriter.h"
 
 #include <QDateTime>

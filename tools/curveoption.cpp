@@ -1,5 +1,6 @@
 #include "tools/curveoption.h"
 
+#include "core/sweep.h"
 #include "tools/outputwriter.h"
 
 #include <cstdio>

@@ -11,6 +11,7 @@
 // of the supplier's kept layout; Tamam keeps the layout for the supplier
 // named.
 
+#include "core/userport.h"
 #include "exchange/importsource.h"
 #include "exchange/supplierlayout.h"
 #include "exchange/ui/sheetlayoutpanel.h"

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/ui/curverowdialog.h"
 #include "core/ui/footprintcurvewindow.h"
+#include "platform/runtime.h"
 #include "reports/ui/reportpads.h"
 #include "shell/ui/dialogsupport.h"
 #include "shell/ui/standardshellwindow.h"

@@ -5,6 +5,7 @@
 // connection's own files, and the command line's usage errors.
 
 #include "core/activeproblem.h"
+#include "core/libraryorigin.h"
 #include "platform/dbf.h"
 #include "support/pgserver.h"
 #include "support/tempdir.h"

@@ -8,6 +8,7 @@
 #include "planning/ui/planwindow.h"
 
 #include "core/activeproblem.h"
+#include "core/problemtestutil.h"
 #include "exchange/sheet.h"
 #include "exchange/sheettestutil.h"
 #include "exchange/suppliermap.h"

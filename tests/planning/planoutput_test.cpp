@@ -10,6 +10,7 @@
 #include "planning/ui/plancommands.h"
 #include "planning/ui/planwindow.h"
 
+#include "core/problemtestutil.h"
 #include "exchange/sheet.h"
 #include "periodfixture.h"
 #include "platform/codec.h"

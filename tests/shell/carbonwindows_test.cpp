@@ -14,6 +14,7 @@
 #include "platform/codec.h"
 #include "platform/dbf.h"
 #include "platform/runtime.h"
+#include "platform/ui/controls.h"
 #include "refmatrix/refcarbon.h"
 #include "refmatrix/reftables.h"
 #include "reports/ui/carboncommands.h"

@@ -7,8 +7,10 @@
 // compound feed is not asked. The open problem is never touched.
 #include "core/activeproblem.h"
 #include "core/methane.h"
+#include "core/numeric.h"
 #include "core/ui/curverowdialog.h"
 #include "core/ui/footprintcurvewindow.h"
+#include "platform/runtime.h"
 #include "reports/ui/footprintcurvecommands.h"
 #include "shell/app/programwiring.h"
 #include "shell/ui/shellmenu.h"
