@@ -9,20 +9,38 @@
 // process's peak memory.
 //
 //   bench_plan [repeats] [largest products over periods, 60 by default]
+//
+// With "clp" it times the plan over periods instead against each of CLP's
+// methods (primal, dual, barrier with crossover, each after CLP's presolve)
+// run alone on the very programme the plan solves, pinned to one core, by CPU
+// time, medians of interleaved runs (5 by default), with the plan's memory:
+//
+//   bench_plan clp [repeats]
+//
+// "one" solves one plan over periods once (for a profiler), and writes its
+// programme as a free MPS file when given one:
+//
+//   bench_plan one PRODUCTS PERIODS [FILE.mps]
 
 #include "planning/jointsolve.h"
 #include "planning/periodplan.h"
+#include "lp/solve.h"
 #include "benchpool.h"
 
 #include <glpk.h>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <random>
 
 #include <QHash>
@@ -298,6 +316,51 @@ double periodSolveWithGlpk(const PeriodPlanInput& in, int periods)
     return zeva::bench::glpkOptimumCost(lp);
 }
 
+// CLP's methods, each run alone on the programme the plan over periods hands
+// to the LP layer: loaded, presolved and solved, nothing after.
+enum class ClpAlone { Primal, Dual, Barrier };
+
+double clpAlone(const zeva::lp::Model& m, ClpAlone method)
+{
+    std::vector<int> rowIndex, colIndex;
+    std::vector<double> value, colLow, colUp, cost, rowLow, rowUp;
+    const auto bound = [](double v) { return std::isfinite(v) ? v : (v > 0 ? COIN_DBL_MAX : -COIN_DBL_MAX); };
+    for (const zeva::lp::Column& c : m.columns) {
+        colLow.push_back(bound(c.lower));
+        colUp.push_back(bound(c.upper));
+        cost.push_back(c.cost);
+    }
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        rowLow.push_back(bound(m.rows[i].lower));
+        rowUp.push_back(bound(m.rows[i].upper));
+        for (const zeva::lp::Entry& e : m.rows[i].entries) {
+            rowIndex.push_back(static_cast<int>(i));
+            colIndex.push_back(e.column);
+            value.push_back(e.value);
+        }
+    }
+    const CoinPackedMatrix matrix(true, rowIndex.data(), colIndex.data(), value.data(),
+                                  static_cast<CoinBigIndex>(value.size()));
+    ClpSimplex clp;
+    clp.setLogLevel(0);
+    clp.loadProblem(matrix, colLow.data(), colUp.data(), cost.data(), rowLow.data(), rowUp.data());
+    ClpSolve options;
+    options.setPresolveType(ClpSolve::presolveOn);
+    options.setSolveType(method == ClpAlone::Primal ? ClpSolve::usePrimal
+                         : method == ClpAlone::Dual ? ClpSolve::useDual
+                                                    : ClpSolve::useBarrier);
+    clp.initialSolve(options);
+    return clp.status() == 0 ? clp.objectiveValue() : -1.0;
+}
+
+// The process's CPU time in seconds.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 template <typename F>
 double medianSeconds(int repeats, F&& f)
 {
@@ -311,11 +374,99 @@ double medianSeconds(int repeats, F&& f)
     return t[t.size() / 2];
 }
 
+// The plan over periods against CLP's three methods each run alone on the
+// same programme: CPU time of this process pinned to one core, medians of
+// interleaved runs; the plan's peak memory is that of a child process that
+// solves it once.
+int clpMethods(int repeats)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    std::printf("%-8s %7s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "columns", "rows",
+                "plan s", "primal s", "dual s", "barrier s", "ratio", "plan MB", "same");
+    bool allSame = true;
+    const struct {
+        int products, periods;
+    } sizes[] = {{10, 4}, {10, 13}, {60, 4}, {30, 13}, {60, 13}};
+    for (const auto& size : sizes) {
+        const Generated g = generate(size.products, 20261212u + static_cast<unsigned>(size.products));
+        PeriodPlanInput in = periodInput(g, size.periods, 71u + static_cast<unsigned>(size.products * size.periods));
+        in.keepProgramme = true;
+        const PeriodPlanSolution kept = solvePeriods(in, false);
+        in.keepProgramme = false;
+        if (!kept.programme)
+            return 1;
+        const zeva::lp::Model& m = *kept.programme;
+        // The plan's memory, alone in a child.
+        std::fflush(stdout);
+        if (const pid_t child = fork(); child == 0) {
+            const PeriodPlanSolution s = solvePeriods(in, false);
+            _exit(s.status == PeriodPlanSolution::Status::Solved ? 0 : 1);
+        } else {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        std::vector<double> t[4];
+        double cost[4] = {0, 0, 0, 0};
+        for (int r = 0; r < repeats; ++r)
+            for (int k = 0; k < 4; ++k) {
+                const double a = cpuSeconds();
+                if (k == 0)
+                    cost[0] = solvePeriods(in, false).cost;
+                else
+                    cost[k] = clpAlone(m, static_cast<ClpAlone>(k - 1));
+                t[k].push_back(cpuSeconds() - a);
+            }
+        double med[4];
+        for (int k = 0; k < 4; ++k) {
+            std::sort(t[k].begin(), t[k].end());
+            med[k] = t[k][t[k].size() / 2];
+        }
+        const double best = std::min({med[1], med[2], med[3]});
+        bool same = true;
+        for (int k = 1; k < 4; ++k)
+            same = same && std::fabs(cost[k] - cost[0]) <= 1e-6 * std::max(1.0, std::fabs(cost[0]));
+        allSame = allSame && same;
+        std::printf("%-8d %7d %8d %8d %9.3f %9.3f %9.3f %9.3f %7.2f %8.1f %5s\n", size.products, size.periods,
+                    m.columnCount(), m.rowCount(), med[0], med[1], med[2], med[3], med[0] / best,
+                    children.ru_maxrss / 1024.0, same ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    std::printf("ratio: the plan's time over the best of CLP's methods alone (target: at most 1.20); "
+                "plan MB: the peak of the child that solved it once, the largest so far (target: under 300)\n");
+    return allSame ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     glp_term_out(GLP_OFF);
+    if (argc > 1 && std::strcmp(argv[1], "clp") == 0)
+        return clpMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    if (argc > 3 && std::strcmp(argv[1], "one") == 0) {
+        // One plan over periods solved once, for a profiler.
+        const int n = std::max(1, std::atoi(argv[2])), periods = std::max(1, std::atoi(argv[3]));
+        const Generated g = generate(n, 20261212u + static_cast<unsigned>(n));
+        PeriodPlanInput in = periodInput(g, periods, 71u + static_cast<unsigned>(n * periods));
+        in.keepProgramme = argc > 4;
+        const PeriodPlanSolution s = solvePeriods(in, false);
+        std::printf("%.6f\n", s.cost);
+        if (argc > 4 && s.programme) {
+            // The programme as a free MPS file, for another solver.
+            QByteArray mps;
+            QString why;
+            FILE* f = zeva::lp::freeMpsBytes(*s.programme, &mps, &why) ? std::fopen(argv[4], "wb") : nullptr;
+            if (!f || std::fwrite(mps.constData(), 1, static_cast<size_t>(mps.size()), f) != static_cast<size_t>(mps.size()))
+                return 1;
+            std::fclose(f);
+        }
+        return s.status == PeriodPlanSolution::Status::Solved ? 0 : 1;
+    }
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::printf("%-9s %8s %8s %10s %10s %7s %14s\n", "products", "columns", "rows", "plan s", "CLP s", "ratio",
                 "cost (same?)");

@@ -2,6 +2,7 @@
 
 #include "lp/check.h"
 #include "lp/dense.h"
+#include "lp/glpkscale.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -154,7 +155,12 @@ void glpkSimplex(GlpkJob& j, glp_prob* lp)
         for (int r = 1; r <= j.rows; ++r)
             glp_set_row_stat(lp, r, j.startRowStat[r - 1]);
     }
-    glp_scale_prob(lp, GLP_SF_AUTO);
+    // glp_scale_prob(lp, GLP_SF_AUTO)'s factors, computed on the arrays.
+    const GlpkScale scale = glpkAutoScale(j.rows, j.columns, j.rowStart, j.ind + 1, j.val + 1, 1);
+    for (int r = 1; r <= j.rows; ++r)
+        glp_set_rii(lp, r, scale.row[static_cast<size_t>(r) - 1]);
+    for (int c = 1; c <= j.columns; ++c)
+        glp_set_sjj(lp, c, scale.column[static_cast<size_t>(c) - 1]);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
@@ -462,7 +468,7 @@ Result glpkSimplexResult(const Model& m, const Options& o, int method, const std
 // ---------------------------------------------------------------------------
 // CLP.
 
-enum class ClpWay { PrimalAfterPresolve, DualNoPresolve };
+enum class ClpWay { PrimalAfterPresolve, BarrierAfterPresolve, DualNoPresolve };
 
 struct ClpAnswer {
     int status = -1;  // CLP's: 0 optimal, 1 infeasible, 2 unbounded, 3 stopped, 4 errors; -1 thrown
@@ -507,13 +513,20 @@ ClpAnswer runClp(const Model& m, ClpWay way)
         clp.setLogLevel(0);
         clp.loadProblem(n, rows, start.data(), index.data(), value.data(), colLow.data(), colUp.data(), cost.data(),
                         rowLow.data(), rowUp.data());
-        if (way == ClpWay::PrimalAfterPresolve) {
-            // The primal simplex after CLP's presolve: on plans over periods
-            // (bench/plan_bench.cpp) some three times faster than its dual.
+        if (way == ClpWay::PrimalAfterPresolve || way == ClpWay::BarrierAfterPresolve) {
+            // After CLP's presolve: the primal simplex (on plans over periods
+            // some three times faster than the dual), or the interior point
+            // with crossover to a basis (clpMethodFor).
             ClpSolve options;
-            options.setSolveType(ClpSolve::usePrimal);
+            options.setSolveType(way == ClpWay::PrimalAfterPresolve ? ClpSolve::usePrimal : ClpSolve::useBarrier);
             options.setPresolveType(ClpSolve::presolveOn);
             clp.initialSolve(options);
+            if (way == ClpWay::BarrierAfterPresolve && clp.status() != 0 && clp.status() != 1) {
+                // The interior point ended without an optimum or a proof
+                // that there is none: the primal simplex from where it ended.
+                options.setSolveType(ClpSolve::usePrimal);
+                clp.initialSolve(options);
+            }
         } else {
             clp.dual();
         }
@@ -718,7 +731,10 @@ Result solveOnce(const Model& m, const Options& o)
     case Solver::GlpkDual:
         return glpkSimplexResult(m, o, GLP_DUALP);
     case Solver::Clp:
-        return clpThenGlpk(m, o, ClpWay::PrimalAfterPresolve, true);
+        return clpThenGlpk(m, o,
+                           o.clpMethod.value_or(clpMethodFor(m)) == ClpMethod::Barrier ? ClpWay::BarrierAfterPresolve
+                                                                                         : ClpWay::PrimalAfterPresolve,
+                           true);
     case Solver::GlpkIntopt:
         return intoptResult(m, o, true, o.timeLimit);
     case Solver::Dense:
@@ -749,6 +765,11 @@ Result confirmInfeasible(const Model& m, const Options& o)
 }
 
 }  // namespace
+
+ClpMethod clpMethodFor(const Model& model)
+{
+    return model.rowCount() >= kClpBarrierRows ? ClpMethod::Barrier : ClpMethod::Primal;
+}
 
 Result solve(const Model& model, const Options& options)
 {

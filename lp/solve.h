@@ -36,10 +36,25 @@ enum class Status {
 enum class Solver {
     GlpkPrimal,  // GLPK's primal simplex, scaled, presolver off (its basis gives duals and ranges)
     GlpkDual,    // GLPK's dual simplex (from a dual feasible start, such as costs not below 0)
-    Clp,         // CLP's primal simplex after its presolve; GLPK then takes CLP's basis for the figures
+    Clp,         // CLP after its presolve (ClpMethod); GLPK then takes CLP's basis for the figures
     GlpkIntopt,  // GLPK's branch and cut, for models with integer columns
     Dense,       // the diagnosis' dense two-phase simplex (x >= 0 and finite upper bounds as rows)
 };
+
+// CLP's method (Solver::Clp), each after CLP's presolve.
+enum class ClpMethod {
+    Primal,   // the primal simplex
+    Barrier,  // the interior point, then crossover to an optimal basis
+};
+
+// The method that solves `model` fastest as the plans over periods measure it
+// (bench/plan_bench.cpp, "clp"): the primal simplex on small programmes, the
+// interior point with crossover from kClpBarrierRows rows on, where it takes
+// a fraction of the simplex's time (a plan of 60 products over 13 weeks:
+// 6 s against 31 s) and the simplex's time grows with the degeneracy of plans
+// over many periods more than with their size.
+inline constexpr int kClpBarrierRows = 2000;
+ClpMethod clpMethodFor(const Model& model);
 
 // A column's or row's place in the final basis.
 enum class BasisStatus : signed char { Basic, AtLower, AtUpper, Free, Fixed };
@@ -64,6 +79,8 @@ struct Options {
     // limit) and the relative gap at which an answer counts as the least.
     std::optional<double> timeLimit;
     double mipGap = 1e-9;
+    // Solver::Clp: the method; none given: clpMethodFor(model).
+    std::optional<ClpMethod> clpMethod;
     // The relative tolerance of the check of every answer (lp/check.h).
     double checkTolerance = 1e-7;
 };

@@ -172,8 +172,9 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
     return m;
 }
 
-// The programme's optimum: CLP's simplex from Debian (presolve, then the
-// primal simplex), its optimal basis handed to GLPK for the figures, the
+// The programme's optimum: CLP from Debian (presolve, then the primal
+// simplex or, on large programmes, the interior point with crossover:
+// lp::clpMethodFor), its optimal basis handed to GLPK for the figures, the
 // shadow prices and, with `ranges`, their ranges (lp/solve.h). An empty
 // programme (a shape with nothing in it) is its own optimum.
 lp::Result solvePeriodModel(const PeriodModel& m, bool ranges = false)
@@ -560,6 +561,8 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
 
     const PeriodShape shape = fullPeriodShape(out, in, mat);
     const PeriodModel m = buildPeriodModel(in, mat, shape);
+    if (in.keepProgramme)
+        out.programme = std::make_shared<const lp::Model>(m.lp);
     const lp::Result lp = solvePeriodModel(m, true);
     if (lp.status == lp::Status::Failed) {
         // Not "no optimum": the solver could not tell.

@@ -37,12 +37,14 @@
 // Beside the joint optimum, the week-by-week cost: each period solved alone
 // in turn from the stock the earlier ones left, buying nothing ahead.
 
+#include "lp/model.h"
 #include "planning/jointsolve.h"
 #include "planning/plan.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -106,6 +108,9 @@ struct PeriodPlanSolution {
     std::vector<double> productCost;          // per product: its use at its period's prices
     std::vector<MaterialPlan> materials;
     std::vector<double> periodCost;           // per period: purchases and holding
+    // The joint programme as the LP layer was given it, when the input asked
+    // for it (the bench solves it with CLP alone); none otherwise.
+    std::shared_ptr<const lp::Model> programme;
     double cost = 0.0;
     // Each period solved alone in turn (leftovers carried, nothing bought
     // ahead): the total, or why there was none.
@@ -138,6 +143,8 @@ struct PeriodPlanInput {
     // least cost (purchases and holding cost nothing): the least carbon
     // footprint a plan can have; `cost` is then that sum.
     std::optional<PlanRow> minimise{};
+    // Keep the joint programme in the solution (PeriodPlanSolution::programme).
+    bool keepProgramme = false;
 };
 
 // Solves the plan over its periods: reads its problem files (relative to

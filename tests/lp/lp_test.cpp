@@ -5,6 +5,7 @@
 // answer finds each kind of fault.
 
 #include "lp/check.h"
+#include "lp/glpkscale.h"
 #include "lp/solve.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace zeva::lp {
@@ -39,10 +41,11 @@ const char* solverName(Solver s)
     return "?";
 }
 
-Result solveWith(const Model& m, Solver s)
+Result solveWith(const Model& m, Solver s, std::optional<ClpMethod> method = std::nullopt)
 {
     Options o;
     o.solver = s;
+    o.clpMethod = method;
     return solve(m, o);
 }
 
@@ -228,8 +231,20 @@ TEST(LpLayer, EverySolverAgreesOnGeneratedProgrammes)
         const Result ref = solveWith(m, Solver::GlpkPrimal);
         ASSERT_TRUE(ref.status == Status::Optimal || ref.status == Status::Infeasible) << ref.message.toStdString();
         (ref.optimal() ? optimal : infeasible)++;
-        for (Solver s : kSimplexSolvers) {
-            const Result r = solveWith(m, s);
+        // CLP twice: by the model's size (the primal simplex here), then its
+        // interior point with crossover, as the large plans are solved.
+        struct Way {
+            Solver solver;
+            std::optional<ClpMethod> method;
+        };
+        std::vector<Way> ways;
+        for (Solver s : kSimplexSolvers)
+            ways.push_back({s, std::nullopt});
+        ways.push_back({Solver::Clp, ClpMethod::Barrier});
+        for (const Way& way : ways) {
+            const Solver s = way.solver;
+            SCOPED_TRACE(way.method ? "CLP's interior point" : "");
+            const Result r = solveWith(m, s, way.method);
             ASSERT_EQ(r.status, ref.status) << solverName(s) << ": " << r.message.toStdString();
             if (!r.optimal())
                 continue;
@@ -346,6 +361,86 @@ TEST(LpLayer, AProgrammeGlpksPresolverFailsOnIsSolvedWithoutIt)
     EXPECT_EQ(r.x[0], 0.0);
     EXPECT_EQ(r.x[1], 1.0);
     EXPECT_GE(r.x[2], 1.0 / 3.0 - 1e-9);
+}
+
+// GLPK's own scaling of the same rows, its factors read back.
+std::pair<std::vector<double>, std::vector<double>> glpkOwnScale(int columns, const std::vector<std::vector<Entry>>& rows)
+{
+    glp_prob* lp = glp_create_prob();
+    if (columns > 0)
+        glp_add_cols(lp, columns);
+    if (!rows.empty())
+        glp_add_rows(lp, static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::vector<int> ind(1);
+        std::vector<double> val(1);
+        for (const Entry& e : rows[i]) {
+            ind.push_back(e.column + 1);
+            val.push_back(e.value);
+        }
+        glp_set_mat_row(lp, static_cast<int>(i) + 1, static_cast<int>(ind.size()) - 1, ind.data(), val.data());
+    }
+    glp_scale_prob(lp, GLP_SF_AUTO);
+    std::pair<std::vector<double>, std::vector<double>> out;
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
+        out.first.push_back(glp_get_rii(lp, r));
+    for (int c = 1; c <= columns; ++c)
+        out.second.push_back(glp_get_sjj(lp, c));
+    glp_delete_prob(lp);
+    return out;
+}
+
+// The scaling the GLPK simplex is given is GLPK's own, bit for bit, on
+// matrices of every shape it meets: coefficients over eight orders of
+// magnitude, explicit zeros, empty rows and columns, a matrix already well
+// scaled (left as it is), one row, none.
+TEST(GlpkScale, FactorsAreGlpksOwnToTheLastBit)
+{
+    struct Shape {
+        const char* what;
+        int rows, columns;
+        double density, lowExp, highExp, zeros;
+    };
+    const Shape shapes[] = {
+        {"wide magnitudes", 40, 60, 0.3, -4.0, 4.0, 0.0},
+        {"a plan's kind (1s beside nutrients)", 120, 200, 0.05, -2.0, 3.0, 0.0},
+        {"explicit zeros, empty rows and columns", 30, 50, 0.08, -3.0, 2.0, 0.3},
+        {"already well scaled", 20, 20, 0.5, -0.9, 0.9, 0.0},
+        {"one row", 1, 30, 0.7, -3.0, 3.0, 0.0},
+        {"dense", 25, 25, 1.0, -5.0, 5.0, 0.0},
+        {"no rows", 0, 10, 0.0, 0.0, 0.0, 0.0},
+    };
+    std::mt19937 rng(14122026);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (const Shape& shape : shapes)
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(testing::Message() << shape.what << ", matrix " << k);
+            std::vector<std::vector<Entry>> rows(static_cast<size_t>(shape.rows));
+            std::vector<int> start{0}, column;
+            std::vector<double> value;
+            for (auto& row : rows) {
+                for (int j = 0; j < shape.columns; ++j)
+                    if (u(rng) < shape.density) {
+                        double v = std::pow(10.0, shape.lowExp + (shape.highExp - shape.lowExp) * u(rng));
+                        if (u(rng) < 0.3)
+                            v = -v;
+                        if (u(rng) < shape.zeros)
+                            v = 0.0;
+                        row.push_back({j, v});
+                        column.push_back(j);
+                        value.push_back(v);
+                    }
+                start.push_back(static_cast<int>(column.size()));
+            }
+            const auto [glpkRows, glpkColumns] = glpkOwnScale(shape.columns, rows);
+            const GlpkScale ours = glpkAutoScale(shape.rows, shape.columns, start.data(), column.data(), value.data());
+            ASSERT_EQ(ours.row.size(), glpkRows.size());
+            ASSERT_EQ(ours.column.size(), glpkColumns.size());
+            for (size_t i = 0; i < glpkRows.size(); ++i)
+                ASSERT_EQ(ours.row[i], glpkRows[i]) << "row " << i;
+            for (size_t j = 0; j < glpkColumns.size(); ++j)
+                ASSERT_EQ(ours.column[j], glpkColumns[j]) << "column " << j;
+        }
 }
 
 TEST(LpCheck, FindsEveryKindOfFault)
