@@ -2,7 +2,37 @@
 
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zeva {
+
+namespace {
+
+// The heap of every program that solves: memory a solve frees is kept for
+// the next one. By default the C library gives the top of the heap back to
+// the system whenever more than 128 KB lies free there, and takes every
+// block over 128 KB from the system on its own; a sweep or a plan then pays,
+// solve after solve, for the heap shrinking and growing again: a system
+// call, a flush of the processor's address cache and a fault on every page
+// touched anew. Under virtual machines those cost several times what they
+// cost elsewhere: a limit sweep of 85 feeds took 2.3 times as long on one
+// as with the heap kept (bench/sweep_bench.cpp). Kept here: up to 64 MB free
+// at the top, blocks up to 4 MB from the heap (larger ones, such as a plan
+// over many weeks holds, still go back when freed).
+struct HeapKeptForSolves {
+    HeapKeptForSolves()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+};
+const HeapKeptForSolves heapKeptForSolves;
+
+}  // namespace
 
 QString Str(double value, int width, int decimals)
 {

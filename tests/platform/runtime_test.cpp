@@ -6,6 +6,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace zeva;
 
@@ -136,4 +141,26 @@ TEST(Runtime, AsStringOfEveryKind)
     EXPECT_EQ(AsString(-0.0), QStringLiteral("0"));
     EXPECT_EQ(AsString(3.0), QStringLiteral("3"));
     EXPECT_EQ(AsString(QDate(2024, 3, 9)), QStringLiteral("09.03.2024"));
+}
+
+// A block of some megabytes a solve frees stays in the heap for the next
+// solve: it was taken from the heap, not mapped from the system on its own,
+// and freeing it gave nothing back to the system.
+TEST(HeapKeptForSolves, AFreedBlockStaysForTheNextSolve)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(ZEVA_SANITIZED_PROGRAM) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizers' allocator or another C library";
+#else
+    const size_t size = 2 * 1024 * 1024;
+    const struct mallinfo2 before = mallinfo2();
+    auto* block = static_cast<volatile char*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    for (size_t k = 0; k < size; k += 4096)
+        block[k] = 1;
+    const struct mallinfo2 held = mallinfo2();
+    std::free(const_cast<char*>(block));
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_LT(held.hblkhd, before.hblkhd + size) << "the block was mapped from the system on its own";
+    EXPECT_GE(after.arena, held.arena) << "freeing it gave the heap back to the system";
+#endif
 }
