@@ -339,8 +339,9 @@ double clpAlone(const zeva::lp::Model& m, ClpAlone method)
             value.push_back(e.value);
         }
     }
-    const CoinPackedMatrix matrix(true, rowIndex.data(), colIndex.data(), value.data(),
-                                  static_cast<CoinBigIndex>(value.size()));
+    CoinPackedMatrix matrix(true, rowIndex.data(), colIndex.data(), value.data(),
+                            static_cast<CoinBigIndex>(value.size()));
+    matrix.setDimensions(m.rowCount(), m.columnCount());  // empty rows and columns at the end too
     ClpSimplex clp;
     clp.setLogLevel(0);
     clp.loadProblem(matrix, colLow.data(), colUp.data(), cost.data(), rowLow.data(), rowUp.data());

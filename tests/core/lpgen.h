@@ -164,6 +164,9 @@ class ProblemGenerator {
 public:
     explicit ProblemGenerator(unsigned seed) : rng_(seed) {}
 
+    // The share of a nutrient row's cells that are 0 (a sparse matrix: more).
+    double zeroShare = 0.3;
+
     GenProblem next(int minFeeds, int maxFeeds, int minRows, int maxRows, bool daily, bool allowInfeasible)
     {
         GenProblem p;
@@ -227,7 +230,7 @@ public:
             g.name = QStringLiteral("BM%1").arg(n + 1);
             const double scale = scales[uniformInt(0, 5)];
             for (int j = 0; j < nf; ++j)
-                g.cells.push_back(chance(0.3) ? 0.0 : round(uniform(0, 2 * scale), 4));
+                g.cells.push_back(chance(zeroShare) ? 0.0 : round(uniform(0, 2 * scale), 4));
             double v = 0;
             for (int j = 0; j < nf; ++j)
                 v += g.cells[j] * x[j];
