@@ -96,7 +96,9 @@ private:
                 if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-                if (n <= 0 || ::write(fds[1 - i].fd, buffer, size_t(n)) != n)
+                // MSG_NOSIGNAL: a side the cut has closed answers EPIPE,
+                // not a SIGPIPE that would end the test program.
+                if (n <= 0 || ::send(fds[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) != n)
                     done = true;
             }
             if (done)
