@@ -11,62 +11,54 @@ namespace {
 // |value|), with the current factors; every pass reads them in one sweep.
 class Scaler {
 public:
+    enum Side { Rows = 0, Columns = 1 };
+
     Scaler(int rows, int columns, const int* start, const int* column, const double* value, int firstColumn)
-        : rows_(rows), columns_(columns)
     {
-        rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
-        colStart_.assign(static_cast<size_t>(columns) + 1, 0);
+        Run& byRow = runs_[Rows];
+        Run& byColumn = runs_[Columns];
+        byRow.start.assign(static_cast<size_t>(rows) + 1, 0);
+        byColumn.start.assign(static_cast<size_t>(columns) + 1, 0);
         for (int i = 0; i < rows; ++i) {
             for (int k = start[i]; k < start[i + 1]; ++k)
                 if (value[k] != 0.0) {
                     const int j = column[k] - firstColumn;
-                    rowCol_.push_back(j);
-                    rowAbs_.push_back(std::fabs(value[k]));
-                    ++colStart_[static_cast<size_t>(j) + 1];
+                    byRow.other.push_back(j);
+                    byRow.abs.push_back(std::fabs(value[k]));
+                    ++byColumn.start[static_cast<size_t>(j) + 1];
                 }
-            rowStart_[static_cast<size_t>(i) + 1] = static_cast<int>(rowCol_.size());
+            byRow.start[static_cast<size_t>(i) + 1] = static_cast<int>(byRow.other.size());
         }
         for (int j = 0; j < columns; ++j)
-            colStart_[static_cast<size_t>(j) + 1] += colStart_[static_cast<size_t>(j)];
-        colRow_.resize(rowCol_.size());
-        colAbs_.resize(rowCol_.size());
-        std::vector<int> fill(colStart_.begin(), colStart_.end() - 1);
+            byColumn.start[static_cast<size_t>(j) + 1] += byColumn.start[static_cast<size_t>(j)];
+        byColumn.other.resize(byRow.other.size());
+        byColumn.abs.resize(byRow.other.size());
+        std::vector<int> fill(byColumn.start.begin(), byColumn.start.end() - 1);
         for (int i = 0; i < rows; ++i)
-            for (int k = rowStart_[static_cast<size_t>(i)]; k < rowStart_[static_cast<size_t>(i) + 1]; ++k) {
-                const int at = fill[static_cast<size_t>(rowCol_[static_cast<size_t>(k)])]++;
-                colRow_[static_cast<size_t>(at)] = i;
-                colAbs_[static_cast<size_t>(at)] = rowAbs_[static_cast<size_t>(k)];
+            for (int k = byRow.start[static_cast<size_t>(i)]; k < byRow.start[static_cast<size_t>(i) + 1]; ++k) {
+                const size_t at = static_cast<size_t>(fill[static_cast<size_t>(byRow.other[static_cast<size_t>(k)])]++);
+                byColumn.other[at] = i;
+                byColumn.abs[at] = byRow.abs[static_cast<size_t>(k)];
             }
         scale_.row.assign(static_cast<size_t>(rows), 1.0);
         scale_.column.assign(static_cast<size_t>(columns), 1.0);
     }
 
-    // The least and the largest scaled |a_ij| of row i (1 and 1 when empty).
-    void rowSpan(int i, double* low, double* high) const
+    // The least and the largest scaled |a_ij| of row or column k (1 and 1
+    // when it is empty).
+    void span(Side side, int k, double* low, double* high) const
     {
         *low = *high = 1.0;
-        const double r = scale_.row[static_cast<size_t>(i)];
-        const int first = rowStart_[static_cast<size_t>(i)], end = rowStart_[static_cast<size_t>(i) + 1];
-        for (int k = first; k < end; ++k) {
-            // GLPK's order of the products: |a| * (r * s).
-            const double v = rowAbs_[static_cast<size_t>(k)] * (r * scale_.column[static_cast<size_t>(rowCol_[static_cast<size_t>(k)])]);
-            if (k == first || v < *low)
+        const Run& run = runs_[side];
+        const std::vector<double>& others = factors(side == Rows ? Columns : Rows);
+        const double own = factors(side)[static_cast<size_t>(k)];
+        const int first = run.start[static_cast<size_t>(k)], end = run.start[static_cast<size_t>(k) + 1];
+        for (int e = first; e < end; ++e) {
+            // GLPK's association: |a| * (r * s).
+            const double v = run.abs[static_cast<size_t>(e)] * (own * others[static_cast<size_t>(run.other[static_cast<size_t>(e)])]);
+            if (e == first || v < *low)
                 *low = v;
-            if (k == first || v > *high)
-                *high = v;
-        }
-    }
-
-    void columnSpan(int j, double* low, double* high) const
-    {
-        *low = *high = 1.0;
-        const double s = scale_.column[static_cast<size_t>(j)];
-        const int first = colStart_[static_cast<size_t>(j)], end = colStart_[static_cast<size_t>(j) + 1];
-        for (int k = first; k < end; ++k) {
-            const double v = colAbs_[static_cast<size_t>(k)] * (scale_.row[static_cast<size_t>(colRow_[static_cast<size_t>(k)])] * s);
-            if (k == first || v < *low)
-                *low = v;
-            if (k == first || v > *high)
+            if (e == first || v > *high)
                 *high = v;
         }
     }
@@ -76,9 +68,9 @@ public:
     void matrixSpan(double* low, double* high) const
     {
         *low = *high = 1.0;
-        for (int i = 0; i < rows_; ++i) {
+        for (int i = 0; i < count(Rows); ++i) {
             double a, b;
-            rowSpan(i, &a, &b);
+            span(Rows, i, &a, &b);
             if (i == 0 || a < *low)
                 *low = a;
             if (i == 0 || b > *high)
@@ -86,28 +78,15 @@ public:
         }
     }
 
-    // The largest spread (largest / least) of a row, and of a column.
-    double worstRowSpread() const
+    // The largest spread (largest / least) of a row, or of a column.
+    double worstSpread(Side side) const
     {
         double worst = 1.0;
-        for (int i = 0; i < rows_; ++i) {
+        for (int k = 0; k < count(side); ++k) {
             double a, b;
-            rowSpan(i, &a, &b);
+            span(side, k, &a, &b);
             const double spread = b / a;
-            if (i == 0 || spread > worst)
-                worst = spread;
-        }
-        return worst;
-    }
-
-    double worstColumnSpread() const
-    {
-        double worst = 1.0;
-        for (int j = 0; j < columns_; ++j) {
-            double a, b;
-            columnSpan(j, &a, &b);
-            const double spread = b / a;
-            if (j == 0 || spread > worst)
+            if (k == 0 || spread > worst)
                 worst = spread;
         }
         return worst;
@@ -116,46 +95,35 @@ public:
     // One pass over the rows, or over the columns: each divided by the
     // geometric mean of its least and largest scaled |a_ij|, or (`largest`)
     // by its largest.
-    void scaleRows(bool largest)
+    void scale(Side side, bool largest)
     {
-        for (int i = 0; i < rows_; ++i) {
+        std::vector<double>& f = factors(side);
+        for (int k = 0; k < count(side); ++k) {
             double a, b;
-            rowSpan(i, &a, &b);
-            double& r = scale_.row[static_cast<size_t>(i)];
-            r = largest ? r / b : r / std::sqrt(a * b);
-        }
-    }
-
-    void scaleColumns(bool largest)
-    {
-        for (int j = 0; j < columns_; ++j) {
-            double a, b;
-            columnSpan(j, &a, &b);
-            double& s = scale_.column[static_cast<size_t>(j)];
-            s = largest ? s / b : s / std::sqrt(a * b);
+            span(side, k, &a, &b);
+            double& x = f[static_cast<size_t>(k)];
+            x = largest ? x / b : x / std::sqrt(a * b);
         }
     }
 
     // Rows then columns, or (`columnsFirst`) columns then rows.
     void pass(bool columnsFirst, bool largest)
     {
-        if (columnsFirst) {
-            scaleColumns(largest);
-            scaleRows(largest);
-        } else {
-            scaleRows(largest);
-            scaleColumns(largest);
-        }
+        scale(columnsFirst ? Columns : Rows, largest);
+        scale(columnsFirst ? Rows : Columns, largest);
     }
 
     GlpkScale take() { return std::move(scale_); }
 
 private:
-    std::vector<int> rowStart_, rowCol_;
-    std::vector<double> rowAbs_;
-    std::vector<int> colStart_, colRow_;
-    std::vector<double> colAbs_;
-    int rows_, columns_;
+    struct Run {
+        std::vector<int> start, other;
+        std::vector<double> abs;
+    };
+    int count(Side side) const { return static_cast<int>(runs_[side].start.size()) - 1; }
+    const std::vector<double>& factors(Side side) const { return side == Rows ? scale_.row : scale_.column; }
+    std::vector<double>& factors(Side side) { return side == Rows ? scale_.row : scale_.column; }
+    Run runs_[2];
     GlpkScale scale_;
 };
 
@@ -170,7 +138,7 @@ GlpkScale glpkAutoScale(int rows, int columns, const int* start, const int* colu
     if (low >= 0.10 && high <= 10.0)
         return s.take();  // well scaled as it is
     // Geometric means: the side whose worst spread is the larger goes second.
-    const bool columnsFirst = s.worstRowSpread() > s.worstColumnSpread();
+    const bool columnsFirst = s.worstSpread(Scaler::Rows) > s.worstSpread(Scaler::Columns);
     double spread = 0.0;
     for (int k = 1; k <= 15; ++k) {
         const double before = spread;
@@ -181,7 +149,7 @@ GlpkScale glpkAutoScale(int rows, int columns, const int* start, const int* colu
         s.pass(columnsFirst, false);
     }
     // Equilibration: each side's largest |a_ij| made 1.
-    s.pass(s.worstRowSpread() > s.worstColumnSpread(), true);
+    s.pass(s.worstSpread(Scaler::Rows) > s.worstSpread(Scaler::Columns), true);
     return s.take();
 }
 
