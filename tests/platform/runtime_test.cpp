@@ -145,12 +145,11 @@ TEST(Runtime, AsStringOfEveryKind)
 
 // A block of some megabytes a solve frees stays in the heap for the next
 // solve: it was taken from the heap, not mapped from the system on its own,
-// and freeing it gave nothing back to the system.
+// and freeing it gave nothing back to the system. The C library's allocator
+// only: the sanitizers' build has an allocator of its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(ZEVA_SANITIZED_PROGRAM)
 TEST(HeapKeptForSolves, AFreedBlockStaysForTheNextSolve)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(ZEVA_SANITIZED_PROGRAM) || !defined(__GLIBC__)
-    GTEST_SKIP() << "the sanitizers' allocator or another C library";
-#else
     const size_t size = 2 * 1024 * 1024;
     const struct mallinfo2 before = mallinfo2();
     auto* block = static_cast<volatile char*>(std::malloc(size));
@@ -162,5 +161,5 @@ TEST(HeapKeptForSolves, AFreedBlockStaysForTheNextSolve)
     const struct mallinfo2 after = mallinfo2();
     EXPECT_LT(held.hblkhd, before.hblkhd + size) << "the block was mapped from the system on its own";
     EXPECT_GE(after.arena, held.arena) << "freeing it gave the heap back to the system";
-#endif
 }
+#endif
