@@ -523,7 +523,7 @@ ClpAnswer runClp(const Model& m, ClpWay way)
             clp.initialSolve(options);
             if (way == ClpWay::BarrierAfterPresolve && clp.status() != 0 && clp.status() != 1) {
                 // The interior point ended without an optimum or a proof
-                // that there is none: the primal simplex from where it ended.
+                // that there is none: the primal simplex instead.
                 options.setSolveType(ClpSolve::usePrimal);
                 clp.initialSolve(options);
             }

@@ -49,10 +49,11 @@ enum class ClpMethod {
 
 // The method that solves `model` fastest as the plans over periods measure it
 // (bench/plan_bench.cpp, "clp"): the primal simplex on small programmes, the
-// interior point with crossover from kClpBarrierRows rows on, where it takes
-// a fraction of the simplex's time (a plan of 60 products over 13 weeks:
-// 6 s against 31 s) and the simplex's time grows with the degeneracy of plans
-// over many periods more than with their size.
+// interior point with crossover from kClpBarrierRows rows on. There it takes
+// a fraction of the simplex's time (60 products over 13 weeks: 7.9 s against
+// 27.7 s; 10 over 13 weeks: 0.64 s against 2.5 s), whose iterations grow
+// dearer with the weeks a store links; only at 30 products over 13 weeks was
+// the simplex the faster, by a fifth.
 inline constexpr int kClpBarrierRows = 2000;
 ClpMethod clpMethodFor(const Model& model);
 
