@@ -10,11 +10,17 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -569,3 +575,72 @@ TEST_F(LibraryTest, ANetworkCutInThePublishLeavesNoHalfVersion)
 
 }  // namespace
 }  // namespace zeva
+
+namespace zeva::test {
+namespace {
+
+// The part of the test below that runs in a process of its own (the test
+// program again, told so by the environment): starts a server of its own,
+// tells where it lies and waits to be killed.
+void startAServerAndWaitToBeKilled()
+{
+    auto* server = new LocalPgServer;  // never stopped: the process is killed
+    if (!server->missing.isEmpty()) {
+        std::printf("MISSING %s\n", qPrintable(server->missing));
+        std::fflush(stdout);
+        return;
+    }
+    QFile pidFile(server->socketDir() + QStringLiteral("/data/postmaster.pid"));
+    const QByteArray pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed() : QByteArray();
+    std::printf("SERVER %s %s\n", qPrintable(server->socketDir()), pid.constData());
+    std::fflush(stdout);
+    ::sleep(unsigned(scaledMs(60000) / 1000));
+}
+
+// A test program killed while its server runs leaves neither the server nor
+// its folder behind.
+TEST(LocalPgServerTest, AKilledTestProgramLeavesNoServerBehind)
+{
+    if (qEnvironmentVariableIsSet("ZEVA_PG_KILLED_CHILD")) {
+        startAServerAndWaitToBeKilled();
+        return;
+    }
+    ZEVA_REQUIRE_PG_SERVER();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZEVA_PG_KILLED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral("/proc/self/exe"),
+                {QStringLiteral("--gtest_filter=LocalPgServerTest.AKilledTestProgramLeavesNoServerBehind")});
+    ASSERT_TRUE(child.waitForStarted(scaledMs(10000)));
+    QByteArray line;
+    for (const QDeadlineTimer deadline(scaledMs(60000)); !deadline.hasExpired() && !line.startsWith("SERVER ");) {
+        if (child.canReadLine() || child.waitForReadyRead(200)) {
+            while (child.canReadLine() && !line.startsWith("SERVER "))
+                line = child.readLine().trimmed();
+        }
+        if (line.startsWith("MISSING "))
+            break;
+        if (child.state() == QProcess::NotRunning && !child.canReadLine())
+            break;
+    }
+    child.kill();
+    child.waitForFinished(scaledMs(10000));
+    ASSERT_TRUE(line.startsWith("SERVER ")) << line.toStdString();
+    const QList<QByteArray> parts = line.split(' ');
+    ASSERT_EQ(parts.size(), 3) << line.toStdString();
+    const QString folder = QString::fromUtf8(parts[1]);
+    const pid_t postmaster = pid_t(parts[2].toInt());
+    ASSERT_GT(postmaster, 0) << line.toStdString();
+    bool gone = false;
+    for (const QDeadlineTimer deadline(scaledMs(30000)); !deadline.hasExpired() && !gone;) {
+        gone = ::kill(postmaster, 0) != 0 && !QFileInfo::exists(folder);
+        if (!gone)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone) << "the server " << postmaster << " or its folder " << folder.toStdString()
+                      << " outlived the killed test program";
+}
+
+}  // namespace
+}  // namespace zeva::test

@@ -280,22 +280,28 @@ bool LocalPgServer::start()
            dir_->path() + QStringLiteral("/server.log"), QStringLiteral("start")},
           &status);
     running_ = status == 0;
-    if (running_) {
-        // A test program that is killed leaves no server behind: a watcher
-        // stops it once this process is gone and removes its folder.
-        const QStringList stopCmd = asServerUser(binDir() + QStringLiteral("/pg_ctl"),
-                                                 {QStringLiteral("-D"), data_, QStringLiteral("-m"),
-                                                  QStringLiteral("immediate"), QStringLiteral("stop")});
-        QProcess::startDetached(
-            QStringLiteral("sh"),
-            QStringList{QStringLiteral("-c"),
-                        QStringLiteral("exec </dev/null >/dev/null 2>&1; while kill -0 \"$1\"; do sleep 2; done; "
-                                       "d=$2; t=$3; shift 3; [ -f \"$d/PG_VERSION\" ] && \"$@\"; "
-                                       "[ -d \"$t\" ] && rm -rf -- \"$t\""),
-                        QStringLiteral("sh"), QString::number(::getpid()), data_, dir_->path()} +
-                stopCmd);
-    }
+    if (running_)
+        watchThisProcess();
     return running_;
+}
+
+void LocalPgServer::watchThisProcess() const
+{
+    // A test program that is killed leaves no server behind: a watcher stops
+    // the postmaster at once (SIGQUIT, as pg_ctl's immediate stop) once this
+    // process is gone, and removes the server's folder. The process id is
+    // read from the server's own file, beside the socket on the small disk
+    // (inside its namespace the data cannot be seen from here), else in the
+    // data folder; a server stopped in time has removed it.
+    QProcess::startDetached(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec </dev/null >/dev/null 2>&1; while kill -0 \"$1\"; do sleep 1; done; "
+                        "for f in \"$2/postmaster.pid\" \"$3/postmaster.pid\"; do "
+                        "[ -f \"$f\" ] || continue; p=$(head -n 1 \"$f\"); "
+                        "kill -QUIT \"$p\" && while kill -0 \"$p\"; do sleep 0.2; done; break; done; "
+                        "rm -rf -- \"$2\""),
+         QStringLiteral("sh"), QString::number(::getpid()), dir_->path(), data_});
 }
 
 bool LocalPgServer::startOnLimitedDisk()
@@ -323,6 +329,8 @@ bool LocalPgServer::startOnLimitedDisk()
          binDir(), QString::number(port_)},
         &status);
     running_ = status == 0;
+    if (running_)
+        watchThisProcess();
     return running_;
 }
 

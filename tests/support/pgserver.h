@@ -76,6 +76,7 @@ public:
 private:
     void setUp(const QString& cluster);
     bool startOnLimitedDisk();
+    void watchThisProcess() const;
     QString runAs(const QStringList& args, int* status) const;
     int diskMegabytes_ = 0;
     QString cluster_;
