@@ -832,10 +832,6 @@ bool anyPeriod(const std::vector<BatchSheet>& sheets)
     return std::any_of(sheets.begin(), sheets.end(), [](const BatchSheet& sh) { return sh.period > 0; });
 }
 
-}  // namespace
-
-namespace {
-
 // The library version each product's file is (core/libraryorigin.h): a
 // last column of the batch sheets' tables when any product has one, so that
 // a table without such files keeps its columns.
