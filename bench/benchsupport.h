@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace zeva::test {
@@ -97,6 +98,12 @@ inline glp_prob* buildGlpk(const GenProblem& p, std::vector<int>* nutrientRow = 
             ratioRow(*r.upp, GLP_UP);
     }
     return lp;
+}
+
+// Two costs the same to a millionth (of 1 at least).
+inline bool near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
 
 inline double median(std::vector<double> v)

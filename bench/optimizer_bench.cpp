@@ -13,19 +13,17 @@
 #include "core/optimizer.h"
 #include "core/quietport.h"
 #include "benchsupport.h"
+#include "cputime.h"
 #include "lpgen.h"
 
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <glpk.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 using namespace zeva;
@@ -130,16 +128,9 @@ OurResult solveWithOptimizer(bool daily)
 template <typename F>
 double cpuTimeOnce(F&& f)
 {
-    timespec a{}, b{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    const double a = zeva::bench::cpuSeconds();
     f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-    return (static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 + static_cast<double>(b.tv_nsec - a.tv_nsec)) / 1e3;
-}
-
-bool near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+    return (zeva::bench::cpuSeconds() - a) * 1e6;
 }
 
 // The slope of log(time) against log(size), least squares.
@@ -163,10 +154,7 @@ int main(int argc, char** argv)
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const int only = argc > 2 ? std::atoi(argv[2]) : 0;
     glp_term_out(GLP_OFF);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    zeva::bench::pinToOneCore();
     const struct Kind {
         const char* name;
         bool daily;

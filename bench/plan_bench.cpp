@@ -26,12 +26,12 @@
 #include "planning/periodplan.h"
 #include "lp/solve.h"
 #include "benchpool.h"
+#include "cputime.h"
 
 #include <glpk.h>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +40,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <random>
 
 #include <QHash>
@@ -354,14 +353,6 @@ double clpAlone(const zeva::lp::Model& m, ClpAlone method)
     return clp.status() == 0 ? clp.objectiveValue() : -1.0;
 }
 
-// The process's CPU time in seconds.
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 template <typename F>
 double medianSeconds(int repeats, F&& f)
 {
@@ -381,10 +372,7 @@ double medianSeconds(int repeats, F&& f)
 // solves it once.
 int clpMethods(int repeats)
 {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    zeva::bench::pinToOneCore();
     std::printf("%-8s %7s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "columns", "rows",
                 "plan s", "primal s", "dual s", "barrier s", "ratio", "plan MB", "same");
     bool allSame = true;
@@ -415,12 +403,12 @@ int clpMethods(int repeats)
         double cost[4] = {0, 0, 0, 0};
         for (int r = 0; r < repeats; ++r)
             for (int k = 0; k < 4; ++k) {
-                const double a = cpuSeconds();
+                const double a = zeva::bench::cpuSeconds();
                 if (k == 0)
                     cost[0] = solvePeriods(in, false).cost;
                 else
                     cost[k] = clpAlone(m, static_cast<ClpAlone>(k - 1));
-                t[k].push_back(cpuSeconds() - a);
+                t[k].push_back(zeva::bench::cpuSeconds() - a);
             }
         double med[4];
         for (int k = 0; k < 4; ++k) {

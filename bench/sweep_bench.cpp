@@ -46,11 +46,6 @@ struct Case {
     int nutrient = -1;  // swept lower limit
 };
 
-bool near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
