@@ -614,15 +614,12 @@ TEST(LocalPgServerTest, AKilledTestProgramLeavesNoServerBehind)
                 {QStringLiteral("--gtest_filter=LocalPgServerTest.AKilledTestProgramLeavesNoServerBehind")});
     ASSERT_TRUE(child.waitForStarted(scaledMs(10000)));
     QByteArray line;
-    for (const QDeadlineTimer deadline(scaledMs(60000)); !deadline.hasExpired() && !line.startsWith("SERVER ");) {
-        if (child.canReadLine() || child.waitForReadyRead(200)) {
-            while (child.canReadLine() && !line.startsWith("SERVER "))
-                line = child.readLine().trimmed();
-        }
-        if (line.startsWith("MISSING "))
-            break;
-        if (child.state() == QProcess::NotRunning && !child.canReadLine())
-            break;
+    const auto said = [&] { return line.startsWith("SERVER ") || line.startsWith("MISSING "); };
+    for (const QDeadlineTimer deadline(scaledMs(60000)); !said();) {
+        if (!child.canReadLine() && !child.waitForReadyRead(int(deadline.remainingTime())))
+            break;  // the time is up, or the child ended without a word
+        while (child.canReadLine() && !said())
+            line = child.readLine().trimmed();
     }
     child.kill();
     child.waitForFinished(scaledMs(10000));
