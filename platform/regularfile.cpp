@@ -178,14 +178,26 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
 
     // Read to the end, which may lie beyond the size seen if the file grows
     // meanwhile, but never past the limit; or the head alone.
-    bytes->reserve(qsizetype(head >= 0 ? std::min<qint64>(head, st.st_size) : st.st_size));
-    char chunk[65536];
+    // The bytes go straight into their array, sized to the file (or the head)
+    // and grown by a chunk when the file grows.
+    constexpr qint64 kChunk = 65536;
+    const qint64 limit = head >= 0 ? head : maxSize;
+    qint64 have = 0;
+    bytes->resize(qsizetype(head >= 0 ? std::min<qint64>(head, st.st_size) : st.st_size));
     for (;;) {
-        const qint64 wanted = head >= 0 ? std::min<qint64>(qint64(sizeof chunk), head - bytes->size())
-                                        : qint64(sizeof chunk);
-        if (wanted <= 0)
-            break;
-        const ssize_t n = ::read(fd, chunk, size_t(wanted));
+        if (have == qint64(bytes->size())) {
+            if (head >= 0 && have >= head)
+                break;
+            // One byte beyond the limit is room enough to tell a file that
+            // grew past it.
+            qint64 room = std::min<qint64>(kChunk, limit - have);
+            if (head < 0 && room < kChunk)
+                ++room;
+            if (room <= 0)
+                break;
+            bytes->resize(qsizetype(have + room));
+        }
+        const ssize_t n = ::read(fd, bytes->data() + have, size_t(qint64(bytes->size()) - have));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -194,12 +206,13 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
         }
         if (n == 0)
             break;
-        if (qint64(bytes->size()) + n > maxSize) {
+        if (have + n > maxSize && head < 0) {
             say(error, fileTooLargeText(path));
             return fail(FileRead::TooLarge);
         }
-        bytes->append(chunk, qsizetype(n));
+        have += n;
     }
+    bytes->resize(qsizetype(have));
     ::close(fd);
     if (opened)
         *opened = st;

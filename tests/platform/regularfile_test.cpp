@@ -157,6 +157,46 @@ TEST(RegularFile, FilesBeyondTheirKindsSizeAreRefusedUnread)
     }
 }
 
+// A file is read whole, or its head alone, whatever its size against the
+// reader's chunks; a file whose size says less than it holds (as the
+// kernel's own files do) is read to its end.
+TEST(RegularFile, EverySizeAndHeadIsReadExactly)
+{
+    test::TempDir tmp;
+    for (const qint64 size : {0, 1, 65535, 65536, 65537, 200001}) {
+        QByteArray content(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            content[i] = static_cast<char>('a' + i * 7 % 26);
+        const QString path = tmp.file(QStringLiteral("D%1.DBF").arg(size));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), size);
+        f.close();
+        QByteArray bytes("eski");
+        EXPECT_EQ(readRegularFile(path, &bytes), FileRead::Read) << size;
+        EXPECT_TRUE(bytes == content) << size << " bytes read as " << bytes.size();
+        EXPECT_EQ(readRegularFile(path, &bytes, size), FileRead::Read) << size;
+        if (size > 0) {
+            EXPECT_EQ(readRegularFile(path, &bytes, size - 1), FileRead::TooLarge) << size;
+            EXPECT_TRUE(bytes.isEmpty()) << size;
+        }
+        for (const qint64 head : {qint64(0), qint64(10), qint64(65536), size, size + 5}) {
+            EXPECT_EQ(readRegularFileHead(path, &bytes, head), FileRead::Read) << size << " head " << head;
+            EXPECT_TRUE(bytes == content.left(head)) << size << " head " << head << ": " << bytes.size();
+        }
+    }
+    struct stat st {};
+    const QString status = QStringLiteral("/proc/self/status");
+    if (::stat("/proc/self/status", &st) != 0 || st.st_size != 0)
+        GTEST_SKIP() << "no /proc file that says it is empty";
+    QByteArray bytes;
+    ASSERT_EQ(readRegularFile(status, &bytes), FileRead::Read);
+    EXPECT_TRUE(bytes.startsWith("Name:")) << bytes.left(40).constData();
+    EXPECT_TRUE(bytes.endsWith('\n'));
+    EXPECT_EQ(readRegularFileHead(status, &bytes, 5), FileRead::Read);
+    EXPECT_EQ(bytes, QByteArray("Name:"));
+}
+
 // The settings of a plain file, a missing one and a link to a plain file
 // still read as before.
 TEST(RegularFile, PlainFilesAndLinksToThemAreRead)
