@@ -12,9 +12,19 @@ namespace zeva {
 
 namespace {
 
+// Files up to this size are kept as they were read (the bytes are shared
+// with the reader's copy, so the open costs no digest); larger ones by their
+// SHA-256 digest.
+constexpr qsizetype kKeptBytes = 4 * 1024 * 1024;
+
 QByteArray digestOf(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray keptOf(const QByteArray& bytes)
+{
+    return bytes.size() <= kKeptBytes ? bytes : digestOf(bytes);
 }
 
 }  // namespace
@@ -28,7 +38,7 @@ bool FileFingerprint::read(const QString& path, QByteArray* bytes, FileFingerpri
         return false;
     fingerprint->read_ = true;
     fingerprint->size_ = data.size();
-    fingerprint->digest_ = digestOf(data);
+    fingerprint->kept_ = keptOf(data);
     *bytes = std::move(data);
     return true;
 }
@@ -41,7 +51,7 @@ FileFingerprint FileFingerprint::of(const QString& path, const QByteArray& bytes
         return f;
     f.read_ = true;
     f.size_ = bytes.size();
-    f.digest_ = digestOf(bytes);
+    f.kept_ = keptOf(bytes);
     return f;
 }
 
@@ -69,7 +79,7 @@ bool FileFingerprint::changedOnDisk() const
     QByteArray now;
     if (readRegularFile(path_, &now) != FileRead::Read)
         return true;
-    return digestOf(now) != digest_;
+    return keptOf(now) != kept_;
 }
 
 }  // namespace zeva

@@ -3,7 +3,8 @@
 // it can tell whether someone else changed it in the meantime: another
 // program, or another session of this one on a shared data folder.
 //
-// The fingerprint is the file's size and a digest of its bytes. Before a
+// The fingerprint is the file's size and its bytes: kept as read (shared
+// with the reader's copy) or, for a file of more than 4 MB, their digest. Before a
 // write the file is looked at again: another size is a change; otherwise its
 // bytes decide, whatever its modification time says: a change that keeps the
 // size and falls within one tick of the clock, or whose writer set the old
@@ -50,7 +51,7 @@ private:
     QString path_;
     bool read_ = false;
     qint64 size_ = -1;
-    QByteArray digest_;
+    QByteArray kept_;  // the bytes, or their SHA-256 digest (see the .cpp)
 };
 
 }  // namespace zeva

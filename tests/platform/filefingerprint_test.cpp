@@ -34,10 +34,13 @@ void setModified(const QString& path, const struct timespec& when)
 }
 
 // Every way the file may be found again after it was read: a change of its
-// size or bytes counts, a new time alone does not.
+// size or bytes counts, a new time alone does not. A small file is kept as
+// read, one of more than 4 MB by its digest: both are tried.
 TEST(FileFingerprintTest, SeesEveryChangeOfSizeOrContentButNotATouch)
 {
-    static const QByteArray original("MISIR      10.500\r\nSOYA       30.000\r\n");
+    static const QByteArray small("MISIR      10.500\r\nSOYA       30.000\r\n");
+    static const QByteArray large = small + QByteArray(4 * 1024 * 1024, ' ') + small;
+    static QByteArray original;
     const struct {
         const char* what;
         std::function<void(const QString&)> change;
@@ -86,18 +89,25 @@ TEST(FileFingerprintTest, SeesEveryChangeOfSizeOrContentButNotATouch)
          },
          true},
     };
-    for (const auto& c : cases) {
-        test::TempDir tmp;
-        const QString path = tmp.file(QStringLiteral("RAPOR.TXT"));
-        writeAll(path, original);
-        QByteArray bytes;
-        FileFingerprint fp;
-        ASSERT_TRUE(FileFingerprint::read(path, &bytes, &fp)) << c.what;
-        EXPECT_EQ(bytes, original) << c.what;
-        EXPECT_TRUE(fp.wasRead());
-        EXPECT_EQ(fp.path(), path);
-        c.change(path);
-        EXPECT_EQ(fp.changedOnDisk(), c.changed) << c.what;
+    for (const QByteArray& file : {small, large}) {
+        for (const auto& c : cases) {
+            // The large file: the changes in place and the touch, which only
+            // its kept digest can tell apart.
+            if (file.size() > small.size() && &c - cases > 3)
+                continue;
+            original = file;
+            test::TempDir tmp;
+            const QString path = tmp.file(QStringLiteral("RAPOR.TXT"));
+            writeAll(path, original);
+            QByteArray bytes;
+            FileFingerprint fp;
+            ASSERT_TRUE(FileFingerprint::read(path, &bytes, &fp)) << c.what;
+            EXPECT_TRUE(bytes == original) << c.what;
+            EXPECT_TRUE(fp.wasRead());
+            EXPECT_EQ(fp.path(), path);
+            c.change(path);
+            EXPECT_EQ(fp.changedOnDisk(), c.changed) << c.what << ", " << original.size() << " bytes";
+        }
     }
 }
 
