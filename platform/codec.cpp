@@ -1,6 +1,7 @@
 #include "platform/codec.h"
 
 #include <array>
+#include <cstring>
 
 namespace zeva::cp1254 {
 namespace {
@@ -38,16 +39,39 @@ int byteOf(QChar c)
 
 }  // namespace
 
-QString decode(const QByteArray& bytes)
+QString decode(QByteArrayView bytes)
 {
-    QString out;
-    out.resize(bytes.size());
+    // The bytes below 0x80 are Latin-1's (Qt widens them fast); only the
+    // high ones are looked up.
+    QString out = QString::fromLatin1(bytes);
+    qsizetype i = firstHighByte(bytes);
+    if (i == bytes.size())
+        return out;
     QChar* d = out.data();
-    for (int i = 0; i < bytes.size(); ++i) {
+    for (; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
-        d[i] = b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
+        if (b >= 0x80)
+            d[i] = QChar(kHigh[b - 0x80]);
     }
     return out;
+}
+
+qsizetype firstHighByte(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    // Eight bytes at a time while none has its top bit set.
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return i;
+    return n;
 }
 
 QByteArray encode(const QString& text, char replacement, bool* ok)

@@ -6,11 +6,16 @@
 // and a write unchanged.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace zeva::cp1254 {
 
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
+
+// The place of the first byte of `bytes` at or above 0x80 (what is below is
+// plain ASCII); the size when there is none.
+qsizetype firstHighByte(QByteArrayView bytes);
 
 // Characters that 1254 cannot hold become `replacement`; `ok` (when given)
 // turns false if any did.

@@ -392,18 +392,21 @@ bool DbfTable::fromBytes(const QByteArray& bytes, DbfTable* table, QString* erro
         setError(error, QStringLiteral("dosya bozuk (kayıt sayısı tutmuyor)"));
         return false;
     }
+    result.records_.reserve(qsizetype(declared));
+    const QByteArrayView whole(bytes);
     for (qint64 r = 0; r < declared; ++r) {
         const qint64 at = headerLen + r * recordLen;
         Record rec;
         rec.deleted = bytes.at(at) == '*';
+        rec.cells.reserve(fields.size());
         qint64 offset = at + 1;
         for (const DbfField& f : fields) {
-            rec.cells << cp1254::decode(bytes.mid(offset, f.length));
+            rec.cells << cp1254::decode(whole.sliced(offset, f.length));
             offset += f.length;
         }
-        result.records_.append(rec);
+        result.records_.append(std::move(rec));
     }
-    *table = result;
+    *table = std::move(result);
     return true;
 }
 

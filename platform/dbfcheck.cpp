@@ -1,5 +1,6 @@
 #include "platform/dbfcheck.h"
 
+#include "platform/codec.h"
 #include "platform/regularfile.h"
 
 #include <QFileInfo>
@@ -23,9 +24,11 @@ qint64 dbfCheckLe32(const QByteArray& b, int at)
 
 }  // namespace
 
-bool holdsUtf8Sequence(const QByteArray& bytes)
+bool holdsUtf8Sequence(QByteArrayView bytes)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    // A sequence begins with a byte of 0xC2 or more: the ASCII before the
+    // first high byte is passed over at once.
+    for (qsizetype i = cp1254::firstHighByte(bytes); i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes.at(i));
         int follow = 0;
         if (c >= 0xC2 && c <= 0xDF)
@@ -102,7 +105,7 @@ DbfCheck checkDbfBytes(const QByteArray& bytes)
         for (const Field& f : text) {
             if (f.offset + f.width > recordLength)
                 continue;
-            if (holdsUtf8Sequence(bytes.mid(start + f.offset, f.width))) {
+            if (holdsUtf8Sequence(QByteArrayView(bytes).sliced(start + f.offset, f.width))) {
                 check.utf8Records << static_cast<int>(r + 1);
                 break;
             }

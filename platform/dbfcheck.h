@@ -7,6 +7,7 @@
 // at; nothing is changed.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ DbfCheck checkDbfBytes(const QByteArray& bytes);
 DbfCheck checkDbfFile(const QString& path);
 
 // TRUE when `bytes` hold a valid UTF-8 sequence of two or more bytes.
-bool holdsUtf8Sequence(const QByteArray& bytes);
+bool holdsUtf8Sequence(QByteArrayView bytes);
 
 // The warnings of a check, in Turkish, naming the table (`tableName`) and
 // its records; empty when there is nothing to say.

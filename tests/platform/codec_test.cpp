@@ -41,3 +41,26 @@ TEST(Codec, CharactersOutside1254AreReported)
     }
     EXPECT_TRUE(cp1254::canEncode(QStringLiteral("Yem Maddesi € İ")));
 }
+
+// The first high byte and the decode around it, at every place of a text
+// against the eight-byte steps of the scan: before, inside and after one.
+TEST(Codec, HighBytesAreFoundAndDecodedAtEveryPlace)
+{
+    for (int length = 1; length <= 20; ++length) {
+        const QByteArray ascii(length, 'a');
+        EXPECT_EQ(cp1254::firstHighByte(ascii), length);
+        EXPECT_EQ(cp1254::decode(ascii), QString(length, QLatin1Char('a')));
+        for (int at = 0; at < length; ++at) {
+            QByteArray bytes = ascii;
+            bytes[at] = '\xDD';  // İ
+            EXPECT_EQ(cp1254::firstHighByte(bytes), at) << length << " " << at;
+            QString expected(length, QLatin1Char('a'));
+            expected[at] = QChar(0x0130);
+            EXPECT_EQ(cp1254::decode(bytes), expected) << length << " " << at;
+            bytes[length - 1] = '\xFE';  // ş at the end too
+            expected[length - 1] = QChar(0x015F);
+            EXPECT_EQ(cp1254::decode(bytes), expected) << length << " " << at;
+        }
+    }
+    EXPECT_EQ(cp1254::firstHighByte(QByteArrayView()), 0);
+}

@@ -62,5 +62,22 @@ TEST(DbfCheck, RecordsTheHeaderDoesNotCountAndUtf8Names)
     EXPECT_EQ(checkDbfBytes(QByteArray("kısa")).heldRecords, 0);
 }
 
+// A UTF-8 letter is found wherever it stands among plain bytes, and a lone
+// 1254 letter is none.
+TEST(DbfCheck, Utf8SequenceAtEveryPlace)
+{
+    for (int length = 2; length <= 20; ++length) {
+        for (int at = 0; at + 2 <= length; ++at) {
+            QByteArray bytes(length, ' ');
+            bytes[at] = '\xC4';  // İ in UTF-8
+            bytes[at + 1] = '\xB0';
+            EXPECT_TRUE(holdsUtf8Sequence(bytes)) << length << " " << at;
+            bytes[at + 1] = 'A';  // Ä then A: 1254 text
+            EXPECT_FALSE(holdsUtf8Sequence(bytes)) << length << " " << at;
+        }
+        EXPECT_FALSE(holdsUtf8Sequence(QByteArray(length, 'x')));
+    }
+}
+
 }  // namespace
 }  // namespace zeva
