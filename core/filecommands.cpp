@@ -236,7 +236,8 @@ bool FileCommands::DOOPENFILE(const QString& fileName)
 
     // A matrix is cut or completed to its tables as it is read: the user
     // hears of it first, so a damaged file is not taken for a sound one.
-    const MatrixFit fit = matrixFit(table);
+    const MatrixRecords records = matrixRecords(table);
+    const MatrixFit fit = matrixFit(table, records);
     if (!fit.fits()) {
         QStringList what;
         if (fit.beyond)
@@ -257,7 +258,7 @@ bool FileCommands::DOOPENFILE(const QString& fileName)
     p.reset();  // nothing is open here: start from the empty problem
     const QString path = QDir::cleanPath(QFileInfo(existing).absoluteFilePath());
     p.OPROBSERVER = std::make_shared<ProblemServer>(path, table, fingerprint);
-    AKTPRODIZOLUSTUR(p.OPROBSERVER->table());
+    AKTPRODIZOLUSTUR(p.OPROBSERVER->table(), p, records);
     // The problem shown is not what the file holds: the first save writes
     // the tables, the matrix and the header as shown, and what was dropped
     // goes from the file.

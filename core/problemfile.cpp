@@ -5,6 +5,8 @@
 #include "core/numeric.h"
 #include "platform/runtime.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 
@@ -76,13 +78,31 @@ QString headerText(const QStringList& params)
         + withoutCommas(params.value(PRM_WEIGHT)) + comma;
 }
 
-QStringList splitMatrixRow(const QString& text)
+// The cells of a YMBMAT text, each ended by a comma. Texts met a moment ago
+// (the zeros and blanks of a sparse matrix) are shared, not made again:
+// `recent` holds the last few cells made, across the rows of one read.
+QStringList splitMatrixRow(const QString& text, std::array<QString, 4>* recent)
 {
     QStringList cells;
-    int start = 0;
-    int comma;
+    cells.reserve(text.size() / kMatrixCellSpan + 1);
+    qsizetype start = 0;
+    qsizetype comma;
+    size_t next = 0;
     while ((comma = text.indexOf(QLatin1Char(','), start)) >= 0) {
-        cells << text.mid(start, comma - start);
+        const QStringView cell = QStringView(text).sliced(start, comma - start);
+        const QString* same = nullptr;
+        for (const QString& r : *recent)
+            if (r.size() == cell.size() && QStringView(r) == cell) {
+                same = &r;
+                break;
+            }
+        if (same) {
+            cells << *same;
+        } else {
+            cells << cell.toString();
+            (*recent)[next] = cells.last();
+            next = (next + 1) % recent->size();
+        }
         start = comma + 1;
     }
     return cells;
@@ -114,39 +134,6 @@ int countNamed(const DbfTable& table, const char* name)
     return n;
 }
 
-// The non-empty YMBMAT records of a table as the reader sees them: their
-// records, their cells, and which of them is the header. The header is the
-// last record that reads as one; without one, the last record when it begins
-// with a problem type and the records are not as many as the nutrients.
-// Otherwise the file has no header: every record is a matrix row.
-struct MatrixRecords {
-    QList<int> records;
-    Table rows;
-    int header = -1;  // index into rows; -1: the file holds no header
-    // The matrix rows: those before the header, or all of them without one.
-    Table matrix() const { return header >= 0 ? rows.mid(0, header) : rows; }
-};
-
-MatrixRecords matrixRecords(const DbfTable& table)
-{
-    MatrixRecords m;
-    const int col = table.fieldIndex(field(kMatrixField));
-    for (int r : table.liveRecords()) {
-        const QString text = table.value(r, col);
-        if (!isEmptyText(text)) {
-            m.records << r;
-            m.rows << splitMatrixRow(text);
-        }
-    }
-    for (int i = static_cast<int>(m.rows.size()) - 1; i >= 0 && m.header < 0; --i)
-        if (isHeaderRow(m.rows.at(i)))
-            m.header = i;
-    const int count = static_cast<int>(m.rows.size());
-    if (m.header < 0 && count > 0 && count != countNamed(table, kNutrientFields[0])
-        && beginsAsHeader(m.rows.last()))
-        m.header = count - 1;
-    return m;
-}
 
 // Writes the matrix rows into YMBMAT from the first live record on, the
 // header text into the record after them, and empties YMBMAT beyond.
@@ -262,9 +249,35 @@ void MATRIXKAYDI(DbfTable& table)
     writeMatrix(table, G().AMATRIX, headerText(G().APARAMS));
 }
 
+MatrixRecords matrixRecords(const DbfTable& table)
+{
+    MatrixRecords m;
+    const int col = table.fieldIndex(field(kMatrixField));
+    std::array<QString, 4> recent;
+    for (int r : table.liveRecords()) {
+        const QString text = table.value(r, col);
+        if (!isEmptyText(text)) {
+            m.records << r;
+            m.rows << splitMatrixRow(text, &recent);
+        }
+    }
+    for (int i = static_cast<int>(m.rows.size()) - 1; i >= 0 && m.header < 0; --i)
+        if (isHeaderRow(m.rows.at(i)))
+            m.header = i;
+    const int count = static_cast<int>(m.rows.size());
+    if (m.header < 0 && count > 0 && count != countNamed(table, kNutrientFields[0])
+        && beginsAsHeader(m.rows.last()))
+        m.header = count - 1;
+    return m;
+}
+
 MatrixFit matrixFit(const DbfTable& table)
 {
-    const MatrixRecords m = matrixRecords(table);
+    return matrixFit(table, matrixRecords(table));
+}
+
+MatrixFit matrixFit(const DbfTable& table, const MatrixRecords& m)
+{
     const Table matrix = m.matrix();
     const int nutrients = countNamed(table, kNutrientFields[0]);
     const int feeds = countNamed(table, kFeedFields[0]);
@@ -411,10 +424,21 @@ void AKTPRODIZOLUSTUR(const DbfTable& table)
 
 void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p)
 {
+    AKTPRODIZOLUSTUR(table, p, matrixRecords(table));
+}
+
+void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p, const MatrixRecords& records)
+{
     const QList<int> live = table.liveRecords();
-    auto read = [&](int record, const char* name) { return table.value(record, field(name)); };
+    // The fields' places, looked up once (a field the table lacks reads empty).
+    QHash<const char*, int> places;
+    for (const GroupFields* group : {&kFeedFields, &kNutrientFields, &kRatioFields})
+        for (const char* name : *group)
+            places.insert(name, table.fieldIndex(field(name)));
+    auto read = [&](int record, const char* name) { return table.value(record, places.value(name, -1)); };
     auto readRow = [&](int record, const GroupFields& names) {
         Row row;
+        row.reserve(static_cast<qsizetype>(names.size()));
         for (const char* n : names)
             row << read(record, n);
         return row;
@@ -447,7 +471,6 @@ void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p)
             p.ABMOTABLE << readRow(r, kRatioFields);
 
     // Matrix rows and the header.
-    const MatrixRecords records = matrixRecords(table);
     const Table& rows = records.rows;
     const int m = static_cast<int>(rows.size());
     const int b = static_cast<int>(p.ABMTABLE.size());

@@ -104,6 +104,22 @@ struct MatrixFit {
 };
 MatrixFit matrixFit(const DbfTable& table);
 
+// The non-empty YMBMAT records of a table as the reader sees them: their
+// records, their cells, and which of them is the header. The header is the
+// last record that reads as one; without one, the last record when it begins
+// with a problem type and the records are not as many as the nutrients.
+// Otherwise the file has no header: every record is a matrix row. Read once
+// by an open, for both the fit and the problem.
+struct MatrixRecords {
+    QList<int> records;
+    Table rows;
+    int header = -1;  // index into rows; -1: the file holds no header
+    // The matrix rows: those before the header, or all of them without one.
+    Table matrix() const { return header >= 0 ? rows.mid(0, header) : rows; }
+};
+MatrixRecords matrixRecords(const DbfTable& table);
+MatrixFit matrixFit(const DbfTable& table, const MatrixRecords& records);
+
 // The save step: writes the parts of the active problem whose flags are
 // raised over the open file as it now stands on disk (read afresh; the copy
 // of the open when it is gone or no problem table any more), replaces the
@@ -166,6 +182,8 @@ void AKTPRODIZOLUSTUR(const DbfTable& table);
 // The same into `problem` instead of the active problem: an engine reading a
 // problem file as a value.
 void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& problem);
+// The same from the table's matrix records, read before (matrixRecords).
+void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& problem, const MatrixRecords& records);
 
 // The open problem file's path, or empty when none is open.
 QString openProblemPath();
