@@ -14,6 +14,8 @@
 //
 //   bench_run [repetitions [zeva-solve]]
 //   bench_run open [repetitions]     the open against the solve alone
+//   bench_run keep DIR               the whole runs' files left in DIR
+//                                    (P0.ZVF, P0.lp, ...), for profiling
 //
 // zeva-solve is looked for beside the bench when not given; glpsol on PATH
 // (Debian's glpk-utils).
@@ -184,10 +186,12 @@ int main(int argc, char** argv)
     const std::string solve = solvePath(argc, argv);
     glp_term_out(GLP_OFF);
     zeva::bench::pinToOneCore();
+    const bool keep = argc > 2 && std::strcmp(argv[1], "keep") == 0;
+    const QString keptIn = keep ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir work;
     if (openOnly)
         return openAgainstSolve(work, reps);
-    if (!QFileInfo(QString::fromStdString(solve)).isExecutable()) {
+    if (!keep && !QFileInfo(QString::fromStdString(solve)).isExecutable()) {
         std::fprintf(stderr, "%s: no such program\n", solve.c_str());
         return 1;
     }
@@ -220,7 +224,7 @@ int main(int argc, char** argv)
     };
 
     // The empty run.
-    {
+    if (!keep) {
         std::vector<double> ours, theirs;
         for (int r = 0; r < reps; ++r) {
             ours.push_back(childCpu({solve, "--version"}, env, work.path()));
@@ -246,7 +250,7 @@ int main(int argc, char** argv)
             G().reset();
             if (!found || p.ratios.empty())
                 continue;
-            const QString base = work.filePath(QStringLiteral("P%1").arg(problems));
+            const QString base = (keep ? QDir(keptIn) : QDir(work.path())).filePath(QStringLiteral("P%1").arg(problems));
             if (!writeProblemFile(p, base + QStringLiteral(".ZVF")) || !writeLpFile(p, base + QStringLiteral(".lp"))) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(base));
                 return 1;
@@ -254,7 +258,7 @@ int main(int argc, char** argv)
             const std::string zvf = (base + QStringLiteral(".ZVF")).toStdString();
             const std::string lp = (base + QStringLiteral(".lp")).toStdString();
             const std::string out = (base + QStringLiteral(".out")).toStdString();
-            for (int r = 0; r < reps; ++r) {
+            for (int r = 0; r < (keep ? 0 : reps); ++r) {
                 const double a = childCpu({solve, zvf}, env, work.path());
                 if (a < 0) {
                     std::fprintf(stderr, "zeva-solve %s failed\n", zvf.c_str());
@@ -266,6 +270,8 @@ int main(int argc, char** argv)
             }
             ++problems;
         }
+        if (keep)
+            return 0;
         row("whole run, sparse 85 x 60", ours, theirs);
     }
 
