@@ -122,6 +122,8 @@ namespace detail {
 // inside it (an error or a failed assertion of the library) jumps back here,
 // GLPK's environment is freed, and FALSE comes back with GLPK's words. The
 // body must make its GLPK problems itself and hold nothing with a destructor.
+// When the solver module cannot be loaded the body is not run: FALSE comes
+// back with the reason.
 bool runGuardedGlpk(void (*body)(void*), void* info, QString* words);
 
 // From now on the solver module is loaded from `path` (absolute) instead of the

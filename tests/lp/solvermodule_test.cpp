@@ -26,7 +26,7 @@ const QString kUnloaded = QStringLiteral("Doğrusal programlama çözücüleri y
 
 // min x0 + 2 x1, x0 + x1 >= 2, x0 <= 1.5: x = (1.5, 0.5), cost 2.5; with x1
 // whole (for the branch and cut) x = (1, 1), cost 3.
-Model smallModel(bool whole)
+Model moduleTestModel(bool whole)
 {
     Model m;
     m.addColumn(1.0);
@@ -36,20 +36,20 @@ Model smallModel(bool whole)
     return m;
 }
 
-Result solveWith(Solver s)
+Result solveModuleTestModel(Solver s)
 {
     Options o;
     o.solver = s;
-    return solve(smallModel(s == Solver::GlpkIntopt), o);
+    return solve(moduleTestModel(s == Solver::GlpkIntopt), o);
 }
 
 // The program's own module again when a test ends, whatever it found.
-struct OwnModuleAfter {
-    ~OwnModuleAfter() { detail::useSolverModuleAt({}); }
+struct OwnSolverModuleAfter {
+    ~OwnSolverModuleAfter() { detail::useSolverModuleAt({}); }
 };
 
 // The path of an object this process has mapped whose file name begins so.
-QString mappedObject(const char* begins)
+QString mappedObjectNamed(const char* begins)
 {
     struct Search {
         const char* begins;
@@ -71,7 +71,7 @@ TEST(LpSolverModule, AModuleThatCannotBeLoadedFailsEveryGlpkAndClpCallWithTheRea
 {
     const test::TempDir dir;
     ASSERT_TRUE(dir.valid());
-    const QString qtCore = mappedObject("libQt6Core.so");
+    const QString qtCore = mappedObjectNamed("libQt6Core.so");
     ASSERT_FALSE(qtCore.isEmpty());
     struct Case {
         const char* what;
@@ -84,22 +84,22 @@ TEST(LpSolverModule, AModuleThatCannotBeLoadedFailsEveryGlpkAndClpCallWithTheRea
         {"a library without the table", qtCore, QStringLiteral("zeva_lpsolvers_table")},
         {"a module of another version", QStringLiteral(ZEVA_LP_OTHER_MODULE), QStringLiteral("modülün sürümü 999")},
     };
-    const OwnModuleAfter restore;
+    const OwnSolverModuleAfter restore;
     for (const Case& c : cases) {
         detail::useSolverModuleAt(c.path);
         for (Solver s : {Solver::GlpkPrimal, Solver::GlpkDual, Solver::Clp, Solver::GlpkIntopt}) {
-            const Result r = solveWith(s);
+            const Result r = solveModuleTestModel(s);
             EXPECT_EQ(r.status, Status::Failed) << c.what << ", solver " << int(s);
             EXPECT_FALSE(r.hasAnswer) << c.what;
             EXPECT_TRUE(r.message.startsWith(kUnloaded)) << c.what << ": " << r.message.toStdString();
             EXPECT_TRUE(r.message.contains(c.reason)) << c.what << ": " << r.message.toStdString();
         }
         // The dense solver needs no module.
-        const Result dense = solveWith(Solver::Dense);
+        const Result dense = solveModuleTestModel(Solver::Dense);
         EXPECT_EQ(dense.status, Status::Optimal) << c.what << ": " << dense.message.toStdString();
         QByteArray mps;
         QString why;
-        EXPECT_FALSE(freeMpsBytes(smallModel(false), &mps, &why)) << c.what;
+        EXPECT_FALSE(freeMpsBytes(moduleTestModel(false), &mps, &why)) << c.what;
         EXPECT_TRUE(why.startsWith(kUnloaded) && why.contains(c.reason)) << c.what << ": " << why.toStdString();
         EXPECT_TRUE(mps.isEmpty()) << c.what;
         bool ran = false;
@@ -112,13 +112,13 @@ TEST(LpSolverModule, AModuleThatCannotBeLoadedFailsEveryGlpkAndClpCallWithTheRea
     // The program's own module again: every solver answers.
     detail::useSolverModuleAt({});
     for (Solver s : {Solver::GlpkPrimal, Solver::GlpkDual, Solver::Clp, Solver::GlpkIntopt, Solver::Dense}) {
-        const Result r = solveWith(s);
+        const Result r = solveModuleTestModel(s);
         EXPECT_EQ(r.status, Status::Optimal) << "solver " << int(s) << ": " << r.message.toStdString();
         EXPECT_NEAR(r.objective, s == Solver::GlpkIntopt ? 3.0 : 2.5, 1e-9) << "solver " << int(s);
     }
     QByteArray mps;
     QString why;
-    EXPECT_TRUE(freeMpsBytes(smallModel(false), &mps, &why)) << why.toStdString();
+    EXPECT_TRUE(freeMpsBytes(moduleTestModel(false), &mps, &why)) << why.toStdString();
     EXPECT_TRUE(mps.contains("ROWS")) << mps.constData();
     EXPECT_TRUE(detail::solverModuleLoaded());
 }
@@ -149,22 +149,26 @@ TEST(LpSolverModule, OnlyGlpkAndClpSolvesLoadTheModuleFoundBesideTheProgram)
         const char* solver;
         bool moduleThere;
         QByteArray says;  // the probe's first line
+        int threads;      // solving at once, each its first solve
     };
     const QByteArray optimal = QByteArray::number(int(Status::Optimal));
     const QByteArray failed = QByteArray::number(int(Status::Failed));
     const Case cases[] = {
-        {"Dense", true, "status=" + optimal + " module=0 glpk=0 clp=0"},
-        {"GlpkPrimal", true, "status=" + optimal + " module=1 glpk=1 clp=1"},
-        {"Clp", true, "status=" + optimal + " module=1 glpk=1 clp=1"},
-        {"Dense", false, "status=" + optimal + " module=0 glpk=0 clp=0"},
-        {"GlpkPrimal", false, "status=" + failed + " module=0 glpk=0 clp=0"},
-        {"Clp", false, "status=" + failed + " module=0 glpk=0 clp=0"},
+        {"Dense", true, "status=" + optimal + " module=0 glpk=0 clp=0", 1},
+        {"GlpkPrimal", true, "status=" + optimal + " module=1 glpk=1 clp=1", 1},
+        {"Clp", true, "status=" + optimal + " module=1 glpk=1 clp=1", 1},
+        {"GlpkPrimal", true, "status=" + optimal + " module=1 glpk=1 clp=1", 8},
+        {"Dense", false, "status=" + optimal + " module=0 glpk=0 clp=0", 1},
+        {"GlpkPrimal", false, "status=" + failed + " module=0 glpk=0 clp=0", 1},
+        {"Clp", false, "status=" + failed + " module=0 glpk=0 clp=0", 1},
+        {"Clp", false, "status=" + failed + " module=0 glpk=0 clp=0", 8},
     };
     for (const Case& c : cases) {
         if (!c.moduleThere && QFileInfo::exists(moduleCopy)) {
             ASSERT_TRUE(QFile::remove(moduleCopy));
         }
-        const test::ToolRun run = test::runProgram(binCopy, {QString::fromLatin1(c.solver)});
+        const test::ToolRun run =
+            test::runProgram(binCopy, {QString::fromLatin1(c.solver), QString::number(c.threads)});
         ASSERT_EQ(run.exitCode, 0) << c.solver << ": " << run.err.toStdString();
         const QList<QByteArray> lines = run.out.split('\n');
         EXPECT_EQ(lines.value(0), c.says) << c.solver << (c.moduleThere ? "" : " without the module");

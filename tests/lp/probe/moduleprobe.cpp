@@ -1,6 +1,8 @@
-// lp_module_probe SOLVER: solves a small model with SOLVER (Dense,
-// GlpkPrimal, Clp) in a process of its own and prints what it found and what
-// the process has mapped by then:
+// lp_module_probe SOLVER [THREADS]: solves a small model with SOLVER (Dense,
+// GlpkPrimal, Clp) in a process of its own, in THREADS threads at once (1 by
+// default; the first solve of each loads the module, if any) and prints
+// what it found (the first answer that is not Optimal, if any) and what the
+// process has mapped by then:
 //   status=<lp::Status> module=<0|1> glpk=<0|1> clp=<0|1>
 // then the solver's message on a line of its own. The LP layer's tests run
 // it to see which solves load the solver module and GLPK and CLP with it.
@@ -8,8 +10,11 @@
 #include "lp/solve.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <link.h>
 
@@ -35,7 +40,10 @@ int seeObject(dl_phdr_info* info, size_t, void* data)
 int main(int argc, char** argv)
 {
     using namespace zeva::lp;
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
+        return 2;
+    const int threads = argc == 3 ? std::atoi(argv[2]) : 1;
+    if (threads < 1 || threads > 64)
         return 2;
     Options o;
     if (std::strcmp(argv[1], "Dense") == 0)
@@ -52,7 +60,18 @@ int main(int argc, char** argv)
     m.addColumn(2.0);
     m.addRow({{0, 1.0}, {1, 1.0}}, 2.0, kInfinity);
     m.addRow({{0, 1.0}}, -kInfinity, 1.5);
-    const Result r = solve(m, o);
+    std::vector<Result> results(static_cast<size_t>(threads));
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] { results[static_cast<size_t>(t)] = solve(m, o); });
+    for (std::thread& t : running)
+        t.join();
+    Result r = results.front();
+    for (const Result& each : results)
+        if (each.status != Status::Optimal) {
+            r = each;
+            break;
+        }
     Mapped seen;
     dl_iterate_phdr(seeObject, &seen);
     std::printf("status=%d module=%d glpk=%d clp=%d\n%s\n", static_cast<int>(r.status), int(seen.module),
