@@ -15,6 +15,10 @@
 // GLPK problem of the thread: the program makes none outside this folder, and
 // a test that keeps a GLPK problem of its own as a reference must not hold it
 // across a call that may fail.
+// GLPK and CLP are called from the solver module (lp/solvermodule.h), loaded
+// at the first call that needs them; the dense solver needs neither. When
+// the module cannot be loaded, such a call fails saying why, and the program
+// goes on.
 
 #include "lp/model.h"
 
@@ -118,7 +122,17 @@ namespace detail {
 // inside it (an error or a failed assertion of the library) jumps back here,
 // GLPK's environment is freed, and FALSE comes back with GLPK's words. The
 // body must make its GLPK problems itself and hold nothing with a destructor.
+// When the solver module cannot be loaded the body is not run: FALSE comes
+// back with the reason.
 bool runGuardedGlpk(void (*body)(void*), void* info, QString* words);
+
+// From now on the solver module is loaded from `path` (absolute) instead of the
+// program's own (the tests' way to a module that cannot be loaded); an empty
+// path: the program's own again. The next call that needs GLPK or CLP loads
+// it afresh.
+void useSolverModuleAt(const QString& path);
+// TRUE once this process has loaded a solver module.
+bool solverModuleLoaded();
 }  // namespace detail
 
 }  // namespace zeva::lp

@@ -16,9 +16,9 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVA_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 # What goes into the package; cpack packs what the build made.
-cmake --build build-deb -j"$(nproc)" --target zeva zeva-setup zeva-solve zeva-library zeva_packaging_files zeva_sample_data
+cmake --build build-deb -j"$(nproc)" --target zeva zeva-setup zeva-solve zeva-library zeva-lpsolvers zeva_packaging_files zeva_sample_data
 rm -rf build-deb/package
 cpack --config build-deb/CPackConfig.cmake -G DEB -B build-deb/package
 # One package in the top folder, so that ./zeva_*.deb names it alone.

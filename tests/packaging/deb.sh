@@ -37,7 +37,10 @@ packed=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/zeva/change
 depends=$(field Depends)
 # The package names of Depends, without versions and alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | sort -u)
+# GLPK's and CLP's libraries are the LP layer's solver module's (loaded by
+# the program, not linked): dpkg-shlibdeps finds them in the module.
 for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6help6 libpulse0 libstdc++6 libc6 \
+           libglpk40 coinor-libclp1 coinor-libcoinutils3v5 \
            fonts-liberation2 fonts-ebgaramond fonts-dejavu-core qt6-translations-l10n xdg-utils libqt6sql6-sqlite libpq5; do
   grep -qxF "$dep" <<<"$names" || bad "Depends lacks $dep: $depends"
 done

@@ -85,7 +85,7 @@ const Allowed kAllowed[] = {
     {"help/screenshots.cpp", "a device opened for writing", "a picture made in memory for the guard"},
     // GLPK writes the batch model only to a file: a scratch file in a folder
     // of its own; the bytes go where the user asked through the guard.
-    {"lp/solve.cpp", "GLPK writing a file", "a scratch file in a temporary folder of its own"},
+    {"lp/solvers/lpsolvers.cpp", "GLPK writing a file", "a scratch file in a temporary folder of its own"},
     // Printing: the print dialog's own choice of a PDF file.
     {"reports/ui/padwin.cpp", "a printer printing to a file", "printing, the print dialog's PDF file"},
     {"core/ui/chartfile.cpp", "a printer printing to a file", "printing, the print dialog's PDF file"},
