@@ -78,31 +78,15 @@ QString headerText(const QStringList& params)
         + withoutCommas(params.value(PRM_WEIGHT)) + comma;
 }
 
-// The cells of a YMBMAT text, each ended by a comma. Texts met a moment ago
-// (the zeros and blanks of a sparse matrix) are shared, not made again:
-// `recent` holds the last few cells made, across the rows of one read.
-QStringList splitMatrixRow(const QString& text, std::array<QString, 4>* recent)
+// The cells of a YMBMAT text, each ended by a comma.
+QStringList splitMatrixRow(const QString& text)
 {
     QStringList cells;
     cells.reserve(text.size() / kMatrixCellSpan + 1);
     qsizetype start = 0;
     qsizetype comma;
-    size_t next = 0;
     while ((comma = text.indexOf(QLatin1Char(','), start)) >= 0) {
-        const QStringView cell = QStringView(text).sliced(start, comma - start);
-        const QString* same = nullptr;
-        for (const QString& r : *recent)
-            if (r.size() == cell.size() && QStringView(r) == cell) {
-                same = &r;
-                break;
-            }
-        if (same) {
-            cells << *same;
-        } else {
-            cells << cell.toString();
-            (*recent)[next] = cells.last();
-            next = (next + 1) % recent->size();
-        }
+        cells << QStringView(text).sliced(start, comma - start).toString();
         start = comma + 1;
     }
     return cells;
@@ -253,12 +237,11 @@ MatrixRecords matrixRecords(const DbfTable& table)
 {
     MatrixRecords m;
     const int col = table.fieldIndex(field(kMatrixField));
-    std::array<QString, 4> recent;
     for (int r : table.liveRecords()) {
         const QString text = table.value(r, col);
         if (!isEmptyText(text)) {
             m.records << r;
-            m.rows << splitMatrixRow(text, &recent);
+            m.rows << splitMatrixRow(text);
         }
     }
     for (int i = static_cast<int>(m.rows.size()) - 1; i >= 0 && m.header < 0; --i)
