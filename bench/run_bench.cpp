@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -70,13 +71,11 @@ double childCpu(const std::vector<std::string>& argv, const std::vector<std::str
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const QByteArray dir = QFile::encodeName(cwd);
-    const QByteArray old = QFile::encodeName(QDir::currentPath());
-    if (chdir(dir.constData()) != 0)
-        return -1;
+    posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (chdir(old.constData()) != 0 || spawned != 0)
+    if (spawned != 0)
         return -1;
     int status = 0;
     rusage use{};
@@ -124,15 +123,6 @@ std::string solvePath(int argc, char** argv)
         return "zeva-solve";
     self[n] = 0;
     return (QFileInfo(QString::fromLocal8Bit(self)).absolutePath() + QStringLiteral("/zeva-solve")).toStdString();
-}
-
-bool onPath(const char* program)
-{
-    const QByteArray path = qgetenv("PATH");
-    for (const QByteArray& dir : path.split(':'))
-        if (QFileInfo(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(program)).isExecutable())
-            return true;
-    return false;
 }
 
 // The open of 300 x 150 problem files against their solve, in this process.
@@ -195,7 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no such program\n", solve.c_str());
         return 1;
     }
-    const bool glpsol = onPath("glpsol");
+    const bool glpsol = !QStandardPaths::findExecutable(QStringLiteral("glpsol")).isEmpty();
     if (!glpsol)
         std::printf("glpsol not found (Debian's glpk-utils): zeva-solve's figures alone\n");
 

@@ -5,8 +5,6 @@
 #include "core/numeric.h"
 #include "platform/runtime.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 
@@ -33,13 +31,22 @@ bool isEmptyText(const QString& text)
     return true;
 }
 
+using GroupColumns = std::array<int, 5>;
+
+// The places of a group's five fields in the table (-1: a field it lacks).
+GroupColumns groupColumns(const DbfTable& t, const GroupFields& names)
+{
+    GroupColumns cols{};
+    for (int k = 0; k < 5; ++k)
+        cols[k] = t.fieldIndex(field(names[k]));
+    return cols;
+}
+
 // Writes one five-field group: row i into live record i, appending records as
 // needed, then blanks the group in the records beyond the rows.
 void writeGroup(DbfTable& t, const Table& rows, const GroupFields& names)
 {
-    std::array<int, 5> cols{};
-    for (int k = 0; k < 5; ++k)
-        cols[k] = t.fieldIndex(field(names[k]));
+    const GroupColumns cols = groupColumns(t, names);
     QList<int> live = t.liveRecords();
     if (live.isEmpty())
         live << t.appendRecord();
@@ -414,16 +421,14 @@ void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p, const MatrixRecor
 {
     const QList<int> live = table.liveRecords();
     // The fields' places, looked up once (a field the table lacks reads empty).
-    QHash<const char*, int> places;
-    for (const GroupFields* group : {&kFeedFields, &kNutrientFields, &kRatioFields})
-        for (const char* name : *group)
-            places.insert(name, table.fieldIndex(field(name)));
-    auto read = [&](int record, const char* name) { return table.value(record, places.value(name, -1)); };
-    auto readRow = [&](int record, const GroupFields& names) {
+    const GroupColumns feed = groupColumns(table, kFeedFields);
+    const GroupColumns nutrient = groupColumns(table, kNutrientFields);
+    const GroupColumns ratio = groupColumns(table, kRatioFields);
+    auto readRow = [&](int record, const GroupColumns& cols) {
         Row row;
-        row.reserve(static_cast<qsizetype>(names.size()));
-        for (const char* n : names)
-            row << read(record, n);
+        row.reserve(static_cast<qsizetype>(cols.size()));
+        for (int c : cols)
+            row << table.value(record, c);
         return row;
     };
 
@@ -433,25 +438,25 @@ void AKTPRODIZOLUSTUR(const DbfTable& table, ActiveProblem& p, const MatrixRecor
     p.ABMUNITS.clear();
     p.AYMTABLE.clear();
     for (int r : live)
-        if (!isEmptyText(read(r, kFeedFields[0]))) {
-            p.AYMNAMES << AllTrim(read(r, kFeedFields[0]));
-            p.AYMTABLE << readRow(r, kFeedFields);
+        if (!isEmptyText(table.value(r, feed[0]))) {
+            p.AYMNAMES << AllTrim(table.value(r, feed[0]));
+            p.AYMTABLE << readRow(r, feed);
         }
 
     // Nutrients.
     p.ABMTABLE.clear();
     for (int r : live)
-        if (!isEmptyText(read(r, kNutrientFields[0]))) {
-            p.ABMNAMES << AllTrim(read(r, kNutrientFields[0]));
-            p.ABMUNITS << AllTrim(read(r, kNutrientFields[1]));
-            p.ABMTABLE << readRow(r, kNutrientFields);
+        if (!isEmptyText(table.value(r, nutrient[0]))) {
+            p.ABMNAMES << AllTrim(table.value(r, nutrient[0]));
+            p.ABMUNITS << AllTrim(table.value(r, nutrient[1]));
+            p.ABMTABLE << readRow(r, nutrient);
         }
 
     // Ratios.
     p.ABMOTABLE.clear();
     for (int r : live)
-        if (!isEmptyText(read(r, kRatioFields[0])) && !isEmptyText(read(r, kRatioFields[1])))
-            p.ABMOTABLE << readRow(r, kRatioFields);
+        if (!isEmptyText(table.value(r, ratio[0])) && !isEmptyText(table.value(r, ratio[1])))
+            p.ABMOTABLE << readRow(r, ratio);
 
     // Matrix rows and the header.
     const Table& rows = records.rows;

@@ -177,22 +177,17 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Read to the end, which may lie beyond the size seen if the file grows
-    // meanwhile, but never past the limit; or the head alone.
-    // The bytes go straight into their array, sized to the file (or the head)
-    // and grown by a chunk when the file grows.
+    // meanwhile, but never past the limit; or the head alone. The bytes go
+    // straight into their array, sized to the file (or the head) and grown by
+    // a chunk when the file grows; without a head, one byte beyond the limit
+    // is room enough to tell a file that grew past it.
     constexpr qint64 kChunk = 65536;
-    const qint64 limit = head >= 0 ? head : maxSize;
+    const qint64 cap = head >= 0 ? head : maxSize < std::numeric_limits<qint64>::max() ? maxSize + 1 : maxSize;
     qint64 have = 0;
-    bytes->resize(qsizetype(head >= 0 ? std::min<qint64>(head, st.st_size) : st.st_size));
+    bytes->resize(qsizetype(std::min<qint64>(cap, st.st_size)));
     for (;;) {
         if (have == qint64(bytes->size())) {
-            if (head >= 0 && have >= head)
-                break;
-            // One byte beyond the limit is room enough to tell a file that
-            // grew past it.
-            qint64 room = std::min<qint64>(kChunk, limit - have);
-            if (head < 0 && room < kChunk)
-                ++room;
+            const qint64 room = std::min<qint64>(kChunk, cap - have);
             if (room <= 0)
                 break;
             bytes->resize(qsizetype(have + room));
@@ -206,7 +201,7 @@ FileRead readPlainFile(const QString& path, QByteArray* bytes, qint64 maxSize, q
         }
         if (n == 0)
             break;
-        if (have + n > maxSize && head < 0) {
+        if (have + n > maxSize) {
             say(error, fileTooLargeText(path));
             return fail(FileRead::TooLarge);
         }
