@@ -15,7 +15,11 @@
 // run alone on the very programme the plan solves, pinned to one core, by CPU
 // time, medians of interleaved runs (5 by default), with the plan's memory:
 //
-//   bench_plan clp [repeats]
+//   bench_plan clp [repeats [draws]]
+//
+// With draws above 1, each size is drawn that many times (the bench's own
+// plan first, then others from the next seeds), a line each: how CLP's
+// methods fare on other plans of the same size.
 //
 // "one" solves one plan over periods once (for a profiler), and writes its
 // programme as a free MPS file when given one:
@@ -370,18 +374,28 @@ double medianSeconds(int repeats, F&& f)
 // same programme: CPU time of this process pinned to one core, medians of
 // interleaved runs; the plan's peak memory is that of a child process that
 // solves it once.
-int clpMethods(int repeats)
+int clpMethods(int repeats, int draws)
 {
     zeva::bench::pinToOneCore();
-    std::printf("%-8s %7s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "columns", "rows",
+    std::printf("%-8s %7s %4s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "draw", "columns", "rows",
                 "plan s", "primal s", "dual s", "barrier s", "ratio", "plan MB", "same");
     bool allSame = true;
     const struct {
         int products, periods;
     } sizes[] = {{10, 4}, {10, 13}, {60, 4}, {30, 13}, {60, 13}};
-    for (const auto& size : sizes) {
-        const Generated g = generate(size.products, 20261212u + static_cast<unsigned>(size.products));
-        PeriodPlanInput in = periodInput(g, size.periods, 71u + static_cast<unsigned>(size.products * size.periods));
+    struct Drawn {
+        int products, periods, draw;
+    };
+    std::vector<Drawn> plans;
+    for (int draw = 0; draw < draws; ++draw)
+        for (const auto& size : sizes)
+            plans.push_back({size.products, size.periods, draw});
+    for (const Drawn& size : plans) {
+        const int draw = size.draw;
+        const unsigned other = static_cast<unsigned>(draw);
+        const Generated g = generate(size.products, 20261212u + static_cast<unsigned>(size.products) + other);
+        PeriodPlanInput in =
+            periodInput(g, size.periods, 71u + static_cast<unsigned>(size.products * size.periods) + other);
         in.keepProgramme = true;
         const PeriodPlanSolution kept = solvePeriods(in, false);
         in.keepProgramme = false;
@@ -420,8 +434,8 @@ int clpMethods(int repeats)
         for (int k = 1; k < 4; ++k)
             same = same && std::fabs(cost[k] - cost[0]) <= 1e-6 * std::max(1.0, std::fabs(cost[0]));
         allSame = allSame && same;
-        std::printf("%-8d %7d %8d %8d %9.3f %9.3f %9.3f %9.3f %7.2f %8.1f %5s\n", size.products, size.periods,
-                    m.columnCount(), m.rowCount(), med[0], med[1], med[2], med[3], med[0] / best,
+        std::printf("%-8d %7d %4d %8d %8d %9.3f %9.3f %9.3f %9.3f %7.2f %8.1f %5s\n", size.products, size.periods,
+                    draw, m.columnCount(), m.rowCount(), med[0], med[1], med[2], med[3], med[0] / best,
                     children.ru_maxrss / 1024.0, same ? "yes" : "NO");
         std::fflush(stdout);
     }
@@ -436,7 +450,7 @@ int main(int argc, char** argv)
 {
     glp_term_out(GLP_OFF);
     if (argc > 1 && std::strcmp(argv[1], "clp") == 0)
-        return clpMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+        return clpMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
     if (argc > 3 && std::strcmp(argv[1], "one") == 0) {
         // One plan over periods solved once, for a profiler.
         const int n = std::max(1, std::atoi(argv[2])), periods = std::max(1, std::atoi(argv[3]));

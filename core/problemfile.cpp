@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zeva {
 
@@ -25,8 +27,20 @@ QString field(const char* name) { return QString::fromLatin1(name); }
 // Empty in the table's sense: nothing but blanks (and other white space).
 bool isEmptyText(const QString& text)
 {
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    // Blanks four at a time: a field is mostly blanks when it is empty, and
+    // the matrix field is a thousand of them in every record beyond the
+    // matrix.
+    for (; n - i >= 4; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, c + i, sizeof four);
+        if (four != 0x0020002000200020ull)
+            break;
+    }
+    for (; i < n; ++i)
+        if (c[i] != u' ' && c[i] != u'\t' && c[i] != u'\r' && c[i] != u'\n')
             return false;
     return true;
 }
@@ -90,11 +104,16 @@ QStringList splitMatrixRow(const QString& text)
 {
     QStringList cells;
     cells.reserve(text.size() / kMatrixCellSpan + 1);
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
     qsizetype start = 0;
-    qsizetype comma;
-    while ((comma = text.indexOf(QLatin1Char(','), start)) >= 0) {
-        cells << QStringView(text).sliced(start, comma - start).toString();
-        start = comma + 1;
+    // Each cell's comma looked for from the cell on: a dozen places at most
+    // as the program writes them.
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != QLatin1Char(','))
+            continue;
+        cells << QString(c + start, i - start);
+        start = i + 1;
     }
     return cells;
 }

@@ -641,3 +641,56 @@ print(json.dumps({'fields': [[f.name, f.type, f.length] for f in t.fields],
     EXPECT_EQ(records.at(0).toObject().value(QStringLiteral("YMADI")).toString(), QStringLiteral("Buğday kepeği"));
     EXPECT_EQ(records.at(2).toObject().value(QStringLiteral("YMBMAT")).toString(), kHeaderK);
 }
+
+// The matrix field of each record: left out when it holds nothing but blanks,
+// tabs and line ends, wherever they stand; otherwise its cells are the texts
+// before each comma, in their order, whatever their width, and what follows
+// the last comma is no cell.
+TEST(MatrixRecordsTest, BlankFieldsAreLeftOutAndCellsEndAtTheirCommas)
+{
+    struct Case {
+        QString text;
+        bool kept;
+        QStringList cells;
+    };
+    std::vector<Case> cases;
+    // One stray character among blanks, at every place of fields of 1 to 13
+    // characters: a letter keeps the record, white space does not.
+    for (int length = 1; length <= 13; ++length)
+        for (int at = 0; at < length; ++at)
+            for (const QChar c : {QChar(u'x'), QChar(u'\t'), QChar(u'\r'), QChar(u'\n'), QChar(u',')}) {
+                QString text(length, QLatin1Char(' '));
+                text[at] = c;
+                const bool kept = c == QLatin1Char('x') || c == QLatin1Char(',');
+                QStringList cells;
+                if (c == QLatin1Char(','))
+                    cells << QString(at, QLatin1Char(' '));
+                cases.push_back({text, kept, cells});
+            }
+    cases.push_back({QString(), false, {}});
+    cases.push_back({QString(1020, QLatin1Char(' ')), false, {}});
+    cases.push_back({QStringLiteral("      1.000,,2.5,tail"), true, {QStringLiteral("      1.000"), QString(),
+                                                                      QStringLiteral("2.5")}});
+    cases.push_back({QStringLiteral(",,,"), true, {QString(), QString(), QString()}});
+    cases.push_back({QStringLiteral("ab,c\td,"), true, {QStringLiteral("ab"), QStringLiteral("c\td")}});
+    cases.push_back({QStringLiteral("Çığ,Şİ,"), true, {QStringLiteral("Çığ"), QStringLiteral("Şİ")}});
+
+    DbfTable table({DbfField{QStringLiteral("BMADI"), 'C', 15, 0}, DbfField{QStringLiteral("YMBMAT"), 'C', 1020, 0}});
+    const int matrixField = table.fieldIndex(QStringLiteral("YMBMAT"));
+    std::vector<int> keptCase;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const int record = table.appendRecord();
+        table.setValue(record, matrixField, cases[n].text);
+        if (cases[n].kept)
+            keptCase.push_back(static_cast<int>(n));
+    }
+    const MatrixRecords m = matrixRecords(table);
+    ASSERT_EQ(m.records.size(), static_cast<qsizetype>(keptCase.size()));
+    ASSERT_EQ(m.rows.size(), m.records.size());
+    for (size_t k = 0; k < keptCase.size(); ++k) {
+        const Case& c = cases[static_cast<size_t>(keptCase[k])];
+        SCOPED_TRACE(testing::Message() << "field \"" << c.text.toStdString() << "\"");
+        EXPECT_EQ(m.records.at(static_cast<qsizetype>(k)), keptCase[k]);
+        EXPECT_EQ(m.rows.at(static_cast<qsizetype>(k)), c.cells);
+    }
+}
