@@ -289,7 +289,7 @@ bool hasWeightRow(const Table& feeds, const Table& nutrients, const Table& matri
     // A row holds the shares to a sum when every priced feed counts 1 in it
     // and its value is fixed (a fixed limit, or equal lower and upper ones),
     // whatever its name.
-    const auto given = [](const QString& cell) { return !AllTrim(cell).isEmpty(); };
+    const auto given = [](const QString& cell) { return !isBlankCell(cell); };
     for (qsizetype i = 0; i < nutrients.size(); ++i) {
         const Row& r = nutrients.at(i);
         const bool fixed = given(cellOf(r, BMFIX))
@@ -492,7 +492,7 @@ bool Optimizer::SINDIZOLUSUMU(const ActiveProblem& p)
     feedRows_.clear();
     nutrientRows_.clear();
     for (int i = 0; i < p.AYMTABLE.size(); ++i) {
-        if (AllTrim(cellOf(p.AYMTABLE.at(i), YMNAME)).isEmpty())
+        if (isBlankCell(cellOf(p.AYMTABLE.at(i), YMNAME)))
             continue;
         // With no matrix row there is no cell to miss: every feed has its column.
         if (matRows > 0 && i >= matCols)
@@ -503,7 +503,7 @@ bool Optimizer::SINDIZOLUSUMU(const ActiveProblem& p)
         if (!matrixColumnBlank(m, c))
             mismatch = true;
     for (int i = 0; i < p.ABMTABLE.size(); ++i) {
-        if (AllTrim(cellOf(p.ABMTABLE.at(i), BMNAME)).isEmpty())
+        if (isBlankCell(cellOf(p.ABMTABLE.at(i), BMNAME)))
             continue;
         if (i >= matRows)
             mismatch = true;
@@ -536,7 +536,7 @@ bool Optimizer::SINDIZOLUSUMU(const ActiveProblem& p)
         const Row& r = p.ABMOTABLE.at(i);
         const QString n1 = cellOf(r, BMONAME1);
         const QString n2 = cellOf(r, BMONAME2);
-        if (AllTrim(n1).isEmpty() || AllTrim(n2).isEmpty())
+        if (isBlankCell(n1) || isBlankCell(n2))
             continue;
         ABMODEFS.push_back({n1, n2, numberOf(cellOf(r, BMOFIX)), numberOf(cellOf(r, BMOLLIMIT)),
                             numberOf(cellOf(r, BMOULIMIT))});
