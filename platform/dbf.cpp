@@ -13,10 +13,30 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace zeva {
 
 namespace {
+
+// Nothing but blanks (0x20), eight bytes at a time.
+bool allBlanks(QByteArrayView bytes)
+{
+    const char* b = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, b + i, sizeof eight);
+        if (eight != 0x2020202020202020ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (b[i] != ' ')
+            return false;
+    return true;
+}
 
 constexpr int kDescriptorSize = 32;
 constexpr char kTerminator = 0x0D;
@@ -394,15 +414,22 @@ bool DbfTable::fromBytes(const QByteArray& bytes, DbfTable* table, QString* erro
     }
     result.records_.reserve(qsizetype(declared));
     const QByteArrayView whole(bytes);
+    // A field of blanks only is one text, shared by every record that has
+    // it so (most records leave most fields blank).
+    QList<QString> blankOf;
+    blankOf.reserve(fields.size());
+    for (const DbfField& f : fields)
+        blankOf << QString(f.length, QLatin1Char(' '));
     for (qint64 r = 0; r < declared; ++r) {
         const qint64 at = headerLen + r * recordLen;
         Record rec;
         rec.deleted = bytes.at(at) == '*';
         rec.cells.reserve(fields.size());
         qint64 offset = at + 1;
-        for (const DbfField& f : fields) {
-            rec.cells << cp1254::decode(whole.sliced(offset, f.length));
-            offset += f.length;
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            const QByteArrayView raw = whole.sliced(offset, fields.at(k).length);
+            rec.cells << (allBlanks(raw) ? blankOf.at(k) : cp1254::decode(raw));
+            offset += raw.size();
         }
         result.records_.append(std::move(rec));
     }

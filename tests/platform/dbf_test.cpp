@@ -576,3 +576,54 @@ TEST(DbfNumberCell, OneRuleForEveryReader)
         }
     }
 }
+
+// Fields read back exactly whether they hold blanks only or a single other
+// character at any place, of widths around eight bytes; a change to one
+// record's blank field leaves the same field of every other record blank.
+TEST(Dbf, BlankAndNearlyBlankFieldsReadBackExactly)
+{
+    const int widths[] = {1, 3, 7, 8, 9, 16, 17};
+    QList<DbfField> fields;
+    for (int w : widths)
+        fields << DbfField{QStringLiteral("A%1").arg(w), 'C', w, 0};
+    DbfTable t(fields);
+    QList<QStringList> expected;
+    auto add = [&](const QStringList& cells) {
+        const int r = t.appendRecord();
+        for (int k = 0; k < cells.size(); ++k)
+            t.setValue(r, k, cells.at(k));
+        expected << cells;
+    };
+    QStringList blank;
+    for (int w : widths)
+        blank << QString(w, QLatin1Char(' '));
+    add(blank);
+    add(blank);
+    for (const QChar c : {QChar(u'x'), QChar(u'ş'), QChar(u'\t')})
+        for (int at = 0; at < 17; ++at) {
+            QStringList cells;
+            for (int w : widths) {
+                QString text(w, QLatin1Char(' '));
+                if (at < w)
+                    text[at] = c;
+                cells << text;
+            }
+            add(cells);
+        }
+    add(blank);
+
+    DbfTable back;
+    QString error;
+    const QByteArray bytes = t.toBytes();
+    ASSERT_TRUE(DbfTable::fromBytes(bytes, &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.recordCount(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        for (int k = 0; k < fields.size(); ++k)
+            ASSERT_EQ(back.value(r, k), expected.at(r).at(k)) << "record " << r << ", field " << k;
+    EXPECT_EQ(back.toBytes(), bytes);
+
+    back.setValue(0, 3, QStringLiteral("DOLU"));
+    EXPECT_EQ(back.value(0, 3), QStringLiteral("DOLU    "));
+    for (int r = 1; r < back.recordCount(); ++r)
+        EXPECT_EQ(back.value(r, 3), expected.at(r).at(3)) << "record " << r;
+}
