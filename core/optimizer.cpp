@@ -78,17 +78,8 @@ OptReal numberOf(const QString& cell)
     static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
     const char16_t* c = reinterpret_cast<const char16_t*>(cell.constData());
     const qsizetype n = cell.size();
-    qsizetype i = 0;
-    // A cell is right-aligned in its width: its blanks four at a time.
-    while (n - i >= 4) {
-        std::uint64_t four;
-        std::memcpy(&four, c + i, sizeof four);
-        if (four != 0x0020002000200020ull)
-            break;
-        i += 4;
-    }
-    while (i < n && c[i] == u' ')
-        ++i;
+    // A cell is right-aligned in its width.
+    qsizetype i = firstNonBlank(cell);
     if (i == n)
         return std::nullopt;
     std::uint64_t digits = 0;

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 namespace zeva {
 
@@ -29,17 +27,9 @@ bool isEmptyText(const QString& text)
 {
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    // Blanks four at a time: a field is mostly blanks when it is empty, and
-    // the matrix field is a thousand of them in every record beyond the
+    // The matrix field is a thousand blanks in every record beyond the
     // matrix.
-    for (; n - i >= 4; i += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, c + i, sizeof four);
-        if (four != 0x0020002000200020ull)
-            break;
-    }
-    for (; i < n; ++i)
+    for (qsizetype i = firstNonBlank(text); i < n; ++i)
         if (c[i] != u' ' && c[i] != u'\t' && c[i] != u'\r' && c[i] != u'\n')
             return false;
     return true;

@@ -13,30 +13,11 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace zeva {
 
 namespace {
 
-// Nothing but blanks (0x20), eight bytes at a time.
-bool allBlanks(QByteArrayView bytes)
-{
-    const char* b = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; n - i >= 8; i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, b + i, sizeof eight);
-        if (eight != 0x2020202020202020ull)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (b[i] != ' ')
-            return false;
-    return true;
-}
 
 constexpr int kDescriptorSize = 32;
 constexpr char kTerminator = 0x0D;
@@ -428,7 +409,7 @@ bool DbfTable::fromBytes(const QByteArray& bytes, DbfTable* table, QString* erro
         qint64 offset = at + 1;
         for (qsizetype k = 0; k < fields.size(); ++k) {
             const QByteArrayView raw = whole.sliced(offset, fields.at(k).length);
-            rec.cells << (allBlanks(raw) ? blankOf.at(k) : cp1254::decode(raw));
+            rec.cells << (firstNonBlank(raw) == raw.size() ? blankOf.at(k) : cp1254::decode(raw));
             offset += raw.size();
         }
         result.records_.append(std::move(rec));

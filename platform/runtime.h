@@ -3,9 +3,14 @@
 // program's own fixed format (always with a point, whatever the locale says),
 // padding, rounding, dates and the two string comparisons.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
+
+#include <cstdint>
+#include <cstring>
 
 namespace zeva {
 
@@ -27,6 +32,36 @@ QString PadC(const QString& text, int width, QChar fill = QLatin1Char(' '));
 
 // Leading and trailing blanks removed (blanks only, not other white space).
 QString AllTrim(const QString& text);
+
+// The place of the first character from `from` on that is not a blank
+// (U+0020, or the byte 0x20); the size when there is none. Blanks are passed
+// over eight bytes at a time: fields and cells are mostly blanks.
+template <typename Char>
+qsizetype firstNonBlankOf(const Char* c, qsizetype n, qsizetype from)
+{
+    constexpr qsizetype step = sizeof(std::uint64_t) / sizeof(Char);
+    constexpr std::uint64_t blanks = sizeof(Char) == 1 ? 0x2020202020202020ull : 0x0020002000200020ull;
+    qsizetype i = from;
+    for (; n - i >= step; i += step) {
+        std::uint64_t word;
+        std::memcpy(&word, c + i, sizeof word);
+        if (word != blanks)
+            break;
+    }
+    while (i < n && c[i] == Char(' '))
+        ++i;
+    return i;
+}
+
+inline qsizetype firstNonBlank(QStringView text, qsizetype from = 0)
+{
+    return firstNonBlankOf(text.utf16(), text.size(), from);
+}
+
+inline qsizetype firstNonBlank(QByteArrayView bytes, qsizetype from = 0)
+{
+    return firstNonBlankOf(bytes.data(), bytes.size(), from);
+}
 QString LTrim(const QString& text);
 QString RTrim(const QString& text);
 
