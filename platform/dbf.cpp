@@ -18,7 +18,6 @@ namespace zeva {
 
 namespace {
 
-
 constexpr int kDescriptorSize = 32;
 constexpr char kTerminator = 0x0D;
 constexpr char kEndOfFile = 0x1A;

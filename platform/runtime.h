@@ -62,6 +62,7 @@ inline qsizetype firstNonBlank(QByteArrayView bytes, qsizetype from = 0)
 {
     return firstNonBlankOf(bytes.data(), bytes.size(), from);
 }
+
 QString LTrim(const QString& text);
 QString RTrim(const QString& text);
 
