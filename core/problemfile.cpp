@@ -134,7 +134,6 @@ int countNamed(const DbfTable& table, const char* name)
     return n;
 }
 
-
 // Writes the matrix rows into YMBMAT from the first live record on, the
 // header text into the record after them, and empties YMBMAT beyond.
 void writeMatrix(DbfTable& table, const Table& matrix, const QString& header)

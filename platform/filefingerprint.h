@@ -4,12 +4,12 @@
 // program, or another session of this one on a shared data folder.
 //
 // The fingerprint is the file's size and its bytes: kept as read (shared
-// with the reader's copy) or, for a file of more than 4 MB, their digest. Before a
-// write the file is looked at again: another size is a change; otherwise its
-// bytes decide, whatever its modification time says: a change that keeps the
-// size and falls within one tick of the clock, or whose writer set the old
-// time back, is still seen, and a file only touched (a new time, the same
-// bytes) is no change.
+// with the reader's copy) or, for a file of more than 4 MB, their digest.
+// Before a write the file is looked at again: another size is a change;
+// otherwise its bytes decide, whatever its modification time says: a change
+// that keeps the size and falls within one tick of the clock, or whose writer
+// set the old time back, is still seen, and a file only touched (a new time,
+// the same bytes) is no change.
 //
 // Take the fingerprint of the very bytes that were parsed (read() does both
 // in one read), so that a change between a look and a read cannot pass.

@@ -45,8 +45,11 @@ TEST(FileFingerprintTest, SeesEveryChangeOfSizeOrContentButNotATouch)
         const char* what;
         std::function<void(const QString&)> change;
         bool changed;
+        // Tried on the large file too: the changes in place and the touch,
+        // which only its kept digest can tell apart.
+        bool largeToo = false;
     } cases[] = {
-        {"left alone", [](const QString&) {}, false},
+        {"left alone", [](const QString&) {}, false, true},
         {"one price changed in place, its old time set back",
          [](const QString& p) {
              const struct timespec was = modifiedOf(p);
@@ -55,16 +58,16 @@ TEST(FileFingerprintTest, SeesEveryChangeOfSizeOrContentButNotATouch)
              writeAll(p, b);
              setModified(p, was);
          },
-         true},
+         true, true},
         {"a row appended", [](const QString& p) { writeAll(p, original + "ARPA        9.000\r\n"); },
-         true},
+         true, true},
         {"touched, its bytes as they were",
          [](const QString& p) {
              struct timespec later = modifiedOf(p);
              later.tv_sec += 5;
              setModified(p, later);
          },
-         false},
+         false, true},
         {"rewritten with the same bytes by another program",
          [](const QString& p) { ASSERT_TRUE(writeFileAtomically(p, original)); }, false},
         {"replaced by another program's rename, same bytes and time",
@@ -91,9 +94,7 @@ TEST(FileFingerprintTest, SeesEveryChangeOfSizeOrContentButNotATouch)
     };
     for (const QByteArray& file : {small, large}) {
         for (const auto& c : cases) {
-            // The large file: the changes in place and the touch, which only
-            // its kept digest can tell apart.
-            if (file.size() > small.size() && &c - cases > 3)
+            if (file.size() > small.size() && !c.largeToo)
                 continue;
             original = file;
             test::TempDir tmp;
