@@ -19,7 +19,9 @@
 //
 // With draws above 1, each size is drawn that many times (the bench's own
 // plan first, then others from the next seeds), a line each: how CLP's
-// methods fare on other plans of the same size.
+// methods fare on other plans of the same size. The plan's memory is the
+// peak of this program run anew ("peak PRODUCTS PERIODS DRAW", the mode it
+// runs itself in) to draw the plan and solve it once.
 //
 // "one" solves one plan over periods once (for a profiler), and writes its
 // programme as a free MPS file when given one:
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include <QHash>
 
@@ -357,6 +360,41 @@ double clpAlone(const zeva::lp::Model& m, ClpAlone method)
     return clp.status() == 0 ? clp.objectiveValue() : -1.0;
 }
 
+// The plan of `products` over `periods` of the bench's draw `draw` (0: the
+// bench's own plan, then others from the next seeds).
+PeriodPlanInput drawnInput(int products, int periods, int draw)
+{
+    const unsigned other = static_cast<unsigned>(draw);
+    const Generated g = generate(products, 20261212u + static_cast<unsigned>(products) + other);
+    return periodInput(g, periods, 71u + static_cast<unsigned>(products * periods) + other);
+}
+
+// Draws that plan and solves it once: 0 when solved.
+int solveDrawnOnce(int products, int periods, int draw)
+{
+    const PeriodPlanSolution s = solvePeriods(drawnInput(products, periods, draw), false);
+    return s.status == PeriodPlanSolution::Status::Solved ? 0 : 1;
+}
+
+// The peak memory, MB, of this program run anew to solve one drawn plan
+// ("peak" mode); -1 when it could not be run or did not solve it.
+double planPeakMb(const char* self, int products, int periods, int draw)
+{
+    const std::string p = std::to_string(products), t = std::to_string(periods), d = std::to_string(draw);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(self, self, "peak", p.c_str(), t.c_str(), d.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0)
+        return -1.0;
+    int status = 0;
+    rusage use{};
+    if (wait4(child, &status, 0, &use) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return use.ru_maxrss / 1024.0;
+}
+
 template <typename F>
 double medianSeconds(int repeats, F&& f)
 {
@@ -372,9 +410,10 @@ double medianSeconds(int repeats, F&& f)
 
 // The plan over periods against CLP's three methods each run alone on the
 // same programme: CPU time of this process pinned to one core, medians of
-// interleaved runs; the plan's peak memory is that of a child process that
-// solves it once.
-int clpMethods(int repeats, int draws)
+// interleaved runs (the plan's input copied before its clock starts, as a
+// caller hands it over); the plan's peak memory is that of this program run
+// anew to draw the plan and solve it once.
+int clpMethods(const char* self, int repeats, int draws)
 {
     zeva::bench::pinToOneCore();
     std::printf("%-8s %7s %4s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "draw", "columns", "rows",
@@ -392,34 +431,27 @@ int clpMethods(int repeats, int draws)
             plans.push_back({size.products, size.periods, draw});
     for (const Drawn& size : plans) {
         const int draw = size.draw;
-        const unsigned other = static_cast<unsigned>(draw);
-        const Generated g = generate(size.products, 20261212u + static_cast<unsigned>(size.products) + other);
-        PeriodPlanInput in =
-            periodInput(g, size.periods, 71u + static_cast<unsigned>(size.products * size.periods) + other);
+        // The plan's memory: a process of its own that draws the plan and
+        // solves it once, so that nothing of this one counts.
+        std::fflush(stdout);
+        const double planMb = planPeakMb(self, size.products, size.periods, draw);
+        PeriodPlanInput in = drawnInput(size.products, size.periods, draw);
         in.keepProgramme = true;
         const PeriodPlanSolution kept = solvePeriods(in, false);
         in.keepProgramme = false;
         if (!kept.programme)
             return 1;
         const zeva::lp::Model& m = *kept.programme;
-        // The plan's memory, alone in a child.
-        std::fflush(stdout);
-        if (const pid_t child = fork(); child == 0) {
-            const PeriodPlanSolution s = solvePeriods(in, false);
-            _exit(s.status == PeriodPlanSolution::Status::Solved ? 0 : 1);
-        } else {
-            int status = 0;
-            waitpid(child, &status, 0);
-        }
-        rusage children{};
-        getrusage(RUSAGE_CHILDREN, &children);
         std::vector<double> t[4];
         double cost[4] = {0, 0, 0, 0};
         for (int r = 0; r < repeats; ++r)
             for (int k = 0; k < 4; ++k) {
+                PeriodPlanInput handed;
+                if (k == 0)
+                    handed = in;
                 const double a = zeva::bench::cpuSeconds();
                 if (k == 0)
-                    cost[0] = solvePeriods(in, false).cost;
+                    cost[0] = solvePeriods(std::move(handed), false).cost;
                 else
                     cost[k] = clpAlone(m, static_cast<ClpAlone>(k - 1));
                 t[k].push_back(zeva::bench::cpuSeconds() - a);
@@ -433,14 +465,14 @@ int clpMethods(int repeats, int draws)
         bool same = true;
         for (int k = 1; k < 4; ++k)
             same = same && std::fabs(cost[k] - cost[0]) <= 1e-6 * std::max(1.0, std::fabs(cost[0]));
-        allSame = allSame && same;
+        allSame = allSame && same && planMb >= 0;
         std::printf("%-8d %7d %4d %8d %8d %9.3f %9.3f %9.3f %9.3f %7.2f %8.1f %5s\n", size.products, size.periods,
                     draw, m.columnCount(), m.rowCount(), med[0], med[1], med[2], med[3], med[0] / best,
-                    children.ru_maxrss / 1024.0, same ? "yes" : "NO");
+                    planMb, same ? "yes" : "NO");
         std::fflush(stdout);
     }
     std::printf("ratio: the plan's time over the best of CLP's methods alone (target: at most 1.20); "
-                "plan MB: the peak of the child that solved it once, the largest so far (target: under 300)\n");
+                "plan MB: the peak of a process that drew the plan and solved it once (target: under 300)\n");
     return allSame ? 0 : 1;
 }
 
@@ -450,7 +482,11 @@ int main(int argc, char** argv)
 {
     glp_term_out(GLP_OFF);
     if (argc > 1 && std::strcmp(argv[1], "clp") == 0)
-        return clpMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
+        return clpMethods("/proc/self/exe", argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
+                          argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
+    if (argc > 4 && std::strcmp(argv[1], "peak") == 0)
+        return solveDrawnOnce(std::max(1, std::atoi(argv[2])), std::max(1, std::atoi(argv[3])),
+                              std::max(0, std::atoi(argv[4])));
     if (argc > 3 && std::strcmp(argv[1], "one") == 0) {
         // One plan over periods solved once, for a profiler.
         const int n = std::max(1, std::atoi(argv[2])), periods = std::max(1, std::atoi(argv[3]));

@@ -99,6 +99,14 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
                 lp.addRow(std::move(entries), -lp::kInfinity, rhs);
         }
     }
+    // The use of each material in each period: the feeds of the period's
+    // products, by product and then by feed.
+    std::vector<std::vector<std::vector<int>>> useOf(nm, std::vector<std::vector<int>>(np));
+    for (size_t p = 0; p < in.products.size(); ++p)
+        if (m.firstColumn[p] >= 0)
+            for (size_t j = 0; j < mat.ofFeed[p].size(); ++j)
+                useOf[static_cast<size_t>(mat.ofFeed[p][j])][static_cast<size_t>(periodIndex(shape, in.periods[p]))]
+                    .push_back(m.firstColumn[p] + static_cast<int>(j));
     // Per material and period: purchase, stock and their rows.
     for (int r = 0; r < nm; ++r) {
         const int sl = mat.stockLine[r];
@@ -117,13 +125,7 @@ PeriodModel buildPeriodModel(const PeriodPlanInput& in, const Materials& mat, co
         }
         for (int t = shape.first; t <= shape.last; ++t) {
             const int k = periodIndex(shape, t);
-            // The use of r in period t: the feeds of the period's products.
-            std::vector<int> use;
-            for (size_t p = 0; p < in.products.size(); ++p)
-                if (m.firstColumn[p] >= 0 && in.periods[p] == t)
-                    for (size_t j = 0; j < mat.ofFeed[p].size(); ++j)
-                        if (mat.ofFeed[p][j] == r)
-                            use.push_back(m.firstColumn[p] + static_cast<int>(j));
+            const std::vector<int>& use = useOf[static_cast<size_t>(r)][static_cast<size_t>(k)];
             // Balance: s[t-1] + b[t] - use - s[t] = 0; the opening stock on the right.
             std::vector<lp::Entry> entries{{m.buy[r][k], 1.0}, {m.hold[r][k], -1.0}};
             if (k > 0)
@@ -369,9 +371,9 @@ bool matchLines(const QList<Line>& lines, const FeedNameIndex& index, const QStr
 QString periodAnswerFault(const PeriodPlanSolution& s, const PeriodPlanInput& in, const Materials& mat)
 {
     const auto off = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
-    for (size_t p = 0; p < s.products.size(); ++p)
-        if (const QString fault = productAnswerFault(s.products[p], s.amounts[p], s.feedUse[p]); !fault.isEmpty())
-            return QStringLiteral("%1. dönem, %2").arg(s.periodOf[p]).arg(fault);
+    for (size_t p = 0; p < in.products.size(); ++p)
+        if (const QString fault = productAnswerFault(in.products[p], in.amounts[p], s.feedUse[p]); !fault.isEmpty())
+            return QStringLiteral("%1. dönem, %2").arg(in.periods[p]).arg(fault);
     long double cost = 0.0L;
     for (size_t r = 0; r < s.materials.size(); ++r) {
         const MaterialPlan& mp = s.materials[r];
@@ -429,15 +431,11 @@ QString periodAnswerFault(const PeriodPlanSolution& s, const PeriodPlanInput& in
     return {};
 }
 
-}  // namespace
-
-PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
+// The plan of `in`; its products, amounts and periods are the caller's to
+// hand over.
+PeriodPlanSolution planPeriods(const PeriodPlanInput& in, bool weekByWeekToo)
 {
-    const EngineScope engine("solvePeriods");
     PeriodPlanSolution out;
-    out.products = in.products;
-    out.amounts = in.amounts;
-    out.periodOf = in.periods;
     if (const QString mixed = mixedUnits(in.products); !mixed.isEmpty()) {
         out.message = mixed;
         return out;
@@ -670,6 +668,18 @@ PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
         out.status = PeriodPlanSolution::Status::Refused;
         out.message = QStringLiteral("Planın çözümü sınırlıkları karşılamıyor, gösterilmiyor: %1").arg(fault);
     }
+    return out;
+}
+
+}  // namespace
+
+PeriodPlanSolution solvePeriods(PeriodPlanInput in, bool weekByWeekToo)
+{
+    const EngineScope engine("solvePeriods");
+    PeriodPlanSolution out = planPeriods(in, weekByWeekToo);
+    out.products = std::move(in.products);
+    out.amounts = std::move(in.amounts);
+    out.periodOf = std::move(in.periods);
     return out;
 }
 
