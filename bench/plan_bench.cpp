@@ -378,8 +378,9 @@ int solveDrawnOnce(int products, int periods, int draw)
 
 // The peak memory, MB, of this program run anew to solve one drawn plan
 // ("peak" mode); -1 when it could not be run or did not solve it.
-double planPeakMb(const char* self, int products, int periods, int draw)
+double planPeakMb(int products, int periods, int draw)
 {
+    const char* self = "/proc/self/exe";
     const std::string p = std::to_string(products), t = std::to_string(periods), d = std::to_string(draw);
     const pid_t child = fork();
     if (child == 0) {
@@ -413,7 +414,7 @@ double medianSeconds(int repeats, F&& f)
 // interleaved runs (the plan's input copied before its clock starts, as a
 // caller hands it over); the plan's peak memory is that of this program run
 // anew to draw the plan and solve it once.
-int clpMethods(const char* self, int repeats, int draws)
+int clpMethods(int repeats, int draws)
 {
     zeva::bench::pinToOneCore();
     std::printf("%-8s %7s %4s %8s %8s %9s %9s %9s %9s %7s %8s %5s\n", "products", "periods", "draw", "columns", "rows",
@@ -434,7 +435,7 @@ int clpMethods(const char* self, int repeats, int draws)
         // The plan's memory: a process of its own that draws the plan and
         // solves it once, so that nothing of this one counts.
         std::fflush(stdout);
-        const double planMb = planPeakMb(self, size.products, size.periods, draw);
+        const double planMb = planPeakMb(size.products, size.periods, draw);
         PeriodPlanInput in = drawnInput(size.products, size.periods, draw);
         in.keepProgramme = true;
         const PeriodPlanSolution kept = solvePeriods(in, false);
@@ -482,7 +483,7 @@ int main(int argc, char** argv)
 {
     glp_term_out(GLP_OFF);
     if (argc > 1 && std::strcmp(argv[1], "clp") == 0)
-        return clpMethods("/proc/self/exe", argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
+        return clpMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
                           argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
     if (argc > 4 && std::strcmp(argv[1], "peak") == 0)
         return solveDrawnOnce(std::max(1, std::atoi(argv[2])), std::max(1, std::atoi(argv[3])),
@@ -490,8 +491,7 @@ int main(int argc, char** argv)
     if (argc > 3 && std::strcmp(argv[1], "one") == 0) {
         // One plan over periods solved once, for a profiler.
         const int n = std::max(1, std::atoi(argv[2])), periods = std::max(1, std::atoi(argv[3]));
-        const Generated g = generate(n, 20261212u + static_cast<unsigned>(n));
-        PeriodPlanInput in = periodInput(g, periods, 71u + static_cast<unsigned>(n * periods));
+        PeriodPlanInput in = drawnInput(n, periods, 0);
         in.keepProgramme = argc > 4;
         const PeriodPlanSolution s = solvePeriods(in, false);
         std::printf("%.6f\n", s.cost);

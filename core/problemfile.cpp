@@ -97,8 +97,7 @@ QStringList splitMatrixRow(const QString& text)
     const QChar* c = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
-    // Each cell's comma looked for from the cell on: a dozen places at most
-    // as the program writes them.
+    // One pass over the text: each comma ends a cell.
     for (qsizetype i = 0; i < n; ++i) {
         if (c[i] != QLatin1Char(','))
             continue;
